@@ -1,0 +1,35 @@
+# Tarvex: the two set-up commands are `make run` and `make test`.
+
+BUILD_RUN  := build/release
+BUILD_TEST := build/test
+PORTABLE   := build/Tarvex
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+
+# Debian packages the program needs to build and run, and what the tests need on top.
+PACKAGES_RUN  := cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+PACKAGES_TEST := $(PACKAGES_RUN) iproute2 xauth xvfb
+
+.PHONY: run test build-release build-test deps-run deps-test clean
+
+run: deps-run build-release
+	cd $(PORTABLE) && ./Tarvex
+
+build-release:
+	cmake -S . -B $(BUILD_RUN) -DCMAKE_BUILD_TYPE=Release -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(PORTABLE)
+	cmake --build $(BUILD_RUN) -j$(JOBS)
+
+test: deps-test build-test
+	cd $(BUILD_TEST) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+
+build-test:
+	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DTARVEX_SANITIZE=ON -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(BUILD_TEST)/Tarvex
+	cmake --build $(BUILD_TEST) -j$(JOBS)
+
+deps-run:
+	@tools/install-packages $(PACKAGES_RUN)
+
+deps-test:
+	@tools/install-packages $(PACKAGES_TEST)
+
+clean:
+	rm -rf build

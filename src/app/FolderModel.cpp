@@ -1,0 +1,47 @@
+#include "app/FolderModel.h"
+
+#include <QDir>
+
+namespace tarvex {
+
+namespace {
+QString join(const QString& dir, const QString& name)
+{
+    return dir.isEmpty() ? QString() : QDir::cleanPath(dir + QLatin1Char('/') + name);
+}
+}
+
+void FolderModel::setProgramDir(const QString& dir)
+{
+    programDir = QDir::cleanPath(dir);
+    masterDir = join(programDir, QStringLiteral("MASTER"));
+    projectsDir = join(programDir, QStringLiteral("PROJECTS"));
+    languageDir = join(programDir, QStringLiteral("LANGUAGE"));
+}
+
+void FolderModel::createProgramFolders() const
+{
+    for (const QString& dir : {masterDir, projectsDir, languageDir})
+        QDir().mkpath(dir);
+}
+
+void FolderModel::Set_Files()
+{
+    parGenFile = join(activeConfigDir, QStringLiteral("ParGen.xml"));
+    daliAccessFile = join(activeConfigDir, QStringLiteral("DALI_Access.xml"));
+    dali2AccessFile = join(activeConfigDir, QStringLiteral("DALI2_Access.xml"));
+    bacnetMasterAccessFile = join(activeConfigDir, QStringLiteral("BACnet_Master_Access.xml"));
+}
+
+void FolderModel::openConfiguration(const QString& name)
+{
+    activeConfigName = name;
+    activeConfigDir = name.isEmpty() ? QString() : join(projectsDir, name);
+    Set_Files();
+}
+
+QString FolderModel::settingsFile() const { return join(programDir, QStringLiteral("Tarvex.xml")); }
+QString FolderModel::jobFile() const { return join(programDir, QStringLiteral("Ethernet_Update.xml")); }
+QString FolderModel::binDir() const { return join(activeConfigDir, QStringLiteral("bin")); }
+
+} // namespace tarvex

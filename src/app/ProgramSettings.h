@@ -1,0 +1,27 @@
+#pragma once
+#include "common/xml.h"
+
+#include <QString>
+
+namespace tarvex {
+
+// The settings kept in Tarvex.xml beside the program.
+struct ProgramSettings {
+    QString lastIPAddress = QStringLiteral("192.168.2.205");
+    QString language = QStringLiteral("English");
+    bool enableInternet = false;
+    bool enableUpdate = false;
+    bool jumpFieldTables = false;
+    bool doubleClickAutoSize = false;
+
+    bool operator==(const ProgramSettings&) const = default;
+};
+
+// Reads Tarvex.xml group by group, each on its own. A missing or malformed file gives the
+// defaults (and an empty configuration name).
+void readSettingsFile(const QString& path, ProgramSettings& settings, QString& activeConfigName);
+
+// Save_Setting: writes the whole file, flags as "1" / "0".
+SaveResult writeSettingsFile(const QString& path, const ProgramSettings& settings, const QString& activeConfigName);
+
+} // namespace tarvex

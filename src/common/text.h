@@ -1,0 +1,36 @@
+#pragma once
+// Number reading and blank trimming: the one place for these rules.
+
+#include <QString>
+#include <optional>
+
+namespace tarvex {
+
+// Removes every character up to and including the blank (code <= 0x20) from both ends:
+// blanks, tabs, line ends and other control characters.
+QString trimBlanks(const QString& text);
+
+// trimBlanks() then upper case.
+QString trimUpper(const QString& text);
+
+// True when both texts are equal after trimBlanks() and upper case.
+bool sameTrimmedUpper(const QString& a, const QString& b);
+
+// A decimal integer in the signed 32-bit range: leading blanks allowed, an optional sign,
+// then digits only up to the end. Anything else (empty text, trailing blanks, out of range) fails.
+std::optional<qint32> parseInt32(const QString& text);
+
+// The same rule in the signed 64-bit range.
+std::optional<qint64> parseInt64(const QString& text);
+
+// "Integer, default D": parseInt32() or D when the text is not such an integer.
+// The checks use D = -1, so a text that is not a number fails every range with a lower bound >= 0.
+qint32 intOr(const QString& text, qint32 fallback);
+
+// The checks' reading of a number: intOr(text, -1).
+inline qint32 checkInt(const QString& text) { return intOr(text, -1); }
+
+// True when checkInt(text) lies in [low, high].
+bool intInRange(const QString& text, qint64 low, qint64 high);
+
+} // namespace tarvex

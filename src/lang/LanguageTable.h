@@ -1,0 +1,53 @@
+#pragma once
+// Every text the user sees, by index. The built-in English texts are the resource
+// :/English.lng (the same format as a language file, read by the same loader);
+// a language file in the LANGUAGE folder overlays them.
+
+#include <QString>
+#include <QVector>
+#include <initializer_list>
+
+namespace tarvex {
+
+class LanguageTable {
+public:
+    static constexpr int kSize = 2700;
+
+    LanguageTable();
+
+    // The text of slot index; a single blank for an index outside the table.
+    QString text(int index) const;
+    QString operator[](int index) const { return text(index); }
+    void setText(int index, const QString& value);
+
+    // Every slot a single blank (the state before the built-in texts are loaded).
+    void clearToBlanks();
+    // clearToBlanks(), then the built-in English texts.
+    void resetToDefaults();
+
+    // Overlays the table with one language file; returns the number of lines stored.
+    // A file that cannot be read changes nothing.
+    int loadLanguageFile(const QString& path);
+    // The same rules for bytes already in memory.
+    int loadLanguageBytes(const QByteArray& bytes);
+
+private:
+    QVector<QString> slots_;
+};
+
+// Load_Language_File: the name the Parts use for LanguageTable::loadLanguageFile.
+inline int Load_Language_File(LanguageTable& table, const QString& path) { return table.loadLanguageFile(path); }
+
+// Init_Language: fills the table with the built-in texts and overlays languageDir/<language>.lng.
+// When that file does not exist, language becomes "English" and languageDir/English.lng is loaded
+// if it exists.
+void Init_Language(LanguageTable& table, QString& language, const QString& languageDir);
+
+// Replaces each "%d" of format, in order, with the next number (as the texts of the messages expect).
+QString fillNumbers(const QString& format, std::initializer_list<qint64> numbers);
+
+// The bytes of a language file decoded: a byte order mark selects UTF-8 or UTF-16,
+// anything else is Windows-1252.
+QString decodeLanguageBytes(const QByteArray& bytes);
+
+} // namespace tarvex

@@ -1,0 +1,138 @@
+#include "common/text.h"
+#include "common/xml.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tarvex;
+
+class TestCommon : public QObject {
+    Q_OBJECT
+private slots:
+    void integers_data();
+    void integers();
+    void trimming();
+    void rootSkipsLeadingNodes();
+    void plainTextAndAttributes();
+    void builderWritesRootThenComment();
+    void blankTextSurvivesRoundTrip();
+    void malformedReportsLineAndColumn();
+    void saveIntoMissingFolderFails();
+};
+
+void TestCommon::integers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("plain") << "42" << true << qint64(42);
+    QTest::newRow("leading blanks") << "  7" << true << qint64(7);
+    QTest::newRow("trailing blank") << "7 " << false << qint64(0);
+    QTest::newRow("plus") << "+5" << true << qint64(5);
+    QTest::newRow("minus") << "-5" << true << qint64(-5);
+    QTest::newRow("leading zeros") << "007" << true << qint64(7);
+    QTest::newRow("empty") << "" << false << qint64(0);
+    QTest::newRow("sign only") << "-" << false << qint64(0);
+    QTest::newRow("letters") << "12a" << false << qint64(0);
+    QTest::newRow("decimal") << "1.5" << false << qint64(0);
+    QTest::newRow("max int32") << "2147483647" << true << qint64(2147483647);
+    QTest::newRow("above int32") << "2147483648" << false << qint64(0);
+    QTest::newRow("min int32") << "-2147483648" << true << qint64(-2147483648LL);
+    QTest::newRow("below int32") << "-2147483649" << false << qint64(0);
+}
+
+void TestCommon::integers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(qint64, value);
+    const auto parsed = parseInt32(text);
+    QCOMPARE(parsed.has_value(), valid);
+    if (valid)
+        QCOMPARE(qint64(*parsed), value);
+    QCOMPARE(qint64(checkInt(text)), valid ? value : qint64(-1));
+    QCOMPARE(qint64(intOr(text, 99)), valid ? value : qint64(99));
+}
+
+void TestCommon::trimming()
+{
+    QCOMPARE(trimBlanks(QStringLiteral("\t a b \r\n")), QStringLiteral("a b"));
+    QCOMPARE(trimUpper(QStringLiteral(" analog input ")), QStringLiteral("ANALOG INPUT"));
+    QVERIFY(sameTrimmedUpper(QStringLiteral("Analog Input"), QStringLiteral("  ANALOG INPUT")));
+    QCOMPARE(parseInt64(QStringLiteral("4294967296")).value(), qint64(4294967296LL));
+    QVERIFY(!parseInt64(QStringLiteral("9223372036854775808")).has_value());
+}
+
+void TestCommon::rootSkipsLeadingNodes()
+{
+    const XmlLoad load = parseXml("<?xml version=\"1.0\"?><!--note--><?pi x?><Par_Gen><A>1</A></Par_Gen>");
+    QVERIFY(load.ok());
+    QCOMPARE(rootElement(load.doc).tagName(), QStringLiteral("Par_Gen"));
+    QCOMPARE(childText(rootElement(load.doc), QStringLiteral("A")).value(), QStringLiteral("1"));
+}
+
+void TestCommon::plainTextAndAttributes()
+{
+    const XmlLoad load = parseXml("<R><A>x<B/></A><A>second</A><C/><row a=\"\" b=\"v\"/></R>");
+    const QDomElement root = rootElement(load.doc);
+    QVERIFY(!childText(root, QStringLiteral("A")).has_value()); // first match holds an element
+    QCOMPARE(childText(root, QStringLiteral("C")).value(), QString());
+    QVERIFY(!childText(root, QStringLiteral("Missing")).has_value());
+    const QDomElement row = childElement(root, QStringLiteral("row"));
+    QCOMPARE(attributeValue(row, QStringLiteral("a")).value(), QString());
+    QCOMPARE(attributeValue(row, QStringLiteral("b")).value(), QStringLiteral("v"));
+    QVERIFY(!attributeValue(row, QStringLiteral("c")).has_value());
+}
+
+void TestCommon::builderWritesRootThenComment()
+{
+    XmlBuilder xml(QStringLiteral("Root"));
+    xml.addTextElement(xml.root(), QStringLiteral("Key"), QStringLiteral("a<b"));
+    QDomElement row = xml.addElement(xml.root(), QStringLiteral("row"));
+    row.setAttribute(QStringLiteral("Z"), QStringLiteral("1"));
+    row.setAttribute(QStringLiteral("A"), QStringLiteral("2"));
+    const QByteArray bytes = xml.toBytes();
+    QVERIFY2(bytes.startsWith("<Root>"), bytes.constData());
+    QVERIFY(bytes.trimmed().endsWith("<!--SW_VERSION = 1.000-->"));
+    QVERIFY(bytes.indexOf("Z=\"1\" A=\"2\"") > 0); // attributes in the order they were set
+    const XmlLoad back = parseXml(bytes);
+    QCOMPARE(childText(rootElement(back.doc), QStringLiteral("Key")).value(), QStringLiteral("a<b"));
+}
+
+void TestCommon::blankTextSurvivesRoundTrip()
+{
+    XmlBuilder xml(QStringLiteral("Root"));
+    xml.addTextElement(xml.root(), QStringLiteral("Blank"), QStringLiteral("  "));
+    xml.addTextElement(xml.root(), QStringLiteral("Padded"), QStringLiteral(" x "));
+    const XmlLoad back = parseXml(xml.toBytes());
+    QCOMPARE(childText(rootElement(back.doc), QStringLiteral("Blank")).value(), QStringLiteral("  "));
+    QCOMPARE(childText(rootElement(back.doc), QStringLiteral("Padded")).value(), QStringLiteral(" x "));
+}
+
+void TestCommon::malformedReportsLineAndColumn()
+{
+    const XmlLoad load = parseXml("<R>\n<A>\n</R>");
+    QCOMPARE(load.status, XmlLoad::Status::Malformed);
+    QCOMPARE(load.line, 3);
+    QVERIFY(load.column > 0);
+    QVERIFY(load.describe(QStringLiteral("f.xml")).startsWith(QStringLiteral("f.xml: line 3, column ")));
+    QCOMPARE(loadXmlFile(QStringLiteral("/nonexistent/x.xml")).status, XmlLoad::Status::Missing);
+}
+
+void TestCommon::saveIntoMissingFolderFails()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gone/file.xml"));
+    const SaveResult r = saveFileAtomically(path, "x");
+    QVERIFY(!r.ok);
+    QVERIFY(!r.error.isEmpty());
+    const QString good = dir.filePath(QStringLiteral("file.xml"));
+    QVERIFY(saveFileAtomically(good, "old").ok);
+    QVERIFY(saveFileAtomically(good, "new").ok);
+    QFile f(good);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("new"));
+}
+
+QTEST_GUILESS_MAIN(TestCommon)
+#include "test_common.moc"
