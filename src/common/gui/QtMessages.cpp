@@ -1,6 +1,6 @@
 #include "common/gui/QtMessages.h"
 
-#include "app/constants.h"
+#include "common/constants.h"
 
 #include <QApplication>
 #include <QMessageBox>

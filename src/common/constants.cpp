@@ -1,4 +1,4 @@
-#include "app/constants.h"
+#include "common/constants.h"
 
 namespace tarvex {
 

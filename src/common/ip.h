@@ -1,0 +1,28 @@
+#pragma once
+// Dotted IPv4 texts, shared by the BACnet checks, the EDE import, the compiler and the
+// Update Device window.
+
+#include <QString>
+#include <array>
+
+namespace tarvex {
+
+// Check_IP_Address: four parts separated by ".", each an integer from 0 to 255. The fourth part is
+// everything after the third ".", so a fifth part makes it fail. Parts are not trimmed (leading
+// blanks are allowed by the integer rule).
+bool Check_IP_Address(const QString& text);
+
+struct IpPort {
+    std::array<int, 4> bytes{};
+    int port = 0;
+};
+
+// Split_IP_Port: the trimmed text is a.b.c.d:port, each part trimmed, a..d from 0 to 255 and the
+// port from 0 to 65535. On success fills out.
+bool Split_IP_Port(const QString& text, IpPort& out);
+
+// Split_IP_Address: splits a dotted address into four trimmed part texts (handed back even when
+// the answer is no) and answers whether all four are integers from 0 to 255.
+bool Split_IP_Address(const QString& text, std::array<QString, 4>& parts);
+
+} // namespace tarvex
