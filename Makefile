@@ -9,7 +9,11 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES_RUN  := cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
 PACKAGES_TEST := $(PACKAGES_RUN) iproute2 xauth xvfb
 
-.PHONY: run test build-release build-test deps-run deps-test clean
+BUILD_FUZZ   := build/fuzz
+FUZZ_SECONDS ?= 60
+PACKAGES_FUZZ := $(PACKAGES_RUN) clang libclang-rt-14-dev
+
+.PHONY: run test fuzz build-release build-test deps-run deps-test deps-fuzz clean
 
 run: deps-run build-release
 	cd $(PORTABLE) && ./Tarvex
@@ -24,6 +28,14 @@ test: deps-test build-test
 build-test:
 	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DTARVEX_SANITIZE=ON -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(BUILD_TEST)/Tarvex
 	cmake --build $(BUILD_TEST) -j$(JOBS)
+
+fuzz: deps-fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_FUZZ=ON -DTARVEX_SANITIZE=ON
+	cmake --build $(BUILD_FUZZ) -j$(JOBS)
+	tools/run-fuzzers $(BUILD_FUZZ)/fuzz $(FUZZ_SECONDS)
+
+deps-fuzz:
+	@tools/install-packages $(PACKAGES_FUZZ)
 
 deps-run:
 	@tools/install-packages $(PACKAGES_RUN)

@@ -1,0 +1,40 @@
+#pragma once
+// Helpers for the fuzz targets: every reader takes a path, so the input goes through a file.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tarvex::fuzz {
+
+inline QByteArray bytesOf(const uint8_t* data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+// One folder for the whole run; each input is written to a file of that name in it.
+inline QString writeInput(const QString& name, const QByteArray& bytes)
+{
+    static QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+    return path;
+}
+
+// Splits one input into several files at a separator line, for readers of a whole folder.
+inline QList<QByteArray> splitInput(const QByteArray& bytes, int parts)
+{
+    QList<QByteArray> list = bytes.split('\x01');
+    while (list.size() < parts)
+        list.append(QByteArray());
+    return list.mid(0, parts);
+}
+
+} // namespace tarvex::fuzz
