@@ -31,7 +31,7 @@ build-test:
 
 fuzz: deps-fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_FUZZ=ON -DTARVEX_SANITIZE=ON
-	cmake --build $(BUILD_FUZZ) -j$(JOBS)
+	cmake --build $(BUILD_FUZZ) -j$(JOBS) --target $(patsubst fuzz/targets/%.cpp,fuzz_%,$(wildcard fuzz/targets/*.cpp))
 	tools/run-fuzzers $(BUILD_FUZZ)/fuzz $(FUZZ_SECONDS)
 
 deps-fuzz:
