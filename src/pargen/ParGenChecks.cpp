@@ -1,0 +1,78 @@
+#include "pargen/ParGenChecks.h"
+
+#include "common/text.h"
+
+#include <array>
+
+namespace tarvex {
+
+namespace {
+
+// First message of each wording; the bytes 2..4 follow in index order.
+constexpr int kIpEthernetUpdate = 1200;
+constexpr int kIpBACnet = 491;
+
+bool validPort(const QString& text, bool refuse10001)
+{
+    const qint32 port = checkInt(text);
+    return port >= 0 && port <= 65535 && port != 10000 && !(refuse10001 && port == 10001);
+}
+
+} // namespace
+
+bool Check_Device_Name(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool asciiAlnum = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+        if (!asciiAlnum)
+            return true;
+    }
+    return false;
+}
+
+ParGenCheckResult Controllo_Dati(const ParGenData& data, const LanguageTable& lang)
+{
+    auto fail = [&lang](int index) { return ParGenCheckResult{false, index, lang.text(index)}; };
+
+    // Steps 1 to 12: the address bytes, each 0..255; the wording depends on the type alone.
+    const int base = data.BACnet_Type == 1 ? kIpEthernetUpdate : kIpBACnet;
+    const std::array<const QString*, 12> bytes = {
+        &data.BACnet_IP1, &data.BACnet_IP2, &data.BACnet_IP3, &data.BACnet_IP4,
+        &data.BACnet_SM1, &data.BACnet_SM2, &data.BACnet_SM3, &data.BACnet_SM4,
+        &data.BACnet_GAT1, &data.BACnet_GAT2, &data.BACnet_GAT3, &data.BACnet_GAT4,
+    };
+    const int byteSteps = data.BACnet_EN_GAT ? 12 : 8;
+    for (int i = 0; i < byteSteps; ++i) {
+        if (!intInRange(*bytes[i], 0, 255))
+            return fail(base + i);
+    }
+
+    if (data.BACnet_Type != 0) {
+        // MS/TP mode.
+        if (!intInRange(data.BACnet_Ser_ID, 0, 127))
+            return fail(1212);
+        if (!intInRange(data.BACnet_Ser_Max_Master, 1, 127))
+            return fail(1213);
+        if (!intInRange(data.BACnet_Ser_Max_Info_Frames, 1, 100))
+            return fail(1214);
+        if (!intInRange(data.BACnet_Ser_DEV_IDE, 0, 4194303))
+            return fail(1215);
+        if (!intInRange(data.BACnet_Ser_Network, 1, 65534))
+            return fail(1216);
+    } else {
+        // BACnet/IP mode.
+        if (!validPort(data.BACnet_PORT, true))
+            return fail(503);
+        if (Check_Device_Name(data.BACnet_NAME_STA))
+            return fail(504);
+        if (!intInRange(data.BACnet_DEV_IDE, 0, 4194303))
+            return fail(505);
+    }
+
+    if (!validPort(data.DALI_CONSOLE_PORT, false))
+        return fail(466);
+    return {};
+}
+
+} // namespace tarvex

@@ -1,0 +1,80 @@
+#pragma once
+// The communication parameters of one configuration and their file, ParGen.xml.
+
+#include "common/xml.h"
+
+#include <QString>
+
+namespace tarvex {
+
+// One field per key of ParGen.xml, named as the key. Numbers are kept as the text the user
+// typed (only the checks and the compiler read them as numbers); flags are booleans; list
+// choices are zero-based indexes, -1 for no choice.
+struct ParGenData {
+    QString BACnet_IP1 = QStringLiteral("192");
+    QString BACnet_IP2 = QStringLiteral("168");
+    QString BACnet_IP3 = QStringLiteral("0");
+    QString BACnet_IP4 = QStringLiteral("5");
+    QString BACnet_SM1 = QStringLiteral("255");
+    QString BACnet_SM2 = QStringLiteral("255");
+    QString BACnet_SM3 = QStringLiteral("255");
+    QString BACnet_SM4 = QStringLiteral("0");
+    QString BACnet_GAT1 = QStringLiteral("192");
+    QString BACnet_GAT2 = QStringLiteral("168");
+    QString BACnet_GAT3 = QStringLiteral("0");
+    QString BACnet_GAT4 = QStringLiteral("1");
+    bool BACnet_EN_GAT = false;
+    QString BACnet_PORT = QStringLiteral("47808");
+    QString BACnet_NAME_STA = QStringLiteral("devicename1");
+    QString BACnet_DEV_IDE = QStringLiteral("1");
+    int BACnet_Type = 0;          // 0 BACnet/IP, 1 BACnet MS/TP
+    int BACnet_Ser_Baudrate = 3;  // 9600, 19200, 38400, 57600, 76800, 115200
+    int BACnet_Ser_Parity = 0;    // NONE, ODD, EVEN
+    QString BACnet_Ser_ID = QStringLiteral("0");
+    QString BACnet_Ser_NAME_STA = QStringLiteral("devicename1");
+    QString BACnet_Ser_Max_Master = QStringLiteral("1");
+    QString BACnet_Ser_Max_Info_Frames = QStringLiteral("1");
+    QString BACnet_Ser_DEV_IDE = QStringLiteral("1");
+    QString BACnet_Ser_Network = QStringLiteral("1");
+    QString DALI_CONSOLE_PORT = QStringLiteral("10001");
+    bool DALI_DISABLE_SCAN = false;
+    bool DALI_ENABLE_DALI_2 = false;
+
+    bool operator==(const ParGenData&) const = default;
+};
+
+// Lengths of the three lists; a stored index outside 0..length-1 reads as -1.
+inline constexpr int kBACnetTypeCount = 2;
+inline constexpr int kBaudrateCount = 6;
+inline constexpr int kParityCount = 3;
+
+// Root element name of ParGen.xml.
+inline const QString kParGenRoot = QStringLiteral("Par_Gen");
+
+struct ParGenFileRead {
+    ParGenData data;            // the defaults for every key that could not be read
+    XmlLoad::Status status = XmlLoad::Status::Missing;
+    QString error;              // XmlLoad::describe(path) when the file exists but cannot be read
+
+    // The file exists but is unreadable or not well-formed (data then holds the defaults).
+    bool failed() const { return status == XmlLoad::Status::Unreadable || status == XmlLoad::Status::Malformed; }
+};
+
+// Reads ParGen.xml. A missing file, a missing key or a key without plain text gives the default
+// of that key; a file that is not well-formed gives all defaults and an error text.
+ParGenFileRead ReadParGenFile(const QString& path);
+
+// Rebuilds ParGen.xml from data alone (the 28 keys in order, then the version comment) and
+// saves it atomically.
+SaveResult WriteParGenFile(const QString& path, const ParGenData& data);
+
+// BACnet_Type for the readers outside the Set Communication window.
+struct BACnetTypeRead {
+    int type = 0;       // the key's integer value; 0 when it is missing or not an integer
+    bool found = false; // false when the file is missing or unreadable or has no BACnet_Type
+};
+
+// The first top-level element is the root; its first child BACnet_Type, read as an integer.
+BACnetTypeRead readBACnetType(const QString& path);
+
+} // namespace tarvex
