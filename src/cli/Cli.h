@@ -1,0 +1,58 @@
+#pragma once
+// tarvex-cli: a dispatcher of subcommands. Each subcommand lives in a file of its own and
+// registers itself with a static Registration, so a new one needs no change elsewhere:
+//
+//   namespace { int run(const QStringList& args, tarvex::cli::Io& io) { ... } }
+//   static const tarvex::cli::Registration reg({"name", "name ARG [--opt]", "one line", "details", &run});
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace tarvex::cli {
+
+// Exit codes of every subcommand.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1; // the work failed; the message went to stderr
+inline constexpr int kExitUsage = 2;   // the command line was wrong; usage went to stderr
+
+struct Io {
+    QTextStream& out;
+    QTextStream& err;
+};
+
+struct Command {
+    QString name;     // the word after tarvex-cli
+    QString synopsis; // "compile CONFIG_DIR [--out DIR]"
+    QString summary;  // one line for the command list
+    QString details;  // shown by "tarvex-cli NAME --help"; may be empty
+    int (*run)(const QStringList& args, Io& io) = nullptr; // args follow the name
+};
+
+struct Registration {
+    explicit Registration(const Command& command);
+};
+
+// The registered subcommands, sorted by name.
+QList<Command> commands();
+
+// The full help text for one subcommand.
+QString commandHelp(const Command& command);
+
+// Prints "tarvex-cli NAME: message" and the subcommand's usage on stderr; returns kExitUsage.
+int usageError(Io& io, const Command& command, const QString& message);
+
+// A small option parser: "--name VALUE", "--name=VALUE", boolean "--flag", "-h"/"--help",
+// and "--" ending the options.
+struct ParsedArgs {
+    QStringList positional;
+    QMap<QString, QString> values; // valued options by name (without "--")
+    QStringList flags;             // boolean options given (without "--")
+    bool help = false;
+    QString error; // non-empty on an unknown option or a missing value
+};
+ParsedArgs parseArgs(const QStringList& args, const QStringList& flagOptions, const QStringList& valueOptions);
+
+} // namespace tarvex::cli

@@ -1,0 +1,76 @@
+// tarvex-cli compile: the device images of a configuration folder, without the program.
+
+#include "cli/Cli.h"
+
+#include "image/Compiler.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+using namespace tarvex::cli;
+
+const Command& command();
+
+int run(const QStringList& args, Io& io)
+{
+    const ParsedArgs parsed = parseArgs(args, {}, {QStringLiteral("out")});
+    if (parsed.help) {
+        io.out << commandHelp(command());
+        return kExitOk;
+    }
+    if (!parsed.error.isEmpty())
+        return usageError(io, command(), parsed.error);
+    if (parsed.positional.size() != 1)
+        return usageError(io, command(), parsed.positional.isEmpty() ? QStringLiteral("CONFIG_DIR is missing")
+                                                                     : QStringLiteral("only one CONFIG_DIR may be given"));
+    const QString configDir = parsed.positional.first();
+    if (!QFileInfo(configDir).isDir()) {
+        io.err << "tarvex-cli compile: " << QDir::toNativeSeparators(configDir) << ": no such folder\n";
+        return kExitFailure;
+    }
+    const QString outDir = parsed.values.value(QStringLiteral("out"), QDir(configDir).filePath(QStringLiteral("bin")));
+
+    const tarvex::CompileResult images = tarvex::CompileConfiguration(tarvex::ConfigurationFiles::inFolder(configDir));
+    if (!images.ok) {
+        io.err << images.error << '\n';
+        return kExitFailure;
+    }
+    // Unlike the program, which makes the bin folder with the configuration, the command line
+    // may name any folder: make it when it is missing.
+    if (!QFileInfo(outDir).isDir() && !QDir().mkpath(outDir)) {
+        io.err << "tarvex-cli compile: " << QDir::toNativeSeparators(outDir) << ": the folder cannot be created\n";
+        return kExitFailure;
+    }
+    const tarvex::WriteResult written = tarvex::WriteImageFiles(outDir, images);
+    for (const QString& path : written.written)
+        io.out << "wrote " << QDir::toNativeSeparators(path) << " ("
+               << QFileInfo(path).size() << " bytes)\n";
+    if (!written.ok) {
+        io.err << written.error << '\n';
+        return kExitFailure;
+    }
+    io.out << "BACnet type " << images.bacnetType << ", " << images.bacnetRecords << " BACnet rule records, "
+           << images.inputRules << " DALI-2 input rules, " << images.functionRules << " DALI-2 functions\n";
+    return kExitOk;
+}
+
+const Command& command()
+{
+    static const Command c{
+        QStringLiteral("compile"),
+        QStringLiteral("compile CONFIG_DIR [--out DIR]"),
+        QStringLiteral("compile a configuration folder into bank1.bin and bank2.bin"),
+        QStringLiteral("Reads ParGen.xml, DALI_Access.xml, DALI2_Access.xml and BACnet_Master_Access.xml\n"
+                       "from CONFIG_DIR (a missing file keeps its defaults) and writes bank1.bin and\n"
+                       "bank2.bin into DIR, by default CONFIG_DIR/bin; the folder is made when missing.\n"
+                       "When a file cannot be compiled, the reason goes to stderr and nothing is written.\n\n"
+                       "  --out DIR   folder for the two images"),
+        &run};
+    return c;
+}
+
+const Registration registration(command());
+
+} // namespace

@@ -1,0 +1,151 @@
+#include "cli/Cli.h"
+
+#include "common/constants.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <optional>
+
+namespace tarvex::cli {
+
+namespace {
+QList<Command>& registry()
+{
+    static QList<Command> list;
+    return list;
+}
+
+QString programUsage()
+{
+    QString text = QStringLiteral("Usage: tarvex-cli COMMAND [ARGUMENTS]\n"
+                                  "       tarvex-cli COMMAND --help\n"
+                                  "       tarvex-cli --help | --version\n\n"
+                                  "Headless companion of Tarvex %1 (%2).\n\nCommands:\n")
+                       .arg(kProgramVersion, kSoftwareDescription);
+    for (const Command& c : commands())
+        text += QStringLiteral("  %1 %2\n").arg(c.name.leftJustified(10), c.summary);
+    text += QStringLiteral("\nExit codes: 0 done, 1 failed, 2 wrong command line.\n");
+    return text;
+}
+}
+
+Registration::Registration(const Command& command)
+{
+    registry().append(command);
+}
+
+QList<Command> commands()
+{
+    QList<Command> list = registry();
+    std::sort(list.begin(), list.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
+    return list;
+}
+
+QString commandHelp(const Command& command)
+{
+    QString text = QStringLiteral("Usage: tarvex-cli %1\n\n%2\n").arg(command.synopsis, command.summary);
+    if (!command.details.isEmpty())
+        text += QLatin1Char('\n') + command.details + QLatin1Char('\n');
+    return text;
+}
+
+int usageError(Io& io, const Command& command, const QString& message)
+{
+    io.err << "tarvex-cli " << command.name << ": " << message << "\n\n" << commandHelp(command);
+    io.err.flush();
+    return kExitUsage;
+}
+
+ParsedArgs parseArgs(const QStringList& args, const QStringList& flagOptions, const QStringList& valueOptions)
+{
+    ParsedArgs parsed;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (optionsEnded || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
+            parsed.positional << arg;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
+            parsed.help = true;
+            continue;
+        }
+        if (!arg.startsWith(QLatin1String("--"))) {
+            parsed.error = QStringLiteral("unknown option %1").arg(arg);
+            return parsed;
+        }
+        QString name = arg.mid(2);
+        std::optional<QString> inlineValue;
+        if (const qsizetype eq = name.indexOf(QLatin1Char('=')); eq >= 0) {
+            inlineValue = name.mid(eq + 1);
+            name = name.left(eq);
+        }
+        if (flagOptions.contains(name) && !inlineValue) {
+            parsed.flags << name;
+        } else if (valueOptions.contains(name)) {
+            if (inlineValue) {
+                parsed.values.insert(name, *inlineValue);
+            } else if (i + 1 < args.size()) {
+                parsed.values.insert(name, args.at(++i));
+            } else {
+                parsed.error = QStringLiteral("the option --%1 needs a value").arg(name);
+                return parsed;
+            }
+        } else {
+            parsed.error = QStringLiteral("unknown option %1").arg(arg);
+            return parsed;
+        }
+    }
+    return parsed;
+}
+
+} // namespace tarvex::cli
+
+int main(int argc, char** argv)
+{
+    using namespace tarvex::cli;
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    Io io{out, err};
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        err << "tarvex-cli: no command given\n\n" << programUsage();
+        return kExitUsage;
+    }
+    const QString first = args.takeFirst();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help")) {
+        if (!args.isEmpty()) {
+            for (const Command& c : commands()) {
+                if (c.name == args.first()) {
+                    out << commandHelp(c);
+                    return kExitOk;
+                }
+            }
+            err << "tarvex-cli: unknown command " << args.first() << "\n\n" << programUsage();
+            return kExitUsage;
+        }
+        out << programUsage();
+        return kExitOk;
+    }
+    if (first == QLatin1String("--version")) {
+        out << "tarvex-cli " << tarvex::kProgramVersion << '\n';
+        return kExitOk;
+    }
+    for (const Command& c : commands()) {
+        if (c.name == first) {
+            const int code = c.run(args, io);
+            out.flush();
+            err.flush();
+            return code;
+        }
+    }
+    err << "tarvex-cli: unknown command " << first << "\n\n" << programUsage();
+    return kExitUsage;
+}

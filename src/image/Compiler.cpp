@@ -1,0 +1,461 @@
+#include "image/Compiler.h"
+
+#include "common/ip.h"
+#include "common/text.h"
+#include "common/xml.h"
+#include "image/ImageTables.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace tarvex {
+
+using namespace image;
+
+namespace {
+
+const QString kNotCompiled = QStringLiteral(" The configuration was not compiled; no image was written.");
+const QString kNotStarted = QStringLiteral(" The update was not started.");
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString fault(const QString& path, const QString& what)
+{
+    return native(path) + QStringLiteral(": ") + what + kNotCompiled;
+}
+
+// A configuration file as the compiler sees it: absent, or a parsed document.
+struct Source {
+    bool present = false;
+    QDomDocument doc;
+};
+
+// Loads path into source. A missing file (or no path) is no error; a file that cannot be read
+// or parsed is.
+std::optional<QString> load(const QString& path, Source& source)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    XmlLoad loaded = loadXmlFile(path);
+    switch (loaded.status) {
+    case XmlLoad::Status::Missing:
+        return std::nullopt;
+    case XmlLoad::Status::Ok:
+        source.present = true;
+        source.doc = loaded.doc;
+        return std::nullopt;
+    case XmlLoad::Status::Unreadable:
+        return fault(path, QStringLiteral("the file cannot be read (%1).").arg(loaded.error));
+    case XmlLoad::Status::Malformed: {
+        QString reason = loaded.error;
+        if (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
+        return fault(path, QStringLiteral("not well-formed XML at line %1, column %2 (%3).").arg(loaded.line).arg(loaded.column).arg(reason));
+    }
+    }
+    return std::nullopt;
+}
+
+// "Integer, default D" with a separate value for a missing key or attribute.
+qint32 keyInt(const QDomElement& root, const QString& key, qint32 fallback, qint32 missing)
+{
+    const auto text = childText(root, key);
+    return text ? intOr(*text, fallback) : missing;
+}
+
+qint32 attrInt(const QDomElement& row, const QString& name, qint32 fallback, qint32 missing)
+{
+    const auto text = attributeValue(row, name);
+    return text ? intOr(*text, fallback) : missing;
+}
+
+QString attrText(const QDomElement& row, const QString& name)
+{
+    return attributeValue(row, name).value_or(QString());
+}
+
+bool isFlag(const QString& text) { return trimUpper(text) == QLatin1String("Y"); }
+
+// ---- ParGen.xml -> general parameters; returns the BACnet type ----
+
+int readParGen(const QDomElement& root, GeneralParameters& g)
+{
+    const qint32 type = keyInt(root, QStringLiteral("BACnet_Type"), 0, 0);
+    if (type == 0)
+        g.typeFlagsA |= 0x04;
+    else if (type == 1)
+        g.typeFlagsB |= 0x20;
+    else if (type == 2)
+        g.typeFlagsB |= 0x02;
+
+    struct AddressKeys {
+        const char* prefix;
+        std::array<qint32, 4> fallback;
+        std::array<qint32, 4> missing;
+        std::array<quint8, 4>* field;
+    };
+    const AddressKeys addresses[] = {
+        {"BACnet_IP", {192, 168, 0, 5}, {192, 168, 0, 5}, &g.ipAddress},
+        {"BACnet_SM", {255, 255, 255, 255}, {255, 255, 255, 0}, &g.subnetMask},
+        {"BACnet_GAT", {192, 168, 0, 1}, {192, 168, 0, 1}, &g.gateway},
+    };
+    for (const AddressKeys& a : addresses) {
+        for (int i = 0; i < 4; ++i) {
+            const QString key = QLatin1String(a.prefix) + QString::number(i + 1);
+            (*a.field)[std::size_t(i)] = quint8(keyInt(root, key, a.fallback[std::size_t(i)], a.missing[std::size_t(i)]));
+        }
+    }
+    const auto gatewayOn = childText(root, QStringLiteral("BACnet_EN_GAT"));
+    if (!gatewayOn || *gatewayOn == QLatin1String("0"))
+        g.gateway = {255, 255, 255, 255};
+
+    g.bacnetIpPort = quint16(keyInt(root, QStringLiteral("BACnet_PORT"), 47808, 47808));
+
+    QString name = QStringLiteral("devicename1");
+    if (const auto text = childText(root, type == 0 ? QStringLiteral("BACnet_NAME_STA") : QStringLiteral("BACnet_Ser_NAME_STA")))
+        name = *text;
+    g.deviceName = {};
+    for (qsizetype i = 0; i < std::min<qsizetype>(15, name.size()); ++i)
+        g.deviceName[std::size_t(i)] = quint8(name.at(i).unicode() & 0xFF);
+
+    if (type == 0)
+        g.deviceInstance = quint32(keyInt(root, QStringLiteral("BACnet_DEV_IDE"), 0, 0));
+
+    static constexpr quint32 kBaudRates[] = {9600, 19200, 38400, 57600, 76800, 115200};
+    const qint32 baudIndex = keyInt(root, QStringLiteral("BACnet_Ser_Baudrate"), 0, 0);
+    g.mstpBaudRate = baudIndex >= 0 && baudIndex < 6 ? kBaudRates[baudIndex] : 9600;
+
+    g.mstpParity = quint8(keyInt(root, QStringLiteral("BACnet_Ser_Parity"), 0, 0));
+
+    if (type != 0) {
+        g.mstpMacAddress = quint8(keyInt(root, QStringLiteral("BACnet_Ser_ID"), 0, 0));
+        g.deviceInstance = quint32(keyInt(root, QStringLiteral("BACnet_Ser_DEV_IDE"), 0, 0));
+    }
+    g.mstpMaxMaster = quint8(keyInt(root, QStringLiteral("BACnet_Ser_Max_Master"), 1, 1));
+    g.mstpMaxInfoFrames = quint8(keyInt(root, QStringLiteral("BACnet_Ser_Max_Info_Frames"), 1, 1));
+    g.daliConsolePort = quint16(keyInt(root, QStringLiteral("DALI_CONSOLE_PORT"), 10001, 10001));
+
+    if (childText(root, QStringLiteral("DALI_DISABLE_SCAN")) == QLatin1String("1"))
+        g.daliFlags |= 0x10000;
+    if (childText(root, QStringLiteral("DALI_ENABLE_DALI_2")) == QLatin1String("1"))
+        g.daliFlags |= 0x20000;
+    return type;
+}
+
+// ---- DALI_Access.xml -> device words ----
+
+void readDevices(const QDomElement& root, DaliDeviceTable& table)
+{
+    for (int n = 0; n < kShortAddressCount; ++n) {
+        const QString base = QStringLiteral("DALI_ID_DEVICE_") + QString::number(n);
+        quint16 word = 0;
+        if (childText(root, base) == QLatin1String("1"))
+            word |= kDeviceInUse;
+        if (childText(root, base + QLatin1String("_DIMMING_MODE")) == QLatin1String("Start Break"))
+            word |= kDeviceStartBreak;
+        if (childText(root, base + QLatin1String("_MIN_MAN_VALUE")) == QLatin1String("1"))
+            word |= kDeviceMinMax;
+        const auto recall = childText(root, base + QLatin1String("_RECALL_LEVEL"));
+        if (recall == QLatin1String("Recall Min-Max Level for Switch"))
+            word |= kDeviceRecallMinMax;
+        else if (recall == QLatin1String("Recall Old Value Level for Switch"))
+            word |= kDeviceRecallOldValue;
+        table.words[std::size_t(n)] = word;
+    }
+}
+
+// ---- DALI2_Access.xml -> input rules and functions ----
+
+std::optional<QString> readInputRules(const QString& path, const QDomElement& list, WorkingTables& t, int& count)
+{
+    count = 0;
+    qint64 highest = -1; // no position counted yet
+    int row = 0;
+    for (QDomElement e = list.firstChildElement(); !e.isNull() && count < kInputRuleCount; e = e.nextSiblingElement()) {
+        ++row;
+        if (attributeValue(e, QStringLiteral("Enable")) != QLatin1String("Y"))
+            continue;
+        DaliInputRuleRecord r;
+        r.deviceSensor = quint32(deviceSensorCode(attrText(e, QStringLiteral("DeviceSensor"))));
+        r.typeCode = quint32(typeCode(int(r.deviceSensor), attrText(e, QStringLiteral("Type"))));
+        r.channel = quint8(attrInt(e, QStringLiteral("ChannelNumber"), 0, 0));
+        r.instance = quint8(attrInt(e, QStringLiteral("Instance"), 0, 0));
+        r.eventCode = quint32(eventCode(attrText(e, QStringLiteral("Event"))));
+        r.timeSend = quint32(attrInt(e, QStringLiteral("TimeSend"), 0, 0));
+        r.timeOut = quint32(attrInt(e, QStringLiteral("TimeOut"), 0, 0));
+        const qint32 position = attrInt(e, QStringLiteral("Position"), -1, 0);
+        if (position >= 0) {
+            r.position = quint16(position);
+            highest = std::max(highest, qint64(position) + 1);
+        }
+        if (r.deviceSensor == 1) {
+            const auto numBytes = attributeValue(e, QStringLiteral("NumBytes"));
+            if (!numBytes)
+                return fault(path, QStringLiteral("set-access rule %1 is a sensor rule without a NumBytes attribute.").arg(row));
+            r.twoBytes = intOr(*numBytes, 0) == 2 ? 1 : 0;
+        }
+        r.command = quint8(attrInt(e, QStringLiteral("Command"), 0, 0));
+        const auto function = attributeValue(e, QStringLiteral("Function"));
+        if (!function)
+            return fault(path, QStringLiteral("set-access rule %1 is enabled but has no Function attribute.").arg(row));
+        const qsizetype blank = function->indexOf(QLatin1Char(' '));
+        r.function = quint32(intOr(trimBlanks(blank < 0 ? *function : function->left(blank)), 0));
+        t.inputRules[std::size_t(count++)] = r;
+    }
+    if (highest >= 0)
+        t.general.dataArraySize = quint32(highest);
+    return std::nullopt;
+}
+
+int readFunctions(const QDomElement& list, WorkingTables& t, QChar decimalSeparator)
+{
+    int k = 0; // record 0 stays empty
+    for (QDomElement e = list.firstChildElement(); !e.isNull() && k + 1 < kFunctionCount; e = e.nextSiblingElement()) {
+        DaliFunctionRecord& r = t.functions[std::size_t(++k)];
+        r.operation = quint8(operationCode(attrText(e, QStringLiteral("Function"))));
+        r.condition = quint8(conditionCode(attrText(e, QStringLiteral("Condition"))));
+        r.value = functionValue(attrText(e, QStringLiteral("Value")), decimalSeparator);
+        r.channel = channelCode(attrText(e, QStringLiteral("Channel")));
+        r.brightness = quint8(attrInt(e, QStringLiteral("Val"), 0, 0));
+        r.nextFunction = quint8(attrInt(e, QStringLiteral("Next_Function"), 0, 0));
+    }
+    return k;
+}
+
+// ---- BACnet_Master_Access.xml -> BACnet rule records ----
+
+void compileSlaveAddress(const QString& text, int bacnetType, BACnetRuleRecord& r)
+{
+    if (bacnetType == 0) {
+        const QString address = trimBlanks(text);
+        std::array<qsizetype, 3> dots{};
+        qsizetype from = 0;
+        for (qsizetype& dot : dots) {
+            dot = address.indexOf(QLatin1Char('.'), from);
+            if (dot < 0)
+                return; // fewer than three dots: address 0
+            from = dot + 1;
+        }
+        const QString parts[4] = {address.left(dots[0]), address.mid(dots[0] + 1, dots[1] - dots[0] - 1),
+                                  address.mid(dots[1] + 1, dots[2] - dots[1] - 1), address.mid(dots[2] + 1)};
+        // a*2^24 + b*2^16 + c*2^8 + d as a sum, so an oversized part carries; stored d first.
+        quint32 value = 0;
+        for (const QString& part : parts)
+            value = value * 256u + quint32(intOr(trimBlanks(part), 0));
+        for (int i = 0; i < 4; ++i)
+            r.slaveAddress[std::size_t(i)] = quint8(value >> (8 * i));
+    } else if (bacnetType == 1) {
+        // Trimmed like the check of the key cell, so an accepted "17 " is MAC 17, not 1.
+        r.slaveAddress[0] = quint8(intOr(trimBlanks(text), 1));
+    }
+}
+
+void compileDestination(const QDomElement& e, BACnetRuleRecord& r)
+{
+    const QString length = trimUpper(attrText(e, QStringLiteral("Destination_Length")));
+    const QString address = attrText(e, QStringLiteral("Destination_Address"));
+    const qsizetype m = length.indexOf(QLatin1Char('M'));
+    if (m >= 0) {
+        r.destinationLength = quint8(intOr(trimBlanks(length.mid(m + 1)), 1));
+        qsizetype from = 0;
+        for (int i = 0; i < 8 && from <= address.size(); ++i) {
+            qsizetype comma = address.indexOf(QLatin1Char(','), from);
+            if (comma < 0)
+                comma = address.size();
+            const qint32 byte = intOr(trimBlanks(address.mid(from, comma - from)), -1);
+            if (byte >= 0 && byte <= 255)
+                r.destinationAddress[std::size_t(i)] = quint8(byte);
+            from = comma + 1;
+        }
+        return;
+    }
+    const qint32 n = intOr(length, 1);
+    r.destinationLength = quint8(n);
+    if (n == 1) {
+        r.destinationAddress[0] = quint8(intOr(address, 0));
+    } else if (n == 2) {
+        const quint32 value = quint32(intOr(address, 1));
+        r.destinationAddress[0] = quint8(value >> 8);
+        r.destinationAddress[1] = quint8(value);
+    } else {
+        IpPort ip;
+        if (Split_IP_Port(address, ip)) {
+            for (int i = 0; i < 4; ++i)
+                r.destinationAddress[std::size_t(i)] = quint8(ip.bytes[std::size_t(i)]);
+            r.destinationAddress[4] = quint8(ip.port >> 8);
+            r.destinationAddress[5] = quint8(ip.port);
+        }
+    }
+}
+
+void compileBACnetRule(const QDomElement& e, bool write, int bacnetType, BACnetRuleRecord& r)
+{
+    compileSlaveAddress(attrText(e, QStringLiteral("IP_Address_Slave_ID")), bacnetType, r);
+    r.service = write ? 15 : 12;
+    if (write) {
+        r.dataTypeTag = dataTypeTag(attrText(e, QStringLiteral("Data_Type")));
+        r.priority = quint8(attrInt(e, QStringLiteral("Priority"), 0, 0));
+    }
+    r.numBytes = quint8(attrInt(e, QStringLiteral("NumByte"), 0, 0));
+    if (bacnetType == 0)
+        r.flags = 0x02;
+    else if (bacnetType == 1)
+        r.flags = 0x04;
+    else if (bacnetType == 2)
+        r.flags = 0x08;
+    if (write && isFlag(attrText(e, QStringLiteral("OnChange"))))
+        r.flags |= 0x10;
+    r.property = quint16(propertyCode(attrText(e, QStringLiteral("Property"))));
+    r.objectType = quint16(objectTypeCode(attrText(e, QStringLiteral("Object_Type"))));
+    r.maxError = quint16(attrInt(e, QStringLiteral("MaxError"), 0, 0));
+    r.position = positionCode(attrText(e, QStringLiteral("Position")));
+    if (!write)
+        r.period = quint32(attrInt(e, QStringLiteral("PollTime"), 1000, 1000));
+    else if (isFlag(attrText(e, QStringLiteral("OnTimer"))))
+        r.period = quint32(attrInt(e, QStringLiteral("PollTime"), 1000, 0));
+    r.instance = quint32(attrInt(e, QStringLiteral("Instance"), 0, 0));
+    r.destinationFlags = isFlag(attrText(e, QStringLiteral("Enable_Destination"))) ? 0x02 : 0;
+    r.destinationNetwork = quint16(attrInt(e, QStringLiteral("Destination_Network"), 1, 1));
+    compileDestination(e, r);
+}
+
+int readBACnetRules(const QDomElement& readList, const QDomElement& writeList, int bacnetType, WorkingTables& t)
+{
+    int index = 0;
+    for (const bool write : {false, true}) {
+        const QDomElement& list = write ? writeList : readList;
+        for (QDomElement e = list.firstChildElement(); !e.isNull() && index < kBACnetRuleCount; e = e.nextSiblingElement()) {
+            const auto enable = attributeValue(e, QStringLiteral("Enable"));
+            if (enable && trimUpper(*enable) == QLatin1String("N"))
+                continue;
+            compileBACnetRule(e, write, bacnetType, t.bacnetRules[std::size_t(index++)]);
+        }
+    }
+    return index;
+}
+
+CompileResult failed(const QString& message)
+{
+    CompileResult result;
+    result.error = message;
+    return result;
+}
+
+} // namespace
+
+ConfigurationFiles ConfigurationFiles::inFolder(const QString& configDir)
+{
+    const QDir dir(configDir);
+    return {dir.filePath(QStringLiteral("ParGen.xml")), dir.filePath(QStringLiteral("DALI_Access.xml")),
+            dir.filePath(QStringLiteral("DALI2_Access.xml")), dir.filePath(QStringLiteral("BACnet_Master_Access.xml"))};
+}
+
+CompileResult CompileConfiguration(const ConfigurationFiles& files, QChar decimalSeparator)
+{
+    // Fresh tables every time: initial general parameters, everything else zero.
+    auto tables = std::make_unique<WorkingTables>();
+    GeneralParameters& g = tables->general;
+    CompileResult result;
+
+    g.inputRuleTableAddress = kInputRuleTableAddress;
+    g.functionTableAddress = kFunctionTableAddress;
+    g.daliDeviceTableAddress = kDeviceTableAddress;
+    Source parGen;
+    if (const auto error = load(files.parGen, parGen))
+        return failed(*error);
+    if (parGen.present)
+        result.bacnetType = readParGen(rootElement(parGen.doc), g);
+
+    Source dali;
+    if (const auto error = load(files.daliAccess, dali))
+        return failed(*error);
+    if (dali.present)
+        readDevices(rootElement(dali.doc), tables->devices);
+
+    Source dali2;
+    if (const auto error = load(files.dali2Access, dali2))
+        return failed(*error);
+    if (dali2.present) {
+        const QDomElement root = topLevelElement(dali2.doc, QStringLiteral("DALI2_Access"));
+        if (root.isNull())
+            return failed(fault(files.dali2Access, QStringLiteral("the element DALI2_Access is missing.")));
+        const QDomElement setAccess = childElement(root, QStringLiteral("DALI2_SetAccess_Rules"));
+        const QDomElement functions = childElement(root, QStringLiteral("DALI2_Functions_Rules"));
+        for (const auto& [list, name] : {std::pair{setAccess, "DALI2_SetAccess_Rules"}, std::pair{functions, "DALI2_Functions_Rules"}}) {
+            if (list.isNull())
+                return failed(fault(files.dali2Access, QStringLiteral("the list %1 is missing from DALI2_Access.").arg(QLatin1String(name))));
+        }
+        if (const auto error = readInputRules(files.dali2Access, setAccess, *tables, result.inputRules))
+            return failed(*error);
+        g.inputRuleCount = quint32(result.inputRules);
+        result.functionRules = readFunctions(functions, *tables, decimalSeparator);
+    }
+
+    g.bacnetRuleTableAddress = kBACnetRuleTableAddress;
+    Source bacnet;
+    if (const auto error = load(files.bacnetMasterAccess, bacnet))
+        return failed(*error);
+    if (bacnet.present) {
+        const QDomElement root = rootElement(bacnet.doc);
+        const QDomElement readList = childElement(root, QStringLiteral("BACnet_Read"));
+        const QDomElement writeList = childElement(root, QStringLiteral("BACnet_Write"));
+        for (const auto& [list, name] : {std::pair{readList, "BACnet_Read"}, std::pair{writeList, "BACnet_Write"}}) {
+            if (list.isNull())
+                return failed(fault(files.bacnetMasterAccess, QStringLiteral("the list %1 is missing.").arg(QLatin1String(name))));
+        }
+        result.bacnetRecords = readBACnetRules(readList, writeList, result.bacnetType, *tables);
+        g.bacnetRecordCount = quint32(result.bacnetRecords);
+    }
+
+    result.bank1 = g.toBytes();
+    result.bank2 = tables->bank2();
+    result.ok = true;
+    return result;
+}
+
+WriteResult WriteImageFiles(const QString& binDir, const CompileResult& images)
+{
+    WriteResult result;
+    if (!images.ok || images.bank1.size() != kBank1Size || images.bank2.size() != kBank2Size) {
+        result.error = QStringLiteral("There are no compiled images to write.");
+        return result;
+    }
+    if (binDir.isEmpty() || !QFileInfo(binDir).isDir()) {
+        result.error = QStringLiteral("The folder %1 does not exist. The images were not written.").arg(native(binDir));
+        return result;
+    }
+    const QDir dir(binDir);
+    const QString bank1 = dir.filePath(QStringLiteral("bank1.bin"));
+    const QString bank2 = dir.filePath(QStringLiteral("bank2.bin"));
+    if (const SaveResult saved = saveFileAtomically(bank1, images.bank1); !saved.ok) {
+        result.error = QStringLiteral("%1 could not be written: %2. The images were not written.").arg(native(bank1), saved.error);
+        return result;
+    }
+    result.written << bank1;
+    if (const SaveResult saved = saveFileAtomically(bank2, images.bank2); !saved.ok) {
+        result.incomplete = true;
+        result.error = QStringLiteral("In the folder %1, bank1.bin was written but bank2.bin could not be: %2. The images are incomplete.")
+                           .arg(native(binDir), saved.error);
+        return result;
+    }
+    result.written << bank2;
+    result.ok = true;
+    return result;
+}
+
+QString Update_Device_Compile(const ConfigurationFiles& files, const QString& binDir, QChar decimalSeparator)
+{
+    const CompileResult images = CompileConfiguration(files, decimalSeparator);
+    if (!images.ok)
+        return images.error + kNotStarted;
+    const WriteResult written = WriteImageFiles(binDir, images);
+    if (!written.ok)
+        return written.error + kNotStarted;
+    return QString();
+}
+
+} // namespace tarvex

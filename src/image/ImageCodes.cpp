@@ -1,0 +1,357 @@
+#include "image/ImageCodes.h"
+
+#include "common/text.h"
+
+#include <QLocale>
+
+#include <cfloat>
+#include <cmath>
+
+namespace tarvex::image {
+
+namespace {
+
+struct NamedCode {
+    const char* name;  // as the editors offer it
+    const char* upper; // the same in upper case, for the trimmed comparison
+    int code;
+};
+
+// BACnet object types and properties (numbers of ANSI/ASHRAE 135).
+constexpr NamedCode kObjectTypes[] = {
+    {"Accumulator", "ACCUMULATOR", 23},
+    {"Multi-State Input", "MULTI-STATE INPUT", 13},
+    {"Multi-State Output", "MULTI-STATE OUTPUT", 14},
+    {"Multi-State Value", "MULTI-STATE VALUE", 19},
+    {"Analog Input", "ANALOG INPUT", 0},
+    {"Analog Output", "ANALOG OUTPUT", 1},
+    {"Analog Value", "ANALOG VALUE", 2},
+    {"Binary Input", "BINARY INPUT", 3},
+    {"Binary Output", "BINARY OUTPUT", 4},
+    {"Binary Value", "BINARY VALUE", 5},
+    {"Integer Value", "INTEGER VALUE", 45},
+    {"Large Analog Value", "LARGE ANALOG VALUE", 46},
+    {"Positive Integer Value", "POSITIVE INTEGER VALUE", 48},
+    {"Life Safety Point", "LIFE SAFETY POINT", 21},
+    {"Life Safety Zone", "LIFE SAFETY ZONE", 22},
+};
+
+constexpr NamedCode kProperties[] = {
+    {"Present Value (85)", "PRESENT VALUE (85)", 85},
+    {"Object Identifier (75)", "OBJECT IDENTIFIER (75)", 75},
+    {"Units (117)", "UNITS (117)", 117},
+    {"Scale (187)", "SCALE (187)", 187},
+    {"PreScale (185)", "PRESCALE (185)", 185},
+    {"Polarity (84)", "POLARITY (84)", 84},
+    {"Event State (36)", "EVENT STATE (36)", 36},
+    {"Status Flags (111)", "STATUS FLAGS (111)", 111},
+    {"Object Type (79)", "OBJECT TYPE (79)", 79},
+    {"Number of States (74)", "NUMBER OF STATES (74)", 74},
+};
+
+constexpr NamedCode kDataTypes[] = {
+    {"Null", "NULL", 0},
+    {"Boolean", "BOOLEAN", 1},
+    {"Unsigned Int", "UNSIGNED INT", 2},
+    {"Signed Int", "SIGNED INT", 3},
+    {"Real", "REAL", 4},
+    {"Double", "DOUBLE", 5},
+    {"Octet String", "OCTET STRING", 6},
+    {"Character String", "CHARACTER STRING", 7},
+    {"Bit String", "BIT STRING", 8},
+    {"Enumerated", "ENUMERATED", 9},
+    {"Date", "DATE", 10},
+    {"Time", "TIME", 11},
+    {"Object ID", "OBJECT ID", 12},
+};
+
+struct ExactCode {
+    const char* name;
+    int code;
+};
+
+constexpr ExactCode kDeviceTypes[] = {
+    {"Fluorescent Lamp", 0}, {"Emergency Lamp", 1}, {"High Voltage Discharge", 2}, {"Alogen Lamp", 3},
+    {"Dimmer", 4},           {"Converter", 5},      {"Led Lamp", 6},               {"Actuator On Off", 7},
+    {"Color Control", 8},    {"Sequencer", 9},
+};
+
+constexpr ExactCode kSensorTypes[] = {
+    {"Generic Input", 0}, {"Push Button", 1},  {"Absolute Input", 2}, {"Occupancy Sensor", 3},
+    {"Light Sensor", 4},  {"Color Sensor", 5}, {"Relative Input", 6},
+};
+
+constexpr ExactCode kEvents[] = {
+    {"Button Released", 0},   {"Button Pressed", 1},  {"Short Press", 2}, {"Double Press", 5},
+    {"Long Press Start", 9},  {"Long Press Repeat", 11}, {"Long Press Stop", 12},
+    {"Button Free", 14},      {"Button Stuck", 15},
+};
+
+constexpr ExactCode kOperations[] = {
+    {"Function Null", 0}, {"Multiplication", 1}, {"Division", 2},  {"Addition", 3},
+    {"Subtraction", 4},   {"Set Out", 17},       {"Dim Up", 18},   {"Dim Down", 19},
+    {"Toggle", 20},       {"Ramp Start", 21},    {"Ramp Stop", 22},
+};
+
+constexpr ExactCode kConditions[] = {
+    {"No Condition", 0},          {"When Equal to Value", 1},  {"When Lower to Value", 2},
+    {"When Greater to Value", 3}, {"AND Logic with Value", 4}, {"OR Logic with Value", 5},
+    {"XOR Logic with Value", 6},  {"NAND Logic with Value", 7}, {"NOR Logic with Value", 8},
+};
+
+struct EventValue {
+    const char* name;
+    float value;
+};
+
+constexpr EventValue kFunctionValues[] = {
+    {"Button Released", 0.0f},  {"Button Pressed", 1.0f},   {"Short Press", 2.0f},
+    {"Double Press", 5.0f},     {"Long Press Start", 9.0f}, {"Long Press Repeat", 11.0f},
+    {"Long Press Stop", 12.0f}, {"Button Free", 14.0f},     {"Button Stuck", 15.0f},
+    {"No Movement", 1.0f},      {"Movement", 1.0f},         {"Vacant", 2.0f},
+    {"Occupied", 2.0f},         {"Still Vacant", 4.0f},     {"Still Occupied", 6.0f},
+    {"Presence Sensor", 8.0f},  {"Movement Sensor", 8.0f},
+};
+
+template <std::size_t N>
+std::optional<int> findUpper(const NamedCode (&table)[N], const QString& upper)
+{
+    for (const NamedCode& entry : table) {
+        if (upper == QLatin1String(entry.upper))
+            return entry.code;
+    }
+    return std::nullopt;
+}
+
+template <std::size_t N>
+QString nameOf(const NamedCode (&table)[N], int code)
+{
+    for (const NamedCode& entry : table) {
+        if (entry.code == code)
+            return QString::fromLatin1(entry.name);
+    }
+    return QString();
+}
+
+template <std::size_t N>
+std::optional<int> findExact(const ExactCode (&table)[N], const QString& text)
+{
+    for (const ExactCode& entry : table) {
+        if (text == QLatin1String(entry.name))
+            return entry.code;
+    }
+    return std::nullopt;
+}
+
+template <std::size_t N>
+QString nameOf(const ExactCode (&table)[N], int code)
+{
+    for (const ExactCode& entry : table) {
+        if (entry.code == code)
+            return QString::fromLatin1(entry.name);
+    }
+    return QString();
+}
+
+// "<prefix><n>" with n written plainly (no sign, blanks or leading zeros) and within [low, high].
+std::optional<int> numberedName(const QString& text, QLatin1String prefix, int low, int high)
+{
+    if (!text.startsWith(prefix))
+        return std::nullopt;
+    const QString rest = text.mid(prefix.size());
+    const auto n = parseInt32(rest);
+    if (!n || *n < low || *n > high || QString::number(*n) != rest)
+        return std::nullopt;
+    return *n;
+}
+
+// The text after the first occurrence of name, read as an integer.
+std::optional<qint64> integerAfter(const QString& text, QLatin1String name, qint32 fallback)
+{
+    const qsizetype at = text.indexOf(name);
+    if (at < 0)
+        return std::nullopt;
+    return intOr(text.mid(at + name.size()), fallback);
+}
+
+} // namespace
+
+qint32 objectTypeCode(const QString& text)
+{
+    const QString upper = trimUpper(text);
+    if (const auto code = findUpper(kObjectTypes, upper))
+        return *code;
+    return intOr(trimBlanks(text), 0);
+}
+
+qint32 propertyCode(const QString& text)
+{
+    const QString upper = trimUpper(text);
+    if (const auto code = findUpper(kProperties, upper))
+        return *code;
+    return intOr(trimBlanks(text), 0);
+}
+
+quint8 dataTypeTag(const QString& text)
+{
+    return quint8(findUpper(kDataTypes, trimUpper(text)).value_or(0));
+}
+
+QString objectTypeName(int code) { return nameOf(kObjectTypes, code); }
+QString propertyName(int code) { return nameOf(kProperties, code); }
+QString dataTypeName(int tag) { return nameOf(kDataTypes, tag); }
+
+quint16 positionCode(const QString& text)
+{
+    if (const auto n = numberedName(text, QLatin1String("Device "), 0, 63))
+        return quint16(*n);
+    if (const auto n = numberedName(text, QLatin1String("Group "), 1, 16))
+        return quint16(63 + *n);
+    if (text == QLatin1String("Broadcast"))
+        return 80;
+    if (const auto n = numberedName(text, QLatin1String("Scene "), 1, 16))
+        return quint16(80 + *n);
+    const qint32 place = intOr(text, -1);
+    if (place >= 0)
+        return quint16((qint64(place) + 100) & 0xFFFF);
+    return 0;
+}
+
+QString positionText(quint16 code)
+{
+    if (code <= 63)
+        return QStringLiteral("Device %1").arg(code);
+    if (code <= 79)
+        return QStringLiteral("Group %1").arg(code - 63);
+    if (code == 80)
+        return QStringLiteral("Broadcast");
+    if (code <= 96)
+        return QStringLiteral("Scene %1").arg(code - 80);
+    if (code < 100)
+        return QStringLiteral("Code %1").arg(code);
+    return QStringLiteral("Data %1").arg(code - 100);
+}
+
+quint8 channelCode(const QString& text)
+{
+    if (const auto n = integerAfter(text, QLatin1String("DALI Channel "), 0))
+        return quint8(*n & 0xFF);
+    if (const auto n = integerAfter(text, QLatin1String("DALI Group "), 1))
+        return quint8((*n + 63) & 0xFF);
+    if (text.contains(QLatin1String("DALI Broadcast")))
+        return 80;
+    return 0;
+}
+
+QString channelText(quint8 code)
+{
+    if (code <= 63)
+        return QStringLiteral("DALI Channel %1").arg(code);
+    if (code <= 79)
+        return QStringLiteral("DALI Group %1").arg(code - 63);
+    if (code == 80)
+        return QStringLiteral("DALI Broadcast");
+    return QStringLiteral("Code %1").arg(code);
+}
+
+int deviceSensorCode(const QString& text)
+{
+    return text == QLatin1String("Sensor") ? 1 : 0;
+}
+
+int typeCode(int deviceSensor, const QString& text)
+{
+    return (deviceSensor == 1 ? findExact(kSensorTypes, text) : findExact(kDeviceTypes, text)).value_or(0);
+}
+
+QString typeName(int deviceSensor, int code)
+{
+    return deviceSensor == 1 ? nameOf(kSensorTypes, code) : nameOf(kDeviceTypes, code);
+}
+
+qint32 eventCode(const QString& text)
+{
+    if (const auto code = findExact(kEvents, text))
+        return *code;
+    return intOr(text, 0);
+}
+
+QString eventName(qint32 code) { return nameOf(kEvents, code); }
+
+int operationCode(const QString& text) { return findExact(kOperations, text).value_or(0); }
+QString operationName(int code) { return nameOf(kOperations, code); }
+int conditionCode(const QString& text) { return findExact(kConditions, text).value_or(0); }
+QString conditionName(int code) { return nameOf(kConditions, code); }
+
+QChar systemDecimalSeparator()
+{
+    const QString point = QLocale::system().decimalPoint();
+    if (point == QLatin1String(".") || point == QLatin1String(","))
+        return point.at(0);
+    return QLatin1Char(',');
+}
+
+std::optional<double> parseDecimal(const QString& text, QChar decimalSeparator)
+{
+    // The other mark is turned into the locale's separator first, exactly as the value check
+    // does, so every value that check accepts compiles to the number the user meant.
+    const QChar point = decimalSeparator == QLatin1Char('.') ? QLatin1Char('.') : QLatin1Char(',');
+    const QChar other = point == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+    QString t = trimBlanks(text);
+    t.replace(other, point);
+
+    QString plain; // the number in C-locale form
+    plain.reserve(t.size());
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    auto isDigit = [&](qsizetype k) { return k < n && t.at(k) >= QLatin1Char('0') && t.at(k) <= QLatin1Char('9'); };
+    if (i < n && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-')))
+        plain += t.at(i++);
+    int digits = 0;
+    while (isDigit(i)) {
+        plain += t.at(i++);
+        ++digits;
+    }
+    if (i < n && t.at(i) == point) {
+        plain += QLatin1Char('.');
+        ++i;
+        while (isDigit(i)) {
+            plain += t.at(i++);
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < n && (t.at(i) == QLatin1Char('e') || t.at(i) == QLatin1Char('E'))) {
+        plain += QLatin1Char('e');
+        ++i;
+        if (i < n && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-')))
+            plain += t.at(i++);
+        if (!isDigit(i))
+            return std::nullopt;
+        while (isDigit(i))
+            plain += t.at(i++);
+    }
+    if (i != n)
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(plain, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+float functionValue(const QString& text, QChar decimalSeparator)
+{
+    const QString trimmed = trimBlanks(text);
+    for (const EventValue& entry : kFunctionValues) {
+        if (trimmed == QLatin1String(entry.name))
+            return entry.value;
+    }
+    const auto value = parseDecimal(trimmed, decimalSeparator);
+    if (!value || std::fabs(*value) > double(FLT_MAX))
+        return 1.0f;
+    return float(*value);
+}
+
+} // namespace tarvex::image
