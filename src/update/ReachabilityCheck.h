@@ -1,0 +1,52 @@
+#pragma once
+// The reachability check of the Update Device window: does the device answer ICMP echo?
+
+#include "update/EchoClient.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+namespace tarvex {
+
+inline constexpr int kEchoTimeoutMs = 400;    // the longest wait for one reply
+inline constexpr int kCheckLimitMs = 5000;    // no new attempt after this time
+inline constexpr int kCheckStepMs = 10;       // one wait step, events handled
+inline constexpr int kSuccessesNeeded = 2;
+
+// ping_res values.
+inline constexpr int kPingNone = 0;      // no reply recorded
+inline constexpr int kPingAnswered = 1;  // reply with data
+inline constexpr int kPingNoAnswer = 2;  // reply without data (time-out)
+
+// The clock and the wait of the check, replaceable so tests run it on fake time.
+class CheckTiming {
+public:
+    virtual ~CheckTiming() = default;
+    virtual qint64 nowMs() = 0;
+    // Waits ms milliseconds while the user interface handles its events.
+    virtual void waitStep(int ms) = 0;
+};
+
+// The real clock; each step runs the event loop for its time, so windows repaint.
+class SystemCheckTiming : public CheckTiming {
+public:
+    SystemCheckTiming();
+    qint64 nowMs() override;
+    void waitStep(int ms) override;
+
+private:
+    QElapsedTimer clock_;
+};
+
+// PingReply: records the outcome of one reply, 1 with data, 2 without.
+inline void PingReply(int& ping_res, int bytesReceived)
+{
+    ping_res = bytesReceived > 0 ? kPingAnswered : kPingNoAnswer;
+}
+
+// Send_Ping: echo attempts carrying host as their data until two are answered or 5 s have passed
+// (tested after each attempt). True exactly when the last attempt was answered. An error of the
+// echo client ends the check at once with false and leaves ping_res as it was.
+bool Send_Ping(EchoClient& client, const QString& host, int& ping_res, CheckTiming& timing);
+
+} // namespace tarvex

@@ -1,0 +1,122 @@
+#include "update/UpdateTool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+#include <chrono>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+#endif
+
+namespace tarvex {
+
+QString updateToolPath(const QString& programDir)
+{
+#ifdef _WIN32
+    const QString name = QStringLiteral("Ethernet_Update.exe");
+#else
+    const QString name = QStringLiteral("Ethernet_Update");
+#endif
+    return QDir::cleanPath(programDir + QLatin1Char('/') + name);
+}
+
+#ifdef _WIN32
+
+ToolRun Start_Program(const QString& program, const QString& parameter, bool hidden, int limitMs)
+{
+    ToolRun run;
+    QString commandLine = QLatin1Char('"') + QDir::toNativeSeparators(program) + QLatin1Char('"');
+    if (!parameter.isEmpty())
+        commandLine += QLatin1Char(' ') + parameter;
+    std::wstring line = commandLine.toStdWString();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = hidden ? SW_HIDE : SW_SHOWNORMAL;
+    PROCESS_INFORMATION info{};
+    const std::wstring path = QDir::toNativeSeparators(program).toStdWString();
+    if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        return run;
+    run.started = true;
+    run.pid = info.dwProcessId;
+    CloseHandle(info.hThread);
+    run.ended = WaitForSingleObject(info.hProcess, DWORD(limitMs > 0 ? limitMs : 0)) == WAIT_OBJECT_0;
+    CloseHandle(info.hProcess);
+    return run;
+}
+
+#else
+
+ToolRun Start_Program(const QString& program, const QString& parameter, bool hidden, int limitMs)
+{
+    Q_UNUSED(hidden) // no window to hide here: the tool opens its own
+    ToolRun run;
+    QList<QByteArray> arguments{QFile::encodeName(program)};
+    for (const QString& argument : QProcess::splitCommand(parameter))
+        arguments.append(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    // The tool starts with default signal handling, whatever this program blocks or ignores.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+#ifdef POSIX_SPAWN_SETSID
+    // A session of its own: closing the terminal this program was started from leaves the tool alone.
+    flags |= POSIX_SPAWN_SETSID;
+#endif
+    posix_spawnattr_setflags(&attributes, flags);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0)
+        return run;
+    run.started = true;
+    run.pid = pid;
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno == ECHILD)) {
+            run.ended = true;
+            return run;
+        }
+        if (Clock::now() - start >= std::chrono::milliseconds(limitMs))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kToolPollMs));
+    }
+    // Stop watching but reap the tool whenever it ends.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return run;
+}
+
+#endif
+
+} // namespace tarvex

@@ -1,0 +1,28 @@
+#pragma once
+// Starting the external update tool and waiting for it.
+
+#include <QString>
+
+namespace tarvex {
+
+// The longest wait for the tool; a tool still running then is left running.
+inline constexpr int kToolWaitLimitMs = 150000;
+inline constexpr int kToolPollMs = 10;
+
+// ProgramDir/Ethernet_Update (Ethernet_Update.exe on Windows).
+QString updateToolPath(const QString& programDir);
+
+struct ToolRun {
+    bool started = false; // false: the program could not be started
+    bool ended = false;   // it ended within the limit
+    qint64 pid = 0;
+};
+
+// Start_Program: starts program directly (no shell) with parameter split into its arguments, in
+// this program's current folder, and polls every 10 ms, handling no events, until it ends or
+// limitMs have passed. hidden starts it without a window where the platform has that choice.
+// A program that cannot be started returns at once. One still running at the limit keeps
+// running after this program ends too; it is reaped in the background, so it leaves no zombie.
+ToolRun Start_Program(const QString& program, const QString& parameter, bool hidden, int limitMs = kToolWaitLimitMs);
+
+} // namespace tarvex

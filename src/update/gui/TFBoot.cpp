@@ -1,0 +1,352 @@
+#include "update/gui/TFBoot.h"
+
+#include "app/AppContext.h"
+#include "common/constants.h"
+#include "common/ip.h"
+#include "update/EchoClient.h"
+#include "update/ReachabilityCheck.h"
+#include "update/UpdateJob.h"
+#include "update/UpdateTool.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+namespace tarvex {
+
+namespace {
+
+constexpr int kClientWidth = 449;
+constexpr int kHeaderHeight = 69;
+constexpr int kAddressHeight = 49;
+constexpr int kOptionsHeight = 72;
+constexpr int kButtonsHeight = 40;
+constexpr int kClientHeight = kHeaderHeight + kAddressHeight + kOptionsHeight + kButtonsHeight;
+
+// Labels on the left, their controls from here on.
+constexpr int kFieldLeft = 228;
+constexpr int kIpWidth = 41;
+constexpr int kDotWidth = 10;
+
+QFrame* makePanel(QWidget* parent, const char* name, int top, int height)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setGeometry(0, top, kClientWidth, height);
+    return panel;
+}
+
+QFrame* makeLine(QWidget* parent, int top)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(0, top, kClientWidth, 2);
+    return line;
+}
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+TFBoot::TFBoot(AppContext& ctx, QWidget* parent)
+    : QDialog(parent)
+    , ctx_(ctx)
+{
+    setObjectName(QStringLiteral("TFBoot"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
+
+    // Header: the software code in large grey type over the mode of the update.
+    headerPanel_ = makePanel(this, "P_Header", 0, kHeaderHeight);
+    headerPanel_->setAutoFillBackground(true);
+    QPalette headerPalette = headerPanel_->palette();
+    headerPalette.setColor(QPalette::Window, Qt::white);
+    headerPanel_->setPalette(headerPalette);
+    codeLabel_ = new QLabel(headerPanel_);
+    codeLabel_->setObjectName(QStringLiteral("L_Code"));
+    QFont codeFont = codeLabel_->font();
+    codeFont.setPointSize(20);
+    codeFont.setBold(true);
+    codeLabel_->setFont(codeFont);
+    QPalette codePalette = codeLabel_->palette();
+    codePalette.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    codeLabel_->setPalette(codePalette);
+    codeLabel_->setGeometry(16, 6, kClientWidth - 32, 34);
+    descriptionLabel_ = new QLabel(headerPanel_);
+    descriptionLabel_->setObjectName(QStringLiteral("L_Description"));
+    QFont descriptionFont = descriptionLabel_->font();
+    descriptionFont.setBold(true);
+    descriptionLabel_->setFont(descriptionFont);
+    descriptionLabel_->setGeometry(16, 42, kClientWidth - 32, 20);
+    makeLine(this, kHeaderHeight - 1);
+
+    // Address: four boxes separated by dots.
+    addressPanel_ = makePanel(this, "P_Address", kHeaderHeight + 1, kAddressHeight - 1);
+    addressLabel_ = new QLabel(addressPanel_);
+    addressLabel_->setObjectName(QStringLiteral("L_IP_Address"));
+    addressLabel_->setGeometry(16, 13, kFieldLeft - 24, 22);
+    for (int i = 0; i < 4; ++i) {
+        auto* box = new QLineEdit(QStringLiteral("0"), addressPanel_);
+        box->setObjectName(QStringLiteral("E_IP%1").arg(i + 1));
+        box->setAlignment(Qt::AlignCenter);
+        box->setGeometry(kFieldLeft + i * (kIpWidth + kDotWidth), 12, kIpWidth, 24);
+        box->installEventFilter(this);
+        ip_[size_t(i)] = box;
+        if (i < 3) {
+            auto* dot = new QLabel(QStringLiteral("."), addressPanel_);
+            dot->setObjectName(QStringLiteral("L_Dot%1").arg(i + 1));
+            dot->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+            dot->setGeometry(kFieldLeft + i * (kIpWidth + kDotWidth) + kIpWidth, 12, kDotWidth, 20);
+        }
+    }
+
+    // Options: what to transfer and whether to read it back.
+    makeLine(this, kHeaderHeight + kAddressHeight - 1);
+    optionsPanel_ = makePanel(this, "P_Options", kHeaderHeight + kAddressHeight + 1, kOptionsHeight - 1);
+    optionsLabel_ = new QLabel(optionsPanel_);
+    optionsLabel_->setObjectName(QStringLiteral("L_Update_Options"));
+    optionsLabel_->setGeometry(16, 11, kFieldLeft - 24, 22);
+    options_ = new QComboBox(optionsPanel_);
+    options_->setObjectName(QStringLiteral("CB_Update_Options"));
+    options_->setEditable(false);
+    options_->setGeometry(kFieldLeft, 10, 4 * kIpWidth + 3 * kDotWidth + 10, 24);
+    readBack_ = new QCheckBox(optionsPanel_);
+    readBack_->setObjectName(QStringLiteral("CB_Update_Option_Read_Back"));
+    readBack_->setGeometry(kFieldLeft, 40, kClientWidth - kFieldLeft - 16, 22);
+
+    // Buttons at the bottom.
+    makeLine(this, kClientHeight - kButtonsHeight - 1);
+    buttonsPanel_ = makePanel(this, "P_Buttons", kClientHeight - kButtonsHeight + 1, kButtonsHeight - 1);
+    cancel_ = new QPushButton(buttonsPanel_);
+    cancel_->setObjectName(QStringLiteral("Btn_Cancel"));
+    cancel_->setAutoDefault(false);
+    cancel_->setGeometry(16, 5, 100, 28);
+    update_ = new QPushButton(buttonsPanel_);
+    update_->setObjectName(QStringLiteral("Btn_Update"));
+    update_->setAutoDefault(false);
+    update_->setGeometry(kFieldLeft, 5, kClientWidth - kFieldLeft - 16, 28);
+    connect(cancel_, &QPushButton::clicked, this, &TFBoot::Btn_CancelClick);
+    connect(update_, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
+
+    setTabOrder(ip_[0], ip_[1]);
+    setTabOrder(ip_[1], ip_[2]);
+    setTabOrder(ip_[2], ip_[3]);
+    setTabOrder(ip_[3], options_);
+    setTabOrder(options_, readBack_);
+    setTabOrder(readBack_, cancel_);
+    setTabOrder(cancel_, update_);
+
+    setEchoClient(nullptr);
+    setCheckTiming(nullptr);
+    setToolStarter(nullptr);
+    Set_Lang();
+}
+
+TFBoot::~TFBoot() = default;
+
+void TFBoot::setEchoClient(EchoClient* client)
+{
+    if (!client) {
+        if (!ownEcho_)
+            ownEcho_ = std::make_unique<IcmpEchoClient>();
+        client = ownEcho_.get();
+    }
+    echo_ = client;
+}
+
+void TFBoot::setCheckTiming(CheckTiming* timing)
+{
+    if (!timing) {
+        if (!ownTiming_)
+            ownTiming_ = std::make_unique<SystemCheckTiming>();
+        timing = ownTiming_.get();
+    }
+    timing_ = timing;
+}
+
+void TFBoot::setToolStarter(ToolStarter starter)
+{
+    if (!starter)
+        starter = [](const QString& program, const QString& parameter, bool hidden) {
+            Start_Program(program, parameter, hidden);
+        };
+    starter_ = std::move(starter);
+}
+
+void TFBoot::Set_Lang()
+{
+    setWindowTitle(ctx_.text(802));
+    descriptionLabel_->setText(ctx_.text(803));
+    addressLabel_->setText(ctx_.text(806));
+    for (int i = 0; i < 4; ++i)
+        ip_[size_t(i)]->setToolTip(ctx_.text(821 + i));
+    optionsLabel_->setText(ctx_.text(814));
+    options_->clear();
+    options_->addItems({ctx_.text(815), ctx_.text(816), ctx_.text(817)});
+    options_->setCurrentIndex(0);
+    options_->setToolTip(ctx_.text(832));
+    readBack_->setText(ctx_.text(818));
+    readBack_->setToolTip(ctx_.text(833));
+    cancel_->setText(ctx_.text(819));
+    cancel_->setToolTip(ctx_.text(834));
+    update_->setText(ctx_.text(820));
+    update_->setToolTip(ctx_.text(835));
+}
+
+void TFBoot::FormShow()
+{
+    Set_Lang();
+    codeLabel_->setText(kSoftwareCode);
+    headerPanel_->show();
+    addressPanel_->show();
+    optionsPanel_->show();
+    buttonsPanel_->show();
+
+    std::array<QString, 4> parts;
+    const QString last = ctx_.settings.lastIPAddress;
+    if (!last.isEmpty() && Split_IP_Address(last, parts)) {
+        for (size_t i = 0; i < 4; ++i)
+            ip_[i]->setText(parts[i]);
+    }
+    if (ctx_.updateOptionIndex >= 0 && ctx_.updateOptionIndex < options_->count())
+        options_->setCurrentIndex(ctx_.updateOptionIndex);
+    readBack_->setChecked(ctx_.updateReadBack);
+    ip_[0]->setFocus(Qt::TabFocusReason);
+
+    if (QScreen* s = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TFBoot::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+QString TFBoot::deviceAddress() const
+{
+    QStringList parts;
+    for (const QLineEdit* box : ip_)
+        parts.append(box->text());
+    return parts.join(QLatin1Char('.'));
+}
+
+bool TFBoot::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        for (QLineEdit* box : ip_) {
+            if (watched == box && KeyPress(box, static_cast<QKeyEvent*>(event)))
+                return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFBoot::KeyPress(QLineEdit* box, QKeyEvent* event)
+{
+    if (event->text() != QLatin1String("."))
+        return false;
+    for (size_t i = 0; i + 1 < ip_.size(); ++i) {
+        if (ip_[i] == box) {
+            // Selected whole, so typing replaces the old part.
+            ip_[i + 1]->setFocus(Qt::TabFocusReason);
+            ip_[i + 1]->selectAll();
+            break;
+        }
+    }
+    return true;
+}
+
+void TFBoot::setChecking(bool checking)
+{
+    checking_ = checking;
+    // Nothing the job is made of can change between the check and the job file.
+    addressPanel_->setEnabled(!checking);
+    optionsPanel_->setEnabled(!checking);
+    buttonsPanel_->setEnabled(!checking);
+}
+
+bool TFBoot::Send_Ping()
+{
+    return tarvex::Send_Ping(*echo_, deviceAddress(), ping_res, *timing_);
+}
+
+SaveResult TFBoot::Compile_XML_Parameter_New_Boot()
+{
+    const UpdateJob job = makeUpdateJob(ctx_.folders, deviceAddress(), options_->currentIndex(),
+                                        readBack_->isChecked(), BACnetType);
+    return tarvex::Compile_XML_Parameter_New_Boot(ctx_.folders.jobFile(), job);
+}
+
+void TFBoot::Btn_UpdateClick()
+{
+    // The check lets events through; a second click meanwhile must not start a second check.
+    if (checking_)
+        return;
+    bool answered = false;
+    {
+        WaitCursor wait;
+        QPointer<QWidget> focus = focusWidget();
+        setChecking(true);
+        answered = Send_Ping();
+        setChecking(false);
+        if (focus)
+            focus->setFocus();
+    }
+    if (!answered) {
+        if (ctx_.messages) {
+            if (ping_res == kPingNoAnswer)
+                ctx_.messages->warning(ctx_.text(836));
+            else
+                ctx_.messages->error(ctx_.text(837));
+        }
+        return;
+    }
+
+    ctx_.settings.lastIPAddress = deviceAddress();
+    ctx_.updateOptionIndex = options_->currentIndex();
+    ctx_.updateReadBack = readBack_->isChecked();
+
+    const SaveResult saved = Compile_XML_Parameter_New_Boot();
+    if (!saved.ok) {
+        // The tool would read an old job or none: do not start it.
+        if (ctx_.messages)
+            ctx_.messages->error(
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(ctx_.folders.jobFile()), saved.error));
+        return;
+    }
+    WaitCursor wait;
+    starter_(updateToolPath(ctx_.folders.programDir), QString(), false);
+}
+
+void TFBoot::Btn_CancelClick()
+{
+    reject();
+}
+
+void TFBoot::reject()
+{
+    // Closing while the check runs would leave it to finish behind a closed window.
+    if (checking_)
+        return;
+    QDialog::reject();
+}
+
+} // namespace tarvex

@@ -1,0 +1,173 @@
+// Starting the update tool and waiting for it, with small stand-in tools.
+
+#include "update/UpdateTool.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace tarvex;
+
+namespace {
+
+// Writes an executable shell script as the update tool of programDir.
+QString writeTool(const QString& programDir, const QByteArray& body)
+{
+    const QString path = updateToolPath(programDir);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("#!/bin/sh\n" + body);
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QStringLiteral("<none>");
+}
+
+bool processGone(qint64 pid)
+{
+    // A zombie still has its /proc entry: gone means ended and reaped.
+    return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+struct CurrentDir {
+    explicit CurrentDir(const QString& dir) : saved(QDir::currentPath()) { QDir::setCurrent(dir); }
+    ~CurrentDir() { QDir::setCurrent(saved); }
+    QString saved;
+};
+
+} // namespace
+
+class TestUpdateTool : public QObject {
+    Q_OBJECT
+private slots:
+    void toolPath();
+    void waitsForTool_data();
+    void waitsForTool();
+    void toolRunningAtLimitKeepsRunning();
+    void toolOutlivesTheProgram();
+    void toolThatCannotStartReturnsSilently_data();
+    void toolThatCannotStartReturnsSilently();
+};
+
+void TestUpdateTool::toolPath()
+{
+    QCOMPARE(updateToolPath(QStringLiteral("/opt/tarvex")), QStringLiteral("/opt/tarvex/Ethernet_Update"));
+}
+
+void TestUpdateTool::waitsForTool_data()
+{
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QString>("arguments");
+    QTest::newRow("no parameter, as the update starts it") << QString() << QString();
+    QTest::newRow("parameter split into arguments, no shell") << QStringLiteral("-q \"two words\" $HOME;x")
+                                                              << QStringLiteral("[-q][two words][$HOME;x]");
+}
+
+void TestUpdateTool::waitsForTool()
+{
+    QFETCH(QString, parameter);
+    QFETCH(QString, arguments);
+
+    QTemporaryDir programDir;
+    QTemporaryDir workDir;
+    const QString marks = programDir.path();
+    QVERIFY(!writeTool(programDir.path(),
+                       "pwd -P > '" + marks.toUtf8() + "/cwd'\n"
+                       "for a in \"$@\"; do printf '[%s]' \"$a\"; done > '" + marks.toUtf8() + "/args'\n"
+                       "sleep 0.3\n")
+                 .isEmpty());
+
+    CurrentDir cwd(workDir.path());
+    bool eventHandled = false;
+    QTimer::singleShot(0, this, [&] { eventHandled = true; });
+    QElapsedTimer clock;
+    clock.start();
+    const ToolRun run = Start_Program(updateToolPath(programDir.path()), parameter, false, 5000);
+    const qint64 elapsed = clock.elapsed();
+
+    QVERIFY(run.started);
+    QVERIFY(run.ended);
+    QVERIFY2(elapsed >= 280 && elapsed < 3000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(!eventHandled, "events were handled during the wait");
+    QCOMPARE(readText(marks + "/cwd"), QFileInfo(workDir.path()).canonicalFilePath());
+    QCOMPARE(readText(marks + "/args"), arguments);
+    QVERIFY(processGone(run.pid));
+}
+
+void TestUpdateTool::toolRunningAtLimitKeepsRunning()
+{
+    QTemporaryDir programDir;
+    const QString done = programDir.filePath(QStringLiteral("done"));
+    QVERIFY(!writeTool(programDir.path(), "sleep 1.2\necho finished > '" + done.toUtf8() + "'\n").isEmpty());
+
+    QElapsedTimer clock;
+    clock.start();
+    const ToolRun run = Start_Program(updateToolPath(programDir.path()), QString(), false, 200);
+    const qint64 elapsed = clock.elapsed();
+
+    QVERIFY(run.started);
+    QVERIFY(!run.ended);
+    QVERIFY2(elapsed >= 200 && elapsed < 1000, qPrintable(QString::number(elapsed)));
+    QVERIFY(!processGone(run.pid));
+    // Still running: it finishes its work after the wait has ended, and leaves no zombie behind.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(done), 5000);
+    QCOMPARE(readText(done), QStringLiteral("finished"));
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(run.pid), 5000);
+}
+
+void TestUpdateTool::toolOutlivesTheProgram()
+{
+    QTemporaryDir programDir;
+    const QString done = programDir.filePath(QStringLiteral("done"));
+    const QString tool =
+        writeTool(programDir.path(), "sleep 1\necho finished > '" + done.toUtf8() + "'\n");
+    QProcess launcher;
+    launcher.start(QStringLiteral(TOOL_LAUNCHER), {tool, QStringLiteral("100")});
+    QVERIFY(launcher.waitForFinished(5000));
+    QCOMPARE(launcher.exitCode(), 0);
+    const QStringList run = QString::fromUtf8(launcher.readAllStandardOutput()).split(QLatin1Char(' '));
+    QCOMPARE(run.value(0), QStringLiteral("1"));
+    QCOMPARE(run.value(1), QStringLiteral("0"));
+    QVERIFY(!QFileInfo::exists(done));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(done), 5000);
+}
+
+void TestUpdateTool::toolThatCannotStartReturnsSilently_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << QStringLiteral("missing");
+    QTest::newRow("not executable") << QStringLiteral("plain file");
+    QTest::newRow("a folder") << QStringLiteral("folder");
+}
+
+void TestUpdateTool::toolThatCannotStartReturnsSilently()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir programDir;
+    const QString path = updateToolPath(programDir.path());
+    if (kind == QLatin1String("plain file")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nexit 0\n");
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const ToolRun run = Start_Program(path, QString(), false, 5000);
+    QVERIFY(!run.started);
+    QVERIFY(clock.elapsed() < 500);
+}
+
+QTEST_GUILESS_MAIN(TestUpdateTool)
+#include "test_update_tool.moc"

@@ -1,0 +1,303 @@
+// The Update Device window, offscreen, with a scripted echo client on fake time.
+
+#include "ScriptedEcho.h"
+#include "app/AppContext.h"
+#include "update/UpdateTool.h"
+#include "update/gui/TFBoot.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tarvex;
+using tarvex::testing::FakeTiming;
+using tarvex::testing::ScriptedEcho;
+
+Q_DECLARE_METATYPE(tarvex::EchoOutcome)
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir programDir;
+    ScriptedMessages messages;
+    AppContext ctx;
+    FakeTiming timing;
+    ScriptedEcho echo{&timing};
+    QStringList started; // tools the window started
+    std::unique_ptr<TFBoot> dlg;
+
+    Fixture()
+    {
+        ctx.folders.setProgramDir(programDir.path());
+        ctx.folders.createProgramFolders();
+        ctx.folders.openConfiguration(QStringLiteral("Hall"));
+        ctx.lang.resetToDefaults();
+        ctx.messages = &messages;
+        dlg = std::make_unique<TFBoot>(ctx);
+        dlg->setEchoClient(&echo);
+        dlg->setCheckTiming(&timing);
+        dlg->setToolStarter([this](const QString& program, const QString& parameter, bool hidden) {
+            started.append(program + QLatin1Char('|') + parameter + (hidden ? "|hidden" : "|shown"));
+        });
+    }
+
+    template <typename T> T* get(const char* name) const
+    {
+        T* widget = dlg->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    QLineEdit* ip(int n) const { return get<QLineEdit>(QStringLiteral("E_IP%1").arg(n).toLatin1().constData()); }
+    QStringList boxes() const { return {ip(1)->text(), ip(2)->text(), ip(3)->text(), ip(4)->text()}; }
+    void setBoxes(const QStringList& texts) const
+    {
+        for (int i = 0; i < 4; ++i)
+            ip(i + 1)->setText(texts[i]);
+    }
+    QString jobFile() const { return ctx.folders.jobFile(); }
+};
+
+} // namespace
+
+class TestUpdateWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void firstOpening();
+    void unusableLastAddressKeepsBoxes_data();
+    void unusableLastAddressKeepsBoxes();
+    void dotMovesToNextBox_data();
+    void dotMovesToNextBox();
+    void successfulUpdate();
+    void failedCheck_data();
+    void failedCheck();
+    void jobFileNotWritable();
+    void secondExecuteDuringCheck();
+};
+
+void TestUpdateWindow::firstOpening()
+{
+    Fixture f;
+    f.dlg->show();
+    QCOMPARE(f.dlg->windowTitle(), QStringLiteral("Update Device by Ethernet (UDP)"));
+    QCOMPARE(f.dlg->size(), QSize(449, 230));
+    QCOMPARE(f.boxes(), (QStringList{"192", "168", "2", "205"}));
+    auto* options = f.get<QComboBox>("CB_Update_Options");
+    QCOMPARE(options->count(), 3);
+    QCOMPARE(options->itemText(0), QStringLiteral("Firmware + Configuration"));
+    QCOMPARE(options->itemText(1), QStringLiteral("Firmware"));
+    QCOMPARE(options->itemText(2), QStringLiteral("Configuration"));
+    QCOMPARE(options->currentIndex(), 0);
+    QVERIFY(!options->isEditable());
+    QVERIFY(f.get<QCheckBox>("CB_Update_Option_Read_Back")->isChecked());
+    QCOMPARE(f.get<QPushButton>("Btn_Update")->text(), QStringLiteral("Execute Update Firmware"));
+    QCOMPARE(f.dlg->focusWidget(), f.ip(1));
+
+    const QString pngDir = qEnvironmentVariable("TARVEX_PNG_DIR");
+    if (!pngDir.isEmpty()) {
+        QDir().mkpath(pngDir);
+        f.dlg->grab().save(pngDir + QStringLiteral("/update-tfboot.png"));
+    }
+}
+
+void TestUpdateWindow::unusableLastAddressKeepsBoxes_data()
+{
+    QTest::addColumn<QString>("lastAddress");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("three parts") << QStringLiteral("192.168.2");
+    QTest::newRow("part of 300") << QStringLiteral("192.168.300.1");
+    QTest::newRow("five parts") << QStringLiteral("10.0.0.1.5");
+}
+
+void TestUpdateWindow::unusableLastAddressKeepsBoxes()
+{
+    QFETCH(QString, lastAddress);
+    Fixture f;
+    f.ctx.settings.lastIPAddress = lastAddress;
+    f.dlg->show();
+    QCOMPARE(f.boxes(), (QStringList{"0", "0", "0", "0"}));
+
+    // Later openings keep what was typed last time.
+    f.dlg->hide();
+    f.setBoxes({"10", "x", "", "7"});
+    f.dlg->show();
+    QCOMPARE(f.boxes(), (QStringList{"10", "x", "", "7"}));
+}
+
+void TestUpdateWindow::dotMovesToNextBox_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("E_IP1") << 1 << 2;
+    QTest::newRow("E_IP2") << 2 << 3;
+    QTest::newRow("E_IP3") << 3 << 4;
+    QTest::newRow("E_IP4 swallows it") << 4 << 4;
+}
+
+void TestUpdateWindow::dotMovesToNextBox()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    Fixture f;
+    f.dlg->show();
+    QLineEdit* box = f.ip(from);
+    box->setFocus();
+    box->setText(QStringLiteral("1"));
+    box->end(false);
+    QTest::keyClicks(box, QStringLiteral("2"));
+    QTest::keyClick(box, Qt::Key_Period, Qt::NoModifier);
+    QTest::keyClick(box, Qt::Key_Period, Qt::KeypadModifier);
+    QCOMPARE(box->text(), QStringLiteral("12"));
+    QCOMPARE(f.dlg->focusWidget(), f.ip(to));
+    if (to != from) {
+        // The box reached is selected whole, so typing replaces its text.
+        QVERIFY(f.ip(to)->hasSelectedText());
+    }
+}
+
+void TestUpdateWindow::successfulUpdate()
+{
+    Fixture f;
+    // A stand-in tool that keeps a copy of the job it finds.
+    const QString tool = updateToolPath(f.programDir.path());
+    {
+        QFile file(tool);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\ncp \"$(dirname \"$0\")/Ethernet_Update.xml\" \"$(dirname \"$0\")/job-seen.xml\"\n");
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    f.dlg->setToolStarter(nullptr);
+    f.dlg->setBACnetType(1);
+    f.dlg->show();
+    f.setBoxes({"10", "0", " 0", "07"});
+    f.get<QComboBox>("CB_Update_Options")->setCurrentIndex(2);
+    f.get<QCheckBox>("CB_Update_Option_Read_Back")->setChecked(false);
+
+    QTest::mouseClick(f.get<QPushButton>("Btn_Update"), Qt::LeftButton);
+
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join('\n')));
+    QCOMPARE(f.echo.calls.size(), 2);
+    QCOMPARE(f.echo.calls[0].host, QStringLiteral("10.0. 0.07"));
+    QCOMPARE(f.ctx.settings.lastIPAddress, QStringLiteral("10.0. 0.07"));
+    QCOMPARE(f.ctx.updateOptionIndex, 2);
+    QCOMPARE(f.ctx.updateReadBack, false);
+    QVERIFY(f.dlg->isVisible());
+
+    // The tool ran after the job was written, and found this job.
+    const QString seen = f.programDir.filePath(QStringLiteral("job-seen.xml"));
+    QVERIFY(QFileInfo::exists(seen));
+    QFile job(f.jobFile());
+    QVERIFY(job.open(QIODevice::ReadOnly));
+    const QByteArray bytes = job.readAll();
+    QFile copy(seen);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), bytes);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(bytes));
+    const QDomElement root = doc.documentElement();
+    QCOMPARE(root.firstChildElement("IP_Address_Dev").text(), QStringLiteral("10.0. 0.07"));
+    QCOMPARE(root.firstChildElement("Protections").firstChildElement("Protection").text(), QStringLiteral("0x160"));
+    QCOMPARE(root.firstChildElement("Operations").elementsByTagName("Operation").size(), 2);
+    QCOMPARE(root.firstChildElement("Operations").firstChildElement("Operation").firstChildElement("Ope_Read_Back").text(),
+             QStringLiteral("0"));
+
+    // The next opening offers the same choices again.
+    f.dlg->hide();
+    f.setBoxes({"1", "2", "3", "4"});
+    f.get<QComboBox>("CB_Update_Options")->setCurrentIndex(0);
+    f.dlg->show();
+    QCOMPARE(f.get<QComboBox>("CB_Update_Options")->currentIndex(), 2);
+    QVERIFY(!f.get<QCheckBox>("CB_Update_Option_Read_Back")->isChecked());
+    QCOMPARE(f.boxes(), (QStringList{"10", "0", "0", "07"}));
+}
+
+void TestUpdateWindow::failedCheck_data()
+{
+    QTest::addColumn<EchoOutcome>("outcome");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no answer") << EchoOutcome::noReply() << int(ScriptedMessages::Kind::Warning)
+                               << QStringLiteral("Device Not Found!");
+    QTest::newRow("client error") << EchoOutcome::failure(QStringLiteral("not an address"))
+                                  << int(ScriptedMessages::Kind::Error) << QStringLiteral("Error!!! Check the Ip Address");
+}
+
+void TestUpdateWindow::failedCheck()
+{
+    QFETCH(EchoOutcome, outcome);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    Fixture f;
+    f.echo.setScript({outcome});
+    f.dlg->show();
+    f.setBoxes({"10", "1", "1", "9"});
+    f.get<QComboBox>("CB_Update_Options")->setCurrentIndex(1);
+
+    QTest::mouseClick(f.get<QPushButton>("Btn_Update"), Qt::LeftButton);
+
+    QCOMPARE(f.messages.shown.size(), 1);
+    QCOMPARE(int(f.messages.shown[0].kind), kind);
+    QCOMPARE(f.messages.shown[0].text, message);
+    QCOMPARE(f.ctx.settings.lastIPAddress, QStringLiteral("192.168.2.205"));
+    QCOMPARE(f.ctx.updateOptionIndex, 0);
+    QVERIFY(!QFileInfo::exists(f.jobFile()));
+    QVERIFY(f.started.isEmpty());
+    QVERIFY(f.dlg->isVisible());
+    QVERIFY(f.get<QPushButton>("Btn_Update")->isEnabled());
+}
+
+void TestUpdateWindow::jobFileNotWritable()
+{
+    Fixture f;
+    QVERIFY(QDir().mkpath(f.jobFile()));
+    f.dlg->show();
+    QTest::mouseClick(f.get<QPushButton>("Btn_Update"), Qt::LeftButton);
+
+    QCOMPARE(f.messages.shown.size(), 1);
+    QCOMPARE(f.messages.shown[0].kind, ScriptedMessages::Kind::Error);
+    QVERIFY2(f.messages.shown[0].text.startsWith(QDir::toNativeSeparators(f.jobFile())),
+             qPrintable(f.messages.shown[0].text));
+    QVERIFY(f.started.isEmpty());
+}
+
+void TestUpdateWindow::secondExecuteDuringCheck()
+{
+    Fixture f;
+    f.dlg->show();
+    bool buttonsOff = true;
+    bool stillOpen = true;
+    f.timing.onStep = [&] {
+        buttonsOff = buttonsOff && !f.get<QPushButton>("Btn_Update")->isEnabled()
+            && !f.get<QPushButton>("Btn_Cancel")->isEnabled() && !f.ip(1)->isEnabled()
+            && !f.get<QComboBox>("CB_Update_Options")->isEnabled();
+        // What the user could do while the check lets events through.
+        f.dlg->Btn_UpdateClick();
+        f.dlg->reject();
+        stillOpen = stillOpen && f.dlg->isVisible();
+    };
+    f.dlg->Btn_UpdateClick();
+
+    QCOMPARE(f.echo.calls.size(), 2);
+    QVERIFY(buttonsOff);
+    QVERIFY(stillOpen);
+    QCOMPARE(f.started.size(), 1);
+    QCOMPARE(f.started[0], updateToolPath(f.programDir.path()) + QStringLiteral("||shown"));
+    QVERIFY(f.get<QPushButton>("Btn_Update")->isEnabled());
+    QVERIFY(f.ip(4)->isEnabled());
+
+    // Once the check is over, Cancel closes.
+    f.timing.onStep = nullptr;
+    QTest::mouseClick(f.get<QPushButton>("Btn_Cancel"), Qt::LeftButton);
+    QVERIFY(!f.dlg->isVisible());
+}
+
+QTEST_MAIN(TestUpdateWindow)
+#include "test_update_window.moc"
