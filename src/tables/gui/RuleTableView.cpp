@@ -1,0 +1,330 @@
+#include "tables/gui/RuleTableView.h"
+
+#include "app/ProgramSettings.h"
+#include "tables/TableBehaviour.h"
+#include "tables/gui/GridDelegate.h"
+#include "tables/gui/TableLook.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace tarvex {
+
+RuleTableView::RuleTableView(Grid& grid, const ProgramSettings& settings, QWidget* parent)
+    : QTableView(parent)
+    , settings_(settings)
+    , grid_(&grid)
+{
+    init();
+}
+
+RuleTableView::RuleTableView(int rows, int columns, const ProgramSettings& settings, QWidget* parent)
+    : QTableView(parent)
+    , settings_(settings)
+    , grid_(new Grid(rows, columns, this))
+{
+    init();
+}
+
+RuleTableView::~RuleTableView() = default;
+
+void RuleTableView::init()
+{
+    model_ = new GridModel(*grid_, this);
+    delegate_ = new GridDelegate(*grid_, this);
+    setModel(model_);
+    setItemDelegate(delegate_);
+
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+        | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setTextElideMode(Qt::ElideRight);
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Mid, TableLook::gridLine());
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Highlight, QColor(0x2F, 0x6F, 0xB8));
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    setPalette(pal);
+
+    QHeaderView* vertical = verticalHeader();
+    vertical->hide();
+    vertical->setSectionResizeMode(QHeaderView::Fixed);
+    vertical->setMinimumSectionSize(8);
+    vertical->setDefaultSectionSize(rowHeight());
+
+    QHeaderView* header = horizontalHeader();
+    header->setStyleSheet(TableLook::headerStyleSheet());
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignCenter);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(8);
+    header->setFixedHeight(rowHeight() + 2);
+    // The view's own fit-on-double-click ignores the program option; ours replaces it.
+    disconnect(header, SIGNAL(sectionHandleDoubleClicked(int)), this, SLOT(resizeColumnToContents(int)));
+    auto headerDoubleClick = [this](int column) {
+        emit cellDoubleClicked(0, column);
+        Auto_Size_Column(0, column);
+    };
+    connect(header, &QHeaderView::sectionDoubleClicked, this, headerDoubleClick);
+    connect(header, &QHeaderView::sectionHandleDoubleClicked, this, headerDoubleClick);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this, &RuleTableView::headerMenuRequested);
+
+    connect(this, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
+        if (index.column() == 0)
+            selectGridRow(GridModel::gridRow(index));
+    });
+    connect(this, &QAbstractItemView::clicked, this,
+        [this](const QModelIndex& index) { emit cellClicked(GridModel::gridRow(index), index.column()); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        emit cellDoubleClicked(GridModel::gridRow(index), index.column());
+        Auto_Size_Column(GridModel::gridRow(index), index.column());
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex& current, const QModelIndex& previous) {
+            // The number cell of the current row is tinted.
+            if (previous.isValid())
+                viewport()->update(visualRect(model_->index(previous.row(), 0)));
+            if (current.isValid())
+                viewport()->update(visualRect(model_->index(current.row(), 0)));
+            emit currentCellChanged(GridModel::gridRow(current), current.isValid() ? current.column() : -1);
+        });
+    connect(delegate_, &GridDelegate::itemPicked, this, &RuleTableView::itemPicked);
+    connect(grid_, &Grid::columnChanged, this, [this](int) { syncHiddenColumns(); });
+
+    menus_.fill(nullptr, grid_->columnCount());
+    syncHiddenColumns();
+    initNumberColumn();
+}
+
+void RuleTableView::initNumberColumn()
+{
+    numbers_ = new QTableView(this);
+    numbers_->setObjectName(QStringLiteral("NumberColumn"));
+    numbers_->setModel(model_);
+    numbers_->setSelectionModel(selectionModel());
+    // A delegate of its own: a delegate's editor signals go to every view that uses it.
+    numbers_->setItemDelegate(new GridDelegate(*grid_, this));
+    numbers_->setFocusPolicy(Qt::NoFocus);
+    numbers_->setFrameShape(QFrame::NoFrame);
+    numbers_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    numbers_->setSelectionMode(QAbstractItemView::SingleSelection);
+    numbers_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    numbers_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    numbers_->setVerticalScrollMode(verticalScrollMode());
+    numbers_->setPalette(palette());
+    numbers_->setWordWrap(false);
+    numbers_->verticalHeader()->hide();
+    numbers_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    numbers_->verticalHeader()->setMinimumSectionSize(8);
+    numbers_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    QHeaderView* header = numbers_->horizontalHeader();
+    header->setStyleSheet(horizontalHeader()->styleSheet());
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignCenter);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setMinimumSectionSize(8);
+    header->setFixedHeight(horizontalHeader()->height());
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    for (int c = 1; c < grid_->columnCount(); ++c)
+        numbers_->setColumnHidden(c, true);
+    numbers_->setColumnWidth(0, columnWidth(0));
+    viewport()->stackUnder(numbers_);
+
+    connect(numbers_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, numbers_->verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, this, &RuleTableView::placeNumberColumn);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (column == 0) {
+            numbers_->setColumnWidth(0, size);
+            placeNumberColumn();
+        }
+    });
+    connect(numbers_, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
+        setFocus();
+        selectGridRow(GridModel::gridRow(index));
+    });
+    connect(numbers_, &QAbstractItemView::clicked, this,
+        [this](const QModelIndex& index) { emit cellClicked(GridModel::gridRow(index), 0); });
+    connect(numbers_, &QAbstractItemView::doubleClicked, this,
+        [this](const QModelIndex& index) { emit cellDoubleClicked(GridModel::gridRow(index), 0); });
+    auto headerDoubleClick = [this](int) {
+        emit cellDoubleClicked(0, 0);
+        Auto_Size_Column(0, 0);
+    };
+    disconnect(header, SIGNAL(sectionHandleDoubleClicked(int)), numbers_, SLOT(resizeColumnToContents(int)));
+    connect(header, &QHeaderView::sectionDoubleClicked, this, headerDoubleClick);
+    connect(header, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (QMenu* menu = headerMenu(0))
+            menu->popup(numbers_->horizontalHeader()->mapToGlobal(pos));
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, numbers_->viewport(),
+        [this] { numbers_->viewport()->update(); });
+    placeNumberColumn();
+}
+
+void RuleTableView::placeNumberColumn()
+{
+    if (!numbers_)
+        return;
+    const bool show = !isColumnHidden(0) && horizontalScrollBar()->value() > 0;
+    numbers_->setVisible(show);
+    if (!show)
+        return;
+    numbers_->setGeometry(frameWidth(), frameWidth(), columnWidth(0), viewport()->height() + horizontalHeader()->height());
+    numbers_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void RuleTableView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    placeNumberColumn();
+}
+
+void RuleTableView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeNumberColumn();
+}
+
+void RuleTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    // A cell must not end up under the row numbers drawn over the left edge.
+    if (index.isValid() && index.column() > 0) {
+        const int hidden = columnWidth(0) - visualRect(index).left();
+        if (hidden > 0 && horizontalScrollBar()->value() > 0)
+            horizontalScrollBar()->setValue(std::max(0, horizontalScrollBar()->value() - hidden));
+    }
+}
+
+void RuleTableView::syncHiddenColumns()
+{
+    for (int c = 0; c < grid_->columnCount(); ++c)
+        if (isColumnHidden(c) != grid_->isColumnHidden(c))
+            setColumnHidden(c, grid_->isColumnHidden(c));
+}
+
+int RuleTableView::rowHeight() const
+{
+    return fontMetrics().height() + 8;
+}
+
+void RuleTableView::setColumnWidths(const QList<int>& widths)
+{
+    for (int c = 0; c < grid_->columnCount() && c < widths.size(); ++c)
+        setColumnWidth(c, widths.at(c));
+}
+
+void RuleTableView::setColumnColors(const QList<QColor>& colors)
+{
+    for (int c = 0; c < grid_->columnCount() && c < colors.size(); ++c)
+        model_->setColumnColor(c, colors.at(c));
+}
+
+void RuleTableView::setHeaderMenu(int column, QMenu* menu)
+{
+    if (column >= 0 && column < menus_.size())
+        menus_[column] = menu;
+}
+
+QMenu* RuleTableView::headerMenu(int column) const
+{
+    return column >= 0 && column < menus_.size() ? menus_.at(column) : nullptr;
+}
+
+void RuleTableView::headerMenuRequested(const QPoint& pos)
+{
+    QMenu* menu = headerMenu(horizontalHeader()->logicalIndexAt(pos));
+    if (menu)
+        menu->popup(horizontalHeader()->mapToGlobal(pos));
+}
+
+int RuleTableView::currentRow() const
+{
+    return GridModel::gridRow(currentIndex());
+}
+
+int RuleTableView::currentColumn() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+void RuleTableView::setCurrentCell(int row, int column)
+{
+    const QModelIndex index = indexOf(row, column);
+    if (index.isValid())
+        setCurrentIndex(index);
+}
+
+void RuleTableView::selectGridRow(int row)
+{
+    const QModelIndex first = indexOf(row, 0);
+    if (!first.isValid())
+        return;
+    selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    selectionModel()->select(QItemSelection(first, indexOf(row, grid_->columnCount() - 1)),
+        QItemSelectionModel::ClearAndSelect);
+}
+
+void RuleTableView::Auto_Size_Column(int clickedRow, int column)
+{
+    if (autoSizeApplies(settings_, clickedRow))
+        fitColumn(column);
+}
+
+void RuleTableView::fitColumn(int column)
+{
+    if (column < 0 || column >= grid_->columnCount())
+        return;
+    const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    int width = horizontalHeader()->sectionSizeHint(column);
+    if (grid_->isCheckBoxColumn(column)) {
+        width = std::max(width, style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + padding);
+    } else {
+        const QFontMetrics metrics = fontMetrics();
+        for (int r = 1; r < grid_->rowCount(); ++r) {
+            const QString text = grid_->text(r, column);
+            if (!text.isEmpty())
+                width = std::max(width, metrics.horizontalAdvance(text) + padding);
+        }
+    }
+    setColumnWidth(column, width);
+}
+
+bool RuleTableView::jumpsOnEnter() const
+{
+    return settings_.jumpFieldTables;
+}
+
+bool RuleTableView::Enter_Next_Cell(int key)
+{
+    const CellPos current { currentRow(), currentColumn() };
+    const EnterResult result = ::tarvex::Enter_Next_Cell(*grid_, current, key, settings_);
+    if (result.consumed && !(result.next == current))
+        setCurrentCell(result.next.row, result.next.column);
+    return result.consumed;
+}
+
+void RuleTableView::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!Enter_Next_Cell(key))
+            QTableView::keyPressEvent(event);
+        // Enter belongs to the table: it must not reach the dialog's default button.
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+} // namespace tarvex

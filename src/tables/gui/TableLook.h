@@ -1,0 +1,27 @@
+#pragma once
+// The colours of the rule tables: one light header look shared by the header row, the
+// row-number column and the corner, so the fixed parts of a table read as one frame.
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace tarvex::TableLook {
+
+QColor headerTop();
+QColor headerBottom();
+QColor currentTop();    // the row-number cell of the current row
+QColor currentBottom();
+QColor headerBorder();
+QColor headerText();
+QColor gridLine();
+
+// Gradient fill with a right and a bottom border line.
+void paintHeaderCell(QPainter* painter, const QRect& rect, bool current);
+
+// Style sheet of the horizontal header and the corner button.
+QString headerStyleSheet();
+
+} // namespace tarvex::TableLook
