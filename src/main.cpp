@@ -1,7 +1,12 @@
+#include "app/gui/ProgramStart.h"
+#include "app/gui/TFMain.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    tarvex::ProgramStart program(QCoreApplication::applicationDirPath());
+    program.mainWindow().show();
+    return app.exec();
 }

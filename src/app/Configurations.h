@@ -1,0 +1,39 @@
+#pragma once
+// Configurations: one folder per configuration under PROJECTS, named by the configuration.
+
+#include "app/FolderModel.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tarvex {
+
+// Text indices of the New Configuration failures.
+inline constexpr int kConfigNameInvalid = 105; // not one folder name, or the folder cannot be made
+inline constexpr int kConfigNameExists = 106;
+inline constexpr int kConfigNameEmpty = 107;
+
+// True when name is a single folder name inside PROJECTS: not empty, not "." or "..", no "/" or
+// "\" and no control characters. Anything else could reach outside PROJECTS.
+bool isConfigurationName(const QString& name);
+
+// New Configuration's OK, name as typed (not trimmed): creates PROJECTS/<name> with its bin folder
+// and opens it. Returns 0 on success, else the text index of the failure (107 empty, 105 not a
+// folder name or not created, 106 the folder exists); on failure nothing is created or changed.
+int createConfiguration(FolderModel& folders, const QString& name);
+
+// Load_Existing_Configuration: the folders in projectsDir in the order the listing returns them
+// (not sorted); empty when the folder is missing or cannot be listed.
+QStringList Load_Existing_Configuration(const QString& projectsDir);
+
+// Search_Open_Conf: position of name in list ignoring letter case, -1 when absent.
+int Search_Open_Conf(const QStringList& list, const QString& name);
+
+// The open configuration's folder name (activeConfigDir without projectsDir), empty when none is open.
+QString openConfigurationName(const FolderModel& folders);
+
+// Start: reopens the configuration named by activeConfigName when it is a configuration name and
+// its folder exists; otherwise none is open. Then Set_Files.
+void reopenLastConfiguration(FolderModel& folders);
+
+} // namespace tarvex

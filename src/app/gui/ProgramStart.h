@@ -1,0 +1,68 @@
+#pragma once
+// The program: the shared state and every window, created once for one program folder.
+
+#include "app/AppContext.h"
+
+#include <memory>
+
+namespace tarvex {
+
+class TFMain;
+class TFNewConfiguration;
+class TFOpenConfiguration;
+class TFAbout;
+class TFOptions;
+class TFParGen;
+class TFDALI_Access;
+class TFBoot;
+class TFBACnetAccess;
+
+class ProgramStart {
+public:
+    // Builds the program for programDir. The message boxes are Qt's unless messages is given
+    // (tests answer them); messages must outlive this object.
+    explicit ProgramStart(const QString& programDir, Messages* messages = nullptr);
+    ~ProgramStart();
+    ProgramStart(const ProgramStart&) = delete;
+    ProgramStart& operator=(const ProgramStart&) = delete;
+
+    AppContext& context() { return ctx_; }
+    TFMain& mainWindow() { return *main_; }
+    TFNewConfiguration& newConfiguration() { return *newConfiguration_; }
+    TFOpenConfiguration& openConfiguration() { return *openConfiguration_; }
+    TFAbout& about() { return *about_; }
+    TFOptions& options() { return *options_; }
+    TFParGen& setCommunication() { return *parGen_; }
+    TFDALI_Access& daliAccess() { return *daliAccess_; }
+    TFBoot& updateDevice() { return *boot_; }
+    TFBACnetAccess& setBACnetAccess() { return *bacnetAccess_; }
+
+    // Update_Device, Step 5: compiles the open configuration, writes its images, reads its BACnet
+    // type and opens the Update Device window. A compilation or write failure shows one error and
+    // stops there.
+    void Update_Device();
+    // Get_Type_BACnet: the BACnet type of the open configuration, 0 when it cannot be read.
+    int Get_Type_BACnet() const;
+
+private:
+    // A window of the program: created once, owned by the main window, reading ctx_.
+    template <class Window>
+    Window* createWindow();
+    // Adds the window's Set_Lang to Change_Language.
+    template <class Window>
+    void followLanguage(Window* window);
+
+    AppContext ctx_;
+    std::unique_ptr<Messages> ownMessages_;
+    std::unique_ptr<TFMain> main_;
+    TFNewConfiguration* newConfiguration_ = nullptr;
+    TFOpenConfiguration* openConfiguration_ = nullptr;
+    TFAbout* about_ = nullptr;
+    TFOptions* options_ = nullptr;
+    TFParGen* parGen_ = nullptr;
+    TFDALI_Access* daliAccess_ = nullptr;
+    TFBoot* boot_ = nullptr;
+    TFBACnetAccess* bacnetAccess_ = nullptr;
+};
+
+} // namespace tarvex

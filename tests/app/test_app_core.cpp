@@ -1,0 +1,394 @@
+#include "app/Configurations.h"
+#include "app/ProgramSettings.h"
+#include "app/ProgramState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tarvex;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QByteArray kFullSettings = "<Conf_Settings>"
+                                 "<lastproj><projectname>Plant A</projectname></lastproj>"
+                                 "<lastipadd><ipaddress>10.0.0.7</ipaddress></lastipadd>"
+                                 "<lastlang><language>Deutsch</language></lastlang>"
+                                 "<lastinternet><enable_internet>1</enable_internet><enable_update>1</enable_update>"
+                                 "<enable_jump_field_tables>1</enable_jump_field_tables>"
+                                 "<Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet>"
+                                 "</Conf_Settings>";
+
+} // namespace
+
+class TestAppCore : public QObject {
+    Q_OBJECT
+private slots:
+    void readSettings_data();
+    void readSettings();
+    void writeThenRead_data();
+    void writeThenRead();
+    void writtenFileIsComplete();
+    void writeFailureIsReported();
+
+    void createConfiguration_data();
+    void createConfiguration();
+    void createWithoutProjectsFolder();
+    void listConfigurations();
+    void listWithoutProjectsFolder();
+    void searchOpenConfiguration_data();
+    void searchOpenConfiguration();
+
+    void start_data();
+    void start();
+    void startInEmptyFolder();
+};
+
+// ---------------------------------------------------------------- settings file
+
+void TestAppCore::readSettings_data()
+{
+    QTest::addColumn<QByteArray>("file"); // empty: no file
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("flags"); // internet, update, jump, auto size
+
+    QTest::newRow("no file") << QByteArray() << "" << "192.168.2.205" << "English" << "0000";
+    QTest::newRow("complete") << kFullSettings << "Plant A" << "10.0.0.7" << "Deutsch" << "1111";
+    QTest::newRow("without lastinternet")
+        << QByteArray("<Conf_Settings><lastproj><projectname>P</projectname></lastproj>"
+                      "<lastipadd><ipaddress>10.0.0.7</ipaddress></lastipadd>"
+                      "<lastlang><language>Deutsch</language></lastlang></Conf_Settings>")
+        << "P" << "10.0.0.7" << "Deutsch" << "0000";
+    QTest::newRow("true, blank 1, 1 blank, 1")
+        << QByteArray("<Conf_Settings><lastinternet><enable_internet>true</enable_internet>"
+                      "<enable_update> 1</enable_update><enable_jump_field_tables>1 </enable_jump_field_tables>"
+                      "<Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet></Conf_Settings>")
+        << "" << "192.168.2.205" << "English" << "0001";
+    QTest::newRow("other root name") << QByteArray(kFullSettings).replace("Conf_Settings", "Something")
+                                     << "Plant A" << "10.0.0.7" << "Deutsch" << "1111";
+    QTest::newRow("declaration and comment before root")
+        << "<?xml version=\"1.0\"?><!-- saved elsewhere -->" + kFullSettings << "Plant A" << "10.0.0.7" << "Deutsch" << "1111";
+    QTest::newRow("only lastlang") << QByteArray("<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>")
+                                   << "" << "192.168.2.205" << "Deutsch" << "0000";
+    QTest::newRow("empty texts stay empty")
+        << QByteArray("<Conf_Settings><lastproj><projectname/></lastproj><lastipadd><ipaddress></ipaddress></lastipadd>"
+                      "<lastlang><language/></lastlang></Conf_Settings>")
+        << "" << "" << "" << "0000";
+    QTest::newRow("group without its element")
+        << QByteArray("<Conf_Settings><lastipadd><address>1.2.3.4</address></lastipadd>"
+                      "<lastinternet><enable_update>1</enable_update></lastinternet></Conf_Settings>")
+        << "" << "192.168.2.205" << "English" << "0100";
+    QTest::newRow("element case matters")
+        << QByteArray("<Conf_Settings><lastinternet><double_click_auto_size>1</double_click_auto_size>"
+                      "</lastinternet><LastLang><language>Deutsch</language></LastLang></Conf_Settings>")
+        << "" << "192.168.2.205" << "English" << "0000";
+    QTest::newRow("malformed") << QByteArray(kFullSettings).chopped(4) << "" << "192.168.2.205" << "English" << "0000";
+    QTest::newRow("not XML at all") << QByteArray("just text") << "" << "192.168.2.205" << "English" << "0000";
+}
+
+void TestAppCore::readSettings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, project);
+    QFETCH(QString, ip);
+    QFETCH(QString, language);
+    QFETCH(QString, flags);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tarvex.xml"));
+    if (!file.isEmpty())
+        writeFile(path, file);
+    ProgramSettings settings;
+    settings.enableInternet = true; // the reader must start from the defaults
+    QString name = QStringLiteral("stale");
+    readSettingsFile(path, settings, name);
+    QCOMPARE(name, project);
+    QCOMPARE(settings.lastIPAddress, ip);
+    QCOMPARE(settings.language, language);
+    const QString read = QString::number(settings.enableInternet) + QString::number(settings.enableUpdate)
+        + QString::number(settings.jumpFieldTables) + QString::number(settings.doubleClickAutoSize);
+    QCOMPARE(read, flags);
+}
+
+void TestAppCore::writeThenRead_data()
+{
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("flags"); // bits: internet, update, jump, auto size
+
+    QTest::newRow("defaults") << "" << "192.168.2.205" << "English" << 0;
+    QTest::newRow("all on") << "Plant A" << "10.0.0.7" << "Deutsch" << 0xF;
+    QTest::newRow("single flags") << "x" << "1.2.3.4" << "Italiano" << 0x5;
+    QTest::newRow("markup characters") << "A&B <c> \"d\"" << "1.2.3.4" << "Fran\u00e7ais" << 0xA;
+    QTest::newRow("blank-only and padded texts") << " padded " << " " << "  " << 0x2;
+    QTest::newRow("empty ip and language") << "P" << "" << "" << 0x8;
+}
+
+void TestAppCore::writeThenRead()
+{
+    QFETCH(QString, project);
+    QFETCH(QString, ip);
+    QFETCH(QString, language);
+    QFETCH(int, flags);
+
+    ProgramSettings written;
+    written.lastIPAddress = ip;
+    written.language = language;
+    written.enableInternet = flags & 1;
+    written.enableUpdate = flags & 2;
+    written.jumpFieldTables = flags & 4;
+    written.doubleClickAutoSize = flags & 8;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tarvex.xml"));
+    QVERIFY(writeSettingsFile(path, written, project).ok);
+    ProgramSettings read;
+    QString name;
+    readSettingsFile(path, read, name);
+    QCOMPARE(name, project);
+    QVERIFY(read == written);
+}
+
+void TestAppCore::writtenFileIsComplete()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tarvex.xml"));
+    writeFile(path, "<Old><kept>no</kept></Old>");
+    ProgramSettings settings;
+    settings.enableUpdate = true;
+    QVERIFY(writeSettingsFile(path, settings, QString()).ok);
+
+    const QByteArray bytes = readFile(path);
+    QVERIFY2(bytes.startsWith("<Conf_Settings>"), bytes.constData()); // no declaration before the root
+    QDomDocument doc;
+    QVERIFY(doc.setContent(bytes));
+    QCOMPARE(doc.firstChild().nodeName(), QStringLiteral("Conf_Settings"));
+    QVERIFY(doc.firstChild().nextSibling().isComment());
+    QCOMPARE(doc.firstChild().nextSibling().nodeValue(), QStringLiteral("SW_VERSION = 1.000"));
+
+    // Every group and element in order, each with its text.
+    QStringList tree;
+    for (QDomElement group = doc.documentElement().firstChildElement(); !group.isNull();
+         group = group.nextSiblingElement()) {
+        for (QDomElement e = group.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            tree << group.tagName() + QLatin1Char('/') + e.tagName() + QLatin1Char('=') + e.text();
+    }
+    QCOMPARE(tree, (QStringList{"lastproj/projectname=", "lastipadd/ipaddress=192.168.2.205", "lastlang/language=English",
+                                "lastinternet/enable_internet=0", "lastinternet/enable_update=1",
+                                "lastinternet/enable_jump_field_tables=0", "lastinternet/Double_Click_Auto_Size=0"}));
+}
+
+void TestAppCore::writeFailureIsReported()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing/Tarvex.xml"));
+    const SaveResult result = writeSettingsFile(path, ProgramSettings(), QString());
+    QVERIFY(!result.ok);
+    QVERIFY(!result.error.isEmpty());
+}
+
+// ---------------------------------------------------------------- configurations
+
+void TestAppCore::createConfiguration_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("failure");
+
+    QTest::newRow("plain") << "Plant A" << 0;
+    QTest::newRow("not trimmed") << " Plant " << 0;
+    QTest::newRow("starts with a dot") << ".hidden" << 0;
+    QTest::newRow("empty") << "" << kConfigNameEmpty;
+    QTest::newRow("existing folder") << "Existing" << kConfigNameExists;
+    QTest::newRow("existing file") << "AFile" << kConfigNameInvalid;
+    QTest::newRow("slash") << "a/b" << kConfigNameInvalid;
+    QTest::newRow("slash into existing") << "Existing/sub" << kConfigNameInvalid;
+    QTest::newRow("backslash") << "a\\b" << kConfigNameInvalid;
+    QTest::newRow("dot") << "." << kConfigNameInvalid;
+    QTest::newRow("dot dot") << ".." << kConfigNameInvalid;
+    QTest::newRow("up and out") << "../MASTER" << kConfigNameInvalid;
+    QTest::newRow("tab") << "a\tb" << kConfigNameInvalid;
+    QTest::newRow("line end") << "a\n" << kConfigNameInvalid;
+    QTest::newRow("delete character") << "a\x7f" << kConfigNameInvalid;
+}
+
+void TestAppCore::createConfiguration()
+{
+    QFETCH(QString, name);
+    QFETCH(int, failure);
+
+    QTemporaryDir dir;
+    FolderModel folders;
+    folders.setProgramDir(dir.path());
+    folders.createProgramFolders();
+    QVERIFY(QDir(folders.projectsDir).mkdir(QStringLiteral("Existing")));
+    writeFile(QDir(folders.projectsDir).filePath(QStringLiteral("AFile")), "x");
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList projectsBefore = Load_Existing_Configuration(folders.projectsDir);
+
+    QCOMPARE(tarvex::createConfiguration(folders, name), failure);
+    if (failure != 0) {
+        QVERIFY(!folders.isConfigurationOpen());
+        QVERIFY(folders.parGenFile.isEmpty());
+        QCOMPARE(Load_Existing_Configuration(folders.projectsDir), projectsBefore);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        return;
+    }
+    const QString configDir = QDir(folders.projectsDir).filePath(name);
+    QVERIFY(QFileInfo(configDir).isDir());
+    QVERIFY(QFileInfo(configDir + QStringLiteral("/bin")).isDir());
+    QCOMPARE(QDir(configDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"bin"});
+    QCOMPARE(folders.activeConfigName, name);
+    QCOMPARE(folders.activeConfigDir, configDir);
+    QCOMPARE(folders.parGenFile, configDir + QStringLiteral("/ParGen.xml"));
+    QCOMPARE(folders.bacnetMasterAccessFile, configDir + QStringLiteral("/BACnet_Master_Access.xml"));
+    QCOMPARE(openConfigurationName(folders), name);
+}
+
+void TestAppCore::createWithoutProjectsFolder()
+{
+    // PROJECTS could not be made (a file stands in its place): the name is refused, nothing breaks.
+    QTemporaryDir dir;
+    FolderModel folders;
+    folders.setProgramDir(dir.path());
+    writeFile(folders.projectsDir, "not a folder");
+    QCOMPARE(tarvex::createConfiguration(folders, QStringLiteral("Plant")), kConfigNameInvalid);
+    QVERIFY(!folders.isConfigurationOpen());
+}
+
+void TestAppCore::listConfigurations()
+{
+    QTemporaryDir dir;
+    QDir projects(dir.path());
+    for (const char* name : {"Beta", "alpha", ".hidden", "Gamma"})
+        QVERIFY(projects.mkpath(QString::fromLatin1(name) + QStringLiteral("/bin")));
+    writeFile(dir.filePath(QStringLiteral("notes.txt")), "a file is no configuration");
+    QStringList names = Load_Existing_Configuration(dir.path());
+    names.sort();
+    QCOMPARE(names, (QStringList{".hidden", "Beta", "Gamma", "alpha"}));
+}
+
+void TestAppCore::listWithoutProjectsFolder()
+{
+    QTemporaryDir dir;
+    QCOMPARE(Load_Existing_Configuration(dir.filePath(QStringLiteral("missing"))), QStringList());
+    writeFile(dir.filePath(QStringLiteral("file")), "x");
+    QCOMPARE(Load_Existing_Configuration(dir.filePath(QStringLiteral("file"))), QStringList());
+    QCOMPARE(Load_Existing_Configuration(QString()), QStringList());
+}
+
+void TestAppCore::searchOpenConfiguration_data()
+{
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("position");
+    const QStringList list{"Alpha", "beta", "BETA", "Gamma"};
+    QTest::newRow("same case") << list << "Gamma" << 3;
+    QTest::newRow("other case") << list << "ALPHA" << 0;
+    QTest::newRow("first of two case variants") << list << "Beta" << 1;
+    QTest::newRow("absent") << list << "Delta" << -1;
+    QTest::newRow("prefix is not a match") << list << "Alp" << -1;
+    QTest::newRow("nothing open") << list << "" << -1;
+    QTest::newRow("empty list") << QStringList() << "Alpha" << -1;
+}
+
+void TestAppCore::searchOpenConfiguration()
+{
+    QFETCH(QStringList, list);
+    QFETCH(QString, name);
+    QFETCH(int, position);
+    QCOMPARE(Search_Open_Conf(list, name), position);
+}
+
+// ---------------------------------------------------------------- program start
+
+void TestAppCore::start_data()
+{
+    QTest::addColumn<QString>("storedName"); // projectname in Tarvex.xml
+    QTest::addColumn<QString>("storedLanguage");
+    QTest::addColumn<QStringList>("folders"); // folders under PROJECTS
+    QTest::addColumn<QString>("openName");    // expected open configuration
+    QTest::addColumn<QString>("language");
+
+    QTest::newRow("folder exists") << "Plant" << "English" << QStringList{"Plant"} << "Plant" << "English";
+    QTest::newRow("folder deleted") << "Plant" << "English" << QStringList{"Other"} << "" << "English";
+    QTest::newRow("name leads out of PROJECTS") << "../MASTER" << "English" << QStringList{} << "" << "English";
+    QTest::newRow("nothing stored") << "" << "English" << QStringList{"Plant"} << "" << "English";
+    QTest::newRow("language file deleted") << "Plant" << "Deutsch" << QStringList{"Plant"} << "Plant" << "English";
+}
+
+void TestAppCore::start()
+{
+    QFETCH(QString, storedName);
+    QFETCH(QString, storedLanguage);
+    QFETCH(QStringList, folders);
+    QFETCH(QString, openName);
+    QFETCH(QString, language);
+
+    QTemporaryDir dir;
+    for (const QString& folder : folders)
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/") + folder));
+    ProgramSettings stored;
+    stored.language = storedLanguage;
+    stored.lastIPAddress = QStringLiteral("10.1.1.1");
+    QVERIFY(writeSettingsFile(dir.filePath(QStringLiteral("Tarvex.xml")), stored, storedName).ok);
+
+    AppContext ctx;
+    ctx.updateOptionIndex = 3;
+    ctx.updateReadBack = false;
+    ctx.clipboard.cells << QStringLiteral("stale");
+    startProgramState(ctx, dir.path());
+
+    QCOMPARE(ctx.folders.activeConfigName, openName);
+    QCOMPARE(ctx.folders.isConfigurationOpen(), !openName.isEmpty());
+    QCOMPARE(ctx.folders.parGenFile.isEmpty(), openName.isEmpty());
+    QCOMPARE(ctx.settings.language, language);
+    QCOMPARE(ctx.settings.lastIPAddress, QStringLiteral("10.1.1.1"));
+    QCOMPARE(ctx.updateOptionIndex, 0);
+    QVERIFY(ctx.updateReadBack);
+    QVERIFY(ctx.clipboard.cells.isEmpty());
+
+    // The next write stores what the start settled on.
+    QVERIFY(saveProgramSettings(ctx).ok);
+    ProgramSettings reread;
+    QString name;
+    readSettingsFile(ctx.folders.settingsFile(), reread, name);
+    QCOMPARE(name, openName);
+    QCOMPARE(reread.language, language);
+}
+
+void TestAppCore::startInEmptyFolder()
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("MASTER")), "a file where a folder should be");
+    AppContext ctx;
+    startProgramState(ctx, dir.path());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("PROJECTS"))).isDir());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("LANGUAGE"))).isDir());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("MASTER"))).isFile()); // the failure is ignored
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Tarvex.xml"))));
+    QVERIFY(!ctx.folders.isConfigurationOpen());
+    QVERIFY(ctx.settings == ProgramSettings());
+    QVERIFY(!versionCheckWanted(ctx.settings));
+    QCOMPARE(ctx.text(9), QStringLiteral("None Configuration Opened "));
+    QCOMPARE(ctx.folders.programDir, QDir::cleanPath(dir.path()));
+}
+
+QTEST_GUILESS_MAIN(TestAppCore)
+#include "test_app_core.moc"

@@ -1,0 +1,732 @@
+#include "app/Configurations.h"
+#include "app/ProgramSettings.h"
+#include "app/gui/ProgramStart.h"
+#include "app/gui/TFMain.h"
+#include "app/gui/TFNewConfiguration.h"
+#include "app/gui/TFOpenConfiguration.h"
+#include "common/constants.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace tarvex;
+
+namespace {
+
+using Kind = ScriptedMessages::Kind;
+
+// One run of the program in a folder, with answered message boxes.
+struct Program {
+    explicit Program(const QString& dir)
+        : start(std::make_unique<ProgramStart>(dir, &messages))
+    {
+    }
+    TFMain& main() { return start->mainWindow(); }
+    AppContext& ctx() { return start->context(); }
+    template <class T = QWidget>
+    T* find(const char* name, QWidget* in = nullptr)
+    {
+        T* widget = (in ? in : static_cast<QWidget*>(&main()))->findChild<T*>(QString::fromLatin1(name));
+        if (!widget)
+            qWarning("no control %s", name);
+        return widget;
+    }
+    QString line1() { return find<QLabel>("L_Configuration_1")->text(); }
+    QString line2() { return find<QLabel>("L_Configuration_2")->text(); }
+
+    ScriptedMessages messages;
+    std::unique_ptr<ProgramStart> start;
+};
+
+void click(QWidget* widget)
+{
+    QVERIFY(widget);
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+// Runs actions inside the modal loop of the dialog that the next click opens; a dialog still
+// open afterwards is cancelled, so a failed check cannot hang the test.
+void whileOpen(QDialog* dialog, std::function<void()> actions)
+{
+    QTimer::singleShot(0, dialog, [dialog, actions] {
+        actions();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void writeSettings(const QString& dir, const QString& project, bool internet = false, bool update = false)
+{
+    ProgramSettings settings;
+    settings.enableInternet = internet;
+    settings.enableUpdate = update;
+    QVERIFY(writeSettingsFile(QDir(dir).filePath(QStringLiteral("Tarvex.xml")), settings, project).ok);
+}
+
+QString storedProject(const QString& dir)
+{
+    ProgramSettings settings;
+    QString name = QStringLiteral("unread");
+    readSettingsFile(QDir(dir).filePath(QStringLiteral("Tarvex.xml")), settings, name);
+    return name;
+}
+
+std::function<void()>& hookOf(TFMain& main, const QString& button)
+{
+    if (button == QLatin1String("Btn_Prm_Gen"))
+        return main.onSetCommunication;
+    if (button == QLatin1String("Btn_DALI_Access"))
+        return main.onDaliAccess;
+    if (button == QLatin1String("Btn_Set_BACnet_Access"))
+        return main.onSetBACnetAccess;
+    if (button == QLatin1String("Btn_CreateBin"))
+        return main.onUpdateDevice;
+    if (button == QLatin1String("Btn_Opz"))
+        return main.onOptions;
+    return main.onInfo;
+}
+
+} // namespace
+
+// Catches what the program opens in the web browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+class TestAppWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartInEmptyFolder();
+    void layout_data();
+    void layout();
+    void buttonsCheckTheConfiguration_data();
+    void buttonsCheckTheConfiguration();
+    void closingWritesTheSettings();
+    void closingReportsAFailedWrite();
+    void newConfigurationIsReopenedAtRestart();
+    void newConfigurationRefusals();
+    void configurationDeletedBetweenRuns();
+    void longNameIsShortenedInTheBox();
+    void openPreselectsIgnoringCase();
+    void openPreselectsFirstWhenOpenOneIsGone();
+    void openCancelChangesNothing();
+    void openClickedLine();
+    void openEmptyListClosesTheConfiguration();
+    void changeLanguageRewritesEveryText();
+    void timerRule_data();
+    void timerRule();
+    void timerTicks();
+    void links();
+    void renderWindows();
+};
+
+void TestAppWindows::firstStartInEmptyFolder()
+{
+    QTemporaryDir dir;
+    Program p(dir.path());
+    for (const char* folder : {"MASTER", "PROJECTS", "LANGUAGE"})
+        QVERIFY2(QFileInfo(dir.filePath(QString::fromLatin1(folder))).isDir(), folder);
+    QCOMPARE(p.line1(), QStringLiteral("None Configuration Opened "));
+    QCOMPARE(p.line2(), QStringLiteral("Use Step1 to open or create new configuration"));
+    QCOMPARE(p.main().windowTitle(), kWindowTitle);
+    QCOMPARE(p.find<QLabel>("L_SoftwareCode")->text(), kSoftwareCode);
+    QCOMPARE(p.find<QLabel>("L_SoftwareDescription")->text(), kSoftwareDescription);
+    QCOMPARE(p.find<QPushButton>("Btn_Set_BACnet_Access")->text(), QStringLiteral("Set BACnet Access"));
+    QVERIFY(p.find<QPushButton>("Btn_Set_BACnet_Access")->toolTip().isEmpty());
+    QVERIFY(p.find("LL_Update")->isHidden());
+    for (const char* hidden : {"L_Step_6", "L_Step_7", "L_Step_8"})
+        QVERIFY2(p.find(hidden)->isHidden(), hidden);
+
+    // A fixed window with a close box only.
+    QCOMPARE(p.main().minimumSize(), QSize(694, 440));
+    QCOMPARE(p.main().maximumSize(), QSize(694, 440));
+    const Qt::WindowFlags flags = p.main().windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(p.messages.shown.isEmpty());
+}
+
+void TestAppWindows::layout_data()
+{
+    // Width and height 0: not checked.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("rect");
+    QTest::newRow("code") << "L_SoftwareCode" << QRect(16, 8, 0, 0);
+    QTest::newRow("description") << "L_SoftwareDescription" << QRect(16, 42, 0, 0);
+    QTest::newRow("update link") << "LL_Update" << QRect(208, 19, 0, 0);
+    QTest::newRow("info") << "Btn_Info" << QRect(516, 8, 50, 50);
+    QTest::newRow("options") << "Btn_Opz" << QRect(574, 8, 50, 50);
+    QTest::newRow("close") << "Btn_Close" << QRect(632, 8, 50, 50);
+    QTest::newRow("begin") << "L_Begin" << QRect(16, 84, 0, 0);
+    QTest::newRow("box") << "Box_Configuration" << QRect(80, 70, 348, 36);
+    QTest::newRow("box line 1") << "L_Configuration_1" << QRect(87, 75, 0, 0);
+    QTest::newRow("box line 2") << "L_Configuration_2" << QRect(87, 88, 0, 0);
+    QTest::newRow("step 1") << "L_Step_1" << QRect(16, 128, 0, 0);
+    QTest::newRow("step 5") << "L_Step_5" << QRect(16, 304, 0, 0);
+    QTest::newRow("new") << "Btn_New" << QRect(80, 112, 170, 36);
+    QTest::newRow("open") << "Btn_Open" << QRect(258, 112, 170, 36);
+    QTest::newRow("communication") << "Btn_Prm_Gen" << QRect(80, 156, 170, 36);
+    QTest::newRow("DALI") << "Btn_DALI_Access" << QRect(80, 200, 170, 36);
+    QTest::newRow("BACnet") << "Btn_Set_BACnet_Access" << QRect(80, 244, 170, 36);
+    QTest::newRow("update") << "Btn_CreateBin" << QRect(80, 288, 170, 36);
+    QTest::newRow("home link") << "LL_Home_Page" << QRect(565, 304, 0, 0);
+    QTest::newRow("separator") << "Separator" << QRect(10, 339, 674, 1);
+}
+
+void TestAppWindows::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, rect);
+    QTemporaryDir dir;
+    Program p(dir.path());
+    const QWidget* w = p.find(name.toLatin1().constData());
+    QVERIFY(w);
+    QCOMPARE(w->pos(), rect.topLeft());
+    if (rect.width() > 0)
+        QCOMPARE(w->size(), rect.size());
+    QVERIFY(p.main().rect().contains(w->geometry()));
+}
+
+void TestAppWindows::buttonsCheckTheConfiguration_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("needsConfiguration");
+    QTest::newRow("Step 2") << "Btn_Prm_Gen" << true;
+    QTest::newRow("Step 3") << "Btn_DALI_Access" << true;
+    QTest::newRow("Step 4") << "Btn_Set_BACnet_Access" << true;
+    QTest::newRow("Step 5") << "Btn_CreateBin" << true;
+    QTest::newRow("Options") << "Btn_Opz" << false;
+    QTest::newRow("Information") << "Btn_Info" << false;
+}
+
+void TestAppWindows::buttonsCheckTheConfiguration()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, needsConfiguration);
+    QTemporaryDir dir;
+    Program p(dir.path());
+    QAbstractButton* b = p.find<QAbstractButton>(button.toLatin1().constData());
+
+    int calls = 0;
+    hookOf(p.main(), button) = [&calls] { ++calls; };
+    click(b);
+    QCOMPARE(calls, needsConfiguration ? 0 : 1);
+    QCOMPARE(p.messages.texts(), needsConfiguration ? QStringList{"Error! Project not Valid"} : QStringList());
+    if (needsConfiguration)
+        QCOMPARE(p.messages.shown.first().kind, Kind::Error);
+    p.messages.clear();
+
+    QCOMPARE(createConfiguration(p.ctx().folders, QStringLiteral("Plant")), 0);
+    calls = 0;
+    click(b);
+    QCOMPARE(calls, 1);
+    QVERIFY(p.messages.shown.isEmpty());
+}
+
+void TestAppWindows::closingWritesTheSettings()
+{
+    QTemporaryDir dir;
+    {
+        Program p(dir.path());
+        p.main().show();
+        click(p.find("Btn_Close"));
+        QVERIFY(!p.main().isVisible());
+        QVERIFY(p.messages.shown.isEmpty());
+    }
+    QFile file(dir.filePath(QStringLiteral("Tarvex.xml")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("<Conf_Settings>"));
+    for (const char* element : {"projectname", "ipaddress>192.168.2.205<", "language>English<", "enable_internet>0<",
+                                "enable_update>0<", "enable_jump_field_tables>0<", "Double_Click_Auto_Size>0<"})
+        QVERIFY2(bytes.contains(element), element);
+    QCOMPARE(storedProject(dir.path()), QString());
+}
+
+void TestAppWindows::closingReportsAFailedWrite()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Tarvex.xml"))); // a folder cannot be replaced by the file
+    Program p(dir.path());
+    p.main().show();
+    QVERIFY(p.main().close());
+    QCOMPARE(p.messages.shown.size(), 1);
+    QCOMPARE(p.messages.shown.first().kind, Kind::Error);
+    QVERIFY(p.messages.shown.first().text.contains(QStringLiteral("Tarvex.xml")));
+    QVERIFY(!p.main().isVisible());
+}
+
+void TestAppWindows::newConfigurationIsReopenedAtRestart()
+{
+    QTemporaryDir dir;
+    {
+        Program p(dir.path());
+        p.main().show();
+        TFNewConfiguration* window = &p.start->newConfiguration();
+        whileOpen(window, [&] {
+            QLineEdit* edit = p.find<QLineEdit>("E_New_Proj", window);
+            QTest::keyClicks(edit, QStringLiteral("Plant A"));
+            QTest::keyClick(edit, Qt::Key_Return); // Enter acts as OK
+        });
+        click(p.find("Btn_New"));
+        QCOMPARE(window->result(), int(QDialog::Accepted));
+        QVERIFY(p.messages.shown.isEmpty());
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("PROJECTS/Plant A/bin"))).isDir());
+        QCOMPARE(p.line1(), QStringLiteral("Opened Configuration of the Converter : "));
+        QCOMPARE(p.line2(), QStringLiteral("Plant A"));
+        QCOMPARE(p.ctx().folders.parGenFile, QDir::cleanPath(dir.filePath(QStringLiteral("PROJECTS/Plant A/ParGen.xml"))));
+
+        int calls = 0;
+        p.main().onSetCommunication = [&calls] { ++calls; };
+        click(p.find("Btn_Prm_Gen"));
+        QCOMPARE(calls, 1);
+        p.main().close();
+    }
+    QCOMPARE(storedProject(dir.path()), QStringLiteral("Plant A"));
+    Program again(dir.path());
+    QCOMPARE(again.ctx().folders.activeConfigName, QStringLiteral("Plant A"));
+    QCOMPARE(again.line2(), QStringLiteral("Plant A"));
+}
+
+void TestAppWindows::newConfigurationRefusals()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/Existing")));
+    Program p(dir.path());
+    p.main().show();
+    TFNewConfiguration* window = &p.start->newConfiguration();
+    QLineEdit* edit = p.find<QLineEdit>("E_New_Proj", window);
+    QPushButton* ok = p.find<QPushButton>("Btn_OK", window);
+
+    QStringList seen;
+    QList<bool> stayedOpen;
+    const auto tryName = [&](const QString& name) {
+        edit->setText(name);
+        click(ok);
+        seen << (p.messages.shown.isEmpty() ? QString() : p.messages.shown.last().text);
+        stayedOpen << (window->isVisible() && edit->text() == name);
+    };
+    whileOpen(window, [&] {
+        tryName(QString());
+        tryName(QStringLiteral("Existing"));
+        tryName(QStringLiteral("../MASTER"));
+        click(p.find("Btn_Cancel", window));
+    });
+    click(p.find("Btn_New"));
+
+    QCOMPARE(seen, (QStringList{"Error! Name Project is not valid",
+                                "Error! Name project is not valid because directory already exists",
+                                "Error! Name project is not valid"}));
+    QCOMPARE(stayedOpen, (QList<bool>{true, true, true}));
+    QCOMPARE(window->result(), int(QDialog::Rejected));
+    QVERIFY(!p.ctx().folders.isConfigurationOpen());
+    QCOMPARE(p.line1(), QStringLiteral("None Configuration Opened "));
+    QCOMPARE(Load_Existing_Configuration(p.ctx().folders.projectsDir), QStringList{"Existing"});
+
+    // Every opening starts with an empty box.
+    QString shownText = QStringLiteral("unset");
+    whileOpen(window, [&] { shownText = edit->text(); });
+    click(p.find("Btn_New"));
+    QCOMPARE(shownText, QString());
+}
+
+void TestAppWindows::configurationDeletedBetweenRuns()
+{
+    QTemporaryDir dir;
+    writeSettings(dir.path(), QStringLiteral("Gone"));
+    Program p(dir.path());
+    QVERIFY(!p.ctx().folders.isConfigurationOpen());
+    QCOMPARE(p.line1(), QStringLiteral("None Configuration Opened "));
+    QCOMPARE(p.line2(), QStringLiteral("Use Step1 to open or create new configuration"));
+    p.main().close();
+    QCOMPARE(storedProject(dir.path()), QString());
+}
+
+void TestAppWindows::longNameIsShortenedInTheBox()
+{
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("Plant ") + QString(80, QLatin1Char('x'));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/") + name));
+    writeSettings(dir.path(), name);
+    Program p(dir.path());
+    QLabel* line2 = p.find<QLabel>("L_Configuration_2");
+    QVERIFY(line2->text().startsWith(QStringLiteral("Plant x")));
+    QVERIFY(line2->text().size() < name.size());
+    QVERIFY(line2->fontMetrics().horizontalAdvance(line2->text()) <= line2->width());
+    QCOMPARE(line2->toolTip(), name);
+    QVERIFY(p.find<QLabel>("L_Configuration_1")->toolTip().isEmpty());
+}
+
+void TestAppWindows::openPreselectsIgnoringCase()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/Alpha")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/Beta")));
+    writeSettings(dir.path(), QStringLiteral("Beta"));
+    Program p(dir.path());
+    p.main().show();
+    QCOMPARE(p.line2(), QStringLiteral("Beta"));
+    // Renamed outside the program to other letter case only.
+    QVERIFY(QDir(dir.filePath(QStringLiteral("PROJECTS"))).rename(QStringLiteral("Beta"), QStringLiteral("BETA")));
+
+    TFOpenConfiguration* window = &p.start->openConfiguration();
+    QString preselected;
+    whileOpen(window, [&] {
+        QListWidget* list = p.find<QListWidget>("ListBox1", window);
+        preselected = list->currentItem() ? list->currentItem()->text() : QString();
+        QCOMPARE(list->selectedItems().size(), 1);
+        click(p.find("Btn_OK", window));
+    });
+    click(p.find("Btn_Open"));
+    QCOMPARE(preselected, QStringLiteral("BETA"));
+    QCOMPARE(p.ctx().folders.activeConfigName, QStringLiteral("BETA"));
+    QCOMPARE(p.line2(), QStringLiteral("BETA"));
+}
+
+void TestAppWindows::openPreselectsFirstWhenOpenOneIsGone()
+{
+    QTemporaryDir dir;
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/") + QString::fromLatin1(name)));
+    writeSettings(dir.path(), QStringLiteral("Beta"));
+    Program p(dir.path());
+    p.main().show();
+    QVERIFY(QDir(dir.filePath(QStringLiteral("PROJECTS/Beta"))).removeRecursively());
+
+    TFOpenConfiguration* window = &p.start->openConfiguration();
+    QStringList lines;
+    int row = -1;
+    QString chosen;
+    whileOpen(window, [&] {
+        QListWidget* list = p.find<QListWidget>("ListBox1", window);
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
+        row = list->currentRow();
+        chosen = window->Name_Conf();
+        click(p.find("Btn_Cancel", window));
+    });
+    click(p.find("Btn_Open"));
+    QCOMPARE(lines, Load_Existing_Configuration(dir.filePath(QStringLiteral("PROJECTS"))));
+    QCOMPARE(row, 0);
+    QCOMPARE(chosen, lines.value(0));
+    QCOMPARE(p.ctx().folders.activeConfigName, QStringLiteral("Beta")); // cancelled
+}
+
+void TestAppWindows::openCancelChangesNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/Alpha")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/Beta")));
+    writeSettings(dir.path(), QStringLiteral("Alpha"));
+    Program p(dir.path());
+    p.main().show();
+    const QString dirBefore = p.ctx().folders.activeConfigDir;
+
+    TFOpenConfiguration* window = &p.start->openConfiguration();
+    whileOpen(window, [&] {
+        QListWidget* list = p.find<QListWidget>("ListBox1", window);
+        list->setCurrentRow(list->currentRow() == 0 ? 1 : 0);
+        click(p.find("Btn_Cancel", window));
+    });
+    click(p.find("Btn_Open"));
+    QCOMPARE(window->result(), int(QDialog::Rejected));
+    QCOMPARE(p.ctx().folders.activeConfigDir, dirBefore);
+    QCOMPARE(p.line1(), QStringLiteral("Opened Configuration of the Converter : "));
+    QCOMPARE(p.line2(), QStringLiteral("Alpha"));
+}
+
+void TestAppWindows::openClickedLine()
+{
+    QTemporaryDir dir;
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/") + QString::fromLatin1(name)));
+    Program p(dir.path());
+    p.main().show();
+
+    TFOpenConfiguration* window = &p.start->openConfiguration();
+    whileOpen(window, [&] {
+        QListWidget* list = p.find<QListWidget>("ListBox1", window);
+        const QList<QListWidgetItem*> items = list->findItems(QStringLiteral("Gamma"), Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        click(p.find("Btn_OK", window));
+    });
+    click(p.find("Btn_Open"));
+    QCOMPARE(p.ctx().folders.activeConfigName, QStringLiteral("Gamma"));
+    QCOMPARE(p.ctx().folders.activeConfigDir, QDir::cleanPath(dir.filePath(QStringLiteral("PROJECTS/Gamma"))));
+    QCOMPARE(p.line2(), QStringLiteral("Gamma"));
+}
+
+void TestAppWindows::openEmptyListClosesTheConfiguration()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/Alpha")));
+    writeSettings(dir.path(), QStringLiteral("Alpha"));
+    Program p(dir.path());
+    p.main().show();
+    QVERIFY(p.ctx().folders.isConfigurationOpen());
+    QVERIFY(QDir(dir.filePath(QStringLiteral("PROJECTS/Alpha"))).removeRecursively());
+
+    TFOpenConfiguration* window = &p.start->openConfiguration();
+    int lines = -1;
+    whileOpen(window, [&] {
+        lines = p.find<QListWidget>("ListBox1", window)->count();
+        click(p.find("Btn_OK", window));
+    });
+    click(p.find("Btn_Open"));
+    QCOMPARE(lines, 0);
+    QVERIFY(!p.ctx().folders.isConfigurationOpen());
+    QVERIFY(p.ctx().folders.activeConfigName.isEmpty());
+    QVERIFY(p.ctx().folders.parGenFile.isEmpty());
+    QCOMPARE(p.line1(), QStringLiteral("None Configuration Opened "));
+    QCOMPARE(p.line2(), QStringLiteral("Use Step1 to open or create new configuration"));
+    click(p.find("Btn_CreateBin"));
+    QCOMPARE(p.messages.texts(), QStringList{"Error! Project not Valid"});
+}
+
+void TestAppWindows::changeLanguageRewritesEveryText()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("LANGUAGE")));
+    QByteArray file;
+    for (int i : {0, 1, 2, 3, 4, 5, 9, 10, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23, 24, 25, 26, 100, 101, 102, 103,
+                  104, 108, 109, 110, 200, 201, 202, 203, 204, 205, 206, 207})
+        file += "STR" + QByteArray::number(i) + " = T" + QByteArray::number(i) + "\r\n";
+    writeFile(dir.filePath(QStringLiteral("LANGUAGE/Test.lng")), file);
+
+    Program p(dir.path());
+    QCOMPARE(p.find<QLabel>("L_Begin")->text(), QStringLiteral("Begin"));
+    QStringList order;
+    p.main().registerLanguageClient([&] { order << QStringLiteral("first:") + p.find<QLabel>("L_Begin")->text(); });
+    p.main().registerLanguageClient([&] { order << QStringLiteral("second"); });
+
+    p.ctx().settings.language = QStringLiteral("Test");
+    Init_Language(p.ctx().lang, p.ctx().settings.language, p.ctx().folders.languageDir);
+    p.main().Change_Language();
+    QCOMPARE(order, (QStringList{"first:T0", "second"})); // the main window comes first
+
+    struct Shown {
+        QWidget* in;
+        const char* name;
+        const char* property;
+        int index;
+    };
+    QWidget* newWindow = &p.start->newConfiguration();
+    QWidget* openWindow = &p.start->openConfiguration();
+    const Shown texts[] = {
+        {nullptr, "L_Begin", "text", 0}, {nullptr, "L_Step_1", "text", 1}, {nullptr, "L_Step_2", "text", 2},
+        {nullptr, "L_Step_3", "text", 3}, {nullptr, "L_Step_4", "text", 4}, {nullptr, "L_Step_5", "text", 5},
+        {nullptr, "L_Configuration_1", "text", 9}, {nullptr, "L_Configuration_2", "text", 10},
+        {nullptr, "Btn_Info", "toolTip", 12}, {nullptr, "Btn_Opz", "toolTip", 13}, {nullptr, "Btn_Close", "toolTip", 14},
+        {nullptr, "Btn_New", "text", 15}, {nullptr, "Btn_New", "toolTip", 22}, {nullptr, "Btn_Open", "text", 16},
+        {nullptr, "Btn_Open", "toolTip", 23}, {nullptr, "Btn_CreateBin", "text", 17},
+        {nullptr, "Btn_CreateBin", "toolTip", 26}, {nullptr, "LL_Update", "text", 19},
+        {nullptr, "Btn_Prm_Gen", "text", 20}, {nullptr, "Btn_Prm_Gen", "toolTip", 24},
+        {nullptr, "Btn_DALI_Access", "text", 21}, {nullptr, "Btn_DALI_Access", "toolTip", 25},
+        {newWindow, "L_Description", "text", 101}, {newWindow, "L_Name", "text", 102},
+        {newWindow, "Btn_OK", "text", 103}, {newWindow, "Btn_Cancel", "text", 104},
+        {newWindow, "E_New_Proj", "toolTip", 108}, {newWindow, "Btn_OK", "toolTip", 109},
+        {newWindow, "Btn_Cancel", "toolTip", 110}, {openWindow, "L_Description", "text", 201},
+        {openWindow, "L_List", "text", 202}, {openWindow, "Btn_OK", "text", 203}, {openWindow, "Btn_Cancel", "text", 204},
+        {openWindow, "ListBox1", "toolTip", 205}, {openWindow, "Btn_OK", "toolTip", 206},
+        {openWindow, "Btn_Cancel", "toolTip", 207},
+    };
+    for (const Shown& s : texts) {
+        QWidget* w = p.find(s.name, s.in);
+        QVERIFY(w);
+        QCOMPARE(w->property(s.property).toString(), QStringLiteral("T%1").arg(s.index));
+    }
+    QCOMPARE(newWindow->windowTitle(), QStringLiteral("T100"));
+    QCOMPARE(openWindow->windowTitle(), QStringLiteral("T200"));
+    // Texts that are not the table's stay.
+    QCOMPARE(p.main().windowTitle(), kWindowTitle);
+    QCOMPARE(p.find<QPushButton>("Btn_Set_BACnet_Access")->text(), QStringLiteral("Set BACnet Access"));
+    QCOMPARE(p.find<QLabel>("L_SoftwareCode", newWindow)->text(), kSoftwareCode);
+
+    // Messages follow at once.
+    click(p.find("Btn_Prm_Gen"));
+    QCOMPARE(p.messages.texts(), QStringList{"Error! Project not Valid"}); // text 18 is not in the file
+
+    // With a configuration open, line 1 is text 11.
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/Alpha")));
+    p.ctx().folders.openConfiguration(QStringLiteral("Alpha"));
+    p.ctx().lang.setText(11, QStringLiteral("T11"));
+    p.main().Change_Language();
+    QCOMPARE(p.line1(), QStringLiteral("T11"));
+    QCOMPARE(p.line2(), QStringLiteral("Alpha"));
+}
+
+void TestAppWindows::timerRule_data()
+{
+    QTest::addColumn<bool>("internet");
+    QTest::addColumn<bool>("update");
+    QTest::newRow("both off") << false << false;
+    QTest::newRow("internet only") << true << false;
+    QTest::newRow("update only") << false << true;
+    QTest::newRow("both on") << true << true;
+}
+
+void TestAppWindows::timerRule()
+{
+    QFETCH(bool, internet);
+    QFETCH(bool, update);
+    QTemporaryDir dir;
+    writeSettings(dir.path(), QString(), internet, update);
+    Program p(dir.path());
+    QTimer* timer = p.main().findChild<QTimer*>(QStringLiteral("Timer_Update"));
+    QVERIFY(timer);
+    QCOMPARE(timer, p.main().Timer_Update());
+    QCOMPARE(timer->isActive(), internet && update);
+    QCOMPARE(timer->interval(), 60000);
+    QVERIFY(!timer->isSingleShot());
+
+    // Options OK with the other choice: the rule again, and the settings are written.
+    p.ctx().settings.enableInternet = !internet;
+    p.ctx().settings.enableUpdate = !update;
+    p.main().optionsAccepted();
+    QCOMPARE(timer->isActive(), !internet && !update);
+    ProgramSettings stored;
+    QString name;
+    readSettingsFile(p.ctx().folders.settingsFile(), stored, name);
+    QCOMPARE(stored.enableInternet, !internet);
+    QCOMPARE(stored.enableUpdate, !update);
+}
+
+void TestAppWindows::timerTicks()
+{
+    QTemporaryDir dir;
+    writeSettings(dir.path(), QString(), true, true);
+    Program p(dir.path());
+    QTimer* timer = p.main().Timer_Update();
+    QWidget* link = p.find("LL_Update");
+    QList<bool> answers{true, false, true};
+    int checks = 0;
+    bool runningDuringCheck = false; // the timer is off while the query runs
+    p.main().versionCheck = [&] {
+        ++checks;
+        runningDuringCheck = runningDuringCheck || timer->isActive();
+        return answers.isEmpty() ? false : answers.takeFirst();
+    };
+
+    // Options OK on a running timer keeps its time.
+    const int remainingBefore = timer->remainingTime();
+    QTest::qWait(100);
+    p.main().optionsAccepted();
+    QVERIFY(timer->isActive());
+    QVERIFY2(timer->remainingTime() < remainingBefore - 50,
+             qPrintable(QStringLiteral("%1 then %2").arg(remainingBefore).arg(timer->remainingTime())));
+
+    p.main().Timer_UpdateTimer();
+    QVERIFY(!link->isHidden());
+    QCOMPARE(link->property("text").toString(), QStringLiteral("New Version Available. Click Here for more Details"));
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 7200000);
+
+    p.main().Timer_UpdateTimer();
+    QVERIFY(link->isHidden());
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 7200000);
+
+    p.main().Timer_UpdateTimer();
+    QVERIFY(!link->isHidden());
+    // Switching the options off stops the timer and leaves the link as it is.
+    p.ctx().settings.enableUpdate = false;
+    p.main().optionsAccepted();
+    QVERIFY(!timer->isActive());
+    QVERIFY(!link->isHidden());
+    // On again: the later period stays.
+    p.ctx().settings.enableUpdate = true;
+    p.main().optionsAccepted();
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 7200000);
+    QCOMPARE(checks, 3);
+
+    // The timer really runs the check.
+    timer->setInterval(1);
+    timer->start();
+    QTRY_COMPARE(checks, 4);
+    QCOMPARE(timer->interval(), 7200000);
+    QVERIFY(link->isHidden());
+    QVERIFY(!runningDuringCheck);
+}
+
+void TestAppWindows::links()
+{
+    const QString oldServer = serverUrl();
+    setServerUrl(QStringLiteral("http://127.0.0.1:8123/maker"));
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    {
+        QTemporaryDir dir;
+        Program p(dir.path());
+        p.main().show();
+        QLabel* home = p.find<QLabel>("LL_Home_Page");
+        QCOMPARE(home->text(), QStringLiteral("127.0.0.1"));
+        click(home);
+        p.find("LL_Update")->show();
+        click(p.find("LL_Update"));
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    setServerUrl(oldServer);
+    QCOMPARE(catcher.urls, (QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:8123/maker/HOME/default.asp?frompg=SW40917")),
+                                        QUrl(QStringLiteral("http://127.0.0.1:8123/maker/Home/download/download.asp#HD40917"))}));
+}
+
+void TestAppWindows::renderWindows()
+{
+    // Pictures of the windows for a person to look at: TARVEX_PNG_DIR=<folder>.
+    const QString out = qEnvironmentVariable("TARVEX_PNG_DIR");
+    if (out.isEmpty())
+        QSKIP("set TARVEX_PNG_DIR to render the windows");
+    QVERIFY(QDir().mkpath(out));
+    QTemporaryDir dir;
+    for (const char* name : {"Plant North", "Plant South", "Test bench", "Warehouse 2"})
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/") + QString::fromLatin1(name)));
+    Program p(dir.path());
+    p.main().show();
+    QVERIFY(p.main().grab().save(out + QStringLiteral("/main-none.png")));
+    p.ctx().folders.openConfiguration(QStringLiteral("Plant South"));
+    p.main().showConfigurationLabels();
+    p.find("LL_Update")->show();
+    QVERIFY(p.main().grab().save(out + QStringLiteral("/main-open.png")));
+
+    TFNewConfiguration* newWindow = &p.start->newConfiguration();
+    newWindow->show();
+    QTest::keyClicks(p.find<QLineEdit>("E_New_Proj", newWindow), QStringLiteral("Plant East"));
+    QVERIFY(newWindow->grab().save(out + QStringLiteral("/new-configuration.png")));
+    newWindow->hide();
+
+    TFOpenConfiguration* openWindow = &p.start->openConfiguration();
+    openWindow->show();
+    QVERIFY(openWindow->grab().save(out + QStringLiteral("/open-configuration.png")));
+    openWindow->resize(520, 420);
+    QVERIFY(openWindow->grab().save(out + QStringLiteral("/open-configuration-large.png")));
+    openWindow->hide();
+}
+
+QTEST_MAIN(TestAppWindows)
+#include "test_app_windows.moc"
