@@ -1,0 +1,278 @@
+#include "bacnet/BACnetAccessData.h"
+
+#include "common/text.h"
+
+#include <QXmlStreamWriter>
+
+namespace tarvex {
+
+namespace {
+
+const QString kRootName = QStringLiteral("BACnet_Master_Access");
+const QString kReadList = QStringLiteral("BACnet_Read");
+const QString kWriteList = QStringLiteral("BACnet_Write");
+const QString kRowName = QStringLiteral("row");
+const QString kVersionComment = QStringLiteral("SW_VERSION = 1.000");
+
+template <typename Row>
+QStringList rowCells(const Row& row)
+{
+    QStringList cells;
+    cells.reserve(Row::kFieldCount);
+    for (int i = 0; i < Row::kFieldCount; ++i)
+        cells.append(row.field(i));
+    return cells;
+}
+
+template <typename Row>
+Row rowFromCells(const QStringList& cells)
+{
+    Row row;
+    for (int i = 0; i < Row::kFieldCount; ++i)
+        row.field(i) = i < cells.size() ? cells.at(i) : QString();
+    return row;
+}
+
+// Reads the rows of one list; returns how many rows lay beyond the limit.
+template <typename Row>
+int readList(const QDomElement& list, QList<Row>& rows)
+{
+    int dropped = 0;
+    for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (rows.size() >= kBACnetMaxRows) {
+            ++dropped;
+            continue;
+        }
+        Row row; // absent attributes keep the defaults of the row type
+        for (int i = 0; i < Row::kFieldCount; ++i) {
+            if (const auto value = attributeValue(e, Row::attributeNames().at(i)))
+                row.field(i) = *value;
+        }
+        rows.append(row);
+    }
+    return dropped;
+}
+
+// XML 1.0 cannot carry most control characters, not even escaped; a value holding one would make
+// the whole file unreadable, so such characters are left out.
+QString xmlSafe(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.append(c);
+            out.append(text.at(++i));
+            continue;
+        }
+        if (c.isSurrogate())
+            continue;
+        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D)
+            continue;
+        if (u == 0xFFFE || u == 0xFFFF)
+            continue;
+        out.append(c);
+    }
+    return out;
+}
+
+template <typename Row>
+void writeList(QXmlStreamWriter& w, const QString& name, const QList<Row>& rows, int bacnetType)
+{
+    w.writeStartElement(name);
+    for (const Row& row : rows) {
+        if (!hasKey(row, bacnetType))
+            break;
+        // Attributes go out in this fixed order; a DOM would not keep it.
+        w.writeEmptyElement(kRowName);
+        for (int i = 0; i < Row::kFieldCount; ++i)
+            w.writeAttribute(Row::attributeNames().at(i), xmlSafe(row.field(i)));
+    }
+    w.writeEndElement();
+}
+
+} // namespace
+
+const std::array<QString BACnetReadRow::*, BACnetReadRow::kFieldCount>& BACnetReadRow::fields()
+{
+    using R = BACnetReadRow;
+    static const std::array<QString R::*, kFieldCount> list = {
+        &R::Enable,         &R::IP_Address_Slave_ID, &R::Object_Type,         &R::Instance,
+        &R::Property,       &R::NumByte,             &R::Enable_Destination,  &R::Destination_Network,
+        &R::Destination_Length, &R::Destination_Address, &R::PollTime,         &R::MaxError,
+        &R::Position,       &R::StartBit,            &R::Swap,                &R::ConvertFrom,
+        &R::Mnemonic,
+    };
+    return list;
+}
+
+const QStringList& BACnetReadRow::attributeNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Enable"),         QStringLiteral("IP_Address_Slave_ID"), QStringLiteral("Object_Type"),
+        QStringLiteral("Instance"),       QStringLiteral("Property"),            QStringLiteral("NumByte"),
+        QStringLiteral("Enable_Destination"), QStringLiteral("Destination_Network"),
+        QStringLiteral("Destination_Length"), QStringLiteral("Destination_Address"), QStringLiteral("PollTime"),
+        QStringLiteral("MaxError"),       QStringLiteral("Position"),            QStringLiteral("StartBit"),
+        QStringLiteral("Swap"),           QStringLiteral("ConvertFrom"),         QStringLiteral("Mnemonic"),
+    };
+    return names;
+}
+
+QStringList BACnetReadRow::cells() const
+{
+    return rowCells(*this);
+}
+
+BACnetReadRow BACnetReadRow::fromCells(const QStringList& cells)
+{
+    return rowFromCells<BACnetReadRow>(cells);
+}
+
+const std::array<QString BACnetWriteRow::*, BACnetWriteRow::kFieldCount>& BACnetWriteRow::fields()
+{
+    using W = BACnetWriteRow;
+    static const std::array<QString W::*, kFieldCount> list = {
+        &W::Enable,         &W::IP_Address_Slave_ID, &W::Object_Type,        &W::Data_Type,
+        &W::Instance,       &W::Property,            &W::Priority,           &W::NumByte,
+        &W::Enable_Destination, &W::Destination_Network, &W::Destination_Length, &W::Destination_Address,
+        &W::OnChange,       &W::OnTimer,             &W::PollTime,           &W::MaxError,
+        &W::Position,       &W::StartBit,            &W::Swap,               &W::ConvertFrom,
+        &W::Mnemonic,
+    };
+    return list;
+}
+
+const QStringList& BACnetWriteRow::attributeNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Enable"),         QStringLiteral("IP_Address_Slave_ID"), QStringLiteral("Object_Type"),
+        QStringLiteral("Data_Type"),      QStringLiteral("Instance"),            QStringLiteral("Property"),
+        QStringLiteral("Priority"),       QStringLiteral("NumByte"),             QStringLiteral("Enable_Destination"),
+        QStringLiteral("Destination_Network"), QStringLiteral("Destination_Length"),
+        QStringLiteral("Destination_Address"), QStringLiteral("OnChange"),       QStringLiteral("OnTimer"),
+        QStringLiteral("PollTime"),       QStringLiteral("MaxError"),            QStringLiteral("Position"),
+        QStringLiteral("StartBit"),       QStringLiteral("Swap"),                QStringLiteral("ConvertFrom"),
+        QStringLiteral("Mnemonic"),
+    };
+    return names;
+}
+
+QStringList BACnetWriteRow::cells() const
+{
+    return rowCells(*this);
+}
+
+BACnetWriteRow BACnetWriteRow::fromCells(const QStringList& cells)
+{
+    return rowFromCells<BACnetWriteRow>(cells);
+}
+
+bool keyIsUsedAsAddress(int bacnetType)
+{
+    return bacnetType == 0 || bacnetType == 1;
+}
+
+bool hasKey(const BACnetReadRow& row, int bacnetType)
+{
+    return !trimBlanks(keyIsUsedAsAddress(bacnetType) ? row.IP_Address_Slave_ID : row.Object_Type).isEmpty();
+}
+
+bool hasKey(const BACnetWriteRow& row, int bacnetType)
+{
+    return !trimBlanks(keyIsUsedAsAddress(bacnetType) ? row.IP_Address_Slave_ID : row.Object_Type).isEmpty();
+}
+
+bool BACnetAccessLoad::clean() const
+{
+    if (status == XmlLoad::Status::Missing)
+        return true;
+    return status == XmlLoad::Status::Ok && !readListMissing && !writeListMissing && readRowsDropped == 0
+        && writeRowsDropped == 0;
+}
+
+QString BACnetAccessLoad::problem(const QString& path) const
+{
+    if (clean())
+        return QString();
+    if (status != XmlLoad::Status::Ok)
+        return xmlProblem.isEmpty() ? path : xmlProblem;
+    QStringList parts;
+    if (readListMissing && writeListMissing)
+        parts.append(QStringLiteral("the lists %1 and %2 are missing").arg(kReadList, kWriteList));
+    else if (readListMissing)
+        parts.append(QStringLiteral("the list %1 is missing").arg(kReadList));
+    else if (writeListMissing)
+        parts.append(QStringLiteral("the list %1 is missing").arg(kWriteList));
+    if (readRowsDropped > 0)
+        parts.append(QStringLiteral("%1 rows of %2 beyond row %3 are not shown").arg(readRowsDropped).arg(kReadList).arg(kBACnetMaxRows));
+    if (writeRowsDropped > 0)
+        parts.append(QStringLiteral("%1 rows of %2 beyond row %3 are not shown").arg(writeRowsDropped).arg(kWriteList).arg(kBACnetMaxRows));
+    return QStringLiteral("%1: %2").arg(path, parts.join(QStringLiteral("; ")));
+}
+
+namespace {
+
+BACnetAccessLoad fromXml(const XmlLoad& xml, const QString& path)
+{
+    BACnetAccessLoad result;
+    result.status = xml.status;
+    if (!xml.ok()) {
+        if (!xml.missing())
+            result.xmlProblem = xml.describe(path);
+        return result;
+    }
+    const QDomElement root = rootElement(xml.doc);
+    const QDomElement read = childElement(root, kReadList);
+    const QDomElement write = childElement(root, kWriteList);
+    result.readListMissing = read.isNull();
+    result.writeListMissing = write.isNull();
+    if (!read.isNull())
+        result.readRowsDropped = readList(read, result.data.ReadRows);
+    if (!write.isNull())
+        result.writeRowsDropped = readList(write, result.data.WriteRows);
+    return result;
+}
+
+} // namespace
+
+BACnetAccessLoad Load_BACnet_Access(const QString& path)
+{
+    return fromXml(loadXmlFile(path), path);
+}
+
+BACnetAccessLoad parseBACnetAccess(const QByteArray& bytes)
+{
+    return fromXml(parseXml(bytes), QString());
+}
+
+QByteArray bacnetAccessBytes(const BACnetAccessData& data, int bacnetType)
+{
+    QByteArray bytes;
+    QXmlStreamWriter w(&bytes);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(1);
+    w.writeStartElement(kRootName);
+    writeList(w, kReadList, data.ReadRows, bacnetType);
+    writeList(w, kWriteList, data.WriteRows, bacnetType);
+    w.writeEndElement();
+    w.writeComment(kVersionComment);
+    w.writeEndDocument();
+    // The document starts with its root element.
+    qsizetype start = 0;
+    while (start < bytes.size() && (bytes.at(start) == '\n' || bytes.at(start) == ' '))
+        ++start;
+    bytes.remove(0, start);
+    if (!bytes.endsWith('\n'))
+        bytes.append('\n');
+    return bytes;
+}
+
+SaveResult Save_BACnet_Access(const QString& path, const BACnetAccessData& data, int bacnetType)
+{
+    return saveFileAtomically(path, bacnetAccessBytes(data, bacnetType));
+}
+
+} // namespace tarvex

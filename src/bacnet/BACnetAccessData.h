@@ -1,0 +1,146 @@
+#pragma once
+// BACnet_Master_Access.xml: the BACnet master read and write rules of one configuration.
+
+#include "common/xml.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace tarvex {
+
+// Column numbers of the read table (column 0 is the row number). Field i of a read row is column i + 1.
+namespace ReadCol {
+enum : int {
+    Enable = 1, Address, ObjectType, Instance, Property, NumByte, EnDest, DNet, DLen, DAdd,
+    PollTime, MaxErr, Position, StartBit, Swap, Convertion, Mnemonic,
+    Count // 18 columns, row number included
+};
+}
+
+// Column numbers of the write table. Field i of a write row is column i + 1.
+namespace WriteCol {
+enum : int {
+    Enable = 1, Address, ObjectType, DataType, Instance, Property, Priority, NumByte, EnDest, DNet,
+    DLen, DAdd, Change, Timer, PollTime, MaxErr, Position, StartBit, Swap, Convertion, Mnemonic,
+    Count // 22 columns
+};
+}
+
+inline constexpr int kBACnetMaxRows = 512;
+
+// Every field is the text as typed or picked. The initial values are those an absent attribute
+// reads as.
+struct BACnetReadRow {
+    QString Enable = QStringLiteral("Y");
+    QString IP_Address_Slave_ID;
+    QString Object_Type;
+    QString Instance;
+    QString Property;
+    QString NumByte;
+    QString Enable_Destination = QStringLiteral("N");
+    QString Destination_Network;
+    QString Destination_Length;
+    QString Destination_Address;
+    QString PollTime;
+    QString MaxError;
+    QString Position;
+    QString StartBit;
+    QString Swap = QStringLiteral("N");
+    QString ConvertFrom = QStringLiteral("None");
+    QString Mnemonic;
+
+    static constexpr int kFieldCount = 17;
+    // Fields in file order; field i is the read table's column i + 1.
+    static const std::array<QString BACnetReadRow::*, kFieldCount>& fields();
+    static const QStringList& attributeNames();
+    QString& field(int i) { return this->*fields()[i]; }
+    const QString& field(int i) const { return this->*fields()[i]; }
+
+    // The row as table cells, columns 1 .. 17.
+    QStringList cells() const;
+    static BACnetReadRow fromCells(const QStringList& cells); // missing cells read as empty
+
+    bool operator==(const BACnetReadRow&) const = default;
+};
+
+struct BACnetWriteRow {
+    QString Enable = QStringLiteral("Y");
+    QString IP_Address_Slave_ID;
+    QString Object_Type;
+    QString Data_Type;
+    QString Instance;
+    QString Property;
+    QString Priority;
+    QString NumByte;
+    QString Enable_Destination = QStringLiteral("N");
+    QString Destination_Network;
+    QString Destination_Length;
+    QString Destination_Address;
+    QString OnChange = QStringLiteral("N");
+    QString OnTimer = QStringLiteral("N");
+    QString PollTime;
+    QString MaxError;
+    QString Position;
+    QString StartBit;
+    QString Swap = QStringLiteral("N");
+    QString ConvertFrom = QStringLiteral("None");
+    QString Mnemonic;
+
+    static constexpr int kFieldCount = 21;
+    static const std::array<QString BACnetWriteRow::*, kFieldCount>& fields();
+    static const QStringList& attributeNames();
+    QString& field(int i) { return this->*fields()[i]; }
+    const QString& field(int i) const { return this->*fields()[i]; }
+
+    QStringList cells() const; // columns 1 .. 21
+    static BACnetWriteRow fromCells(const QStringList& cells);
+
+    bool operator==(const BACnetWriteRow&) const = default;
+};
+
+struct BACnetAccessData {
+    QList<BACnetReadRow> ReadRows;   // 0 .. 512
+    QList<BACnetWriteRow> WriteRows; // 0 .. 512
+
+    bool operator==(const BACnetAccessData&) const = default;
+};
+
+// The key field of a row: the slave address for BACnet types 0 and 1, the object type otherwise.
+// A row whose key, trimmed, is empty ends its table.
+bool keyIsUsedAsAddress(int bacnetType);
+bool hasKey(const BACnetReadRow& row, int bacnetType);
+bool hasKey(const BACnetWriteRow& row, int bacnetType);
+
+// What reading the file found, besides the rows.
+struct BACnetAccessLoad {
+    BACnetAccessData data;
+    XmlLoad::Status status = XmlLoad::Status::Missing;
+    QString xmlProblem;          // XmlLoad::describe(path) when the file is unreadable or malformed
+    bool readListMissing = false;  // the file was read but has no BACnet_Read
+    bool writeListMissing = false; // ... no BACnet_Write
+    int readRowsDropped = 0;       // rows beyond 512
+    int writeRowsDropped = 0;
+
+    // True when nothing needs telling: no file, or a well-formed file with both lists in range.
+    bool clean() const;
+    // One text for the user that names every problem; empty when clean().
+    QString problem(const QString& path) const;
+};
+
+// Reads the file: up to 512 rows per list, each attribute on its own with its default.
+// A missing file gives two empty lists and no problem. Never fails: what could be read is returned.
+BACnetAccessLoad Load_BACnet_Access(const QString& path);
+// The same rules for bytes already in memory (a file that exists).
+BACnetAccessLoad parseBACnetAccess(const QByteArray& bytes);
+
+// The document bytes: root, both lists (each stopping at its first row with an empty key field),
+// every attribute in file order; then the version comment. UTF-8, no declaration.
+QByteArray bacnetAccessBytes(const BACnetAccessData& data, int bacnetType);
+
+// Writes the file atomically.
+SaveResult Save_BACnet_Access(const QString& path, const BACnetAccessData& data, int bacnetType);
+
+} // namespace tarvex

@@ -1,0 +1,300 @@
+#include "bacnet/BACnetChecks.h"
+
+#include "bacnet/BACnetVocabulary.h"
+#include "common/ip.h"
+#include "common/text.h"
+#include "lang/LanguageTable.h"
+
+namespace tarvex {
+
+namespace {
+
+// The texts of one table's messages.
+struct TableTexts {
+    int prefix, ipAddress, slaveId, objectType, instance, property, nbyte;
+    int destNetwork, destLength, destAddress1, destAddress2, destAddress6, destLengthWrong;
+    int destByte, destTooMany, destTooFew, pollTime, maxError;
+};
+
+constexpr TableTexts kReadTexts{1437, 1438, 1439, 1440, 1441, 1442, 1443, 1470, 1471, 1472,
+                                1473, 1474, 1486, 1482, 1484, 1488, 1444, 1445};
+constexpr TableTexts kWriteTexts{1446, 1447, 1448, 1449, 1450, 1451, 1454, 1475, 1476, 1477,
+                                 1478, 1479, 1487, 1483, 1485, 1489, 1455, 1456};
+constexpr int kWriteDataType = 1452;
+constexpr int kWriteDataTypeExpected = 1458;
+constexpr int kWritePriority = 1453;
+
+constexpr qint64 kMaxInstance = 4294967295LL;
+constexpr int kMaxPollTime = 100000000;
+
+bool inRange(qint64 value, qint64 low, qint64 high)
+{
+    return value >= low && value <= high;
+}
+
+// The slave address of a row (the trimmed key cell); 0 when it passes.
+int checkAddress(const QString& cell, int bacnetType, const TableTexts& t)
+{
+    const QString address = trimBlanks(cell);
+    if (bacnetType == 0)
+        return Check_IP_Address(address) ? 0 : t.ipAddress;
+    if (bacnetType == 1)
+        return intInRange(address, 0, 254) ? 0 : t.slaveId;
+    return 0;
+}
+
+// The destination cells; answers 0 and the column offset (0 network, 1 length, 2 address).
+struct DestFailure {
+    int textIndex = 0;
+    int offset = 0;
+};
+
+DestFailure checkDestination(const QString& network, const QString& length, const QString& address,
+                             const TableTexts& t, bool inRead)
+{
+    if (!intInRange(network, 1, 65535))
+        return {t.destNetwork, 0};
+    if (const auto len = parseInt32(length)) {
+        switch (*len) {
+        case 1:
+            return intInRange(address, 0, 255) ? DestFailure{} : DestFailure{t.destAddress1, 2};
+        case 2:
+            return intInRange(address, 1, 65535) ? DestFailure{} : DestFailure{t.destAddress2, 2};
+        case 6: {
+            IpPort ipPort;
+            return Split_IP_Port(trimBlanks(address), ipPort) ? DestFailure{} : DestFailure{t.destAddress6, 2};
+        }
+        default:
+            return {t.destLength, 1};
+        }
+    }
+    const QString m = trimUpper(length);
+    if (m.size() != 2 || m.at(0) != QLatin1Char('M') || m.at(1) < QLatin1Char('1') || m.at(1) > QLatin1Char('8'))
+        return {t.destLengthWrong, 1};
+    const int failure = Check_Dest_Add(address, m.at(1).unicode() - u'0', inRead);
+    return failure == 0 ? DestFailure{} : DestFailure{failure, 2};
+}
+
+BACnetCheckResult failure(BACnetCheckResult::Table table, int row, int column, int textIndex,
+                          const QString& detail, const LanguageTable& lang)
+{
+    BACnetCheckResult r;
+    r.table = table;
+    r.row = row;
+    r.column = column;
+    r.textIndex = textIndex;
+    const int prefix = table == BACnetCheckResult::Table::Read ? kReadTexts.prefix : kWriteTexts.prefix;
+    r.message = lang.text(prefix) + QString::number(row) + lang.text(textIndex) + detail;
+    return r;
+}
+
+qint64 instanceValue(const QString& text)
+{
+    return parseInt64(text).value_or(-1);
+}
+
+} // namespace
+
+int Check_Object_Type(const QString& text, int read_write)
+{
+    const QString name = trimUpper(text);
+    for (const BACnetObjectTypeInfo& t : bacnetObjectTypes()) {
+        if (name == t.name.toUpper())
+            return read_write == 0 || t.writable ? t.checkCode : -1;
+    }
+    const int number = checkInt(text);
+    if (inRange(number, kProprietaryObjectMin, kProprietaryObjectMax))
+        return number;
+    return -1;
+}
+
+int Check_Property(const QString& text, int read_write, int Obj_Type)
+{
+    const QString name = trimUpper(text);
+    for (const BACnetPropertyInfo& p : bacnetProperties()) {
+        if (name != p.name.toUpper())
+            continue;
+        if (read_write != 0 && !p.writable)
+            return -1;
+        if (!p.onlyFor.isEmpty() && !p.onlyFor.contains(Obj_Type))
+            return -1;
+        if (p.notFor.contains(Obj_Type))
+            return -1;
+        return p.byteCode;
+    }
+    if (intInRange(text, kProprietaryPropertyMin, kProprietaryPropertyMax))
+        return kProprietaryPropertyCode;
+    return -1;
+}
+
+QString Aspected_Data_Type_Value(int Obj_Type)
+{
+    switch (Obj_Type) {
+    case 3:  // Multi-State Output
+    case 11: // Multi-State Value
+    case 10: // Positive Integer Value
+        return QStringLiteral("Unsigned Int");
+    case 8: // Integer Value
+        return QStringLiteral("Signed Int");
+    case 5:  // Analog Output
+    case 12: // Analog Value
+        return QStringLiteral("Real");
+    case 9: // Large Analog Value
+        return QStringLiteral("Double");
+    case 7:  // Binary Output
+    case 13: // Binary Value
+        return QStringLiteral("Enumerated");
+    default:
+        return QString();
+    }
+}
+
+int Check_Data_Type(const QString& text, int Obj_Type, int Property_val)
+{
+    if (Property_val != kPresentValueCode)
+        return 0;
+    if (inRange(Obj_Type, kProprietaryObjectMin, kProprietaryObjectMax))
+        return 0;
+    const QString expected = Aspected_Data_Type_Value(Obj_Type);
+    if (expected.isEmpty())
+        return -1; // life safety objects: no present value can be written
+    return trimUpper(text) == expected.toUpper() ? 0 : -1;
+}
+
+int Check_Num_Byte_Max(const QString& dataType)
+{
+    const QString name = trimUpper(dataType);
+    for (const BACnetDataTypeInfo& d : bacnetDataTypes()) {
+        if (name == d.name.toUpper())
+            return d.maxNByte;
+    }
+    return 255;
+}
+
+int Check_Dest_Add(const QString& values, int NumByte, bool InRead)
+{
+    const TableTexts& t = InRead ? kReadTexts : kWriteTexts;
+    const QString address = trimBlanks(values);
+    if (address.isEmpty())
+        return t.destTooFew;
+    QStringList pieces = address.split(QLatin1Char(','));
+    if (trimBlanks(pieces.last()).isEmpty())
+        pieces.removeLast(); // a text after the last "," that is empty adds no piece
+    int count = 0;
+    for (const QString& piece : pieces) {
+        if (!intInRange(trimBlanks(piece), 0, 255))
+            return t.destByte;
+        if (++count > NumByte)
+            return t.destTooMany;
+    }
+    return count < NumByte ? t.destTooFew : 0;
+}
+
+BACnetCheckResult Controllo_dati(const BACnetAccessData& data, int bacnetType, const LanguageTable& lang)
+{
+    using Table = BACnetCheckResult::Table;
+    const TableTexts& rt = kReadTexts;
+    for (int i = 0; i < data.ReadRows.size() && i < kBACnetMaxRows; ++i) {
+        const BACnetReadRow& r = data.ReadRows.at(i);
+        const int row = i + 1;
+        if (!hasKey(r, bacnetType))
+            break;
+        if (r.Enable != QLatin1String("Y"))
+            continue;
+        auto fail = [&](int column, int text, const QString& detail = QString()) {
+            return failure(Table::Read, row, column, text, detail, lang);
+        };
+        if (const int t = checkAddress(r.IP_Address_Slave_ID, bacnetType, rt))
+            return fail(ReadCol::Address, t);
+        const int objectCode = Check_Object_Type(r.Object_Type, 0);
+        if (objectCode == -1)
+            return fail(ReadCol::ObjectType, rt.objectType);
+        if (!inRange(instanceValue(r.Instance), 0, kMaxInstance))
+            return fail(ReadCol::Instance, rt.instance);
+        if (Check_Property(r.Property, 0, objectCode) == -1)
+            return fail(ReadCol::Property, rt.property);
+        if (!intInRange(r.NumByte, 0, 255))
+            return fail(ReadCol::NumByte, rt.nbyte);
+        if (trimUpper(r.Enable_Destination) == QLatin1String("Y")) {
+            const DestFailure d = checkDestination(r.Destination_Network, r.Destination_Length,
+                                                   r.Destination_Address, rt, true);
+            if (d.textIndex)
+                return fail(ReadCol::DNet + d.offset, d.textIndex);
+        }
+        if (!intInRange(r.PollTime, 0, kMaxPollTime))
+            return fail(ReadCol::PollTime, rt.pollTime);
+        if (!intInRange(r.MaxError, 0, 65535))
+            return fail(ReadCol::MaxErr, rt.maxError);
+    }
+
+    const TableTexts& wt = kWriteTexts;
+    for (int i = 0; i < data.WriteRows.size() && i < kBACnetMaxRows; ++i) {
+        const BACnetWriteRow& w = data.WriteRows.at(i);
+        const int row = i + 1;
+        if (!hasKey(w, bacnetType))
+            break;
+        if (w.Enable != QLatin1String("Y"))
+            continue;
+        auto fail = [&](int column, int text, const QString& detail = QString()) {
+            return failure(Table::Write, row, column, text, detail, lang);
+        };
+        if (const int t = checkAddress(w.IP_Address_Slave_ID, bacnetType, wt))
+            return fail(WriteCol::Address, t);
+        const int objectCode = Check_Object_Type(w.Object_Type, 1);
+        if (objectCode == -1)
+            return fail(WriteCol::ObjectType, wt.objectType);
+        if (!inRange(instanceValue(w.Instance), 0, kMaxInstance))
+            return fail(WriteCol::Instance, wt.instance);
+        const int propertyCode = Check_Property(w.Property, 1, objectCode);
+        if (propertyCode == -1)
+            return fail(WriteCol::Property, wt.property);
+        if (Check_Data_Type(w.Data_Type, objectCode, propertyCode) == -1) {
+            const QString expected = Aspected_Data_Type_Value(objectCode);
+            if (!expected.isEmpty())
+                return fail(WriteCol::DataType, kWriteDataTypeExpected, expected);
+            return fail(WriteCol::DataType, kWriteDataType);
+        }
+        if (!intInRange(w.Priority, 0, 16))
+            return fail(WriteCol::Priority, kWritePriority);
+        const int maxNByte = Check_Num_Byte_Max(w.Data_Type);
+        if (!intInRange(w.NumByte, 0, maxNByte))
+            return fail(WriteCol::NumByte, wt.nbyte, QString::number(maxNByte));
+        if (trimUpper(w.Enable_Destination) == QLatin1String("Y")) {
+            const DestFailure d = checkDestination(w.Destination_Network, w.Destination_Length,
+                                                   w.Destination_Address, wt, false);
+            if (d.textIndex)
+                return fail(WriteCol::DNet + d.offset, d.textIndex);
+        }
+        if (w.OnTimer.toUpper() == QLatin1String("Y") && !intInRange(w.PollTime, 0, kMaxPollTime))
+            return fail(WriteCol::PollTime, wt.pollTime);
+        if (!intInRange(w.MaxError, 0, 65535))
+            return fail(WriteCol::MaxErr, wt.maxError);
+    }
+    return {};
+}
+
+QString Str_Hint_Read(const QString& objectType, const QString& property)
+{
+    if (trimBlanks(objectType).isEmpty() || trimBlanks(property).isEmpty())
+        return QString();
+    const int objectCode = Check_Object_Type(objectType, 0);
+    if (objectCode == -1)
+        return QString();
+    const int code = Check_Property(property, 0, objectCode);
+    if (code >= 1 && code <= 49)
+        return QString::number(code);
+    if (code != kPresentValueCode)
+        return QString();
+    switch (objectCode) {
+    case 1: case 2: case 3: case 4: case 5: case 8: case 10:
+        return QStringLiteral("4");
+    case 6: case 7:
+        return QStringLiteral("1");
+    case 9:
+        return QStringLiteral("8");
+    default:
+        return QString();
+    }
+}
+
+} // namespace tarvex

@@ -1,0 +1,45 @@
+#pragma once
+// The BACnet read and write tables as Grids: their shapes, editors and drop-down lists, and the
+// mapping between their cells and BACnetAccessData. The window only shows these grids.
+
+#include "bacnet/BACnetAccessData.h"
+#include "bacnet/EdeFile.h"
+#include "tables/Grid.h"
+
+#include <QStringList>
+
+namespace tarvex {
+
+class LanguageTable;
+
+// Header row plus the 512 rule rows.
+inline constexpr int kBACnetGridRows = kBACnetMaxRows + 1;
+
+// Column kinds, fixed lists and hidden columns (read 14-16, write 18-20), once at creation.
+void Init_Read_Grid(Grid& read);
+void Init_Write_Grid(Grid& write);
+
+// Headers from the language table. Column 2 is headed "IP Address" for BACnet type 0 and
+// "Slave ID" for type 1, and is hidden for any other type.
+void setReadHeaders(Grid& read, const LanguageTable& lang, int bacnetType);
+void setWriteHeaders(Grid& write, const LanguageTable& lang, int bacnetType);
+
+// Prepare_Devices_Position_Columns: the read Position list (97 DALI targets) and the write
+// Position list (the 64 devices, then the given DALI-2 positions as they are).
+void Prepare_Devices_Position_Columns(Grid& read, Grid& write, const QStringList& dali2Positions);
+
+// Every row numbered, column 1 "Y", every other cell (hidden ones too) empty; then the rows.
+// Rows beyond the grid are left out.
+void fillReadGrid(Grid& read, const QList<BACnetReadRow>& rows);
+void fillWriteGrid(Grid& write, const QList<BACnetWriteRow>& rows);
+
+// Every table row as the model, cells as they stand (hidden columns included).
+QList<BACnetReadRow> readRowsFromGrid(const Grid& read);
+QList<BACnetWriteRow> writeRowsFromGrid(const Grid& write);
+BACnetAccessData bacnetDataFromGrids(const Grid& read, const Grid& write);
+
+// The EDE import into the tables as they stand (see Add_EDE_Rows).
+EdeImportResult importEdeIntoGrids(Grid& read, Grid& write, const QList<TBACnet_Var>& vars,
+                                   const QString& address, int bacnetType);
+
+} // namespace tarvex
