@@ -1,0 +1,10 @@
+#include "app/VersionCheck.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString answer = QString::fromUtf8(tarvex::fuzz::bytesOf(data, size));
+    (void)tarvex::Conv_Version(answer);
+    (void)tarvex::Check_Version(answer);
+    return 0;
+}
