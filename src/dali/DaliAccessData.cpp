@@ -1,0 +1,161 @@
+#include "dali/DaliAccessData.h"
+
+#include "common/text.h"
+
+namespace tarvex {
+
+namespace {
+
+QStringList buildChannels()
+{
+    QStringList list;
+    for (int n = 0; n < kDaliDeviceCount; ++n)
+        list.append(QStringLiteral("DALI Channel %1").arg(n));
+    for (int g = 1; g <= 16; ++g)
+        list.append(QStringLiteral("DALI Group %1").arg(g));
+    list.append(QStringLiteral("DALI Broadcast"));
+    return list;
+}
+
+const QString kWhenEqual = QStringLiteral("When Equal to Value");
+const QString kNandLogic = QStringLiteral("NAND Logic with Value");
+const QString kAndLogic = QStringLiteral("AND Logic with Value");
+
+} // namespace
+
+qsizetype storedFunctionCount(const QList<FunctionRule>& functions)
+{
+    qsizetype n = 0;
+    while (n < functions.size() && n < kDaliFunctionRows && !trimBlanks(functions.at(n).Function).isEmpty())
+        ++n;
+    return n;
+}
+
+qsizetype storedSetAccessCount(const QList<SetAccessRule>& rules)
+{
+    qsizetype n = 0;
+    while (n < rules.size() && n < kDaliSetAccessRows && !trimBlanks(rules.at(n).DeviceSensor).isEmpty())
+        ++n;
+    return n;
+}
+
+const QStringList& daliFunctionNames()
+{
+    static const QStringList list{
+        QStringLiteral("Function Null"), QStringLiteral("Multiplication"), QStringLiteral("Division"),
+        QStringLiteral("Addition"),      QStringLiteral("Subtraction"),    QStringLiteral("Set Out"),
+        QStringLiteral("Dim Up"),        QStringLiteral("Dim Down"),       QStringLiteral("Toggle"),
+        QStringLiteral("Ramp Start"),    QStringLiteral("Ramp Stop")};
+    return list;
+}
+
+const QStringList& daliConditions()
+{
+    static const QStringList list{
+        QStringLiteral("No Condition"),          kWhenEqual,
+        QStringLiteral("When Lower to Value"),   QStringLiteral("When Greater to Value"),
+        kAndLogic,                               QStringLiteral("OR Logic with Value"),
+        QStringLiteral("XOR Logic with Value"),  kNandLogic,
+        QStringLiteral("NOR Logic with Value")};
+    return list;
+}
+
+const QStringList& daliEvents()
+{
+    static const QStringList list{
+        QStringLiteral("Button Released"), QStringLiteral("Button Pressed"),  QStringLiteral("Short Press"),
+        QStringLiteral("Double Press"),    QStringLiteral("Long Press Start"), QStringLiteral("Long Press Repeat"),
+        QStringLiteral("Long Press Stop"), QStringLiteral("Button Free"),     QStringLiteral("Button Stuck"),
+        QStringLiteral("No Movement"),     QStringLiteral("Movement"),        QStringLiteral("Vacant"),
+        QStringLiteral("Still Vacant"),    QStringLiteral("Occupied"),        QStringLiteral("Still Occupied"),
+        QStringLiteral("Presence Sensor"), QStringLiteral("Movement Sensor")};
+    return list;
+}
+
+const QStringList& daliChannels()
+{
+    static const QStringList list = buildChannels();
+    return list;
+}
+
+const QStringList& daliDevSen()
+{
+    static const QStringList list{kDaliDevice, kDaliSensor};
+    return list;
+}
+
+const QStringList& daliDeviceTypes()
+{
+    static const QStringList list{
+        QStringLiteral("Fluorescent Lamp"), QStringLiteral("Emergency Lamp"), QStringLiteral("High Voltage Discharge"),
+        QStringLiteral("Alogen Lamp"),      QStringLiteral("Dimmer"),         QStringLiteral("Converter"),
+        QStringLiteral("Led Lamp"),         QStringLiteral("Actuator On Off"), QStringLiteral("Color Control"),
+        QStringLiteral("Sequencer")};
+    return list;
+}
+
+const QStringList& daliSensorTypes()
+{
+    static const QStringList list{
+        QStringLiteral("Generic Input"),    QStringLiteral("Push Button"),  QStringLiteral("Absolute Input"),
+        QStringLiteral("Occupancy Sensor"), QStringLiteral("Light Sensor"), QStringLiteral("Color Sensor"),
+        QStringLiteral("Relative Input")};
+    return list;
+}
+
+const QStringList& daliNumBytes()
+{
+    static const QStringList list{QStringLiteral("1"), QStringLiteral("2")};
+    return list;
+}
+
+const QStringList& daliRecallLevels()
+{
+    static const QStringList list{kRecallNone, kRecallMinMax, kRecallOldValue};
+    return list;
+}
+
+QString Check_ReCall_Level(const QString& text)
+{
+    if (text == kRecallMinMax || text == kRecallOldValue)
+        return text;
+    return kRecallNone;
+}
+
+std::optional<QString> conditionForEvent(const QString& value)
+{
+    const QStringList& events = daliEvents();
+    const qsizetype i = events.indexOf(value);
+    if (i < 0)
+        return std::nullopt;
+    // Events 0-8 are the button events; of the occupancy events the "absent" ones pair with
+    // NAND, the "present" ones with AND.
+    if (i <= 8)
+        return kWhenEqual;
+    static const QStringList nandEvents{
+        QStringLiteral("No Movement"), QStringLiteral("Vacant"), QStringLiteral("Presence Sensor")};
+    return nandEvents.contains(value) ? kNandLogic : kAndLogic;
+}
+
+QStringList Compile_Function(const QList<FunctionRule>& functions)
+{
+    QStringList list;
+    list.reserve(kDaliFunctionRows + 1);
+    list.append(kNoFunction);
+    for (int k = 1; k <= kDaliFunctionRows; ++k) {
+        const QString mnemonic = k <= functions.size() ? functions.at(k - 1).Mnemonic : QString();
+        list.append(QString::number(k) + QStringLiteral(" - ") + mnemonic);
+    }
+    return list;
+}
+
+qint32 setAccessFunctionNumber(const QString& functionText)
+{
+    const QString trimmed = trimBlanks(functionText);
+    qsizetype blank = 0;
+    while (blank < trimmed.size() && trimmed.at(blank).unicode() > 0x20)
+        ++blank;
+    return checkInt(trimmed.left(blank));
+}
+
+} // namespace tarvex

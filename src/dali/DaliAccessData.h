@@ -1,0 +1,117 @@
+#pragma once
+// The DALI side of a configuration: the 64 short addresses with their two options, the DALI-2
+// function rules and the set-access (input) rules, and the fixed vocabulary of their fields.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace tarvex {
+
+inline constexpr int kDaliDeviceCount = 64;      // short addresses 0 to 63
+inline constexpr int kDaliFunctionRows = 250;    // the Functions table; row k is function k
+inline constexpr int kDaliSetAccessRows = 256;   // the Set Access table
+inline constexpr int kDaliPositionMax = 1440;    // last place of the internal data array
+
+// Recall level texts, stored exactly as written.
+inline const QString kRecallNone = QStringLiteral("None");
+inline const QString kRecallMinMax = QStringLiteral("Recall Min-Max Level for Switch");
+inline const QString kRecallOldValue = QStringLiteral("Recall Old Value Level for Switch");
+
+struct DaliDeviceSettings {
+    bool Enable = false;
+    bool MinMax_Value = false;
+    QString ReCall_Level = kRecallNone;
+
+    bool operator==(const DaliDeviceSettings&) const = default;
+};
+
+// Used for an address whose device file lacks the element (and for every address when there is
+// no device file): Min-Max Value off, recall level "None".
+struct DaliDeviceDefaults {
+    bool MinMax_Value = false;
+    QString ReCall_Level = kRecallNone;
+};
+
+using DaliDevices = std::array<DaliDeviceSettings, kDaliDeviceCount>;
+
+// Every field holds the text as entered; only the checks and the compiler read numbers from it.
+struct FunctionRule {
+    QString Function;
+    QString Condition;
+    QString Value;
+    QString Channel;
+    QString Val;
+    QString Next_Function;
+    QString Mnemonic;
+
+    bool operator==(const FunctionRule&) const = default;
+};
+
+struct SetAccessRule {
+    bool Enable = true;
+    QString DeviceSensor;
+    QString Type;
+    QString ChannelNumber;
+    QString Instance;
+    QString Command;
+    QString TimeSend;
+    QString TimeOut;
+    QString Function;
+    QString Position;
+    QString NumBytes;
+    QString Mnemonic;
+
+    bool operator==(const SetAccessRule&) const = default;
+};
+
+// Functions and SetAccessRules are the table rows from row 1 down; rows past the end of a list
+// are empty. Rows after the first one with an empty key (Function, DeviceSensor) may be present:
+// the checks and the writer stop before that first empty row.
+struct DaliAccessData {
+    DaliDevices Devices{};
+    QList<FunctionRule> Functions;
+    QList<SetAccessRule> SetAccessRules;
+
+    bool operator==(const DaliAccessData&) const = default;
+};
+
+// The number of leading rows that are stored and checked: up to, not including, the first row
+// whose key is empty after trimming.
+qsizetype storedFunctionCount(const QList<FunctionRule>& functions);
+qsizetype storedSetAccessCount(const QList<SetAccessRule>& rules);
+
+// The vocabulary of the rule fields, each in display order; texts are stored exactly as here.
+const QStringList& daliFunctionNames();   // 11 operations of a function rule
+const QStringList& daliConditions();      // 9 conditions
+const QStringList& daliEvents();          // 17 events offered for a function's Event / Value
+const QStringList& daliChannels();        // 81: "DALI Channel 0".."63", "DALI Group 1".."16", "DALI Broadcast"
+const QStringList& daliDevSen();          // "Device", "Sensor"
+const QStringList& daliDeviceTypes();     // 10 types of a device
+const QStringList& daliSensorTypes();     // 7 types of a sensor
+const QStringList& daliNumBytes();        // "1", "2"
+const QStringList& daliRecallLevels();    // "None" and the two recall texts
+
+inline const QString kDaliDevice = QStringLiteral("Device");
+inline const QString kDaliSensor = QStringLiteral("Sensor");
+inline const QString kNoFunction = QStringLiteral("0 - None");
+
+// Check_ReCall_Level: the text itself when it is exactly one of the two recall texts, else "None".
+QString Check_ReCall_Level(const QString& text);
+
+// The condition an event is tied to ("When Equal to Value", "NAND Logic with Value" or
+// "AND Logic with Value"); nullopt for any other text. Exact, case-sensitive comparison.
+std::optional<QString> conditionForEvent(const QString& value);
+
+// Compile_Function: the function list SelFunct, 251 entries: "0 - None", then "k - <mnemonic of
+// row k>" for k = 1..250 (the entry ends in " - " when the row has no mnemonic).
+QStringList Compile_Function(const QList<FunctionRule>& functions);
+
+// The function number a set-access Function text refers to: the trimmed text before its first
+// blank (the whole trimmed text when it has none), as the checks read integers (-1 when not one).
+qint32 setAccessFunctionNumber(const QString& functionText);
+
+} // namespace tarvex

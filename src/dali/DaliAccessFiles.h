@@ -1,0 +1,90 @@
+#pragma once
+// The two DALI files of a configuration: DALI_Access.xml (the 64 short addresses) and
+// DALI2_Access.xml (the function rules and the set-access rules).
+
+#include "common/xml.h"
+#include "dali/DaliAccessData.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tarvex {
+
+inline const QString kDaliAccessRoot = QStringLiteral("DALI_Access");
+inline const QString kDali2AccessRoot = QStringLiteral("DALI2_Access");
+inline const QString kDali2FunctionsList = QStringLiteral("DALI2_Functions_Rules");
+inline const QString kDali2SetAccessList = QStringLiteral("DALI2_SetAccess_Rules");
+
+struct DaliDevicesRead {
+    DaliDevices devices{};  // what could be read; defaults elsewhere
+    XmlLoad::Status status = XmlLoad::Status::Missing;
+    QString error;          // "<file>: <fault>" when the file exists but cannot be read
+
+    bool failed() const { return !error.isEmpty(); }
+};
+
+// Load_DALI_Access: an address is in use only when DALI_ID_DEVICE_<n> holds exactly "1".
+// DALI_ID_DEVICE_<n>_MIN_MAN_VALUE present: set only for exactly "1"; absent: the default.
+// DALI_ID_DEVICE_<n>_RECALL_LEVEL present: Check_ReCall_Level of its text; absent: the default.
+// The root is the first top-level element, whatever its name. A missing file gives every address
+// unused with the defaults, and no error; an unreadable or malformed one the same, with an error.
+DaliDevicesRead Load_DALI_Access(const QString& path, const DaliDeviceDefaults& defaults = {});
+
+// Save_DALI_Access: all 192 elements, address 0 to 63, each as use, _MIN_MAN_VALUE ("1"/"0")
+// and _RECALL_LEVEL (the text as held), then the version comment; saved atomically.
+SaveResult Save_DALI_Access(const QString& path, const DaliDevices& devices);
+
+struct Dali2RulesRead {
+    QList<FunctionRule> functions;  // row i of the file is table row i+1; at most 250
+    QList<SetAccessRule> rules;     // at most 256
+    XmlLoad::Status status = XmlLoad::Status::Missing;
+    // Empty when everything could be read. Otherwise one text naming the file and the fault:
+    // not readable, not well-formed (line and column), a missing DALI2_Access,
+    // DALI2_Functions_Rules or DALI2_SetAccess_Rules, or rows beyond the tables' size (left out).
+    QString error;
+
+    bool failed() const { return !error.isEmpty(); }
+};
+
+// Load_DALI2_Access: DALI2_Access is looked up by name among the top-level elements, the two
+// lists by name among its children, and every "row" child in order. An absent attribute reads
+// as empty; Enable absent reads as enabled, exactly "N" as disabled, anything else as enabled.
+Dali2RulesRead Load_DALI2_Access(const QString& path);
+
+// Save_DALI2_Access: both lists, always, functions first. Each list is written from its first
+// row down to, not including, the first row whose key (Function / DeviceSensor) is empty after
+// trimming; every attribute in its fixed order, texts unchanged, Enable as "Y" / "N".
+SaveResult Save_DALI2_Access(const QString& path, const QList<FunctionRule>& functions,
+                             const QList<SetAccessRule>& rules);
+
+// The Position texts of the set-access rows whose Enable is exactly "Y" or absent, in file
+// order, for the BACnet write table. Every row of DALI2_SetAccess_Rules counts (no stop at an
+// empty row, no limit); a row without Position adds nothing; empty and duplicate texts are kept.
+struct Dali2PositionsRead {
+    QStringList positions;
+    XmlLoad::Status status = XmlLoad::Status::Missing;
+    QString error;  // as in Dali2RulesRead (without the row-count fault)
+
+    bool failed() const { return !error.isEmpty(); }
+};
+Dali2PositionsRead Read_DALI2_Enabled_Positions(const QString& path);
+
+// Both files into one model (the window's and the command-line check's reading).
+struct DaliAccessRead {
+    DaliAccessData data;
+    QStringList errors;  // at most one per file, device file first
+};
+DaliAccessRead Load_DALI_Access_Data(const QString& deviceFile, const QString& rulesFile,
+                                     const DaliDeviceDefaults& defaults = {});
+
+// Writes the device file, then the rules file. A failure stops there: a device file already
+// written stays written. error is "<file>: <system error text>".
+struct DaliAccessSave {
+    bool ok = true;
+    QString failedFile;
+    QString error;
+};
+DaliAccessSave Save_DALI_Access_Data(const QString& deviceFile, const QString& rulesFile,
+                                     const DaliAccessData& data);
+
+} // namespace tarvex

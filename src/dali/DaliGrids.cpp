@@ -1,0 +1,212 @@
+#include "dali/DaliGrids.h"
+
+#include "lang/LanguageTable.h"
+
+#include <array>
+
+namespace tarvex {
+
+namespace {
+
+QStringList textsOf(const LanguageTable& lang, std::initializer_list<int> indexes)
+{
+    QStringList list;
+    for (int i : indexes)
+        list.append(i < 0 ? QString() : lang.text(i));
+    return list;
+}
+
+// The fields of a rule in column order 2..12 (Enable, column 1, is a check box).
+std::array<QString*, 11> ruleTexts(SetAccessRule& r)
+{
+    return {&r.DeviceSensor, &r.Type, &r.ChannelNumber, &r.Instance, &r.Command, &r.TimeSend,
+            &r.TimeOut, &r.Function, &r.Position, &r.NumBytes, &r.Mnemonic};
+}
+
+// The fields of a function in column order 1..7.
+std::array<QString*, 7> functionTexts(FunctionRule& f)
+{
+    return {&f.Function, &f.Condition, &f.Value, &f.Channel, &f.Val, &f.Next_Function, &f.Mnemonic};
+}
+
+} // namespace
+
+void Init_Device_Grid(Grid& devices)
+{
+    devices.setColumnKind(DeviceCol::Enable, ColumnKind::CheckBox);
+    devices.setColumnKind(DeviceCol::MinMax, ColumnKind::CheckBox);
+    devices.setColumnKind(DeviceCol::Recall, ColumnKind::PickList);
+    devices.setColumnItems(DeviceCol::Recall, daliRecallLevels());
+}
+
+void Init_Table(Grid& setAccess)
+{
+    for (int c = 1; c < RuleCol::Count; ++c)
+        setAccess.setColumnKind(c, ColumnKind::Text);
+    setAccess.setColumnKind(RuleCol::Enable, ColumnKind::CheckBox);
+    for (int c : {RuleCol::DeviceSensor, RuleCol::Type, RuleCol::Function, RuleCol::NumBytes})
+        setAccess.setColumnKind(c, ColumnKind::PickList);
+    setAccess.numberRows();
+}
+
+void Init_Function_Grid(Grid& functions)
+{
+    functions.setColumnKind(FunCol::Function, ColumnKind::PickList);
+    functions.setColumnItems(FunCol::Function, daliFunctionNames());
+    functions.setColumnKind(FunCol::Condition, ColumnKind::PickList);
+    functions.setColumnItems(FunCol::Condition, daliConditions());
+    functions.setColumnKind(FunCol::Value, ColumnKind::PickListText);
+    functions.setColumnItems(FunCol::Value, daliEvents());
+    functions.setColumnKind(FunCol::Channel, ColumnKind::PickList);
+    functions.setColumnItems(FunCol::Channel, daliChannels());
+    functions.numberRows();
+}
+
+void setDeviceGridTexts(Grid& devices, const LanguageTable& lang)
+{
+    Grid::Batch batch(devices);
+    devices.setHeaders(textsOf(lang, {758, 759, 762, 763}));
+    for (int r = 1; r < devices.rowCount(); ++r)
+        devices.setText(r, DeviceCol::Label, lang.text(609 + r));
+}
+
+void setSetAccessHeaders(Grid& setAccess, const LanguageTable& lang)
+{
+    setAccess.setHeaders(textsOf(lang, {2500, 2501, 2502, 2503, 2504, 2505, 2510, 2507, 2508, 2513, 2509, 2558, 2514}));
+}
+
+void setFunctionHeaders(Grid& functions, const LanguageTable& lang)
+{
+    functions.setHeaders(textsOf(lang, {2539, 2540, 2541, 2542, 2560, 2561, 2543, 2544}));
+}
+
+QStringList setAccessHints(const LanguageTable& lang)
+{
+    return textsOf(lang, {-1, 2515, 2516, 2517, 2518, 2519, 2524, 2521, 2522, 2527, 2523, 2559, 2528});
+}
+
+QStringList functionHints(const LanguageTable& lang)
+{
+    return textsOf(lang, {-1, 2545, 2546, 2547, 2562, 2563, 2548, 2549});
+}
+
+QStringList setAccessItems(const Grid& setAccess, int row, int column, const QStringList& selFunct)
+{
+    switch (column) {
+    case RuleCol::DeviceSensor:
+        return daliDevSen();
+    case RuleCol::Type: {
+        const QString kind = setAccess.text(row, RuleCol::DeviceSensor);
+        if (kind == kDaliDevice)
+            return daliDeviceTypes();
+        if (kind == kDaliSensor)
+            return daliSensorTypes();
+        return {};
+    }
+    case RuleCol::Function:
+        return selFunct;
+    case RuleCol::NumBytes:
+        return daliNumBytes();
+    default:
+        return {};
+    }
+}
+
+void fillDeviceGrid(Grid& devices, const DaliDevices& settings)
+{
+    Grid::Batch batch(devices);
+    for (int n = 0; n < kDaliDeviceCount; ++n) {
+        const DaliDeviceSettings& d = settings[n];
+        devices.setChecked(n + 1, DeviceCol::Enable, d.Enable);
+        devices.setChecked(n + 1, DeviceCol::MinMax, d.MinMax_Value);
+        devices.setText(n + 1, DeviceCol::Recall, d.ReCall_Level);
+    }
+}
+
+void fillSetAccessGrid(Grid& setAccess, const QList<SetAccessRule>& rules)
+{
+    Grid::Batch batch(setAccess);
+    setAccess.numberRows();
+    setAccess.unlockAll();
+    for (int r = 1; r < setAccess.rowCount(); ++r) {
+        setAccess.clearRow(r);
+        setAccess.setChecked(r, RuleCol::Enable, true);
+    }
+    for (int i = 0; i < rules.size() && i + 1 < setAccess.rowCount(); ++i) {
+        SetAccessRule rule = rules.at(i);
+        setAccess.setChecked(i + 1, RuleCol::Enable, rule.Enable);
+        int c = RuleCol::DeviceSensor;
+        for (const QString* text : ruleTexts(rule))
+            setAccess.setText(i + 1, c++, *text);
+    }
+}
+
+void fillFunctionGrid(Grid& functions, const QList<FunctionRule>& rules)
+{
+    Grid::Batch batch(functions);
+    functions.numberRows();
+    for (int r = 1; r < functions.rowCount(); ++r)
+        functions.clearRow(r);
+    for (int i = 0; i < rules.size() && i + 1 < functions.rowCount(); ++i) {
+        FunctionRule rule = rules.at(i);
+        int c = FunCol::Function;
+        for (const QString* text : functionTexts(rule))
+            functions.setText(i + 1, c++, *text);
+    }
+}
+
+DaliDevices devicesFromGrid(const Grid& devices)
+{
+    DaliDevices result{};
+    for (int n = 0; n < kDaliDeviceCount; ++n) {
+        DaliDeviceSettings& d = result[n];
+        d.Enable = devices.isChecked(n + 1, DeviceCol::Enable);
+        d.MinMax_Value = devices.isChecked(n + 1, DeviceCol::MinMax);
+        d.ReCall_Level = devices.text(n + 1, DeviceCol::Recall);
+    }
+    return result;
+}
+
+QList<SetAccessRule> rulesFromGrid(const Grid& setAccess)
+{
+    QList<SetAccessRule> rules;
+    for (int r = 1; r < setAccess.rowCount(); ++r) {
+        SetAccessRule rule;
+        rule.Enable = setAccess.isChecked(r, RuleCol::Enable);
+        int c = RuleCol::DeviceSensor;
+        for (QString* text : ruleTexts(rule))
+            *text = setAccess.text(r, c++);
+        rules.append(rule);
+    }
+    return rules;
+}
+
+QList<FunctionRule> functionsFromGrid(const Grid& functions)
+{
+    QList<FunctionRule> rules;
+    for (int r = 1; r < functions.rowCount(); ++r) {
+        FunctionRule rule;
+        int c = FunCol::Function;
+        for (QString* text : functionTexts(rule))
+            *text = functions.text(r, c++);
+        rules.append(rule);
+    }
+    return rules;
+}
+
+DaliAccessData dataFromGrids(const Grid& devices, const Grid& setAccess, const Grid& functions)
+{
+    DaliAccessData data;
+    data.Devices = devicesFromGrid(devices);
+    data.SetAccessRules = rulesFromGrid(setAccess);
+    data.Functions = functionsFromGrid(functions);
+    return data;
+}
+
+void SetConditionOnEvent(Grid& functions, const QString& event, int row)
+{
+    if (const auto condition = conditionForEvent(event))
+        functions.setText(row, FunCol::Condition, *condition);
+}
+
+} // namespace tarvex

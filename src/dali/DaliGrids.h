@@ -1,0 +1,70 @@
+#pragma once
+// The three DALI tables as Grids: their shapes, editors and drop-down lists, and the mapping
+// between their cells and DaliAccessData. The window only shows these grids.
+
+#include "dali/DaliAccessData.h"
+#include "tables/Grid.h"
+
+namespace tarvex {
+
+class LanguageTable;
+
+// Device table: row r (1..64) is short address r-1.
+namespace DeviceCol {
+enum : int { Label = 0, Enable = 1, MinMax = 2, Recall = 3, Count = 4 };
+}
+
+// Set Access table: row r (1..256) is rule r; the columns follow the file's attribute order.
+namespace RuleCol {
+enum : int {
+    Number = 0, Enable, DeviceSensor, Type, ChannelNumber, Instance, Command, TimeSend, TimeOut,
+    Function, Position, NumBytes, Mnemonic, Count
+};
+}
+
+// Functions table: row k (1..250) is function k.
+namespace FunCol {
+enum : int { Number = 0, Function, Condition, Value, Channel, Val, Next_Function, Mnemonic, Count };
+}
+
+inline constexpr int kDeviceGridRows = kDaliDeviceCount + 1;
+inline constexpr int kSetAccessGridRows = kDaliSetAccessRows + 1;
+inline constexpr int kFunctionGridRows = kDaliFunctionRows + 1;
+
+// Column kinds and fixed lists of each table (once, at window creation).
+void Init_Device_Grid(Grid& devices);
+void Init_Table(Grid& setAccess);
+void Init_Function_Grid(Grid& functions);
+
+// Headers from the language table; row labels of the device table ("DALI ID Device n", 610..673).
+void setDeviceGridTexts(Grid& devices, const LanguageTable& lang);
+void setSetAccessHeaders(Grid& setAccess, const LanguageTable& lang);
+void setFunctionHeaders(Grid& functions, const LanguageTable& lang);
+// Hint, Hint_Fun: the header hints in column order (column 0 has none).
+QStringList setAccessHints(const LanguageTable& lang);
+QStringList functionHints(const LanguageTable& lang);
+
+// The drop-down of a Set Access cell, asked when its editor opens: column 2 DevSen; column 3
+// DevType when the row's column 2 is exactly "Device", SenType when exactly "Sensor", else none;
+// column 9 selFunct; column 11 NumBytes; nothing for the other columns.
+QStringList setAccessItems(const Grid& setAccess, int row, int column, const QStringList& selFunct);
+
+// The showing: the device table from the settings (labels kept); the Set Access table with
+// every row numbered, Enable ticked and other cells empty, then the rules; the Functions table
+// numbered and empty, then the functions. Rules beyond the table are left out.
+void fillDeviceGrid(Grid& devices, const DaliDevices& settings);
+void fillSetAccessGrid(Grid& setAccess, const QList<SetAccessRule>& rules);
+void fillFunctionGrid(Grid& functions, const QList<FunctionRule>& rules);
+
+// The cells as the model: Enable and Min-Max are ticked for "Y" (trimmed, any case); every
+// other field takes the cell text as it stands. Every table row is returned.
+DaliDevices devicesFromGrid(const Grid& devices);
+QList<SetAccessRule> rulesFromGrid(const Grid& setAccess);
+QList<FunctionRule> functionsFromGrid(const Grid& functions);
+DaliAccessData dataFromGrids(const Grid& devices, const Grid& setAccess, const Grid& functions);
+
+// SetConditionOnEvent: picking an event in the Event / Value cell of a row sets that row's
+// Condition to the event's condition; any other text leaves it alone.
+void SetConditionOnEvent(Grid& functions, const QString& event, int row);
+
+} // namespace tarvex

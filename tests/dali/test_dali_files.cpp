@@ -1,0 +1,399 @@
+#include "dali/DaliAccessFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tarvex;
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// Defaults that differ from the built-in ones, so a test can tell "kept the default" apart.
+DaliDeviceDefaults unusualDefaults()
+{
+    DaliDeviceDefaults d;
+    d.MinMax_Value = true;
+    d.ReCall_Level = kRecallOldValue;
+    return d;
+}
+
+} // namespace
+
+class TestDaliFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void deviceElements_data();
+    void deviceElements();
+    void deviceFileMissingOrBroken_data();
+    void deviceFileMissingOrBroken();
+    void deviceFileWritesAll192Elements();
+
+    void rulesWrittenUpToFirstEmptyKey_data();
+    void rulesWrittenUpToFirstEmptyKey();
+    void rulesFileExactBytes();
+    void rulesTextsRoundTripUnchanged();
+    void enableAttribute_data();
+    void enableAttribute();
+    void rulesFileFaults_data();
+    void rulesFileFaults();
+    void surplusRowsAreLeftOut();
+
+    void enabledPositions();
+    void bothFilesSavedDeviceFirst();
+
+private:
+    QTemporaryDir dir_;
+    QString path(const QString& name) const { return dir_.filePath(name); }
+};
+
+void TestDaliFiles::deviceElements_data()
+{
+    QTest::addColumn<QByteArray>("children");
+    QTest::addColumn<bool>("enable");
+    QTest::addColumn<bool>("minMax");
+    QTest::addColumn<QString>("recall");
+    // Address 5 is the one looked at; the defaults are Min-Max on, "Recall Old Value ...".
+    QTest::newRow("nothing: unused, defaults") << QByteArray() << false << true << kRecallOldValue;
+    QTest::newRow("use 1") << QByteArray("<DALI_ID_DEVICE_5>1</DALI_ID_DEVICE_5>") << true << true << kRecallOldValue;
+    QTest::newRow("use Y is not 1") << QByteArray("<DALI_ID_DEVICE_5>Y</DALI_ID_DEVICE_5>") << false << true << kRecallOldValue;
+    QTest::newRow("use blank 1") << QByteArray("<DALI_ID_DEVICE_5> 1</DALI_ID_DEVICE_5>") << false << true << kRecallOldValue;
+    QTest::newRow("other address") << QByteArray("<DALI_ID_DEVICE_50>1</DALI_ID_DEVICE_50>") << false << true << kRecallOldValue;
+    QTest::newRow("min-max 0") << QByteArray("<DALI_ID_DEVICE_5_MIN_MAN_VALUE>0</DALI_ID_DEVICE_5_MIN_MAN_VALUE>") << false << false << kRecallOldValue;
+    QTest::newRow("min-max true is not 1") << QByteArray("<DALI_ID_DEVICE_5_MIN_MAN_VALUE>true</DALI_ID_DEVICE_5_MIN_MAN_VALUE>") << false << false << kRecallOldValue;
+    QTest::newRow("min-max empty") << QByteArray("<DALI_ID_DEVICE_5_MIN_MAN_VALUE/>") << false << false << kRecallOldValue;
+    QTest::newRow("MAX spelling is not read") << QByteArray("<DALI_ID_DEVICE_5_MIN_MAX_VALUE>0</DALI_ID_DEVICE_5_MIN_MAX_VALUE>") << false << true << kRecallOldValue;
+    QTest::newRow("recall min-max") << QByteArray("<DALI_ID_DEVICE_5_RECALL_LEVEL>Recall Min-Max Level for Switch</DALI_ID_DEVICE_5_RECALL_LEVEL>") << false << true << kRecallMinMax;
+    QTest::newRow("recall lower case") << QByteArray("<DALI_ID_DEVICE_5_RECALL_LEVEL>recall min-max level for switch</DALI_ID_DEVICE_5_RECALL_LEVEL>") << false << true << kRecallNone;
+    QTest::newRow("recall none lower case") << QByteArray("<DALI_ID_DEVICE_5_RECALL_LEVEL>none</DALI_ID_DEVICE_5_RECALL_LEVEL>") << false << true << kRecallNone;
+    QTest::newRow("recall empty") << QByteArray("<DALI_ID_DEVICE_5_RECALL_LEVEL></DALI_ID_DEVICE_5_RECALL_LEVEL>") << false << true << kRecallNone;
+    QTest::newRow("order does not matter")
+        << QByteArray("<DALI_ID_DEVICE_5_RECALL_LEVEL>Recall Min-Max Level for Switch</DALI_ID_DEVICE_5_RECALL_LEVEL>"
+                      "<DALI_ID_DEVICE_5_MIN_MAN_VALUE>1</DALI_ID_DEVICE_5_MIN_MAN_VALUE>"
+                      "<DALI_ID_DEVICE_5>1</DALI_ID_DEVICE_5>")
+        << true << true << kRecallMinMax;
+}
+
+void TestDaliFiles::deviceElements()
+{
+    QFETCH(QByteArray, children);
+    QFETCH(bool, enable);
+    QFETCH(bool, minMax);
+    QFETCH(QString, recall);
+    // A declaration first and a root of another name: the root is the first element, unnamed.
+    const QString file = path(QStringLiteral("devices.xml"));
+    writeBytes(file, "<?xml version=\"1.0\"?><Other>" + children + "</Other><!--SW_VERSION = 1.000-->");
+    const DaliDevicesRead read = Load_DALI_Access(file, unusualDefaults());
+    QVERIFY2(!read.failed(), qPrintable(read.error));
+    QCOMPARE(read.devices[5].Enable, enable);
+    QCOMPARE(read.devices[5].MinMax_Value, minMax);
+    QCOMPARE(read.devices[5].ReCall_Level, recall);
+}
+
+void TestDaliFiles::deviceFileMissingOrBroken_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // empty: no file at all
+    QTest::addColumn<QString>("fault");    // part of the error text; empty: no error
+    QTest::newRow("missing") << QByteArray() << QString();
+    QTest::newRow("not well-formed") << QByteArray("<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>") << QStringLiteral("line ");
+    QTest::newRow("not XML") << QByteArray("hello") << QStringLiteral("line 1");
+}
+
+void TestDaliFiles::deviceFileMissingOrBroken()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, fault);
+    const QString file = path(QStringLiteral("broken.xml"));
+    QFile::remove(file);
+    if (!bytes.isEmpty())
+        writeBytes(file, bytes);
+    const DaliDevicesRead read = Load_DALI_Access(file, unusualDefaults());
+    for (const DaliDeviceSettings& d : read.devices) {
+        QCOMPARE(d.Enable, false);
+        QCOMPARE(d.MinMax_Value, true);
+        QCOMPARE(d.ReCall_Level, kRecallOldValue);
+    }
+    QCOMPARE(read.failed(), !fault.isEmpty());
+    if (!fault.isEmpty()) {
+        QVERIFY(read.error.contains(file));
+        QVERIFY2(read.error.contains(fault), qPrintable(read.error));
+    }
+}
+
+void TestDaliFiles::deviceFileWritesAll192Elements()
+{
+    DaliDevices devices{};
+    devices[0] = {true, true, kRecallMinMax};
+    devices[4] = {false, true, kRecallOldValue}; // unused addresses keep and store their options
+    devices[63] = {true, false, kRecallNone};
+    const QString file = path(QStringLiteral("DALI_Access.xml"));
+    QVERIFY(Save_DALI_Access(file, devices).ok);
+
+    const QByteArray bytes = readBytes(file);
+    QVERIFY(bytes.startsWith("<DALI_Access>"));
+    QVERIFY(bytes.trimmed().endsWith("</DALI_Access>\n<!--SW_VERSION = 1.000-->"));
+
+    const XmlLoad load = loadXmlFile(file);
+    QVERIFY(load.ok());
+    QStringList names;
+    QStringList texts;
+    for (QDomElement e = load.doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        names.append(e.tagName());
+        texts.append(e.text());
+    }
+    QCOMPARE(names.size(), 192);
+    QCOMPARE(names.mid(0, 3), QStringList({"DALI_ID_DEVICE_0", "DALI_ID_DEVICE_0_MIN_MAN_VALUE", "DALI_ID_DEVICE_0_RECALL_LEVEL"}));
+    QCOMPARE(texts.mid(0, 3), QStringList({"1", "1", "Recall Min-Max Level for Switch"}));
+    QCOMPARE(names.mid(12, 3), QStringList({"DALI_ID_DEVICE_4", "DALI_ID_DEVICE_4_MIN_MAN_VALUE", "DALI_ID_DEVICE_4_RECALL_LEVEL"}));
+    QCOMPARE(texts.mid(12, 3), QStringList({"0", "1", "Recall Old Value Level for Switch"}));
+    QCOMPARE(texts.mid(3, 3), QStringList({"0", "0", "None"}));
+    QCOMPARE(names.mid(189, 3), QStringList({"DALI_ID_DEVICE_63", "DALI_ID_DEVICE_63_MIN_MAN_VALUE", "DALI_ID_DEVICE_63_RECALL_LEVEL"}));
+    QCOMPARE(texts.mid(189, 3), QStringList({"1", "0", "None"}));
+
+    const DaliDevicesRead read = Load_DALI_Access(file, unusualDefaults());
+    QVERIFY(read.devices == devices);
+}
+
+void TestDaliFiles::rulesWrittenUpToFirstEmptyKey_data()
+{
+    QTest::addColumn<QStringList>("functionKeys"); // Function text per table row
+    QTest::addColumn<QStringList>("ruleKeys");     // DeviceSensor text per table row
+    QTest::addColumn<int>("functionRows");
+    QTest::addColumn<int>("ruleRows");
+    QTest::newRow("rule gap at row 3") << QStringList{"Set Out"} << QStringList{"Device", "Sensor", "", "Device"} << 1 << 2;
+    QTest::newRow("blank-only key ends the list") << QStringList{"Set Out", "  ", "Toggle"} << QStringList{"Device", "\t"} << 1 << 1;
+    QTest::newRow("first function empty") << QStringList{"", "Toggle"} << QStringList{"Sensor"} << 0 << 1;
+    QTest::newRow("nothing") << QStringList{} << QStringList{} << 0 << 0;
+    QTest::newRow("key with blanks is kept") << QStringList{" Dim Up "} << QStringList{" Device"} << 1 << 1;
+}
+
+void TestDaliFiles::rulesWrittenUpToFirstEmptyKey()
+{
+    QFETCH(QStringList, functionKeys);
+    QFETCH(QStringList, ruleKeys);
+    QFETCH(int, functionRows);
+    QFETCH(int, ruleRows);
+    QList<FunctionRule> functions;
+    for (const QString& key : functionKeys)
+        functions.append({key, "No Condition", "1", "", "", "", "m"});
+    QList<SetAccessRule> rules;
+    for (const QString& key : ruleKeys) {
+        SetAccessRule r;
+        r.DeviceSensor = key;
+        rules.append(r);
+    }
+    const QString file = path(QStringLiteral("DALI2_Access.xml"));
+    QVERIFY(Save_DALI2_Access(file, functions, rules).ok);
+
+    const XmlLoad load = loadXmlFile(file);
+    QVERIFY(load.ok());
+    const QDomElement root = topLevelElement(load.doc, QStringLiteral("DALI2_Access"));
+    QVERIFY(!root.isNull());
+    const QDomElement f = root.firstChildElement();
+    const QDomElement s = f.nextSiblingElement();
+    QCOMPARE(f.tagName(), QStringLiteral("DALI2_Functions_Rules"));
+    QCOMPARE(s.tagName(), QStringLiteral("DALI2_SetAccess_Rules"));
+    QCOMPARE(int(f.elementsByTagName("row").size()), functionRows);
+    QCOMPARE(int(s.elementsByTagName("row").size()), ruleRows);
+
+    const Dali2RulesRead read = Load_DALI2_Access(file);
+    QVERIFY2(!read.failed(), qPrintable(read.error));
+    QCOMPARE(read.functions, functions.mid(0, functionRows));
+    QCOMPARE(read.rules, rules.mid(0, ruleRows));
+}
+
+void TestDaliFiles::rulesFileExactBytes()
+{
+    const QList<FunctionRule> functions{{"Set Out", "When Equal to Value", "Short Press", "DALI Group 2", "200", "0", "Hall"}};
+    SetAccessRule rule;
+    rule.Enable = false;
+    rule.DeviceSensor = "Sensor";
+    rule.Type = "Push Button";
+    rule.ChannelNumber = "5";
+    rule.Instance = "2";
+    rule.Command = "";
+    rule.TimeSend = "1000";
+    rule.TimeOut = "5000";
+    rule.Function = "1 - Hall";
+    rule.Position = "10";
+    rule.NumBytes = "2";
+    rule.Mnemonic = "Door";
+    const QString file = path(QStringLiteral("exact.xml"));
+    QVERIFY(Save_DALI2_Access(file, functions, {rule}).ok);
+    const QByteArray expected =
+        "<DALI2_Access>\n"
+        " <DALI2_Functions_Rules>\n"
+        "  <row Function=\"Set Out\" Condition=\"When Equal to Value\" Value=\"Short Press\" Channel=\"DALI Group 2\""
+        " Val=\"200\" Next_Function=\"0\" Mnemonic=\"Hall\"/>\n"
+        " </DALI2_Functions_Rules>\n"
+        " <DALI2_SetAccess_Rules>\n"
+        "  <row Enable=\"N\" DeviceSensor=\"Sensor\" Type=\"Push Button\" ChannelNumber=\"5\" Instance=\"2\" Command=\"\""
+        " TimeSend=\"1000\" TimeOut=\"5000\" Function=\"1 - Hall\" Position=\"10\" NumBytes=\"2\" Mnemonic=\"Door\"/>\n"
+        " </DALI2_SetAccess_Rules>\n"
+        "</DALI2_Access>\n"
+        "<!--SW_VERSION = 1.000-->\n";
+    QCOMPARE(readBytes(file), expected);
+}
+
+void TestDaliFiles::rulesTextsRoundTripUnchanged()
+{
+    const QList<FunctionRule> functions{{"Toggle", " No Condition", " 1,5 ", "", "  ", "", "a<b & \"c\" 'd'\n\tè"}};
+    SetAccessRule rule;
+    rule.DeviceSensor = "Device ";
+    rule.Mnemonic = "  ";
+    rule.Position = " 7";
+    const QString file = path(QStringLiteral("texts.xml"));
+    QVERIFY(Save_DALI2_Access(file, functions, {rule}).ok);
+    const Dali2RulesRead read = Load_DALI2_Access(file);
+    QVERIFY(!read.failed());
+    QCOMPARE(read.functions, functions);
+    QCOMPARE(read.rules, QList<SetAccessRule>{rule});
+}
+
+void TestDaliFiles::enableAttribute_data()
+{
+    QTest::addColumn<QByteArray>("attribute");
+    QTest::addColumn<bool>("windowEnabled");   // Load_DALI2_Access
+    QTest::addColumn<bool>("positionListed");  // Read_DALI2_Enabled_Positions (exactly "Y" or absent)
+    QTest::newRow("absent") << QByteArray() << true << true;
+    QTest::newRow("Y") << QByteArray("Enable=\"Y\"") << true << true;
+    QTest::newRow("N") << QByteArray("Enable=\"N\"") << false << false;
+    QTest::newRow("lower n") << QByteArray("Enable=\"n\"") << true << false;
+    QTest::newRow("lower y") << QByteArray("Enable=\"y\"") << true << false;
+    QTest::newRow("empty") << QByteArray("Enable=\"\"") << true << false;
+    QTest::newRow("N with blank") << QByteArray("Enable=\"N \"") << true << false;
+}
+
+void TestDaliFiles::enableAttribute()
+{
+    QFETCH(QByteArray, attribute);
+    QFETCH(bool, windowEnabled);
+    QFETCH(bool, positionListed);
+    const QString file = path(QStringLiteral("enable.xml"));
+    writeBytes(file, "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules><row " + attribute
+                         + " DeviceSensor=\"Device\" Position=\"12\"/></DALI2_SetAccess_Rules></DALI2_Access>");
+    const Dali2RulesRead read = Load_DALI2_Access(file);
+    QCOMPARE(read.rules.size(), 1);
+    QCOMPARE(read.rules.first().Enable, windowEnabled);
+    QCOMPARE(read.rules.first().Position, QStringLiteral("12"));
+    QCOMPARE(read.rules.first().Type, QString()); // absent attribute: empty cell
+    QCOMPARE(Read_DALI2_Enabled_Positions(file).positions, positionListed ? QStringList{"12"} : QStringList{});
+}
+
+void TestDaliFiles::rulesFileFaults_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("functions");
+    QTest::addColumn<int>("rules");
+    const QByteArray f = "<DALI2_Functions_Rules><row Function=\"Toggle\"/></DALI2_Functions_Rules>";
+    const QByteArray s = "<DALI2_SetAccess_Rules><row DeviceSensor=\"Device\"/><row/></DALI2_SetAccess_Rules>";
+    QTest::newRow("whole") << "<DALI2_Access>" + f + s + "</DALI2_Access>" << QString() << 1 << 2;
+    QTest::newRow("lists in either order") << "<DALI2_Access>" + s + f + "</DALI2_Access>" << QString() << 1 << 2;
+    QTest::newRow("other root") << "<DALI_Access>" + f + s + "</DALI_Access>" << QStringLiteral("DALI2_Access") << 0 << 0;
+    QTest::newRow("no functions list") << "<DALI2_Access>" + s + "</DALI2_Access>" << QStringLiteral("DALI2_Functions_Rules") << 0 << 2;
+    QTest::newRow("no set-access list") << "<DALI2_Access>" + f + "</DALI2_Access>" << QStringLiteral("DALI2_SetAccess_Rules") << 1 << 0;
+    QTest::newRow("lists one level too deep") << "<DALI2_Access><x>" + f + s + "</x></DALI2_Access>" << QStringLiteral("DALI2_Functions_Rules and DALI2_SetAccess_Rules") << 0 << 0;
+    QTest::newRow("not well-formed") << "<DALI2_Access>" + f + s << QStringLiteral("line 1") << 0 << 0;
+    QTest::newRow("other children are skipped") << "<DALI2_Access><DALI2_Functions_Rules><x/><row/><!--c--><row Function=\"A\"/></DALI2_Functions_Rules>" + s + "</DALI2_Access>" << QString() << 2 << 2;
+}
+
+void TestDaliFiles::rulesFileFaults()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, fault);
+    QFETCH(int, functions);
+    QFETCH(int, rules);
+    const QString file = path(QStringLiteral("faults.xml"));
+    writeBytes(file, bytes);
+    const Dali2RulesRead read = Load_DALI2_Access(file);
+    QCOMPARE(read.failed(), !fault.isEmpty());
+    if (!fault.isEmpty()) {
+        QVERIFY(read.error.startsWith(file));
+        QVERIFY2(read.error.contains(fault), qPrintable(read.error));
+    }
+    QCOMPARE(int(read.functions.size()), functions);
+    QCOMPARE(int(read.rules.size()), rules);
+}
+
+void TestDaliFiles::surplusRowsAreLeftOut()
+{
+    QByteArray bytes = "<DALI2_Access><DALI2_Functions_Rules>";
+    for (int i = 1; i <= 251; ++i)
+        bytes += "<row Function=\"Toggle\" Mnemonic=\"" + QByteArray::number(i) + "\"/>";
+    bytes += "</DALI2_Functions_Rules><DALI2_SetAccess_Rules>";
+    for (int i = 1; i <= 257; ++i)
+        bytes += "<row DeviceSensor=\"Device\" Position=\"" + QByteArray::number(i) + "\"/>";
+    bytes += "</DALI2_SetAccess_Rules></DALI2_Access>";
+    const QString file = path(QStringLiteral("surplus.xml"));
+    writeBytes(file, bytes);
+    const Dali2RulesRead read = Load_DALI2_Access(file);
+    QCOMPARE(read.functions.size(), 250);
+    QCOMPARE(read.functions.last().Mnemonic, QStringLiteral("250"));
+    QCOMPARE(read.rules.size(), 256);
+    QCOMPARE(read.rules.last().Position, QStringLiteral("256"));
+    QVERIFY(read.error.contains("251 function rows"));
+    QVERIFY(read.error.contains("257 set-access rows"));
+}
+
+void TestDaliFiles::enabledPositions()
+{
+    const QString file = path(QStringLiteral("positions.xml"));
+    // Every row counts, in file order: also after a row without DeviceSensor.
+    writeBytes(file, "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>"
+                     "<row Enable=\"Y\" DeviceSensor=\"Device\" Position=\"3\"/>"
+                     "<row Enable=\"N\" DeviceSensor=\"Device\" Position=\"12\"/>"
+                     "<row Enable=\"Y\" DeviceSensor=\"Device\"/>"
+                     "<row DeviceSensor=\"\" Position=\"\"/>"
+                     "<row Position=\"3\"/>"
+                     "</DALI2_SetAccess_Rules></DALI2_Access>");
+    const Dali2PositionsRead read = Read_DALI2_Enabled_Positions(file);
+    QVERIFY(!read.failed());
+    QCOMPARE(read.positions, QStringList({"3", "", "3"}));
+
+    const Dali2PositionsRead missing = Read_DALI2_Enabled_Positions(path(QStringLiteral("none.xml")));
+    QVERIFY(!missing.failed());
+    QVERIFY(missing.positions.isEmpty());
+}
+
+void TestDaliFiles::bothFilesSavedDeviceFirst()
+{
+    DaliAccessData data;
+    data.Devices[2].Enable = true;
+    SetAccessRule rule;
+    rule.DeviceSensor = "Device";
+    data.SetAccessRules = {rule};
+    const QString devices = path(QStringLiteral("both_devices.xml"));
+    // A folder where the rules file should be: its write fails, the device file stays written.
+    const QString rules = path(QStringLiteral("rules_is_folder"));
+    QVERIFY(QDir().mkpath(rules));
+    const DaliAccessSave saved = Save_DALI_Access_Data(devices, rules, data);
+    QVERIFY(!saved.ok);
+    QCOMPARE(saved.failedFile, rules);
+    QVERIFY(saved.error.startsWith(rules + ": "));
+    QVERIFY(saved.error.size() > rules.size() + 2);
+    QVERIFY(Load_DALI_Access(devices).devices[2].Enable);
+
+    const QString rulesFile = path(QStringLiteral("both_rules.xml"));
+    QVERIFY(Save_DALI_Access_Data(devices, rulesFile, data).ok);
+    const DaliAccessRead read = Load_DALI_Access_Data(devices, rulesFile);
+    QVERIFY(read.errors.isEmpty());
+    QVERIFY(read.data == data);
+}
+
+QTEST_GUILESS_MAIN(TestDaliFiles)
+#include "test_dali_files.moc"

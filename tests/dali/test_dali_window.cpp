@@ -1,0 +1,566 @@
+#include "dali/DaliAccessFiles.h"
+#include "dali/DaliGrids.h"
+#include "dali/gui/TFDALI_Access.h"
+#include "tables/gui/RuleTableView.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tarvex;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Every cell of a grid, row by row.
+QStringList cells(const Grid& grid)
+{
+    QStringList all;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        for (int c = 0; c < grid.columnCount(); ++c)
+            all.append(grid.text(r, c));
+    return all;
+}
+
+} // namespace
+
+class TestDaliWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void layoutAndTexts();
+    void roundTripKeepsEveryCell();
+    void failedCheckWritesNothing();
+    void writeFailureKeepsWindowOpen();
+    void badFilesOpenWithWhatCouldBeRead();
+    void cancelAndCloseWriteNothing();
+    void copyFlagsLifetimes();
+    void activePageAndButtonsKept();
+    void mnemonicReachesFunctionDropDown();
+    void pickingAnEventSetsCondition();
+    void rowCommandsActOnActivePage();
+    void deviceBulkCommands();
+    void tableOptionsFollowSettingsAtOnce();
+    void pictures();
+
+private:
+    TFDALI_Access& window() { return *window_; }
+    RuleTableView* view(const char* name) { return window_->findChild<RuleTableView*>(QLatin1String(name)); }
+    QPushButton* button(const char* name) { return window_->findChild<QPushButton*>(QLatin1String(name)); }
+    QTabWidget* pages() { return window_->findChild<QTabWidget*>(QStringLiteral("PC_DALI")); }
+    void click(const char* name)
+    {
+        QPushButton* b = button(name);
+        QVERIFY2(b && b->isVisible(), name);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    void open()
+    {
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QCoreApplication::processEvents();
+    }
+    void setCell(RuleTableView* v, int row, int column, const QString& text)
+    {
+        QVERIFY(v->model()->setData(v->indexOf(row, column), text, Qt::EditRole));
+    }
+    void setBox(RuleTableView* v, int row, int column, bool on)
+    {
+        QVERIFY(v->model()->setData(v->indexOf(row, column), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole));
+    }
+    // A valid enabled rule in a row of the Set Access table.
+    void fillRule(int row, const QString& mnemonic)
+    {
+        RuleTableView* asg = view("ASG");
+        const QStringList texts{"Sensor", "Light Sensor", "3", "1", "7", "1000", "5000", "0 - None", "12", "2", mnemonic};
+        for (int i = 0; i < texts.size(); ++i)
+            setCell(asg, row, RuleCol::DeviceSensor + i, texts.at(i));
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<AppContext> ctx_;
+    ScriptedMessages messages_;
+    std::unique_ptr<TFDALI_Access> window_;
+};
+
+void TestDaliWindow::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    ctx_ = std::make_unique<AppContext>();
+    ctx_->lang.resetToDefaults();
+    ctx_->folders.setProgramDir(dir_->path());
+    ctx_->folders.activeConfigDir = dir_->filePath(QStringLiteral("config"));
+    QDir().mkpath(ctx_->folders.activeConfigDir);
+    ctx_->folders.Set_Files();
+    messages_.clear();
+    messages_.answers.clear();
+    ctx_->messages = &messages_;
+    window_ = std::make_unique<TFDALI_Access>(*ctx_);
+}
+
+void TestDaliWindow::cleanup()
+{
+    window_.reset();
+    ctx_.reset();
+    dir_.reset();
+}
+
+void TestDaliWindow::layoutAndTexts()
+{
+    open();
+    QCOMPARE(window().size(), QSize(1200, 496));
+    QCOMPARE(window().windowTitle(), QStringLiteral("DALI Access"));
+    QCOMPARE(window().findChild<QLabel*>("L_SW_Code")->text(), QStringLiteral("SW40917"));
+    QCOMPARE(window().findChild<QLabel*>("L_SW_Desc")->text(), QStringLiteral("Select the DALI Device Present in the  Network"));
+    QCOMPARE(pages()->count(), 3);
+    QCOMPARE(pages()->widget(0)->objectName(), QStringLiteral("TS_Select_Device"));
+    QCOMPARE(pages()->widget(1)->objectName(), QStringLiteral("TS_Set_Access"));
+    QCOMPARE(pages()->widget(2)->objectName(), QStringLiteral("TS_Functions"));
+    QCOMPARE(pages()->tabText(2), QStringLiteral("Functions"));
+    QCOMPARE(view("ACG_DALI_Device")->model()->columnCount(), 4);
+    QCOMPARE(view("ACG_DALI_Device")->model()->rowCount(), 64);
+    QCOMPARE(view("ASG")->model()->columnCount(), 13);
+    QCOMPARE(view("ASG")->model()->rowCount(), 256);
+    QCOMPARE(view("ACG")->model()->columnCount(), 8);
+    QCOMPARE(view("ACG")->model()->rowCount(), 250);
+    // The given widths, wider only where a header or a fixed list text would be cut.
+    QCOMPARE(view("ASG")->columnWidth(RuleCol::Mnemonic), 130);
+    QCOMPARE(view("ACG")->columnWidth(FunCol::Mnemonic), 200);
+    QVERIFY(view("ACG_DALI_Device")->columnWidth(DeviceCol::Recall) >= 190);
+    QVERIFY(view("ASG")->columnWidth(RuleCol::Type) >= 120);
+    const QFontMetrics metrics = view("ACG_DALI_Device")->fontMetrics();
+    QVERIFY(view("ACG_DALI_Device")->columnWidth(DeviceCol::Recall) > metrics.horizontalAdvance(kRecallOldValue));
+    QVERIFY(view("ACG_DALI_Device")->columnWidth(DeviceCol::MinMax)
+            >= view("ACG_DALI_Device")->horizontalHeader()->sectionSizeHint(DeviceCol::MinMax));
+    QCOMPARE(view("ASG")->gridModel()->columnColor(RuleCol::Command), QColor(0xA8, 0xFF, 0xA8));
+    QCOMPARE(view("ASG")->model()->headerData(RuleCol::NumBytes, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QStringLiteral("Select the Number of Bytes, only for Sensor"));
+    QCOMPARE(button("Btn_OK")->geometry(), QRect(16, 6, 110, 28));
+    QCOMPARE(button("Btn_OK")->parentWidget()->geometry(), QRect(0, 456, 1200, 40));
+    QCOMPARE(button("Btn_OK")->toolTip(), QStringLiteral("Confirm and save the DeviceNet Slaves List"));
+
+    // A language change reaches the window through Set_Lang.
+    ctx_->lang.setText(2556, QStringLiteral("Zugriff"));
+    ctx_->lang.setText(2510, QStringLiteral("Befehl"));
+    window().Set_Lang();
+    QCOMPARE(pages()->tabText(1), QStringLiteral("Zugriff"));
+    QCOMPARE(view("ASG")->model()->headerData(RuleCol::Command, Qt::Horizontal).toString(), QStringLiteral("Befehl"));
+}
+
+void TestDaliWindow::roundTripKeepsEveryCell()
+{
+    open();
+    RuleTableView* dev = view("ACG_DALI_Device");
+    setBox(dev, 1, DeviceCol::Enable, true);
+    setBox(dev, 64, DeviceCol::MinMax, true);
+    setCell(dev, 5, DeviceCol::Recall, kRecallMinMax);
+    setCell(dev, 6, DeviceCol::Recall, kRecallOldValue);
+
+    RuleTableView* acg = view("ACG");
+    const QStringList fun1{"Set Out", "When Equal to Value", "Short Press", "DALI Group 16", "254", "2", "Hall & <Stairs>"};
+    const QStringList fun2{"Toggle", "No Condition", "1,5", "", " ", "", ""};
+    for (int i = 0; i < fun1.size(); ++i) {
+        setCell(acg, 1, FunCol::Function + i, fun1.at(i));
+        setCell(acg, 2, FunCol::Function + i, fun2.at(i));
+    }
+
+    pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
+    fillRule(1, "");
+    fillRule(2, " two ");
+    setCell(view("ASG"), 2, RuleCol::Function, "2 - ");
+    setBox(view("ASG"), 3, RuleCol::Enable, false);
+    setCell(view("ASG"), 3, RuleCol::DeviceSensor, "Device");
+    setCell(view("ASG"), 3, RuleCol::ChannelNumber, "99"); // disabled: stored as typed
+
+    // A mnemonic typed into the cell editor, left open when OK is pressed.
+    RuleTableView* asg = view("ASG");
+    window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window()));
+    asg->setFocus();
+    asg->setCurrentCell(1, RuleCol::Mnemonic);
+    QTest::keyClick(asg, 'D'); // opens the editor with its first key
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor && asg->isAncestorOf(editor));
+    QTest::keyClicks(editor, "oor");
+    QCOMPARE(editor->text(), QStringLiteral("Door"));
+
+    const QStringList before[] = {cells(window().deviceGrid()), QStringList(), cells(window().functionGrid())};
+    click("Btn_OK");
+    QVERIFY2(messages_.shown.isEmpty(), qPrintable(messages_.texts().join('\n')));
+    QVERIFY(!window().isVisible());
+    QCOMPARE(window().result(), int(QDialog::Accepted));
+    QCOMPARE(window().setAccessGrid().text(1, RuleCol::Mnemonic), QStringLiteral("Door"));
+    const QStringList setAccessBefore = cells(window().setAccessGrid());
+
+    const QByteArray devicesFile = readBytes(ctx_->folders.daliAccessFile);
+    const QByteArray rulesFile = readBytes(ctx_->folders.dali2AccessFile);
+    QVERIFY(!devicesFile.isEmpty());
+    QVERIFY(rulesFile.contains("Mnemonic=\"Door\""));
+
+    // Emptied in between, so the showing must really read the files.
+    fillSetAccessGrid(window().setAccessGrid(), {});
+    fillFunctionGrid(window().functionGrid(), {});
+    open();
+    QCOMPARE(cells(window().deviceGrid()), before[0]);
+    QCOMPARE(cells(window().setAccessGrid()), setAccessBefore);
+    QCOMPARE(cells(window().functionGrid()), before[2]);
+
+    QFile::remove(ctx_->folders.daliAccessFile);
+    QFile::remove(ctx_->folders.dali2AccessFile);
+    click("Btn_OK");
+    QVERIFY(messages_.shown.isEmpty());
+    QCOMPARE(readBytes(ctx_->folders.daliAccessFile), devicesFile);
+    QCOMPARE(readBytes(ctx_->folders.dali2AccessFile), rulesFile);
+}
+
+void TestDaliWindow::failedCheckWritesNothing()
+{
+    open();
+    pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
+    fillRule(1, "a");
+    setCell(view("ASG"), 1, RuleCol::Position, "1441");
+    click("Btn_OK");
+    QCOMPARE(messages_.texts(), QStringList{"Set Access - Error Row 1!! Position Must be Between 0 and 1440"});
+    QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Error);
+    QVERIFY(window().isVisible());
+    QVERIFY(!QFile::exists(ctx_->folders.daliAccessFile));
+    QVERIFY(!QFile::exists(ctx_->folders.dali2AccessFile));
+    // The table keeps what the user typed, so the row can be corrected.
+    QCOMPARE(window().setAccessGrid().text(1, RuleCol::Position), QStringLiteral("1441"));
+    setCell(view("ASG"), 1, RuleCol::Position, "1440");
+    messages_.clear();
+    click("Btn_OK");
+    QVERIFY(messages_.shown.isEmpty());
+    QVERIFY(QFile::exists(ctx_->folders.dali2AccessFile));
+}
+
+void TestDaliWindow::writeFailureKeepsWindowOpen()
+{
+    QVERIFY(QDir().mkpath(ctx_->folders.dali2AccessFile)); // a folder where the file should be
+    open();
+    // The folder cannot be read either: said once at the showing.
+    QTRY_COMPARE(messages_.shown.size(), 1);
+    QVERIFY(messages_.shown.first().text.contains(QDir::toNativeSeparators(ctx_->folders.dali2AccessFile)));
+    messages_.clear();
+    setBox(view("ACG_DALI_Device"), 3, DeviceCol::Enable, true);
+    click("Btn_OK");
+    QCOMPARE(messages_.shown.size(), 1);
+    QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Error);
+    QVERIFY(messages_.shown.first().text.startsWith(QDir::toNativeSeparators(ctx_->folders.dali2AccessFile) + ": "));
+    QVERIFY(window().isVisible());
+    // The device file was written first and stays written.
+    QVERIFY(Load_DALI_Access(ctx_->folders.daliAccessFile).devices[2].Enable);
+    QVERIFY(window().deviceGrid().isChecked(3, DeviceCol::Enable));
+}
+
+void TestDaliWindow::badFilesOpenWithWhatCouldBeRead()
+{
+    const QByteArray badDevices = "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>";
+    const QByteArray noRules = "<DALI2_Access><DALI2_Functions_Rules><row Function=\"Toggle\" Mnemonic=\"kept\"/>"
+                               "</DALI2_Functions_Rules></DALI2_Access>";
+    writeBytes(ctx_->folders.daliAccessFile, badDevices);
+    writeBytes(ctx_->folders.dali2AccessFile, noRules);
+    open();
+    QTRY_COMPARE(messages_.shown.size(), 1);
+    const QString text = messages_.shown.first().text;
+    QVERIFY(text.contains(QDir::toNativeSeparators(ctx_->folders.daliAccessFile) + ": line "));
+    QVERIFY(text.contains(QDir::toNativeSeparators(ctx_->folders.dali2AccessFile)));
+    QVERIFY(text.contains("DALI2_SetAccess_Rules"));
+    QVERIFY(!window().deviceGrid().isChecked(1, DeviceCol::Enable));
+    QCOMPARE(window().deviceGrid().text(1, DeviceCol::Recall), kRecallNone);
+    QCOMPARE(window().functionGrid().text(1, FunCol::Mnemonic), QStringLiteral("kept"));
+    QCOMPARE(window().setAccessGrid().text(1, RuleCol::Enable), QStringLiteral("Y"));
+    QCOMPARE(window().selFunct().at(1), QStringLiteral("1 - kept"));
+
+    click("Btn_Cancel");
+    QCOMPARE(readBytes(ctx_->folders.daliAccessFile), badDevices);
+    QCOMPARE(readBytes(ctx_->folders.dali2AccessFile), noRules);
+}
+
+void TestDaliWindow::cancelAndCloseWriteNothing()
+{
+    open();
+    setBox(view("ACG_DALI_Device"), 1, DeviceCol::Enable, true);
+    click("Btn_Cancel");
+    QVERIFY(!window().isVisible());
+    QCOMPARE(window().result(), int(QDialog::Rejected));
+    open();
+    QVERIFY(!window().deviceGrid().isChecked(1, DeviceCol::Enable)); // reloaded
+    setBox(view("ACG_DALI_Device"), 1, DeviceCol::Enable, true);
+    window().close();
+    QVERIFY(!window().isVisible());
+    QVERIFY(!QFile::exists(ctx_->folders.daliAccessFile));
+    QVERIFY(!QFile::exists(ctx_->folders.dali2AccessFile));
+    QVERIFY(messages_.shown.isEmpty());
+}
+
+void TestDaliWindow::copyFlagsLifetimes()
+{
+    open();
+    pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
+    fillRule(1, "first");
+    view("ASG")->setCurrentCell(1, 1);
+    click("Btn_CopyRow");
+    QVERIFY(window().doCopy());
+    pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
+    setCell(view("ACG"), 1, FunCol::Function, "Toggle");
+    setCell(view("ACG"), 1, FunCol::Mnemonic, "fun");
+    view("ACG")->setCurrentCell(1, 1);
+    click("Btn_CopyRow");
+    QVERIFY(window().doCopyFun());
+
+    // A Functions row pasted on Set Access: the copy has the wrong shape.
+    pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
+    view("ASG")->setCurrentCell(5, 1);
+    click("Btn_PasteRow");
+    QCOMPARE(messages_.texts(), QStringList{"Error in the Copy values!!! Copy a valid row before Paste it"});
+    QCOMPARE(window().setAccessGrid().text(5, RuleCol::DeviceSensor), QString());
+
+    // Next showing: the Set Access flag is reset, the Functions flag is kept.
+    click("Btn_Cancel");
+    open();
+    messages_.clear();
+    QVERIFY(!window().doCopy());
+    view("ASG")->setCurrentCell(5, 1);
+    click("Btn_PasteRow");
+    QCOMPARE(messages_.texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
+
+    messages_.clear();
+    pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
+    view("ACG")->setCurrentCell(4, 2);
+    click("Btn_PasteRow");
+    QVERIFY(messages_.shown.isEmpty());
+    QCOMPARE(window().functionGrid().text(4, FunCol::Function), QStringLiteral("Toggle"));
+    QCOMPARE(window().functionGrid().text(4, FunCol::Mnemonic), QStringLiteral("fun"));
+}
+
+void TestDaliWindow::activePageAndButtonsKept()
+{
+    open();
+    QCOMPARE(pages()->currentIndex(), int(TFDALI_Access::SelectDevicePage));
+    QCOMPARE(button("Btn_SelectAll")->x(), 252);
+    QCOMPARE(button("Btn_ClearAll")->x(), 370);
+    QVERIFY(button("Btn_SelectAll")->isVisible());
+    QVERIFY(!button("Btn_DelRow")->isVisible());
+
+    pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
+    QVERIFY(!button("Btn_SelectAll")->isVisible());
+    QVERIFY(!button("Btn_ClearAll")->isVisible());
+    const QList<std::pair<const char*, int>> positions{
+        {"Btn_OK", 16}, {"Btn_Cancel", 134}, {"Btn_DelRow", 252}, {"Btn_InsRow", 370}, {"Btn_CopyRow", 488}, {"Btn_PasteRow", 606}};
+    for (const auto& [name, left] : positions) {
+        QVERIFY2(button(name)->isVisible(), name);
+        QCOMPARE(button(name)->geometry(), QRect(left, 6, 110, 28));
+    }
+    QCOMPARE(button("Btn_DelRow")->text(), QStringLiteral("Delete Row"));
+
+    click("Btn_Cancel");
+    open();
+    QCOMPARE(pages()->currentIndex(), int(TFDALI_Access::FunctionsPage));
+    QVERIFY(button("Btn_PasteRow")->isVisible());
+    QVERIFY(!button("Btn_SelectAll")->isVisible());
+}
+
+void TestDaliWindow::mnemonicReachesFunctionDropDown()
+{
+    open();
+    pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
+    setCell(view("ACG"), 2, FunCol::Mnemonic, "Kitchen");
+    QCOMPARE(window().selFunct().at(2), QStringLiteral("2 - ")); // not before a page change
+    pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
+    RuleTableView* asg = view("ASG");
+    asg->edit(asg->indexOf(1, RuleCol::Function));
+    auto* combo = asg->findChild<QComboBox*>(QStringLiteral("GridComboEditor"));
+    QVERIFY(combo);
+    QCOMPARE(combo->count(), 251);
+    QCOMPARE(combo->itemText(0), QStringLiteral("0 - None"));
+    QCOMPARE(combo->itemText(2), QStringLiteral("2 - Kitchen"));
+}
+
+void TestDaliWindow::pickingAnEventSetsCondition()
+{
+    open();
+    pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
+    RuleTableView* acg = view("ACG");
+    setCell(acg, 3, FunCol::Condition, "No Condition");
+    acg->edit(acg->indexOf(3, FunCol::Value));
+    auto* combo = acg->findChild<QComboBox*>(QStringLiteral("GridComboEditor"));
+    QVERIFY(combo);
+    QVERIFY(combo->isEditable());
+    const int vacant = combo->findText("Vacant");
+    QVERIFY(vacant >= 0);
+    combo->setCurrentIndex(vacant);
+    emit combo->activated(vacant);
+    QCOMPARE(window().functionGrid().text(3, FunCol::Value), QStringLiteral("Vacant"));
+    QCOMPARE(window().functionGrid().text(3, FunCol::Condition), QStringLiteral("NAND Logic with Value"));
+}
+
+void TestDaliWindow::rowCommandsActOnActivePage()
+{
+    open();
+    pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
+    fillRule(1, "r1");
+    fillRule(2, "r2");
+    setCell(view("ACG"), 1, FunCol::Function, "Toggle");
+    setCell(view("ACG"), 2, FunCol::Function, "Dim Up");
+
+    view("ASG")->setCurrentCell(1, 3);
+    messages_.answers = {false};
+    click("Btn_DelRow");
+    QCOMPARE(messages_.texts(), QStringList{"Are you sure to delete the Row number 1"});
+    QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Question);
+    QCOMPARE(window().setAccessGrid().text(1, RuleCol::Mnemonic), QStringLiteral("r1"));
+    messages_.clear();
+    click("Btn_DelRow"); // Yes
+    QCOMPARE(window().setAccessGrid().text(1, RuleCol::Mnemonic), QStringLiteral("r2"));
+    QVERIFY(window().setAccessGrid().isLocked(256, RuleCol::Mnemonic));
+    QCOMPARE(window().setAccessGrid().text(256, RuleCol::Enable), QStringLiteral("Y"));
+    QCOMPARE(window().functionGrid().text(1, FunCol::Function), QStringLiteral("Toggle")); // other page untouched
+
+    click("Btn_InsRow");
+    QCOMPARE(window().setAccessGrid().text(2, RuleCol::Mnemonic), QStringLiteral("r2"));
+    QCOMPARE(window().setAccessGrid().text(1, RuleCol::Mnemonic), QString());
+    QCOMPARE(window().setAccessGrid().text(1, RuleCol::Enable), QStringLiteral("Y"));
+
+    pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
+    view("ACG")->setCurrentCell(1, 1);
+    messages_.clear();
+    click("Btn_DelRow");
+    QCOMPARE(messages_.texts(), QStringList{"Are you sure to delete the Row number 1"});
+    QCOMPARE(window().functionGrid().text(1, FunCol::Function), QStringLiteral("Dim Up"));
+    QCOMPARE(window().functionGrid().text(1, FunCol::Number), QStringLiteral("1"));
+    click("Btn_InsRow");
+    QCOMPARE(window().functionGrid().text(1, FunCol::Function), QString());
+    QCOMPARE(window().functionGrid().text(2, FunCol::Function), QStringLiteral("Dim Up"));
+    QCOMPARE(window().setAccessGrid().text(2, RuleCol::Mnemonic), QStringLiteral("r2"));
+}
+
+void TestDaliWindow::deviceBulkCommands()
+{
+    open();
+    click("Btn_SelectAll");
+    for (int r = 1; r <= 64; ++r)
+        QVERIFY(window().deviceGrid().isChecked(r, DeviceCol::Enable));
+    RuleTableView* dev = view("ACG_DALI_Device");
+    QMenu* minMax = dev->headerMenu(DeviceCol::MinMax);
+    QMenu* recall = dev->headerMenu(DeviceCol::Recall);
+    QVERIFY(minMax && recall);
+    QCOMPARE(minMax->actions().size(), 2);
+    QCOMPARE(recall->actions().at(2)->text(), QStringLiteral("Select All Recall Old Value Level for Switch"));
+    minMax->actions().at(0)->trigger();
+    recall->actions().at(2)->trigger();
+    QCOMPARE(window().deviceGrid().text(64, DeviceCol::MinMax), QStringLiteral("Y"));
+    QCOMPARE(window().deviceGrid().text(64, DeviceCol::Recall), kRecallOldValue);
+    minMax->actions().at(1)->trigger();
+    recall->actions().at(0)->trigger();
+    click("Btn_ClearAll");
+    click("Btn_OK");
+    QVERIFY(messages_.shown.isEmpty());
+    const QByteArray bytes = readBytes(ctx_->folders.daliAccessFile);
+    QCOMPARE(bytes.count("_MIN_MAN_VALUE>0<"), 64);
+    QCOMPARE(bytes.count("_RECALL_LEVEL>None<"), 64);
+    QVERIFY(!bytes.contains(">1<"));
+}
+
+void TestDaliWindow::tableOptionsFollowSettingsAtOnce()
+{
+    open();
+    pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
+    RuleTableView* acg = view("ACG");
+    acg->setCurrentCell(250, FunCol::Mnemonic);
+    ctx_->settings.jumpFieldTables = true;
+    QTest::keyClick(acg, Qt::Key_Return);
+    QCOMPARE(acg->currentRow(), 1);
+    QCOMPARE(acg->currentColumn(), 1);
+    ctx_->settings.jumpFieldTables = false;
+    QTest::keyClick(acg, Qt::Key_Return);
+    QCOMPARE(acg->currentRow(), 1);
+    QCOMPARE(acg->currentColumn(), 1);
+
+    // A header double click fits the column only while the option is on.
+    pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
+    RuleTableView* asg = view("ASG");
+    setCell(asg, 7, RuleCol::Mnemonic, QString(60, QChar('W')));
+    QHeaderView* header = asg->horizontalHeader();
+    const QPoint centre(header->sectionViewportPosition(RuleCol::Mnemonic) + 20, header->height() / 2);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(asg->columnWidth(RuleCol::Mnemonic), 130);
+    ctx_->settings.doubleClickAutoSize = true;
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, centre);
+    QVERIFY(asg->columnWidth(RuleCol::Mnemonic) > asg->fontMetrics().horizontalAdvance(QString(60, QChar('W'))));
+}
+
+void TestDaliWindow::pictures()
+{
+    const QString folder = qEnvironmentVariable("TARVEX_PNG_DIR");
+    if (folder.isEmpty())
+        QSKIP("set TARVEX_PNG_DIR to write the pictures");
+    QDir().mkpath(folder);
+    writeBytes(ctx_->folders.dali2AccessFile,
+               "<DALI2_Access><DALI2_Functions_Rules>"
+               "<row Function=\"Set Out\" Condition=\"When Equal to Value\" Value=\"Short Press\" Channel=\"DALI Channel 4\" Val=\"254\" Next_Function=\"2\" Mnemonic=\"Hall lights\"/>"
+               "<row Function=\"Dim Up\" Condition=\"NAND Logic with Value\" Value=\"Vacant\" Channel=\"DALI Group 2\" Val=\"\" Next_Function=\"0\" Mnemonic=\"Office\"/>"
+               "</DALI2_Functions_Rules><DALI2_SetAccess_Rules>"
+               "<row Enable=\"Y\" DeviceSensor=\"Sensor\" Type=\"Push Button\" ChannelNumber=\"5\" Instance=\"2\" Command=\"0\" TimeSend=\"1000\" TimeOut=\"5000\" Function=\"1 - Hall lights\" Position=\"10\" NumBytes=\"2\" Mnemonic=\"Entrance\"/>"
+               "<row Enable=\"N\" DeviceSensor=\"Device\" Type=\"Led Lamp\" ChannelNumber=\"63\" Instance=\"0\" Command=\"144\" TimeSend=\"500\" TimeOut=\"2000\" Function=\"0 - None\" Position=\"11\" NumBytes=\"\" Mnemonic=\"Corridor\"/>"
+               "</DALI2_SetAccess_Rules></DALI2_Access>");
+    open();
+    setBox(view("ACG_DALI_Device"), 1, DeviceCol::Enable, true);
+    setBox(view("ACG_DALI_Device"), 2, DeviceCol::Enable, true);
+    setCell(view("ACG_DALI_Device"), 2, DeviceCol::Recall, kRecallMinMax);
+    const char* names[] = {"dali-select-device.png", "dali-set-access.png", "dali-functions.png"};
+    for (int page = 0; page < 3; ++page) {
+        pages()->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        QVERIFY(window().grab().save(QDir(folder).filePath(names[page])));
+    }
+    // The Set Access Type drop-down open: the list is a window of its own, drawn over the dialog.
+    pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
+    RuleTableView* asg = view("ASG");
+    asg->setCurrentCell(1, RuleCol::Type);
+    asg->edit(asg->indexOf(1, RuleCol::Type));
+    QTest::qWait(50);
+    auto* combo = asg->findChild<QComboBox*>(QStringLiteral("GridComboEditor"));
+    QVERIFY(combo);
+    combo->showPopup();
+    QTest::qWait(50);
+    QPixmap picture = window().grab();
+    QWidget* popup = combo->view()->window();
+    QVERIFY(popup->isVisible());
+    QPainter painter(&picture);
+    painter.drawPixmap(window().mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+    painter.end();
+    QVERIFY(picture.save(QDir(folder).filePath("dali-set-access-dropdown.png")));
+    combo->hidePopup();
+}
+
+QTEST_MAIN(TestDaliWindow)
+#include "test_dali_window.moc"
