@@ -38,11 +38,11 @@ void readSettingsFile(const QString& path, ProgramSettings& settings, QString& a
 SaveResult writeSettingsFile(const QString& path, const ProgramSettings& settings, const QString& activeConfigName)
 {
     XmlBuilder xml(QStringLiteral("Conf_Settings"));
-    QDomElement root = xml.root();
+    const auto root = xml.root();
     xml.addTextElement(xml.addElement(root, QStringLiteral("lastproj")), QStringLiteral("projectname"), activeConfigName);
     xml.addTextElement(xml.addElement(root, QStringLiteral("lastipadd")), QStringLiteral("ipaddress"), settings.lastIPAddress);
     xml.addTextElement(xml.addElement(root, QStringLiteral("lastlang")), QStringLiteral("language"), settings.language);
-    QDomElement internet = xml.addElement(root, QStringLiteral("lastinternet"));
+    const auto internet = xml.addElement(root, QStringLiteral("lastinternet"));
     xml.addTextElement(internet, QStringLiteral("enable_internet"), flagText(settings.enableInternet));
     xml.addTextElement(internet, QStringLiteral("enable_update"), flagText(settings.enableUpdate));
     xml.addTextElement(internet, QStringLiteral("enable_jump_field_tables"), flagText(settings.jumpFieldTables));

@@ -2,7 +2,6 @@
 
 #include "common/text.h"
 
-#include <QXmlStreamWriter>
 
 namespace tarvex {
 
@@ -53,44 +52,19 @@ int readList(const QDomElement& list, QList<Row>& rows)
     return dropped;
 }
 
-// XML 1.0 cannot carry most control characters, not even escaped; a value holding one would make
-// the whole file unreadable, so such characters are left out.
-QString xmlSafe(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const char16_t u = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out.append(c);
-            out.append(text.at(++i));
-            continue;
-        }
-        if (c.isSurrogate())
-            continue;
-        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D)
-            continue;
-        if (u == 0xFFFE || u == 0xFFFF)
-            continue;
-        out.append(c);
-    }
-    return out;
-}
-
 template <typename Row>
-void writeList(QXmlStreamWriter& w, const QString& name, const QList<Row>& rows, int bacnetType)
+void writeList(XmlBuilder& xml, const QString& name, const QList<Row>& rows, int bacnetType)
 {
-    w.writeStartElement(name);
+    const auto list = xml.addElement(xml.root(), name);
     for (const Row& row : rows) {
         if (!hasKey(row, bacnetType))
             break;
-        // Attributes go out in this fixed order; a DOM would not keep it.
-        w.writeEmptyElement(kRowName);
+        XmlBuilder::Attributes attributes;
+        attributes.reserve(Row::kFieldCount);
         for (int i = 0; i < Row::kFieldCount; ++i)
-            w.writeAttribute(Row::attributeNames().at(i), xmlSafe(row.field(i)));
+            attributes.append({Row::attributeNames().at(i), row.field(i)});
+        xml.addEmptyElement(list, kRowName, attributes);
     }
-    w.writeEndElement();
 }
 
 } // namespace
@@ -250,24 +224,10 @@ BACnetAccessLoad parseBACnetAccess(const QByteArray& bytes)
 
 QByteArray bacnetAccessBytes(const BACnetAccessData& data, int bacnetType)
 {
-    QByteArray bytes;
-    QXmlStreamWriter w(&bytes);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(1);
-    w.writeStartElement(kRootName);
-    writeList(w, kReadList, data.ReadRows, bacnetType);
-    writeList(w, kWriteList, data.WriteRows, bacnetType);
-    w.writeEndElement();
-    w.writeComment(kVersionComment);
-    w.writeEndDocument();
-    // The document starts with its root element.
-    qsizetype start = 0;
-    while (start < bytes.size() && (bytes.at(start) == '\n' || bytes.at(start) == ' '))
-        ++start;
-    bytes.remove(0, start);
-    if (!bytes.endsWith('\n'))
-        bytes.append('\n');
-    return bytes;
+    XmlBuilder xml(kRootName);
+    writeList(xml, kReadList, data.ReadRows, bacnetType);
+    writeList(xml, kWriteList, data.WriteRows, bacnetType);
+    return xml.toBytes();
 }
 
 SaveResult Save_BACnet_Access(const QString& path, const BACnetAccessData& data, int bacnetType)

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -109,40 +110,107 @@ std::optional<QString> attributeValue(const QDomElement& element, const QString&
     return element.attribute(name);
 }
 
+QString xmlSafe(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.append(c);
+            out.append(text.at(++i));
+            continue;
+        }
+        if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF)
+            continue;
+        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D)
+            continue;
+        out.append(c);
+    }
+    return out;
+}
+
 XmlBuilder::XmlBuilder(const QString& rootName)
 {
-    root_ = doc_.createElement(rootName);
-    doc_.appendChild(root_);
-    doc_.appendChild(doc_.createComment(kVersionComment));
+    nodes_.append(Node{rootName, QString(), {}, {}});
 }
 
-QDomElement XmlBuilder::addElement(QDomElement parent, const QString& name)
+XmlBuilder::Element XmlBuilder::add(Element parent, const QString& name)
 {
-    QDomElement e = doc_.createElement(name);
-    parent.appendChild(e);
+    nodes_.append(Node{name, QString(), {}, {}});
+    const qsizetype index = nodes_.size() - 1;
+    nodes_[parent.index_].children.append(index);
+    return Element(index);
+}
+
+XmlBuilder::Element XmlBuilder::addElement(Element parent, const QString& name)
+{
+    return add(parent, name);
+}
+
+XmlBuilder::Element XmlBuilder::addTextElement(Element parent, const QString& name, const QString& text)
+{
+    const Element e = add(parent, name);
+    nodes_[e.index_].text = text;
     return e;
 }
 
-QDomElement XmlBuilder::addTextElement(QDomElement parent, const QString& name, const QString& text)
+XmlBuilder::Element XmlBuilder::addEmptyElement(Element parent, const QString& name, const Attributes& attributes)
 {
-    QDomElement e = addElement(parent, name);
-    if (text.isEmpty())
-        return e;
-    // A parser drops text that is only white space; CDATA keeps it, so " " reads back as " ".
-    const bool blankOnly = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
-    });
-    if (blankOnly)
-        e.appendChild(doc_.createCDATASection(text));
+    const Element e = add(parent, name);
+    nodes_[e.index_].attributes = attributes;
+    return e;
+}
+
+void XmlBuilder::addAttribute(Element element, const QString& name, const QString& value)
+{
+    nodes_[element.index_].attributes.append({name, value});
+}
+
+void XmlBuilder::write(QXmlStreamWriter& writer, qsizetype index) const
+{
+    const Node& node = nodes_.at(index);
+    if (node.children.isEmpty() && node.text.isEmpty())
+        writer.writeEmptyElement(node.name);
     else
-        e.appendChild(doc_.createTextNode(text));
-    return e;
+        writer.writeStartElement(node.name);
+    for (const auto& [name, value] : node.attributes)
+        writer.writeAttribute(name, xmlSafe(value));
+    if (!node.text.isEmpty()) {
+        const QString text = xmlSafe(node.text);
+        // A parser drops text that is only white space; CDATA keeps it, so " " reads back as " ".
+        const bool blankOnly = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+        });
+        if (blankOnly)
+            writer.writeCDATA(text);
+        else
+            writer.writeCharacters(text);
+    }
+    for (qsizetype child : node.children)
+        write(writer, child);
+    if (!(node.children.isEmpty() && node.text.isEmpty()))
+        writer.writeEndElement();
 }
 
 QByteArray XmlBuilder::toBytes() const
 {
-    // No declaration: the document starts with its root element.
-    return doc_.toByteArray(1);
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(1);
+    write(writer, 0);
+    writer.writeComment(kVersionComment);
+    writer.writeEndDocument();
+    // The document starts with its root element.
+    qsizetype start = 0;
+    while (start < bytes.size() && (bytes.at(start) == '\n' || bytes.at(start) == '\r'))
+        ++start;
+    bytes.remove(0, start);
+    if (!bytes.endsWith('\n'))
+        bytes.append('\n');
+    return bytes;
 }
 
 SaveResult saveFileAtomically(const QString& path, const QByteArray& bytes)

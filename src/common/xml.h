@@ -9,8 +9,12 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
+
+class QXmlStreamWriter;
 
 namespace tarvex {
 
@@ -49,23 +53,53 @@ std::optional<QString> childText(const QDomElement& parent, const QString& name)
 // An attribute's value; nullopt when the attribute is absent (an empty attribute gives "").
 std::optional<QString> attributeValue(const QDomElement& element, const QString& name);
 
-// Builds a document: root first, then children in the order they are added.
+// Builds a document in order: root first, then children and attributes in the order they are
+// added (a DOM would not keep the order of attributes, and rule rows must carry theirs in a fixed
+// order). Serialised with the "SW_VERSION = 1.000" comment after the root and no declaration.
 class XmlBuilder {
 public:
+    using Attributes = QList<std::pair<QString, QString>>;
+
+    // A handle to an element of this builder.
+    class Element {
+    public:
+        Element() = default;
+
+    private:
+        friend class XmlBuilder;
+        explicit Element(qsizetype index) : index_(index) {}
+        qsizetype index_ = -1;
+    };
+
     explicit XmlBuilder(const QString& rootName);
-    QDomDocument& document() { return doc_; }
-    QDomElement root() const { return root_; }
-    // Appends <name>text</name> to parent (text may be empty or blank and is kept as it is).
-    QDomElement addTextElement(QDomElement parent, const QString& name, const QString& text);
-    // Appends an empty element.
-    QDomElement addElement(QDomElement parent, const QString& name);
-    // The serialised document: root, then the version comment; UTF-8, no declaration.
+    Element root() const { return Element(0); }
+    Element addElement(Element parent, const QString& name);
+    // <name>text</name>; the text is kept as it is, blanks included.
+    Element addTextElement(Element parent, const QString& name, const QString& text);
+    // An empty element whose attributes are written in the order given.
+    Element addEmptyElement(Element parent, const QString& name, const Attributes& attributes);
+    // Appends an attribute after those the element already has.
+    void addAttribute(Element element, const QString& name, const QString& value);
+
+    // UTF-8, one blank of indent per level, no declaration; root, then the version comment.
     QByteArray toBytes() const;
 
 private:
-    QDomDocument doc_;
-    QDomElement root_;
+    struct Node {
+        QString name;
+        QString text;
+        Attributes attributes;
+        QList<qsizetype> children;
+    };
+    Element add(Element parent, const QString& name);
+    void write(QXmlStreamWriter& writer, qsizetype index) const;
+
+    QList<Node> nodes_;
 };
+
+// Drops the characters that XML 1.0 cannot carry, not even escaped (control characters other than
+// tab and line ends, lone surrogates, U+FFFE and U+FFFF); a file holding one could not be read back.
+QString xmlSafe(const QString& text);
 
 struct SaveResult {
     bool ok = true;

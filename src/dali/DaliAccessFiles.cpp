@@ -1,6 +1,5 @@
 #include "dali/DaliAccessFiles.h"
 
-#include <QXmlStreamWriter>
 
 namespace tarvex {
 
@@ -111,15 +110,6 @@ int readRows(const QDomElement& list, int limit, QList<Rule>& out, Reader read)
     return count;
 }
 
-using Attributes = std::initializer_list<std::pair<const char*, const QString&>>;
-
-void writeRow(QXmlStreamWriter& w, Attributes attributes)
-{
-    w.writeEmptyElement(kRow);
-    for (const auto& [name, value] : attributes)
-        w.writeAttribute(QLatin1String(name), value);
-}
-
 } // namespace
 
 DaliDevicesRead Load_DALI_Access(const QString& path, const DaliDeviceDefaults& defaults)
@@ -151,7 +141,7 @@ DaliDevicesRead Load_DALI_Access(const QString& path, const DaliDeviceDefaults& 
 SaveResult Save_DALI_Access(const QString& path, const DaliDevices& devices)
 {
     XmlBuilder builder(kDaliAccessRoot);
-    const QDomElement root = builder.root();
+    const auto root = builder.root();
     for (int n = 0; n < kDaliDeviceCount; ++n) {
         const DaliDeviceSettings& d = devices[n];
         builder.addTextElement(root, deviceKey(n), d.Enable ? kOne : kZero);
@@ -190,56 +180,38 @@ Dali2RulesRead Load_DALI2_Access(const QString& path)
 SaveResult Save_DALI2_Access(const QString& path, const QList<FunctionRule>& functions,
                              const QList<SetAccessRule>& rules)
 {
-    // Written with a stream writer rather than the document object: the latter loses the order
-    // of attributes, and every row must carry its attributes in the fixed order.
-    QByteArray bytes;
-    QXmlStreamWriter w(&bytes);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(1);
-    w.writeStartElement(kDali2AccessRoot);
-
-    w.writeStartElement(kDali2FunctionsList);
+    XmlBuilder xml(kDali2AccessRoot);
+    const auto functionList = xml.addElement(xml.root(), kDali2FunctionsList);
     const qsizetype functionCount = storedFunctionCount(functions);
     for (qsizetype i = 0; i < functionCount; ++i) {
         const FunctionRule& f = functions.at(i);
-        writeRow(w, {{"Function", f.Function},
-                     {"Condition", f.Condition},
-                     {"Value", f.Value},
-                     {"Channel", f.Channel},
-                     {"Val", f.Val},
-                     {"Next_Function", f.Next_Function},
-                     {"Mnemonic", f.Mnemonic}});
+        xml.addEmptyElement(functionList, kRow, {{QStringLiteral("Function"), f.Function},
+                     {QStringLiteral("Condition"), f.Condition},
+                     {QStringLiteral("Value"), f.Value},
+                     {QStringLiteral("Channel"), f.Channel},
+                     {QStringLiteral("Val"), f.Val},
+                     {QStringLiteral("Next_Function"), f.Next_Function},
+                     {QStringLiteral("Mnemonic"), f.Mnemonic}});
     }
-    w.writeEndElement();
 
-    w.writeStartElement(kDali2SetAccessList);
+    const auto ruleList = xml.addElement(xml.root(), kDali2SetAccessList);
     const qsizetype ruleCount = storedSetAccessCount(rules);
     for (qsizetype i = 0; i < ruleCount; ++i) {
         const SetAccessRule& r = rules.at(i);
-        writeRow(w, {{"Enable", r.Enable ? kYes : kNo},
-                     {"DeviceSensor", r.DeviceSensor},
-                     {"Type", r.Type},
-                     {"ChannelNumber", r.ChannelNumber},
-                     {"Instance", r.Instance},
-                     {"Command", r.Command},
-                     {"TimeSend", r.TimeSend},
-                     {"TimeOut", r.TimeOut},
-                     {"Function", r.Function},
-                     {"Position", r.Position},
-                     {"NumBytes", r.NumBytes},
-                     {"Mnemonic", r.Mnemonic}});
+        xml.addEmptyElement(ruleList, kRow, {{QStringLiteral("Enable"), r.Enable ? kYes : kNo},
+                     {QStringLiteral("DeviceSensor"), r.DeviceSensor},
+                     {QStringLiteral("Type"), r.Type},
+                     {QStringLiteral("ChannelNumber"), r.ChannelNumber},
+                     {QStringLiteral("Instance"), r.Instance},
+                     {QStringLiteral("Command"), r.Command},
+                     {QStringLiteral("TimeSend"), r.TimeSend},
+                     {QStringLiteral("TimeOut"), r.TimeOut},
+                     {QStringLiteral("Function"), r.Function},
+                     {QStringLiteral("Position"), r.Position},
+                     {QStringLiteral("NumBytes"), r.NumBytes},
+                     {QStringLiteral("Mnemonic"), r.Mnemonic}});
     }
-    w.writeEndElement();
-
-    w.writeEndElement();
-    w.writeComment(QStringLiteral("SW_VERSION = 1.000"));
-    // Characters that XML cannot carry (control characters other than tab and line ends) are
-    // left out by the writer; everything else is escaped, so the text reads back unchanged.
-    // The writer puts a line end before the first element; the document starts with its root.
-    while (!bytes.isEmpty() && (bytes.front() == '\n' || bytes.front() == '\r'))
-        bytes.remove(0, 1);
-    bytes.append('\n');
-    return saveFileAtomically(path, bytes);
+    return saveXml(path, xml);
 }
 
 Dali2PositionsRead Read_DALI2_Enabled_Positions(const QString& path)

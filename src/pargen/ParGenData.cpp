@@ -95,7 +95,7 @@ ParGenFileRead ReadParGenFile(const QString& path)
 SaveResult WriteParGenFile(const QString& path, const ParGenData& data)
 {
     XmlBuilder builder(kParGenRoot);
-    const QDomElement root = builder.root();
+    const auto root = builder.root();
     for (const Key& key : keys()) {
         QString value;
         if (key.text)

@@ -88,15 +88,19 @@ void TestCommon::builderWritesRootThenComment()
 {
     XmlBuilder xml(QStringLiteral("Root"));
     xml.addTextElement(xml.root(), QStringLiteral("Key"), QStringLiteral("a<b"));
-    QDomElement row = xml.addElement(xml.root(), QStringLiteral("row"));
-    row.setAttribute(QStringLiteral("Z"), QStringLiteral("1"));
-    row.setAttribute(QStringLiteral("A"), QStringLiteral("2"));
+    const auto row = xml.addEmptyElement(xml.root(), QStringLiteral("row"), {{QStringLiteral("Z"), QStringLiteral("1")}});
+    xml.addAttribute(row, QStringLiteral("A"), QStringLiteral("2"));
+    xml.addAttribute(row, QStringLiteral("M"), QStringLiteral("a\tb\u0001"));
     const QByteArray bytes = xml.toBytes();
     QVERIFY2(bytes.startsWith("<Root>"), bytes.constData());
     QVERIFY(bytes.trimmed().endsWith("<!--SW_VERSION = 1.000-->"));
-    QVERIFY(bytes.indexOf("Z=\"1\" A=\"2\"") > 0); // attributes in the order they were set
+    QVERIFY(bytes.indexOf("Z=\"1\" A=\"2\" M=") > 0); // attributes in the order they were added
     const XmlLoad back = parseXml(bytes);
+    QVERIFY(back.ok());
     QCOMPARE(childText(rootElement(back.doc), QStringLiteral("Key")).value(), QStringLiteral("a<b"));
+    // A tab survives; a character XML cannot carry is left out so that the file stays readable.
+    QCOMPARE(attributeValue(childElement(rootElement(back.doc), QStringLiteral("row")), QStringLiteral("M")).value(),
+             QStringLiteral("a\tb"));
 }
 
 void TestCommon::blankTextSurvivesRoundTrip()
