@@ -4,11 +4,14 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace tarvex::fuzz {
 
@@ -35,6 +38,28 @@ inline QList<QByteArray> splitInput(const QByteArray& bytes, int parts)
     while (list.size() < parts)
         list.append(QByteArray());
     return list.mid(0, parts);
+}
+
+// A broken invariant is a finding: say which one, then stop so the fuzzer keeps the input.
+inline void require(bool holds, const char* what)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
+    std::abort();
+}
+
+// The first rows of a table, down to (not including) the first one the writer stops at.
+template <typename Row, typename Pred>
+QList<Row> leadingRows(const QList<Row>& rows, Pred keep)
+{
+    QList<Row> out;
+    for (const Row& row : rows) {
+        if (!keep(row))
+            break;
+        out.append(row);
+    }
+    return out;
 }
 
 } // namespace tarvex::fuzz

@@ -36,24 +36,14 @@ QList<QStringView> splitLines(const QString& text)
     return lines;
 }
 
-QStringView trimmedView(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // "# mandatory;..." and the like: the header line that precedes the column names.
 bool isMandatoryLine(QStringView line)
 {
-    const QStringView t = trimmedView(line);
+    const QStringView t = trimBlanks(line);
     if (!t.startsWith(QLatin1Char('#')))
         return false;
-    return trimmedView(t.mid(1)).startsWith(QLatin1String("mandatory"));
+    return trimBlanks(t.mid(1)).startsWith(QLatin1String("mandatory"));
 }
 
 int intOrMinusOne(QStringView text)
@@ -78,13 +68,13 @@ std::array<QString, kColumns> splitColumns(QStringView line)
         qsizetype semi = line.indexOf(QLatin1Char(';'), pos);
         if (semi < 0)
             semi = line.size();
-        cols[c] = trimmedView(line.mid(pos, semi - pos)).toString();
+        cols[c] = trimBlanks(line.mid(pos, semi - pos)).toString();
         pos = semi + 1;
     }
     if (pos <= line.size()) {
-        QStringView rest = trimmedView(line.mid(pos));
+        QStringView rest = trimBlanks(line.mid(pos));
         while (rest.endsWith(QLatin1Char(';')))
-            rest = trimmedView(rest.chopped(1));
+            rest = trimBlanks(rest.chopped(1));
         cols[kColumns - 1] = rest.toString();
     }
     return cols;
@@ -188,7 +178,7 @@ EdeLoad parseEde(const QByteArray& bytes)
     result.dataStartLine = start + 1;
 
     for (int i = start; i < lines.size(); ++i) {
-        const QStringView line = trimmedView(lines.at(i));
+        const QStringView line = trimBlanks(lines.at(i));
         if (line.isEmpty())
             continue;
         TBACnet_Var v = varFromColumns(splitColumns(line));

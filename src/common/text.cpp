@@ -6,6 +6,11 @@ namespace tarvex {
 
 QString trimBlanks(const QString& text)
 {
+    return trimBlanks(QStringView(text)).toString();
+}
+
+QStringView trimBlanks(QStringView text)
+{
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text.at(begin).unicode() <= 0x20)

@@ -9,6 +9,7 @@ namespace tarvex {
 // Removes every character up to and including the blank (code <= 0x20) from both ends:
 // blanks, tabs, line ends and other control characters.
 QString trimBlanks(const QString& text);
+QStringView trimBlanks(QStringView text);
 
 // trimBlanks() then upper case.
 QString trimUpper(const QString& text);
