@@ -13,7 +13,7 @@ BUILD_FUZZ   := build/fuzz
 FUZZ_SECONDS ?= 60
 PACKAGES_FUZZ := $(PACKAGES_RUN) clang libclang-rt-14-dev
 
-.PHONY: run test fuzz build-release build-test deps-run deps-test deps-fuzz clean
+.PHONY: run test fuzz bench build-release build-test deps-run deps-test deps-fuzz clean
 
 run: deps-run build-release
 	cd $(PORTABLE) && ./Tarvex
@@ -26,13 +26,21 @@ test: deps-test build-test
 	cd $(BUILD_TEST) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
 build-test:
-	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DTARVEX_SANITIZE=ON -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(BUILD_TEST)/Tarvex
+	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DTARVEX_SANITIZE=ON -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(BUILD_TEST)/program
 	cmake --build $(BUILD_TEST) -j$(JOBS)
 
 fuzz: deps-fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_FUZZ=ON -DTARVEX_SANITIZE=ON
 	cmake --build $(BUILD_FUZZ) -j$(JOBS) --target $(patsubst fuzz/targets/%.cpp,fuzz_%,$(wildcard fuzz/targets/*.cpp))
 	tools/run-fuzzers $(BUILD_FUZZ)/fuzz $(FUZZ_SECONDS)
+
+# The benchmark: Release build, offscreen windows, a table of medians against their floors.
+BUILD_BENCH := build/bench
+
+bench: deps-run
+	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DTARVEX_BENCH=ON -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(BUILD_BENCH)/Tarvex
+	cmake --build $(BUILD_BENCH) -j$(JOBS) --target tarvex_bench
+	QT_QPA_PLATFORM=offscreen $(BUILD_BENCH)/bench/tarvex_bench
 
 deps-fuzz:
 	@tools/install-packages $(PACKAGES_FUZZ)

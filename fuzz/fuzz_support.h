@@ -20,10 +20,13 @@ inline QByteArray bytesOf(const uint8_t* data, size_t size)
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
 
-// One folder for the whole run; each input is written to a file of that name in it.
+// One folder for the whole run; each input is written to a file of that name in it. The folder
+// is in memory when it can be: every save syncs its file, and a disk makes that the slowest step.
 inline QString writeInput(const QString& name, const QByteArray& bytes)
 {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/tarvex-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/tarvex-fuzz-XXXXXX"));
     const QString path = QDir(dir.path()).filePath(name);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
