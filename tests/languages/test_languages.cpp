@@ -1,0 +1,203 @@
+// The language files the program ships: the built-in English texts and every
+// LANGUAGE/*.lng beside them. A translation is only useful when the loader takes every one
+// of its lines and it fills the same slots as English, with the same placeholders and blanks.
+
+#include "lang/LanguageTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QtEndian>
+#include <QtTest>
+
+using namespace tarvex;
+
+namespace {
+
+const QString kSourceDir = QStringLiteral(TARVEX_SOURCE_DIR);
+const QString kEnglish = kSourceDir + QStringLiteral("/src/lang/English.lng");
+
+struct LanguageFile {
+    QByteArray bytes;
+    int strLines = 0;       // lines the loader looks at: those starting with STR
+    int stored = 0;         // what loadLanguageBytes reports
+    QMap<int, QString> set; // the slots the file fills, with their texts
+};
+
+LanguageFile readLanguageFile(const QString& path)
+{
+    LanguageFile f;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return f;
+    f.bytes = file.readAll();
+
+    const QString text = decodeLanguageBytes(f.bytes);
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+        if (line.trimmed().startsWith(QLatin1String("STR")))
+            ++f.strLines;
+    }
+
+    // A slot the file fills ends up the same in two tables that start out different.
+    LanguageTable a;
+    LanguageTable b;
+    for (int i = 0; i < LanguageTable::kSize; ++i) {
+        a.setText(i, QStringLiteral("\x01"));
+        b.setText(i, QStringLiteral("\x02"));
+    }
+    f.stored = a.loadLanguageBytes(f.bytes);
+    b.loadLanguageBytes(f.bytes);
+    for (int i = 0; i < LanguageTable::kSize; ++i) {
+        if (a.text(i) == b.text(i))
+            f.set.insert(i, a.text(i));
+    }
+    return f;
+}
+
+QStringList shippedTranslations()
+{
+    const QDir dir(kSourceDir + QStringLiteral("/LANGUAGE"));
+    QStringList paths;
+    for (const QString& name : dir.entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name))
+        paths.append(dir.filePath(name));
+    return paths;
+}
+
+bool startsBlank(const QString& s) { return !s.isEmpty() && s.front() <= QLatin1Char(' '); }
+bool endsBlank(const QString& s) { return !s.isEmpty() && s.back() <= QLatin1Char(' '); }
+
+QString listOf(const QList<int>& indices)
+{
+    QStringList parts;
+    for (int i : indices)
+        parts.append(QString::number(i));
+    return parts.join(QLatin1String(", "));
+}
+
+} // namespace
+
+class TestLanguages : public QObject {
+    Q_OBJECT
+private slots:
+    void everyLineLoads_data();
+    void everyLineLoads();
+    void translationMatchesEnglish_data();
+    void translationMatchesEnglish();
+    void translationHasFlag_data();
+    void translationHasFlag();
+};
+
+void TestLanguages::everyLineLoads_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("English") << kEnglish;
+    for (const QString& path : shippedTranslations())
+        QTest::newRow(qPrintable(QFileInfo(path).baseName())) << path;
+}
+
+void TestLanguages::everyLineLoads()
+{
+    QFETCH(QString, path);
+    const LanguageFile f = readLanguageFile(path);
+    QVERIFY2(!f.bytes.isEmpty(), qPrintable(path));
+
+    // UTF-8 with its mark: without it the loader reads Windows-1252 and every accented
+    // letter and fence turns into two wrong characters.
+    QVERIFY(f.bytes.startsWith("\xEF\xBB\xBF"));
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString decoded = utf8(f.bytes);
+    QVERIFY2(!utf8.hasError(), "not valid UTF-8");
+
+    // A line the loader skips (no blank before "=", an empty text, a bad index) keeps a
+    // slot English; a line that lands on another line's slot overwrites it.
+    QCOMPARE(f.stored, f.strLines);
+    QCOMPARE(f.set.size(), f.strLines);
+}
+
+void TestLanguages::translationMatchesEnglish_data()
+{
+    QTest::addColumn<QString>("path");
+    const QStringList paths = shippedTranslations();
+    QVERIFY2(!paths.isEmpty(), "no LANGUAGE/*.lng found");
+    for (const QString& path : paths)
+        QTest::newRow(qPrintable(QFileInfo(path).baseName())) << path;
+}
+
+void TestLanguages::translationMatchesEnglish()
+{
+    QFETCH(QString, path);
+    const LanguageFile english = readLanguageFile(kEnglish);
+    const LanguageFile f = readLanguageFile(path);
+    QVERIFY(!english.set.isEmpty());
+
+    // English holds exactly the slots the program reads: a slot English lacks is read by no
+    // window, and a slot the translation lacks shows in English.
+    QList<int> missing;
+    QList<int> extra;
+    for (int i : english.set.keys()) {
+        if (!f.set.contains(i))
+            missing.append(i);
+    }
+    for (int i : f.set.keys()) {
+        if (!english.set.contains(i))
+            extra.append(i);
+    }
+    QStringList faults;
+    if (!missing.isEmpty())
+        faults.append(QStringLiteral("not translated: ") + listOf(missing));
+    if (!extra.isEmpty())
+        faults.append(QStringLiteral("not an English index: ") + listOf(extra));
+
+    const QString placeholder = QStringLiteral("%d");
+    for (auto it = english.set.cbegin(); it != english.set.cend(); ++it) {
+        const int index = it.key();
+        const QString& en = it.value();
+        if (!f.set.contains(index))
+            continue;
+        const QString tr = f.set.value(index);
+        const QString where = QStringLiteral("STR%1 \"%2\": ").arg(index).arg(tr);
+        // fillNumbers puts the numbers in by position.
+        if (tr.count(placeholder) != en.count(placeholder))
+            faults.append(where + QStringLiteral("%d count differs from English"));
+        // Prefixes and group titles are joined to other texts; their blanks must stay (fenced).
+        if (startsBlank(en) && !startsBlank(tr))
+            faults.append(where + QStringLiteral("leading blank lost"));
+        if (endsBlank(en) && !endsBlank(tr))
+            faults.append(where + QStringLiteral("trailing blank lost"));
+        if (!en.trimmed().isEmpty() && tr.trimmed().isEmpty())
+            faults.append(where + QStringLiteral("empty"));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestLanguages::translationHasFlag_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const QString& path : shippedTranslations())
+        QTest::newRow(qPrintable(QFileInfo(path).baseName())) << path;
+}
+
+void TestLanguages::translationHasFlag()
+{
+    // The language page shows each language's own <name>.bmp in a 48 by 48 slot.
+    QFETCH(QString, path);
+    const QFileInfo info(path);
+    QFile flag(info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".bmp"));
+    QVERIFY2(flag.open(QIODevice::ReadOnly), qPrintable(flag.fileName()));
+    const QByteArray bmp = flag.readAll();
+    QVERIFY(bmp.size() >= 54);
+    auto le32 = [&bmp](int at) { return qFromLittleEndian<qint32>(bmp.constData() + at); };
+    auto le16 = [&bmp](int at) { return qFromLittleEndian<quint16>(bmp.constData() + at); };
+    QVERIFY(bmp.startsWith("BM"));
+    QCOMPARE(le32(2), qint32(bmp.size()));
+    QCOMPARE(le32(18), 48); // width
+    QCOMPARE(le32(22), 48); // height, rows bottom-up
+    QCOMPARE(le16(28), quint16(24));
+    QCOMPARE(le32(30), 0); // uncompressed
+    QCOMPARE(bmp.size(), le32(10) + 48 * 48 * 3);
+}
+
+QTEST_GUILESS_MAIN(TestLanguages)
+#include "test_languages.moc"
