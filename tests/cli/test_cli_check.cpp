@@ -1,0 +1,557 @@
+// tarvex-cli check and ede end to end: configurations written by the editors' own writers, the
+// messages the windows would show, and what the import would list from an EDE file.
+
+#include "bacnet/BACnetAccessData.h"
+#include "bacnet/BACnetChecks.h"
+#include "dali/DaliAccessFiles.h"
+#include "dali/DaliChecks.h"
+#include "lang/LanguageTable.h"
+#include "pargen/ParGenChecks.h"
+#include "pargen/ParGenData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tarvex;
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Run cli(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(TARVEX_CLI), args);
+    Run r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+void write(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(TARVEX_TEST_DATA "/fixtures/") + QLatin1String(name);
+}
+
+// What the windows would save for a small working converter: BACnet MS/TP, one DALI-2 push
+// button driving one function, one value read from and one written to slave 5.
+struct Config {
+    ParGenData parGen;
+    DaliAccessData dali;
+    BACnetAccessData bacnet;
+
+    static Config working()
+    {
+        Config c;
+        c.parGen.BACnet_Type = 1;
+        c.parGen.BACnet_Ser_ID = QStringLiteral("12");
+        c.parGen.BACnet_Ser_Max_Master = QStringLiteral("127");
+        c.dali.Devices[0].Enable = true;
+        c.dali.Devices[1].Enable = true;
+        c.dali.Devices[1].ReCall_Level = kRecallMinMax;
+        c.dali.Functions = {{"Set Out", "When Equal to Value", "Button Pressed", "DALI Channel 0", "254", "2", "Light on"},
+                            {"Dim Up", "No Condition", "12,5", "DALI Group 1", "10", "0", "Brighter"}};
+        SetAccessRule rule;
+        rule.DeviceSensor = QStringLiteral("Device");
+        rule.Type = QStringLiteral("Led Lamp");
+        rule.ChannelNumber = QStringLiteral("1");
+        rule.Instance = QStringLiteral("0");
+        rule.Command = QStringLiteral("144");
+        rule.TimeSend = QStringLiteral("1000");
+        rule.TimeOut = QStringLiteral("5000");
+        rule.Function = QStringLiteral("1 - Light on");
+        rule.Position = QStringLiteral("0");
+        rule.NumBytes = QStringLiteral("1");
+        c.dali.SetAccessRules = {rule};
+
+        BACnetReadRow read;
+        read.IP_Address_Slave_ID = QStringLiteral("5");
+        read.Object_Type = QStringLiteral("Analog Input");
+        read.Instance = QStringLiteral("3");
+        read.Property = QStringLiteral("Present Value (85)");
+        read.NumByte = QStringLiteral("4");
+        read.PollTime = QStringLiteral("1000");
+        read.MaxError = QStringLiteral("0");
+        read.Position = QStringLiteral("10");
+        read.StartBit = QStringLiteral("0");
+        BACnetWriteRow written;
+        written.IP_Address_Slave_ID = QStringLiteral("5");
+        written.Object_Type = QStringLiteral("Analog Output");
+        written.Data_Type = QStringLiteral("Real");
+        written.Instance = QStringLiteral("1");
+        written.Property = QStringLiteral("Present Value (85)");
+        written.Priority = QStringLiteral("8");
+        written.NumByte = QStringLiteral("4");
+        written.PollTime = QStringLiteral("1000");
+        written.MaxError = QStringLiteral("0");
+        written.Position = QStringLiteral("20");
+        written.StartBit = QStringLiteral("0");
+        c.bacnet.ReadRows = {read, read};
+        c.bacnet.ReadRows[1].Instance = QStringLiteral("4");
+        c.bacnet.WriteRows = {written};
+        return c;
+    }
+
+    // The same on BACnet/IP, where the slaves are IP addresses.
+    void useBACnetIp()
+    {
+        parGen.BACnet_Type = 0;
+        for (BACnetReadRow& r : bacnet.ReadRows)
+            r.IP_Address_Slave_ID = QStringLiteral("192.168.0.5");
+        for (BACnetWriteRow& r : bacnet.WriteRows)
+            r.IP_Address_Slave_ID = QStringLiteral("192.168.0.5");
+    }
+
+    // Saved with the writers the windows use.
+    void save(const QString& dir) const
+    {
+        const QDir d(dir);
+        QVERIFY(WriteParGenFile(d.filePath(QStringLiteral("ParGen.xml")), parGen).ok);
+        QVERIFY(Save_DALI_Access(d.filePath(QStringLiteral("DALI_Access.xml")), dali.Devices).ok);
+        QVERIFY(Save_DALI2_Access(d.filePath(QStringLiteral("DALI2_Access.xml")), dali.Functions, dali.SetAccessRules).ok);
+        QVERIFY(Save_BACnet_Access(d.filePath(QStringLiteral("BACnet_Master_Access.xml")), bacnet, parGen.BACnet_Type).ok);
+    }
+};
+
+// The message each window would show for this configuration; empty when its check passes.
+QMap<QString, QString> windowMessages(const Config& c, const LanguageTable& lang)
+{
+    QMap<QString, QString> m;
+    if (const ParGenCheckResult r = Controllo_Dati(c.parGen, lang); !r)
+        m.insert(QStringLiteral("ParGen.xml"), r.message);
+    if (const auto r = Controllo_dati(c.dali, lang))
+        m.insert(QStringLiteral("DALI2_Access.xml"), r->message);
+    if (const BACnetCheckResult r = Controllo_dati(c.bacnet, c.parGen.BACnet_Type, lang); !r.ok())
+        m.insert(QStringLiteral("BACnet_Master_Access.xml"), r.message);
+    return m;
+}
+
+const QStringList kFiles{QStringLiteral("ParGen.xml"), QStringLiteral("DALI_Access.xml"),
+                         QStringLiteral("DALI2_Access.xml"), QStringLiteral("BACnet_Master_Access.xml")};
+
+QStringList okLines()
+{
+    QStringList lines;
+    for (const QString& f : kFiles)
+        lines << f + QStringLiteral(": OK");
+    return lines;
+}
+
+QStringList lines(const QString& text)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+using Breakage = void (*)(Config&);
+
+} // namespace
+
+Q_DECLARE_METATYPE(Breakage)
+
+class TestCliCheck : public QObject {
+    Q_OBJECT
+private slots:
+    void help();
+    void usageErrors_data();
+    void usageErrors();
+
+    void savedByTheEditorsPasses();
+    void firstFailureOfEachFile_data();
+    void firstFailureOfEachFile();
+    void bacnetTypeAsTheWindowReadsIt();
+    void languageFile();
+    void missingFiles();
+    void unreadableFiles_data();
+    void unreadableFiles();
+    void incompleteFiles();
+
+    void edeLists();
+    void edeWithoutKnownObjects();
+    void edeErrors_data();
+    void edeErrors();
+};
+
+void TestCliCheck::help()
+{
+    const Run all = cli({QStringLiteral("--help")});
+    QCOMPARE(all.code, 0);
+    QVERIFY2(all.out.contains(QRegularExpression(QStringLiteral("\\n  check +run"))), qPrintable(all.out));
+    QVERIFY2(all.out.contains(QRegularExpression(QStringLiteral("\\n  ede +list"))), qPrintable(all.out));
+    const struct {
+        const char* command;
+        const char* usage;
+    } cases[] = {{"check", "Usage: tarvex-cli check CONFIG_DIR [--lang FILE]\n"}, {"ede", "Usage: tarvex-cli ede FILE [--json]\n"}};
+    for (const auto& c : cases) {
+        const Run one = cli({QLatin1String(c.command), QStringLiteral("--help")});
+        QCOMPARE(one.code, 0);
+        QVERIFY2(one.out.startsWith(QLatin1String(c.usage)), qPrintable(one.out));
+        QCOMPARE(cli({QStringLiteral("help"), QLatin1String(c.command)}).out, one.out);
+    }
+}
+
+void TestCliCheck::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("check without folder") << QStringList{"check"};
+    QTest::newRow("check with two folders") << QStringList{"check", "@DIR", "@DIR"};
+    QTest::newRow("check with unknown option") << QStringList{"check", "@DIR", "--json"};
+    QTest::newRow("check on a file") << QStringList{"check", "@DIR/plain.txt"};
+    QTest::newRow("check on nothing") << QStringList{"check", "@DIR/none"};
+    QTest::newRow("--lang without value") << QStringList{"check", "@DIR", "--lang"};
+    QTest::newRow("--lang file missing") << QStringList{"check", "@DIR", "--lang", "@DIR/none.lng"};
+    QTest::newRow("--lang file without texts") << QStringList{"check", "@DIR", "--lang=@DIR/plain.txt"};
+    QTest::newRow("ede without file") << QStringList{"ede", "--json"};
+    QTest::newRow("ede with two files") << QStringList{"ede", "a.csv", "b.csv"};
+    QTest::newRow("ede with unknown option") << QStringList{"ede", "a.csv", "--lang", "x"};
+}
+
+void TestCliCheck::usageErrors()
+{
+    QFETCH(QStringList, args);
+    QTemporaryDir dir;
+    write(QDir(dir.path()).filePath(QStringLiteral("plain.txt")), "not a language file\n");
+    args.replaceInStrings(QStringLiteral("@DIR"), dir.path());
+    const Run r = cli(args);
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains(QLatin1String("Usage: tarvex-cli ") + args.first()), qPrintable(r.err));
+    QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
+}
+
+void TestCliCheck::savedByTheEditorsPasses()
+{
+    QTemporaryDir dir;
+    Config::working().save(dir.path());
+    const Run r = cli({QStringLiteral("check"), dir.path()});
+    QCOMPARE(lines(r.out), okLines());
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.err.isEmpty());
+}
+
+void TestCliCheck::firstFailureOfEachFile_data()
+{
+    QTest::addColumn<Breakage>("breakage");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("english"); // written out by hand; empty: the check's own text only
+
+    QTest::newRow("ParGen: address byte before console port")
+        << Breakage([](Config& c) {
+               c.useBACnetIp();
+               c.parGen.BACnet_IP1.clear();
+               c.parGen.DALI_CONSOLE_PORT = QStringLiteral("10000");
+           })
+        << "ParGen.xml" << "Error BACnet!! IP Address 1 must be between 0 and 255";
+    QTest::newRow("ParGen: MS/TP wording")
+        << Breakage([](Config& c) { c.parGen.BACnet_IP1 = QStringLiteral("x"); })
+        << "ParGen.xml" << "Error Ethernet Update!! IP Address 1 must be between 0 and 255";
+    QTest::newRow("ParGen: MS/TP network") << Breakage([](Config& c) { c.parGen.BACnet_Ser_Network = QStringLiteral("65535"); })
+                                           << "ParGen.xml" << "";
+    QTest::newRow("ParGen: BACnet/IP device name") << Breakage([](Config& c) {
+        c.useBACnetIp();
+        c.parGen.BACnet_NAME_STA = QStringLiteral("room_1");
+    }) << "ParGen.xml" << "";
+
+    QTest::newRow("DALI: functions before set-access rules") << Breakage([](Config& c) {
+        c.dali.Functions[1].Value = QStringLiteral("Vacant");
+        c.dali.Functions[1].Condition = QStringLiteral("When Equal to Value");
+        c.dali.SetAccessRules[0].ChannelNumber = QStringLiteral("64");
+    }) << "DALI2_Access.xml" << "Function - Error Row 2!! Condition for this Event / Value must be \"NAND Logic with Value\"";
+    QTest::newRow("DALI: next function beyond the last") << Breakage([](Config& c) { c.dali.Functions[0].Next_Function = QStringLiteral("3"); })
+                                                         << "DALI2_Access.xml" << "Functions - Error Row 1!! Next Function must be between 0 and 2";
+    QTest::newRow("DALI: set-access position") << Breakage([](Config& c) { c.dali.SetAccessRules[0].Position = QStringLiteral("1441"); })
+                                               << "DALI2_Access.xml" << "";
+
+    QTest::newRow("BACnet: read before write") << Breakage([](Config& c) {
+        c.bacnet.ReadRows[1].Instance = QStringLiteral("4294967296");
+        c.bacnet.WriteRows[0].Priority = QStringLiteral("17");
+    }) << "BACnet_Master_Access.xml" << "Error in Read, row 2!! Instance must be between 0 and 4294967295";
+    QTest::newRow("BACnet: expected data type") << Breakage([](Config& c) {
+        c.bacnet.WriteRows[0].Object_Type = QStringLiteral("Positive Integer Value");
+    }) << "BACnet_Master_Access.xml" << "Error in Write, row 1!! Data Type is not correct. Aspected Data Type is Unsigned Int";
+    QTest::newRow("BACnet: NByte bound") << Breakage([](Config& c) {
+        c.bacnet.WriteRows[0].Object_Type = QStringLiteral("Binary Output");
+        c.bacnet.WriteRows[0].Data_Type = QStringLiteral("Enumerated");
+        c.bacnet.WriteRows[0].NumByte = QStringLiteral("5");
+    }) << "BACnet_Master_Access.xml" << "";
+
+    QTest::newRow("every file at once") << Breakage([](Config& c) {
+        c.parGen.BACnet_Ser_ID = QStringLiteral("128");
+        c.dali.SetAccessRules[0].TimeSend.clear();
+        c.bacnet.ReadRows[0].MaxError = QStringLiteral("65536");
+    }) << "" << "";
+}
+
+void TestCliCheck::firstFailureOfEachFile()
+{
+    QFETCH(Breakage, breakage);
+    QFETCH(QString, file);
+    QFETCH(QString, english);
+
+    Config config = Config::working();
+    breakage(config);
+    LanguageTable lang;
+    lang.resetToDefaults();
+    const QMap<QString, QString> messages = windowMessages(config, lang);
+    if (!file.isEmpty()) {
+        QCOMPARE(messages.keys(), QStringList{file});
+        if (!english.isEmpty())
+            QCOMPARE(messages.value(file), english);
+    } else {
+        QCOMPARE(messages.size(), 3);
+    }
+
+    QTemporaryDir dir;
+    config.save(dir.path());
+    const Run r = cli({QStringLiteral("check"), dir.path()});
+    QStringList expected;
+    for (const QString& f : kFiles)
+        expected << f + QStringLiteral(": ") + messages.value(f, QStringLiteral("OK"));
+    QCOMPARE(lines(r.out), expected);
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.isEmpty());
+}
+
+void TestCliCheck::bacnetTypeAsTheWindowReadsIt()
+{
+    // Slave ID 5 is an address for MS/TP and not one for BACnet/IP: the rules file is checked
+    // with the type of ParGen.xml, and with type 0 when ParGen.xml cannot give it.
+    QTemporaryDir dir;
+    Config config = Config::working();
+    config.save(dir.path());
+    const QString parGen = QDir(dir.path()).filePath(QStringLiteral("ParGen.xml"));
+    const QString ipMessage = QStringLiteral("BACnet_Master_Access.xml: Error in Read, row 1!! IP Address is not correct");
+    const QString noType = QStringLiteral("BACnet_Master_Access.xml: note: Select the BACnet Type in the \"Set Communication\" "
+                                          "section (checked as BACnet type 0)");
+
+    config.parGen.BACnet_Type = 0;
+    QVERIFY(WriteParGenFile(parGen, config.parGen).ok);
+    Run r = cli({QStringLiteral("check"), dir.path()});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(lines(r.out).last(), ipMessage);
+    QVERIFY(!r.out.contains(QLatin1String("note:")));
+
+    QVERIFY(QFile::remove(parGen));
+    r = cli({QStringLiteral("check"), dir.path()});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(lines(r.out), (QStringList{"ParGen.xml: missing: the window would show its defaults", "DALI_Access.xml: OK",
+                                        "DALI2_Access.xml: OK", noType, ipMessage}));
+
+    // A ParGen.xml without the key: its own check passes on the default type, the BACnet
+    // window still says the type is not set.
+    write(parGen, "<Par_Gen><BACnet_Ser_ID>3</BACnet_Ser_ID></Par_Gen>\n");
+    r = cli({QStringLiteral("check"), dir.path()});
+    QCOMPARE(lines(r.out).mid(2), (QStringList{"DALI2_Access.xml: OK", noType, ipMessage}));
+    QCOMPARE(lines(r.out).first(), QStringLiteral("ParGen.xml: OK"));
+}
+
+void TestCliCheck::languageFile()
+{
+    QTemporaryDir dir;
+    Config config = Config::working();
+    config.parGen.BACnet_Ser_Max_Info_Frames = QStringLiteral("101");
+    config.dali.SetAccessRules[0].Instance = QStringLiteral("32");
+    config.save(dir.path());
+    const QString lng = QDir(dir.path()).filePath(QStringLiteral("Deutsch.lng"));
+    // Windows-1252, as language files without a byte order mark are.
+    write(lng, "[1200 - 1299]\r\nSTR1214 = Fehler BACnet!! Max Info Frames muss zwischen 1 und 100 liegen \xb7 \r\n"
+               "STR1457 = \xb6" "BACnet-Typ fehlt \xb6\r\n");
+
+    const Run r = cli({QStringLiteral("check"), dir.path(), QStringLiteral("--lang"), lng});
+    QCOMPARE(r.code, 1);
+    const QStringList out = lines(r.out);
+    QCOMPARE(out.value(0), QString::fromUtf8("ParGen.xml: Fehler BACnet!! Max Info Frames muss zwischen 1 und 100 liegen \u00b7"));
+    // Texts the file does not hold stay English.
+    QCOMPARE(out.value(2), QStringLiteral("DALI2_Access.xml: Set Access - Error Row 1!! Instance Must be Between 0 and 31"));
+
+    QVERIFY(QFile::remove(QDir(dir.path()).filePath(QStringLiteral("ParGen.xml"))));
+    const Run noType = cli({QStringLiteral("check"), QStringLiteral("--lang=") + lng, dir.path()});
+    QVERIFY2(noType.out.contains(QLatin1String("BACnet_Master_Access.xml: note: BACnet-Typ fehlt  (checked")), qPrintable(noType.out));
+}
+
+void TestCliCheck::missingFiles()
+{
+    QTemporaryDir dir;
+    Run r = cli({QStringLiteral("check"), dir.path()});
+    QStringList expected;
+    for (const QString& f : kFiles)
+        expected << f + QStringLiteral(": missing: the window would show its defaults");
+    QCOMPARE(lines(r.out), expected);
+    QCOMPARE(r.code, 0);
+
+    // Only the rules file: the device file is missing, the rules still checked.
+    const Config config = Config::working();
+    QVERIFY(Save_DALI2_Access(QDir(dir.path()).filePath(QStringLiteral("DALI2_Access.xml")), {}, config.dali.SetAccessRules).ok);
+    r = cli({QStringLiteral("check"), dir.path()});
+    QCOMPARE(r.code, 1);
+    expected[2] = QStringLiteral("DALI2_Access.xml: Set Access - Error Row 1!! Function Must be between 0 and 0");
+    QCOMPARE(lines(r.out), expected);
+}
+
+void TestCliCheck::unreadableFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");   // empty: a folder in the file's place
+    QTest::addColumn<QString>("pattern");
+
+    QTest::newRow("ParGen.xml") << "ParGen.xml" << QByteArray("<Par_Gen>\n <BACnet_IP1>192</BACnet_IP2>\n</Par_Gen>\n")
+                                << "line 2, column \\d+: .+";
+    QTest::newRow("DALI_Access.xml") << "DALI_Access.xml" << QByteArray("<DALI_Access>\n\n <DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>\n <<\n")
+                                     << "line 4, column \\d+: .+";
+    QTest::newRow("DALI2_Access.xml") << "DALI2_Access.xml" << QByteArray("<DALI2_Access><DALI2_Functions_Rules>\n<row Function=\"Set Out/>\n")
+                                      << "line \\d+, column \\d+: .+";
+    QTest::newRow("BACnet_Master_Access.xml") << "BACnet_Master_Access.xml" << QByteArray("\n\n\n<BACnet_Master_Access><BACnet_Read></BACnet_Write>")
+                                              << "line 4, column \\d+: .+";
+    QTest::newRow("empty file") << "ParGen.xml" << QByteArray(" ") << "line \\d+, column \\d+: .+";
+    QTest::newRow("folder in place of a file") << "BACnet_Master_Access.xml" << QByteArray() << "is a folder, not a file";
+}
+
+void TestCliCheck::unreadableFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, pattern);
+
+    QTemporaryDir dir;
+    // On BACnet/IP, the type the BACnet check falls back to when ParGen.xml cannot be read.
+    Config config = Config::working();
+    config.useBACnetIp();
+    config.save(dir.path());
+    const QString path = QDir(dir.path()).filePath(file);
+    QVERIFY(QFile::remove(path));
+    if (content.isEmpty())
+        QVERIFY(QDir().mkpath(path));
+    else
+        write(path, content);
+
+    const Run r = cli({QStringLiteral("check"), dir.path()});
+    QCOMPARE(r.code, 1);
+    const QStringList out = lines(r.out);
+    QStringList failing;
+    for (const QString& line : out) {
+        if (line.startsWith(file + QStringLiteral(": ")))
+            failing << line;
+        else if (!line.contains(QLatin1String("note:")))
+            QVERIFY2(line.endsWith(QLatin1String(": OK")), qPrintable(r.out)); // the other files are still checked
+    }
+    QCOMPARE(failing.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\Q%1: \\E%2$").arg(file, pattern)).match(failing.first()).hasMatch(),
+             qPrintable(failing.first()));
+}
+
+void TestCliCheck::incompleteFiles()
+{
+    // Well-formed files that the windows complain about on opening: the complaint is a failure,
+    // and the rules that could be read are checked all the same.
+    QTemporaryDir dir;
+    Config::working().save(dir.path());
+    write(QDir(dir.path()).filePath(QStringLiteral("DALI2_Access.xml")), "<DALI2_Access><DALI2_Functions_Rules/></DALI2_Access>\n");
+    write(QDir(dir.path()).filePath(QStringLiteral("BACnet_Master_Access.xml")),
+          "<BACnet_Master_Access><BACnet_Read><row IP_Address_Slave_ID=\"5\" Object_Type=\"Binary Input\" Instance=\"1\" "
+          "Property=\"Units (117)\"/></BACnet_Read></BACnet_Master_Access>\n");
+
+    const Run r = cli({QStringLiteral("check"), dir.path()});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(lines(r.out), (QStringList{"ParGen.xml: OK", "DALI_Access.xml: OK",
+                                        "DALI2_Access.xml: the element DALI2_SetAccess_Rules is missing from DALI2_Access",
+                                        "BACnet_Master_Access.xml: the list BACnet_Write is missing",
+                                        "BACnet_Master_Access.xml: Error in Read, row 1!! Property is not correct. Select one from the list"}));
+}
+
+void TestCliCheck::edeLists()
+{
+    const QString file = fixture("boiler.csv");
+    Run r = cli({QStringLiteral("ede"), file});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.err.isEmpty());
+    // The device object (type 8) is not listed; the file is Windows-1252.
+    QCOMPARE(r.out, QString::fromUtf8("N  Name       Object Type    Instance  Commandable  Description\n"
+                                      "1  Flow temp  Analog Input   3         N            Flow temperature \u00b0C\n"
+                                      "2  Pump 1     Binary Output  1         Y            Circulation pump\n"
+                                      "3  Setpoint   Analog Value   12        Y            Flow setpoint\n"));
+
+    r = cli({QStringLiteral("ede"), QStringLiteral("--json"), file});
+    QCOMPARE(r.code, 0);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonArray objects = doc.array();
+    QCOMPARE(objects.size(), 3);
+    QCOMPARE(objects.at(0).toObject(),
+             (QJsonObject{{"row", 1}, {"name", "Flow temp"}, {"objectType", "Analog Input"}, {"edeObjectType", 0},
+                          {"instance", 3}, {"description", QString::fromUtf8("Flow temperature \u00b0C")}, {"commandable", false}}));
+    QCOMPARE(objects.at(2).toObject().value("objectType").toString(), QStringLiteral("Analog Value"));
+    QCOMPARE(objects.at(2).toObject().value("edeObjectType").toInt(), 2);
+    QCOMPARE(objects.at(2).toObject().value("commandable").toBool(), true); // "y" counts
+}
+
+void TestCliCheck::edeWithoutKnownObjects()
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("devices.csv"));
+    write(file, "a\nb\nc\nd\ne\n# mandatory;mandatory\n#keyname;x\nD;1;Controller;8;1;;;;;N;N\n");
+    Run r = cli({QStringLiteral("ede"), file});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("no object of a known type is listed\n"));
+    r = cli({QStringLiteral("ede"), file, QStringLiteral("--json")});
+    QCOMPARE(r.code, 0);
+    QVERIFY(QJsonDocument::fromJson(r.out.toUtf8()).isArray());
+    QVERIFY(QJsonDocument::fromJson(r.out.toUtf8()).array().isEmpty());
+}
+
+void TestCliCheck::edeErrors_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no such file
+    QTest::addColumn<QString>("message");    // the import window's text (the start of it when unreadable)
+
+    QTest::newRow("six lines") << QByteArray("PROJECT_NAME;x\n2\n3\n4\n#mandatory;mandatory\n#keyname\n")
+                               << "Error!! The EDE file has fewer than seven lines";
+    QTest::newRow("no mandatory line") << QByteArray("1\n2\n3\n4\n5\n#optional\n#keyname\nK;1;Temp;0;3;;;;;N;N\n")
+                                       << "Error!! The EDE file has no \"mandatory\" header line: no object is listed";
+    QTest::newRow("no such file") << QByteArray() << "Error!! The EDE file cannot be read: ";
+}
+
+void TestCliCheck::edeErrors()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("slave.csv"));
+    if (!content.isEmpty())
+        write(file, content);
+
+    const Run text = cli({QStringLiteral("ede"), file});
+    QCOMPARE(text.code, 1);
+    QVERIFY(text.out.isEmpty());
+    QVERIFY2(text.err.startsWith(QStringLiteral("tarvex-cli ede: ") + message), qPrintable(text.err));
+
+    const Run json = cli({QStringLiteral("ede"), file, QStringLiteral("--json")});
+    QCOMPARE(json.code, 1);
+    const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QCOMPARE(o.keys(), QStringList{"error"});
+    QVERIFY2(o.value("error").toString().startsWith(message), qPrintable(json.out));
+    QCOMPARE(QStringLiteral("tarvex-cli ede: ") + o.value("error").toString() + QLatin1Char('\n'), text.err);
+}
+
+QTEST_GUILESS_MAIN(TestCliCheck)
+#include "test_cli_check.moc"
