@@ -149,14 +149,16 @@ bool keyIsUsedAsAddress(int bacnetType)
     return bacnetType == 0 || bacnetType == 1;
 }
 
+// A key of characters the file cannot carry is saved empty, so it counts as empty here already:
+// otherwise the file would hold an empty key in mid-list, and the next save would stop there.
 bool hasKey(const BACnetReadRow& row, int bacnetType)
 {
-    return !trimBlanks(keyIsUsedAsAddress(bacnetType) ? row.IP_Address_Slave_ID : row.Object_Type).isEmpty();
+    return !trimBlanks(xmlSafe(keyIsUsedAsAddress(bacnetType) ? row.IP_Address_Slave_ID : row.Object_Type)).isEmpty();
 }
 
 bool hasKey(const BACnetWriteRow& row, int bacnetType)
 {
-    return !trimBlanks(keyIsUsedAsAddress(bacnetType) ? row.IP_Address_Slave_ID : row.Object_Type).isEmpty();
+    return !trimBlanks(xmlSafe(keyIsUsedAsAddress(bacnetType) ? row.IP_Address_Slave_ID : row.Object_Type)).isEmpty();
 }
 
 bool BACnetAccessLoad::clean() const

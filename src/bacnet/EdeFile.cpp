@@ -2,12 +2,14 @@
 
 #include "bacnet/BACnetVocabulary.h"
 #include "common/text.h"
+#include "common/xml.h"
 #include "lang/LanguageTable.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace tarvex {
 
@@ -46,14 +48,16 @@ bool isMandatoryLine(QStringView line)
     return trimBlanks(t.mid(1)).startsWith(QLatin1String("mandatory"));
 }
 
-int intOrMinusOne(QStringView text)
+int intOrMinusOne(const QString& text)
 {
-    return checkInt(text.toString());
+    return checkInt(text);
 }
 
-bool isYes(QStringView text)
+// trimUpper(text) == "Y" without building the upper-case copy: only "y" and "Y" turn into "Y".
+bool isYes(const QString& text)
 {
-    return trimUpper(text.toString()) == QLatin1String("Y");
+    const QStringView t = trimBlanks(QStringView(text));
+    return t.size() == 1 && (t.front() == QLatin1Char('Y') || t.front() == QLatin1Char('y'));
 }
 
 // Splits a trimmed data line into its 16 columns: the first 15 at each ";", the 16th is the rest
@@ -152,7 +156,9 @@ Row& rowAt(QList<Row>& rows, int row)
 EdeLoad parseEde(const QByteArray& bytes)
 {
     EdeLoad result;
-    const QString text = decodeLanguageBytes(bytes);
+    // The texts go into the rule tables and from there into an XML file, which cannot carry
+    // control characters or lone surrogates: leave them out here, so the tables hold what is saved.
+    const QString text = xmlSafe(decodeLanguageBytes(bytes));
     const QList<QStringView> lines = splitLines(text);
     result.lineCount = lines.size();
     if (lines.size() < 7) {
@@ -187,7 +193,7 @@ EdeLoad parseEde(const QByteArray& bytes)
         v.import = true;
         v.read = true;
         v.write = v.commandable;
-        result.vars.append(v);
+        result.vars.append(std::move(v));
     }
     return result;
 }
@@ -212,7 +218,15 @@ EdeLoad Load_EDE_File(const QString& path)
         result.error = QStringLiteral("%1: the file is larger than %2 MB").arg(path).arg(kEdeMaxFileSize / (1024 * 1024));
         return result;
     }
-    const QByteArray bytes = file.read(kEdeMaxFileSize + 1);
+    // Read in pieces up to the limit: asking for the whole limit at once sets aside 64 MB for
+    // every file, however small.
+    QByteArray bytes;
+    while (bytes.size() <= kEdeMaxFileSize) {
+        const QByteArray piece = file.read(1 << 16);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (file.error() != QFileDevice::NoError) {
         result.status = EdeLoad::Status::Unreadable;
         result.error = QStringLiteral("%1: %2").arg(path, file.errorString());

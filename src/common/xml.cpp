@@ -112,23 +112,38 @@ std::optional<QString> attributeValue(const QDomElement& element, const QString&
 
 QString xmlSafe(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
+    const qsizetype n = text.size();
+    const QChar* data = text.constData();
+    // The length of the character at i when XML can carry it (2 for a surrogate pair), else 0.
+    auto kept = [data, n](qsizetype i) -> qsizetype {
+        const QChar c = data[i];
         const char16_t u = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out.append(c);
-            out.append(text.at(++i));
-            continue;
-        }
+        if (u >= 0x20 && u < 0xD800)
+            return 1; // by far the most frequent case
+        if (c.isHighSurrogate() && i + 1 < n && data[i + 1].isLowSurrogate())
+            return 2;
         if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF)
-            continue;
+            return 0;
         if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D)
-            continue;
-        out.append(c);
+            return 0;
+        return 1;
+    };
+    // Copied in runs between the dropped characters; a text with none is returned as it is.
+    QString out;
+    qsizetype i = 0;
+    for (;;) {
+        const qsizetype start = i;
+        for (qsizetype k; i < n && (k = kept(i)) != 0;)
+            i += k;
+        if (start == 0 && i == n)
+            return text;
+        if (start == 0)
+            out.reserve(n);
+        out.append(QStringView(text).mid(start, i - start));
+        if (i == n)
+            return out;
+        ++i; // the character XML cannot carry
     }
-    return out;
 }
 
 XmlBuilder::XmlBuilder(const QString& rootName)
@@ -179,14 +194,21 @@ void XmlBuilder::write(QXmlStreamWriter& writer, qsizetype index) const
         writer.writeAttribute(name, xmlSafe(value));
     if (!node.text.isEmpty()) {
         const QString text = xmlSafe(node.text);
-        // A parser drops text that is only white space; CDATA keeps it, so " " reads back as " ".
-        const bool blankOnly = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-            return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
-        });
-        if (blankOnly)
-            writer.writeCDATA(text);
-        else
-            writer.writeCharacters(text);
+        // A parser drops text that is only white space (any Unicode space, no-break space
+        // included); CDATA keeps it, so " " reads back as " ".
+        const bool blankOnly = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+        if (blankOnly) {
+            writer.writeCDATA(text); // a line end in it reads back as LF: a parser drops blank &#13;
+        } else {
+            // A raw CR reads back as LF (line-end normalisation); a character reference keeps it.
+            const QStringList pieces = text.split(QLatin1Char('\r'));
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
+                if (i > 0)
+                    writer.writeEntityReference(QStringLiteral("#13"));
+                if (!pieces.at(i).isEmpty())
+                    writer.writeCharacters(pieces.at(i));
+            }
+        }
     }
     for (qsizetype child : node.children)
         write(writer, child);
@@ -216,7 +238,9 @@ QByteArray XmlBuilder::toBytes() const
 SaveResult saveFileAtomically(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered write only fails when the buffer is flushed in commit(), and commit()
+    // does not notice that failure (a full disk then replaces the file with an empty one).
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return {false, file.errorString()};
     if (file.write(bytes) != bytes.size()) {
         const QString error = file.errorString();

@@ -1,6 +1,7 @@
 #include "dali/DaliAccessData.h"
 
 #include "common/text.h"
+#include "common/xml.h"
 
 namespace tarvex {
 
@@ -23,10 +24,12 @@ const QString kAndLogic = QStringLiteral("AND Logic with Value");
 
 } // namespace
 
+// A key of characters the file cannot carry is saved empty, so it counts as empty here already:
+// otherwise the file would hold an empty key in mid-list, and the next save would stop there.
 qsizetype storedFunctionCount(const QList<FunctionRule>& functions)
 {
     qsizetype n = 0;
-    while (n < functions.size() && n < kDaliFunctionRows && !trimBlanks(functions.at(n).Function).isEmpty())
+    while (n < functions.size() && n < kDaliFunctionRows && !trimBlanks(xmlSafe(functions.at(n).Function)).isEmpty())
         ++n;
     return n;
 }
@@ -34,7 +37,7 @@ qsizetype storedFunctionCount(const QList<FunctionRule>& functions)
 qsizetype storedSetAccessCount(const QList<SetAccessRule>& rules)
 {
     qsizetype n = 0;
-    while (n < rules.size() && n < kDaliSetAccessRows && !trimBlanks(rules.at(n).DeviceSensor).isEmpty())
+    while (n < rules.size() && n < kDaliSetAccessRows && !trimBlanks(xmlSafe(rules.at(n).DeviceSensor)).isEmpty())
         ++n;
     return n;
 }

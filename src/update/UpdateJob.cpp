@@ -13,8 +13,9 @@ enum class Transfer { Firmware, Bank1, Bank2 };
 void addText(QDomDocument& doc, QDomElement& parent, const QString& name, const QString& text)
 {
     QDomElement e = doc.createElement(name);
+    // A character XML cannot carry would make the whole job file unreadable for the tool.
     if (!text.isEmpty())
-        e.appendChild(doc.createTextNode(text));
+        e.appendChild(doc.createTextNode(xmlSafe(text)));
     parent.appendChild(e);
 }
 
