@@ -38,7 +38,7 @@ fuzz: deps-fuzz
 BUILD_BENCH := build/bench
 
 bench: deps-run
-	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DTARVEX_BENCH=ON -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(BUILD_BENCH)/Tarvex
+	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DTARVEX_BENCH=ON -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(BUILD_BENCH)/program
 	cmake --build $(BUILD_BENCH) -j$(JOBS) --target tarvex_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD_BENCH)/bench/tarvex_bench
 

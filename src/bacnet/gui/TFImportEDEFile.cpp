@@ -110,9 +110,13 @@ void TFImportEDEFile::newTable(int dataRows)
         g.setColumnKind(c, ColumnKind::CheckBox);
     for (int c = EdeCol::Name; c <= EdeCol::Description; ++c)
         g.setColumnKind(c, ColumnKind::ReadOnly);
-    // What the file says about an object is shown, not edited.
-    for (int r = 1; r < g.rowCount(); ++r)
-        g.setLocked(r, EdeCol::Commandable, true);
+    // What the file says about an object is shown, not edited. One change signal for the column,
+    // not one per row.
+    {
+        Grid::Batch batch(g);
+        for (int r = 1; r < g.rowCount(); ++r)
+            g.setLocked(r, EdeCol::Commandable, true);
+    }
     ACG->setColumnWidths(kWidths);
     const QColor marks(0xFF, 0xD8, 0xB0);
     const QColor info(0xE0, 0xFA, 0xFE);

@@ -34,6 +34,8 @@ void RuleTableView::init()
 {
     model_ = new GridModel(*grid_, this);
     delegate_ = new GridDelegate(*grid_, this);
+    // Hidden before the model comes, so that no size is computed for hundreds of row headers.
+    verticalHeader()->hide();
     setModel(model_);
     setItemDelegate(delegate_);
 
@@ -54,7 +56,6 @@ void RuleTableView::init()
     setPalette(pal);
 
     QHeaderView* vertical = verticalHeader();
-    vertical->hide();
     vertical->setSectionResizeMode(QHeaderView::Fixed);
     vertical->setMinimumSectionSize(8);
     vertical->setDefaultSectionSize(rowHeight());
@@ -109,6 +110,7 @@ void RuleTableView::initNumberColumn()
 {
     numbers_ = new QTableView(this);
     numbers_->setObjectName(QStringLiteral("NumberColumn"));
+    numbers_->verticalHeader()->hide();
     numbers_->setModel(model_);
     numbers_->setSelectionModel(selectionModel());
     // A delegate of its own: a delegate's editor signals go to every view that uses it.
@@ -122,7 +124,6 @@ void RuleTableView::initNumberColumn()
     numbers_->setVerticalScrollMode(verticalScrollMode());
     numbers_->setPalette(palette());
     numbers_->setWordWrap(false);
-    numbers_->verticalHeader()->hide();
     numbers_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     numbers_->verticalHeader()->setMinimumSectionSize(8);
     numbers_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());

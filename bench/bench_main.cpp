@@ -1,0 +1,610 @@
+// The benchmark behind `make bench`: the cost of each user-facing operation on the largest
+// configuration the editors allow, beside a floor measured in the same run. It reports; it never
+// fails on a missed target (exit status 0 unless the set-up itself fails).
+
+#include "BenchConfiguration.h"
+
+#include "app/ProgramSettings.h"
+#include "app/gui/ProgramStart.h"
+#include "app/gui/TFMain.h"
+#include "bacnet/BACnetGrids.h"
+#include "bacnet/EdeFile.h"
+#include "bacnet/gui/TFBACnetAccess.h"
+#include "bacnet/gui/TFImportEDEFile.h"
+#include "common/messages.h"
+#include "dali/gui/TFDALI_Access.h"
+#include "image/Compiler.h"
+#include "lang/LanguageTable.h"
+#include "pargen/gui/TFParGen.h"
+#include "tables/Grid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace tarvex;
+
+namespace {
+
+int g_runs = 21;      // timed runs of each operation (after one warm-up)
+QStringList g_only;   // sections to run; empty: all
+constexpr double kNoTarget = std::numeric_limits<double>::quiet_NaN();
+
+bool wanted(const char* section)
+{
+    return g_only.isEmpty() || g_only.contains(QLatin1String(section));
+}
+
+[[noreturn]] void die(const QString& message)
+{
+    std::fprintf(stderr, "bench: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+double msSince(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// One warm-up, then g_runs timed runs of body.
+double medianMs(const std::function<void()>& body)
+{
+    std::vector<double> times;
+    for (int i = 0; i <= g_runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        body();
+        const double ms = msSince(t);
+        if (i > 0)
+            times.push_back(ms);
+    }
+    return median(times);
+}
+
+// The operation and its floor in turns, one warm-up each, then g_runs timed runs of each: a change
+// in the machine's load touches both alike. Returns both medians.
+std::pair<double, double> medianPairMs(const std::function<void()>& operation, const std::function<void()>& floor)
+{
+    std::vector<double> a, b;
+    for (int i = 0; i <= g_runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        operation();
+        const double opMs = msSince(t);
+        t.restart();
+        floor();
+        const double floorMs = msSince(t);
+        if (i > 0) {
+            a.push_back(opMs);
+            b.push_back(floorMs);
+        }
+    }
+    return {median(a), median(b)};
+}
+
+// ---- the report ----
+
+struct Line {
+    QString operation;
+    double ms = 0;
+    double floorMs = kNoTarget;  // NaN: no floor for this operation
+    double maxRatio = kNoTarget; // NaN: no ratio target
+    double maxMs = kNoTarget;    // NaN: no time target
+};
+
+std::vector<Line> g_lines;
+
+bool hasTarget(const Line& l)
+{
+    return !std::isnan(l.maxRatio) || !std::isnan(l.maxMs);
+}
+
+bool passes(const Line& l)
+{
+    const double ratio = l.ms / l.floorMs;
+    return (std::isnan(l.maxRatio) || ratio <= l.maxRatio) && (std::isnan(l.maxMs) || l.ms <= l.maxMs);
+}
+
+QString targetText(const Line& l)
+{
+    QStringList parts;
+    if (!std::isnan(l.maxRatio))
+        parts << QStringLiteral("ratio <= %1").arg(l.maxRatio);
+    if (!std::isnan(l.maxMs))
+        parts << QStringLiteral("<= %1 ms").arg(l.maxMs);
+    return parts.isEmpty() ? QStringLiteral("-") : parts.join(QStringLiteral(", "));
+}
+
+void add(const Line& line)
+{
+    g_lines.push_back(line);
+    std::fprintf(stderr, "  %-44s %9.2f ms\n", qPrintable(line.operation), line.ms);
+}
+
+void printTable()
+{
+    std::printf("\n%-46s %10s %10s %8s  %-22s %s\n", "operation", "median ms", "floor ms", "ratio", "target", "result");
+    std::printf("%s\n", QByteArray(110, '-').constData());
+    for (const Line& l : g_lines) {
+        const bool hasFloor = !std::isnan(l.floorMs);
+        std::printf("%-46s %10.2f %10s %8s  %-22s %s\n", qPrintable(l.operation), l.ms,
+                    hasFloor ? qPrintable(QString::number(l.floorMs, 'f', 2)) : "-",
+                    hasFloor ? qPrintable(QString::number(l.ms / l.floorMs, 'f', 2)) : "-", qPrintable(targetText(l)),
+                    !hasTarget(l) ? "info" : passes(l) ? "PASS" : "MISS");
+    }
+}
+
+// ---- files ----
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        die(QStringLiteral("cannot read %1").arg(path));
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        die(QStringLiteral("cannot write %1").arg(path));
+}
+
+// The floor of every operation that reads configuration files: reading them from disk and parsing
+// them into DOM documents, nothing more.
+void readAndParse(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        QDomDocument doc;
+        if (!doc.setContent(readFile(path)))
+            die(QStringLiteral("%1 is not well-formed").arg(path));
+    }
+}
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QFile::copy(file, QDir(to).filePath(QFileInfo(file).fileName()));
+    }
+}
+
+// ---- windows ----
+
+// Watches a window for the expose that follows a show().
+class ExposeWatch : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose)
+            seen = true;
+        return false;
+    }
+};
+
+// Shows the window and returns once its first expose has been handled (it is then painted).
+void showAndWait(QWidget* window)
+{
+    ExposeWatch watch;
+    window->show();
+    QWindow* handle = window->windowHandle();
+    if (!handle)
+        die(QStringLiteral("%1 has no window").arg(window->objectName()));
+    handle->installEventFilter(&watch);
+    QElapsedTimer t;
+    t.start();
+    while (!(watch.seen && handle->isExposed())) {
+        QCoreApplication::processEvents();
+        if (t.elapsed() > 10000)
+            die(QStringLiteral("%1 was not shown within 10 s").arg(window->metaObject()->className()));
+    }
+    handle->removeEventFilter(&watch);
+}
+
+void drainEvents()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QPushButton* button(QWidget* window, const char* name)
+{
+    auto* b = window->findChild<QPushButton*>(QLatin1String(name));
+    if (!b)
+        die(QStringLiteral("%1 has no %2").arg(window->metaObject()->className(), QLatin1String(name)));
+    return b;
+}
+
+// Opens the window (FormShow: reads its files, fills its tables) and presses OK (checks, writes),
+// g_runs times after a warm-up; adds both lines.
+void measureWindow(const QString& name, QDialog* window, const QStringList& files, ScriptedMessages& messages)
+{
+    const double floorMs = medianMs([&] { readAndParse(files); });
+    std::vector<double> open, ok;
+    for (int i = 0; i <= g_runs; ++i) {
+        messages.clear();
+        QElapsedTimer t;
+        t.start();
+        showAndWait(window);
+        const double openMs = msSince(t);
+        if (!messages.shown.isEmpty())
+            die(QStringLiteral("%1 showed a message when opened: %2").arg(name, messages.texts().join(" | ")));
+        t.restart();
+        button(window, "Btn_OK")->click();
+        drainEvents();
+        const double okMs = msSince(t);
+        if (window->isVisible() || window->result() != QDialog::Accepted || !messages.shown.isEmpty())
+            die(QStringLiteral("%1: OK did not save and close: %2").arg(name, messages.texts().join(" | ")));
+        if (i > 0) {
+            open.push_back(openMs);
+            ok.push_back(okMs);
+        }
+    }
+    add({name + QStringLiteral(": open (read, fill, show)"), median(open), floorMs, kNoTarget, 100});
+    add({name + QStringLiteral(": OK (check, write)"), median(ok), floorMs, kNoTarget, 100});
+}
+
+// ---- program start ----
+
+// Runs program (with at most one argument); returns the milliseconds from the spawn to the moment
+// it reports its window shown.
+double startUpMs(const QString& program, const char* argument = nullptr)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        die(QStringLiteral("pipe failed"));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const QByteArray path = QFile::encodeName(program);
+    char* argv[] = {const_cast<char*>(path.constData()), const_cast<char*>(argument), nullptr};
+    pid_t pid = 0;
+    const auto before = std::chrono::steady_clock::now();
+    const int spawned = posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0)
+        die(QStringLiteral("cannot start %1").arg(program));
+    QByteArray text;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const qsizetype at = text.indexOf("shown ");
+    if (at < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        die(QStringLiteral("%1 did not report its window (exit status %2)").arg(program).arg(status));
+    const long long shown = text.mid(at + 6).trimmed().toLongLong();
+    return double(shown - std::chrono::duration_cast<std::chrono::nanoseconds>(before.time_since_epoch()).count()) / 1e6;
+}
+
+// The first three figures of /proc/loadavg: other work on the machine moves every figure here.
+QString loadText()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+QString cpuText()
+{
+    QFile f(QStringLiteral("/proc/cpuinfo"));
+    QString model;
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.startsWith("model name")) {
+                model = QString::fromUtf8(line.mid(line.indexOf(':') + 1)).trimmed();
+                break;
+            }
+        }
+    }
+    return QStringLiteral("%1 logical cores, %2").arg(QThread::idealThreadCount()).arg(model.isEmpty() ? QStringLiteral("unknown CPU") : model);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir root;
+    if (!root.isValid())
+        die(QStringLiteral("no temporary folder"));
+    const QDir rootDir(root.path());
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // Qt asks for one (and warns in every child process without it).
+        const QString runtime = rootDir.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    }
+    QApplication app(argc, argv);
+
+    // Options for profiling: --runs=N timed runs; section names (compile, ede, windows or one of
+    // pargen, dali, bacnet, start) to run only those; --prepare=DIR lays out the program folder with
+    // the configuration in DIR (to run the start program there under a profiler) and stops.
+    QString prepareDir;
+    for (const QString& arg : QCoreApplication::arguments().mid(1)) {
+        if (arg.startsWith(QLatin1String("--runs=")))
+            g_runs = std::max(1, arg.mid(7).toInt());
+        else if (arg.startsWith(QLatin1String("--prepare=")))
+            prepareDir = QDir(arg.mid(10)).absolutePath();
+        else
+            g_only << arg;
+    }
+
+    // A program folder with the shipped languages and a settings file that reopens the benchmark
+    // configuration, as a user would find it on the next start.
+    const QString programDir = prepareDir.isEmpty() ? rootDir.filePath(QStringLiteral("program")) : prepareDir;
+    copyFolder(QStringLiteral(TARVEX_SOURCE_DIR "/LANGUAGE"), programDir + QStringLiteral("/LANGUAGE"));
+    QFile::copy(QStringLiteral(TARVEX_SOURCE_DIR "/src/lang/English.lng"), programDir + QStringLiteral("/LANGUAGE/English.lng"));
+    const QString configName = QStringLiteral("Bench");
+    const QString configDir = programDir + QStringLiteral("/PROJECTS/") + configName;
+    QDir().mkpath(configDir + QStringLiteral("/bin"));
+    if (!writeSettingsFile(programDir + QStringLiteral("/Tarvex.xml"), ProgramSettings{}, configName).ok)
+        die(QStringLiteral("cannot write Tarvex.xml"));
+
+    const benchcfg::FullConfiguration config = benchcfg::buildFullConfiguration();
+    if (const QString failure = benchcfg::checkFullConfiguration(config); !failure.isEmpty())
+        die(QStringLiteral("the benchmark configuration does not pass the checks: ") + failure);
+    if (const QString failure = benchcfg::writeConfiguration(configDir, config); !failure.isEmpty())
+        die(QStringLiteral("cannot write the benchmark configuration: ") + failure);
+
+    if (!prepareDir.isEmpty()) {
+        const QString startProgram = QDir(programDir).filePath(QStringLiteral("Tarvex"));
+        QFile::remove(startProgram);
+        if (!QFile::copy(QStringLiteral(BENCH_START_PROGRAM), startProgram))
+            die(QStringLiteral("cannot copy the start program"));
+        std::printf("%s: program folder with the benchmark configuration and the start program\n",
+                    qPrintable(programDir));
+        return 0;
+    }
+
+    const ConfigurationFiles files = ConfigurationFiles::inFolder(configDir);
+    const QStringList allFiles{files.parGen, files.daliAccess, files.dali2Access, files.bacnetMasterAccess};
+    qint64 totalBytes = 0;
+    for (const QString& f : allFiles)
+        totalBytes += QFileInfo(f).size();
+
+    std::printf("Tarvex benchmark: median of %d runs after one warm-up; Qt %s, %s\n", g_runs, qVersion(),
+                qPrintable(cpuText()));
+    std::printf("Load average at the start: %s\n", qPrintable(loadText()));
+    std::printf("Configuration: 512 read + 512 write rules, 256 set-access rules, 250 functions, 64 devices"
+                " (%lld bytes in four files)\n", static_cast<long long>(totalBytes));
+    std::fflush(stdout);
+
+    // ---- compiling ----
+    if (wanted("compile")) {
+        std::fprintf(stderr, "compiling...\n");
+        const CompileResult check = CompileConfiguration(files);
+        if (!check.ok || check.bacnetRecords != 1024 || check.inputRules != 256 || check.functionRules != 250)
+            die(QStringLiteral("the configuration did not compile whole: ") + check.error);
+        const auto [ms, floorMs] = medianPairMs([&] { (void)CompileConfiguration(files); },
+                                                [&] { readAndParse(allFiles); });
+        add({QStringLiteral("Compile configuration (4 files -> 2 images)"), ms, floorMs, 1.5, kNoTarget});
+    }
+
+    // ---- EDE import, core ----
+    // Each size in a block of its own (warm-up, then the timed runs), so that no run pays for
+    // freeing the memory of a larger size before it.
+    struct EdeSize {
+        int objects;
+        QString path;
+        QList<TBACnet_Var> vars;
+        std::vector<double> floorRuns, loadRuns, rowsRuns, windowRuns;
+        double load = 0, rows = 0, window = 0;
+    };
+    std::vector<EdeSize> ede;
+    if (wanted("ede")) {
+        std::fprintf(stderr, "EDE import...\n");
+        for (int objects : {1000, 10000, 100000}) {
+            EdeSize e{objects, rootDir.filePath(QStringLiteral("ede_%1.csv").arg(objects)), {}, {}, {}, {}, {}};
+            writeFile(e.path, benchcfg::edeFile(objects));
+            const EdeLoad check = Load_EDE_File(e.path);
+            if (!check.ok() || check.vars.size() != objects)
+                die(QStringLiteral("%1 listed %2 objects").arg(e.path).arg(check.vars.size()));
+            e.vars = check.vars;
+            ede.push_back(std::move(e));
+        }
+        const QString address = QStringLiteral("192.168.1.50");
+        for (EdeSize& e : ede) {
+            // A run of a small size repeats the operation (and reports the mean), so that every
+            // run of every size spans about the same time and meets the same share of the
+            // machine's other work.
+            const int repeats = std::max(1, 100000 / e.objects);
+            for (int i = 0; i <= g_runs; ++i) {
+                double floorMs = 0, loadMs = 0, rowsMs = 0;
+                for (int r = 0; r < repeats; ++r) {
+                    // Floor: reading the bytes and decoding them into text, which any reader does.
+                    QElapsedTimer t;
+                    t.start();
+                    if (decodeLanguageBytes(readFile(e.path)).isEmpty())
+                        die(QStringLiteral("empty EDE file"));
+                    floorMs += msSince(t);
+
+                    t.restart();
+                    (void)Load_EDE_File(e.path);
+                    loadMs += msSince(t);
+
+                    // The rows an import adds, into empty read and write tables (as the window
+                    // holds them).
+                    Grid read(kBACnetGridRows, ReadCol::Count);
+                    Grid write(kBACnetGridRows, WriteCol::Count);
+                    Init_Read_Grid(read);
+                    Init_Write_Grid(write);
+                    fillReadGrid(read, {});
+                    fillWriteGrid(write, {});
+                    t.restart();
+                    (void)importEdeIntoGrids(read, write, e.vars, address, 0);
+                    rowsMs += msSince(t);
+                }
+                if (i > 0) {
+                    e.floorRuns.push_back(floorMs / repeats);
+                    e.loadRuns.push_back(loadMs / repeats);
+                    e.rowsRuns.push_back(rowsMs / repeats);
+                }
+            }
+        }
+        for (EdeSize& e : ede) {
+            e.load = median(e.loadRuns);
+            e.rows = median(e.rowsRuns);
+            const double target = e.objects == 10000 ? 100 : kNoTarget;
+            add({QStringLiteral("Load_EDE_File, %1 objects").arg(e.objects), e.load, median(e.floorRuns), kNoTarget,
+                 target});
+            add({QStringLiteral("EDE rows into the tables, %1 objects").arg(e.objects), e.rows, kNoTarget, kNoTarget,
+                 target});
+        }
+    }
+
+    // ---- the editor windows ----
+    ScriptedMessages messages;
+    ProgramStart program(programDir, &messages);
+    const FolderModel& folders = program.context().folders;
+    if (folders.activeConfigName != configName || folders.parGenFile != files.parGen)
+        die(QStringLiteral("the program did not reopen the benchmark configuration"));
+    showAndWait(&program.mainWindow());
+
+    QStringList changed;
+    for (const char* window : {"pargen", "dali", "bacnet"}) {
+        if (!wanted("windows") && !wanted(window))
+            continue;
+        std::fprintf(stderr, "window %s...\n", window);
+        QMap<QString, QByteArray> before;
+        for (const QString& f : allFiles)
+            before[f] = readFile(f);
+        if (window == std::string_view("pargen"))
+            measureWindow(QStringLiteral("Set Communication"), &program.setCommunication(), {files.parGen}, messages);
+        else if (window == std::string_view("dali"))
+            measureWindow(QStringLiteral("DALI Access"), &program.daliAccess(), {files.daliAccess, files.dali2Access},
+                          messages);
+        else
+            measureWindow(QStringLiteral("Set BACnet Access"), &program.setBACnetAccess(),
+                          {files.parGen, files.dali2Access, files.bacnetMasterAccess}, messages);
+        for (const QString& f : allFiles) {
+            if (readFile(f) != before[f])
+                changed << QFileInfo(f).fileName();
+        }
+    }
+
+    // The import window last: its largest list stays in memory until the end.
+    if (!ede.empty()) {
+        std::fprintf(stderr, "EDE import window...\n");
+        TFImportEDEFile* importWindow = program.setBACnetAccess().importWindow();
+        importWindow->App_BACnet_Type = 0;
+        for (EdeSize& e : ede) {
+            const int repeats = e.objects <= 1000 ? 10 : e.objects <= 10000 ? 2 : 1;
+            importWindow->EDE_File = e.path;
+            for (int i = 0; i <= g_runs; ++i) {
+                double ms = 0;
+                for (int r = 0; r < repeats; ++r) {
+                    QElapsedTimer t;
+                    t.start();
+                    showAndWait(importWindow);
+                    ms += msSince(t);
+                    if (importWindow->List_EDE_Var.size() != e.objects || !messages.shown.isEmpty())
+                        die(QStringLiteral("the import window did not list %1 objects").arg(e.objects));
+                    button(importWindow, "Btn_Cancel")->click();
+                    drainEvents();
+                }
+                if (i > 0)
+                    e.windowRuns.push_back(ms / repeats);
+            }
+        }
+        for (EdeSize& e : ede) {
+            e.window = median(e.windowRuns);
+            add({QStringLiteral("EDE import window open, %1 objects").arg(e.objects), e.window, e.load, kNoTarget,
+                 e.objects == 10000 ? 100 : kNoTarget});
+        }
+    }
+
+    // ---- program start ----
+    const QString startProgram = QDir(programDir).filePath(QStringLiteral("Tarvex"));
+    if (wanted("start")) {
+        std::fprintf(stderr, "program start...\n");
+        if (!QFile::copy(QStringLiteral(BENCH_START_PROGRAM), startProgram))
+            die(QStringLiteral("cannot copy the start program"));
+        // The three take turns, so that a change in the machine's load touches them alike.
+        std::vector<double> real, floor, textFloor;
+        for (int i = 0; i <= g_runs; ++i) {
+            const double f = startUpMs(QStringLiteral(BENCH_START_FLOOR));
+            const double t = startUpMs(QStringLiteral(BENCH_START_FLOOR), "text");
+            const double r = startUpMs(startProgram);
+            if (i > 0) {
+                floor.push_back(f);
+                textFloor.push_back(t);
+                real.push_back(r);
+            }
+        }
+        add({QStringLiteral("Program start until the main window is shown"), median(real), median(floor), 2,
+             kNoTarget});
+        add({QStringLiteral("  the same against a window with one text line"), median(real), median(textFloor),
+             kNoTarget, kNoTarget});
+    }
+
+    printTable();
+    std::printf("Load average at the end: %s\n", qPrintable(loadText()));
+
+    if (!ede.empty()) {
+        std::printf("\nEDE import growth (time at ten times the objects / time before; target <= 12):\n");
+        std::printf("%-40s %10s %10s %10s %10s %10s  %s\n", "operation", "1,000", "10,000", "100,000", "x 10k/1k",
+                    "x 100k/10k", "result");
+        auto growth = [&](const char* name, double EdeSize::*field) {
+            const double g1 = ede[1].*field / (ede[0].*field);
+            const double g2 = ede[2].*field / (ede[1].*field);
+            std::printf("%-40s %10.2f %10.2f %10.2f %10.2f %10.2f  %s\n", name, ede[0].*field, ede[1].*field,
+                        ede[2].*field, g1, g2, g1 <= 12 && g2 <= 12 ? "PASS" : "MISS");
+        };
+        growth("Load_EDE_File (ms)", &EdeSize::load);
+        growth("EDE rows into the tables (ms)", &EdeSize::rows);
+        growth("EDE import window open (ms)", &EdeSize::window);
+    }
+
+    std::printf("\nFloors: compile and windows = reading their files and parsing them with QDomDocument;"
+                " Load_EDE_File = reading the file and decoding its text;\nimport window = Load_EDE_File;"
+                " program start = a QApplication showing one empty QWidget (or one with a text line,\n"
+                "which adds the font set-up), all as child processes, from the spawn to the first expose handled.\n");
+    if (!changed.isEmpty())
+        std::printf("Note: opening and saving unchanged changed these files: %s\n", qPrintable(changed.join(", ")));
+    else
+        std::printf("Opening and saving without edits left all four files byte for byte as written.\n");
+    return 0;
+}

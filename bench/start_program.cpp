@@ -1,0 +1,16 @@
+// The program's own start (what src/main.cpp does), ending as soon as the main window is shown.
+#include "FirstShow.h"
+
+#include "app/gui/ProgramStart.h"
+#include "app/gui/TFMain.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    tarvex::ProgramStart program(QCoreApplication::applicationDirPath());
+    FirstShow first(&program.mainWindow());
+    program.mainWindow().show();
+    return app.exec();
+}
