@@ -9,8 +9,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    tarvex::ProgramStart program(QCoreApplication::applicationDirPath());
+    tarvex::ProgramStart program(QCoreApplication::applicationDirPath(), nullptr, tarvex::ProgramStart::Windows::AfterFirstShow);
     FirstShow first(&program.mainWindow());
-    program.mainWindow().show();
+    program.showMainWindow();
     return app.exec();
 }

@@ -6,7 +6,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    tarvex::ProgramStart program(QCoreApplication::applicationDirPath());
-    program.mainWindow().show();
+    tarvex::ProgramStart program(QCoreApplication::applicationDirPath(), nullptr, tarvex::ProgramStart::Windows::AfterFirstShow);
+    program.showMainWindow();
     return app.exec();
 }

@@ -5,6 +5,7 @@
 #include "app/Configurations.h"
 #include "update/EchoClient.h"
 #include "update/gui/TFBoot.h"
+#include "pargen/gui/TFParGen.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -22,6 +23,7 @@ class TestProgramFlow : public QObject {
 private slots:
     void updateDeviceRunsTheWholeRoad();
     void compileFailureStopsBeforeTheWindow();
+    void windowsFollowTheFirstPaint();
 };
 
 namespace {
@@ -113,6 +115,35 @@ void TestProgramFlow::compileFailureStopsBeforeTheWindow()
     QCOMPARE(messages.shown.first().kind, ScriptedMessages::Kind::Error);
     QVERIFY(messages.shown.first().text.contains(QStringLiteral("BACnet_Master_Access.xml")));
     QCOMPARE(readAll(ctx.folders.binDir() + QStringLiteral("/bank1.bin")), oldImage);
+}
+
+void TestProgramFlow::windowsFollowTheFirstPaint()
+{
+    QTemporaryDir dir;
+    ScriptedMessages messages;
+    {
+        // The program shows its main window first and builds the editor windows right after.
+        ProgramStart program(dir.path(), &messages, ProgramStart::Windows::AfterFirstShow);
+        QVERIFY(!program.mainWindow().findChild<TFParGen*>());
+        program.showMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&program.mainWindow()));
+        QTRY_VERIFY(program.mainWindow().findChild<TFParGen*>());
+    }
+    {
+        // A step pressed before that still opens its window.
+        ProgramStart program(dir.path(), &messages, ProgramStart::Windows::AfterFirstShow);
+        QCOMPARE(createConfiguration(program.context().folders, QStringLiteral("Plant")), 0);
+        bool opened = false;
+        QTimer::singleShot(0, &program.mainWindow(), [&] {
+            auto* window = program.mainWindow().findChild<TFParGen*>();
+            opened = window && window->isVisible();
+            if (window)
+                window->done(QDialog::Rejected);
+        });
+        QTest::mouseClick(program.mainWindow().findChild<QAbstractButton*>(QStringLiteral("Btn_Prm_Gen")), Qt::LeftButton);
+        QVERIFY(opened);
+    }
+    QVERIFY(messages.shown.isEmpty());
 }
 
 QTEST_MAIN(TestProgramFlow)

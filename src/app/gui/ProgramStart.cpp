@@ -14,6 +14,11 @@
 #include "pargen/gui/TFParGen.h"
 #include "update/gui/TFBoot.h"
 
+#include <QEvent>
+#include <QWindow>
+
+#include <functional>
+
 namespace tarvex {
 
 template <class Window>
@@ -28,7 +33,37 @@ void ProgramStart::followLanguage(Window* window)
     main_->registerLanguageClient([window] { window->Set_Lang(); });
 }
 
-ProgramStart::ProgramStart(const QString& programDir, Messages* messages)
+namespace {
+// Runs an action once, after the first paint of a window.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWindow* window, std::function<void()> action)
+        : QObject(window), window_(window), action_(std::move(action))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
+            window_->removeEventFilter(this);
+            // Queued: the expose paints the window first.
+            QMetaObject::invokeMethod(this, [this] {
+                action_();
+                deleteLater();
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWindow* window_;
+    std::function<void()> action_;
+};
+}
+
+ProgramStart::ProgramStart(const QString& programDir, Messages* messages, Windows windows)
 {
     if (!messages) {
         ownMessages_ = std::make_unique<QtMessages>();
@@ -40,10 +75,39 @@ ProgramStart::ProgramStart(const QString& programDir, Messages* messages)
     main_ = std::make_unique<TFMain>(ctx_, programDir);
 
     // Every other window, once, in the order of creation: New Configuration, Open Configuration,
-    // About, Software Options, Set Communication, DALI Access, Update Device, Set BACnet Access,
-    // Import BACnet EDE File.
+    // then (createWindows) About, Software Options, Set Communication, DALI Access, Update Device,
+    // Set BACnet Access, Import BACnet EDE File.
     newConfiguration_ = createWindow<TFNewConfiguration>();
     openConfiguration_ = createWindow<TFOpenConfiguration>();
+    main_->setConfigurationWindows(newConfiguration_, openConfiguration_);
+
+    // Change_Language: the main window, then New Configuration, Open Configuration, Software
+    // Options, Update Device, Set Communication, DALI Access, in this order (the last four are
+    // added by createWindows). Set BACnet Access and the EDE import keep the language of the start.
+    followLanguage(newConfiguration_);
+    followLanguage(openConfiguration_);
+
+    // What the main window's buttons open; a button pressed before the windows exist builds them.
+    main_->versionCheck = &checkForNewVersion;
+    main_->onInfo = [this] { about().exec(); };
+    main_->onOptions = [this] {
+        if (options().exec() == QDialog::Accepted)
+            main_->optionsAccepted();
+    };
+    main_->onSetCommunication = [this] { setCommunication().exec(); };
+    main_->onDaliAccess = [this] { daliAccess().exec(); };
+    main_->onSetBACnetAccess = [this] { setBACnetAccess().exec(); };
+    main_->onUpdateDevice = [this] { Update_Device(); };
+
+    deferWindows_ = windows == Windows::AfterFirstShow;
+    if (!deferWindows_)
+        createWindows();
+}
+
+void ProgramStart::createWindows()
+{
+    if (about_)
+        return;
     about_ = createWindow<TFAbout>();
     options_ = createWindow<TFOptions>();
     parGen_ = createWindow<TFParGen>();
@@ -51,29 +115,18 @@ ProgramStart::ProgramStart(const QString& programDir, Messages* messages)
     boot_ = createWindow<TFBoot>();
     bacnetAccess_ = createWindow<TFBACnetAccess>(); // creates its EDE import window
 
-    // Change_Language: the main window, then New Configuration, Open Configuration, Software
-    // Options, Update Device, Set Communication, DALI Access, in this order. Set BACnet Access and
-    // the EDE import keep the language of the start.
-    followLanguage(newConfiguration_);
-    followLanguage(openConfiguration_);
     followLanguage(options_);
     followLanguage(boot_);
     followLanguage(parGen_);
     followLanguage(daliAccess_);
-
-    // What the main window's buttons open (its on... hooks and versionCheck).
-    main_->setConfigurationWindows(newConfiguration_, openConfiguration_);
-    main_->versionCheck = &checkForNewVersion;
-    main_->onInfo = [this] { about_->exec(); };
     options_->setChangeLanguage([this] { main_->Change_Language(); });
-    main_->onOptions = [this] {
-        if (options_->exec() == QDialog::Accepted)
-            main_->optionsAccepted();
-    };
-    main_->onSetCommunication = [this] { parGen_->exec(); };
-    main_->onDaliAccess = [this] { daliAccess_->exec(); };
-    main_->onSetBACnetAccess = [this] { bacnetAccess_->exec(); };
-    main_->onUpdateDevice = [this] { Update_Device(); };
+}
+
+void ProgramStart::showMainWindow()
+{
+    main_->show();
+    if (deferWindows_ && !about_ && main_->windowHandle())
+        new AfterFirstPaint(main_->windowHandle(), [this] { createWindows(); });
 }
 
 int ProgramStart::Get_Type_BACnet() const
@@ -90,9 +143,10 @@ void ProgramStart::Update_Device()
         ctx_.messages->error(failure);
         return;
     }
-    boot_->setBACnetType(Get_Type_BACnet());
-    boot_->setFormType(1);
-    boot_->exec();
+    TFBoot& boot = updateDevice();
+    boot.setBACnetType(Get_Type_BACnet());
+    boot.setFormType(1);
+    boot.exec();
 }
 
 // The main window deletes the windows it owns, while ctx_ still exists.

@@ -19,9 +19,13 @@ class TFBACnetAccess;
 
 class ProgramStart {
 public:
+    // When the editor windows are built: at once (tests), or right after the main window's first
+    // paint, so that the program shows itself before it builds its large tables (the program).
+    enum class Windows { AtOnce, AfterFirstShow };
+
     // Builds the program for programDir. The message boxes are Qt's unless messages is given
     // (tests answer them); messages must outlive this object.
-    explicit ProgramStart(const QString& programDir, Messages* messages = nullptr);
+    explicit ProgramStart(const QString& programDir, Messages* messages = nullptr, Windows windows = Windows::AtOnce);
     ~ProgramStart();
     ProgramStart(const ProgramStart&) = delete;
     ProgramStart& operator=(const ProgramStart&) = delete;
@@ -30,12 +34,17 @@ public:
     TFMain& mainWindow() { return *main_; }
     TFNewConfiguration& newConfiguration() { return *newConfiguration_; }
     TFOpenConfiguration& openConfiguration() { return *openConfiguration_; }
-    TFAbout& about() { return *about_; }
-    TFOptions& options() { return *options_; }
-    TFParGen& setCommunication() { return *parGen_; }
-    TFDALI_Access& daliAccess() { return *daliAccess_; }
-    TFBoot& updateDevice() { return *boot_; }
-    TFBACnetAccess& setBACnetAccess() { return *bacnetAccess_; }
+    TFAbout& about() { return (createWindows(), *about_); }
+    TFOptions& options() { return (createWindows(), *options_); }
+    TFParGen& setCommunication() { return (createWindows(), *parGen_); }
+    TFDALI_Access& daliAccess() { return (createWindows(), *daliAccess_); }
+    TFBoot& updateDevice() { return (createWindows(), *boot_); }
+    TFBACnetAccess& setBACnetAccess() { return (createWindows(), *bacnetAccess_); }
+
+    // Shows the main window (with Windows::AfterFirstShow, the other windows follow its first paint).
+    void showMainWindow();
+    // Builds the windows after Open Configuration, in their order; does nothing the second time.
+    void createWindows();
 
     // Update_Device, Step 5: compiles the open configuration, writes its images, reads its BACnet
     // type and opens the Update Device window. A compilation or write failure shows one error and
@@ -55,6 +64,7 @@ private:
     AppContext ctx_;
     std::unique_ptr<Messages> ownMessages_;
     std::unique_ptr<TFMain> main_;
+    bool deferWindows_ = false;
     TFNewConfiguration* newConfiguration_ = nullptr;
     TFOpenConfiguration* openConfiguration_ = nullptr;
     TFAbout* about_ = nullptr;

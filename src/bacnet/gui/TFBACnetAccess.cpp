@@ -1,5 +1,7 @@
 #include "bacnet/gui/TFBACnetAccess.h"
 
+#include "bacnet/gui/DialogButton.h"
+
 #include "app/gui/WindowHeader.h"
 #include "bacnet/BACnetChecks.h"
 #include "bacnet/BACnetGrids.h"
@@ -100,16 +102,6 @@ void applyWidths(RuleTableView* table, const QList<int>& widths, int propertyCol
     }
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    button->setMinimumSize(104, 28);
-    if (icon != QStyle::SP_CustomBase)
-        button->setIcon(parent->style()->standardIcon(icon));
-    return button;
-}
 
 } // namespace
 
@@ -181,13 +173,13 @@ void TFBACnetAccess::FormCreate()
     auto* buttons = new QHBoxLayout(bottom);
     buttons->setContentsMargins(8, 6, 8, 8);
     buttons->setSpacing(8);
-    Btn_OK = makeButton(bottom, QStringLiteral("Btn_OK"), QStyle::SP_DialogApplyButton);
-    Btn_Cancel = makeButton(bottom, QStringLiteral("Btn_Cancel"), QStyle::SP_DialogCancelButton);
-    Btn_DelRow = makeButton(bottom, QStringLiteral("Btn_DelRow"));
-    Btn_InsRow = makeButton(bottom, QStringLiteral("Btn_InsRow"));
-    Btn_CopyRow = makeButton(bottom, QStringLiteral("Btn_CopyRow"));
-    Btn_PasteRow = makeButton(bottom, QStringLiteral("Btn_PasteRow"));
-    Btn_Import_CSV = makeButton(bottom, QStringLiteral("Btn_Import_CSV"), QStyle::SP_DialogOpenButton);
+    Btn_OK = makeDialogButton(bottom, QStringLiteral("Btn_OK"), QStyle::SP_DialogApplyButton);
+    Btn_Cancel = makeDialogButton(bottom, QStringLiteral("Btn_Cancel"), QStyle::SP_DialogCancelButton);
+    Btn_DelRow = makeDialogButton(bottom, QStringLiteral("Btn_DelRow"));
+    Btn_InsRow = makeDialogButton(bottom, QStringLiteral("Btn_InsRow"));
+    Btn_CopyRow = makeDialogButton(bottom, QStringLiteral("Btn_CopyRow"));
+    Btn_PasteRow = makeDialogButton(bottom, QStringLiteral("Btn_PasteRow"));
+    Btn_Import_CSV = makeDialogButton(bottom, QStringLiteral("Btn_Import_CSV"), QStyle::SP_DialogOpenButton);
     buttons->addWidget(Btn_OK);
     buttons->addWidget(Btn_Cancel);
     buttons->addSpacing(16);

@@ -1,5 +1,7 @@
 #include "bacnet/gui/TFImportEDEFile.h"
 
+#include "bacnet/gui/DialogButton.h"
+
 #include "app/gui/WindowHeader.h"
 #include "common/ip.h"
 #include "common/text.h"
@@ -23,16 +25,6 @@ namespace {
 
 const QList<int> kWidths = {32, 50, 45, 45, 170, 80, 70, 250, 90};
 
-QPushButton* makeButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    button->setMinimumSize(104, 28);
-    if (icon != QStyle::SP_CustomBase)
-        button->setIcon(parent->style()->standardIcon(icon));
-    return button;
-}
 
 } // namespace
 
@@ -65,8 +57,8 @@ void TFImportEDEFile::FormCreate()
     E_ID_IP->setObjectName(QStringLiteral("E_ID_IP"));
     E_ID_IP->setFixedWidth(150);
     L_ID_IP->setBuddy(E_ID_IP);
-    Btn_Select_All = makeButton(top, QStringLiteral("Btn_Select_All"));
-    Btn_Unselect_All = makeButton(top, QStringLiteral("Btn_Unselect_All"));
+    Btn_Select_All = makeDialogButton(top, QStringLiteral("Btn_Select_All"));
+    Btn_Unselect_All = makeDialogButton(top, QStringLiteral("Btn_Unselect_All"));
     topLayout->addWidget(L_ID_IP);
     topLayout->addWidget(E_ID_IP);
     topLayout->addStretch(1);
@@ -80,8 +72,8 @@ void TFImportEDEFile::FormCreate()
     auto* buttons = new QHBoxLayout(bottom);
     buttons->setContentsMargins(10, 6, 10, 8);
     buttons->setSpacing(8);
-    Btn_OK = makeButton(bottom, QStringLiteral("Btn_OK"), QStyle::SP_DialogApplyButton);
-    Btn_Cancel = makeButton(bottom, QStringLiteral("Btn_Cancel"), QStyle::SP_DialogCancelButton);
+    Btn_OK = makeDialogButton(bottom, QStringLiteral("Btn_OK"), QStyle::SP_DialogApplyButton);
+    Btn_Cancel = makeDialogButton(bottom, QStringLiteral("Btn_Cancel"), QStyle::SP_DialogCancelButton);
     buttons->addWidget(Btn_OK);
     buttons->addWidget(Btn_Cancel);
     buttons->addStretch(1);
