@@ -110,6 +110,16 @@ int readRows(const QDomElement& list, int limit, QList<Rule>& out, Reader read)
     return count;
 }
 
+// Loads path and records its status and any fault in result; true when there is a document to read.
+template <typename Result>
+bool loadInto(Result& result, const QString& path, XmlLoad& load)
+{
+    load = loadXmlFile(path);
+    result.status = load.status;
+    result.error = readFault(load, path);
+    return load.ok();
+}
+
 } // namespace
 
 DaliDevicesRead Load_DALI_Access(const QString& path, const DaliDeviceDefaults& defaults)
@@ -120,10 +130,8 @@ DaliDevicesRead Load_DALI_Access(const QString& path, const DaliDeviceDefaults& 
         d.MinMax_Value = defaults.MinMax_Value;
         d.ReCall_Level = defaults.ReCall_Level;
     }
-    const XmlLoad load = loadXmlFile(path);
-    result.status = load.status;
-    result.error = readFault(load, path);
-    if (!load.ok())
+    XmlLoad load;
+    if (!loadInto(result, path, load))
         return result;
 
     const QDomElement root = rootElement(load.doc);
@@ -154,10 +162,8 @@ SaveResult Save_DALI_Access(const QString& path, const DaliDevices& devices)
 Dali2RulesRead Load_DALI2_Access(const QString& path)
 {
     Dali2RulesRead result;
-    const XmlLoad load = loadXmlFile(path);
-    result.status = load.status;
-    result.error = readFault(load, path);
-    if (!load.ok())
+    XmlLoad load;
+    if (!loadInto(result, path, load))
         return result;
 
     const Dali2Lists lists = findLists(load.doc, path);
@@ -217,10 +223,8 @@ SaveResult Save_DALI2_Access(const QString& path, const QList<FunctionRule>& fun
 Dali2PositionsRead Read_DALI2_Enabled_Positions(const QString& path)
 {
     Dali2PositionsRead result;
-    const XmlLoad load = loadXmlFile(path);
-    result.status = load.status;
-    result.error = readFault(load, path);
-    if (!load.ok())
+    XmlLoad load;
+    if (!loadInto(result, path, load))
         return result;
     const Dali2Lists lists = findLists(load.doc, path);
     if (lists.setAccess.isNull()) {
