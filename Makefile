@@ -13,7 +13,7 @@ BUILD_FUZZ   := build/fuzz
 FUZZ_SECONDS ?= 60
 PACKAGES_FUZZ := $(PACKAGES_RUN) clang libclang-rt-14-dev
 
-.PHONY: run test fuzz bench build-release build-test deps-run deps-test deps-fuzz clean
+.PHONY: run test fuzz bench format format-check build-release build-test deps-run deps-test deps-fuzz deps-format clean
 
 run: deps-run build-release
 	cd $(PORTABLE) && ./Tarvex
@@ -41,6 +41,18 @@ bench: deps-run
 	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DTARVEX_BENCH=ON -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(BUILD_BENCH)/program
 	cmake --build $(BUILD_BENCH) -j$(JOBS) --target tarvex_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD_BENCH)/bench/tarvex_bench
+
+# Every C++ file of the tree follows .clang-format; format-check fails on the first that does not.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+
+format: deps-format
+	@clang-format -i $(FORMAT_FILES)
+
+format-check: deps-format
+	@clang-format --dry-run --Werror $(FORMAT_FILES) && echo "clang-format: every file follows .clang-format"
+
+deps-format:
+	@tools/install-packages clang-format
 
 deps-fuzz:
 	@tools/install-packages $(PACKAGES_FUZZ)

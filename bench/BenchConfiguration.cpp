@@ -15,8 +15,7 @@ using namespace tarvex;
 
 namespace {
 
-template <typename T>
-const T& cycle(const QList<T>& list, int i)
+template <typename T> const T& cycle(const QList<T>& list, int i)
 {
     return list.at(i % list.size());
 }
@@ -226,11 +225,11 @@ QString writeConfiguration(const QString& dir, const FullConfiguration& config)
     if (!parGen.ok)
         return parGen.error;
     const DaliAccessSave dali = Save_DALI_Access_Data(folder.filePath(QStringLiteral("DALI_Access.xml")),
-                                                      folder.filePath(QStringLiteral("DALI2_Access.xml")), config.dali);
+        folder.filePath(QStringLiteral("DALI2_Access.xml")), config.dali);
     if (!dali.ok)
         return dali.error;
-    const SaveResult bacnet = Save_BACnet_Access(folder.filePath(QStringLiteral("BACnet_Master_Access.xml")),
-                                                 config.bacnet, config.parGen.BACnet_Type);
+    const SaveResult bacnet = Save_BACnet_Access(
+        folder.filePath(QStringLiteral("BACnet_Master_Access.xml")), config.bacnet, config.parGen.BACnet_Type);
     if (!bacnet.ok)
         return bacnet.error;
     return QString();

@@ -13,7 +13,11 @@
 
 class FirstShow : public QObject {
 public:
-    explicit FirstShow(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    explicit FirstShow(QWidget* window)
+        : window_(window)
+    {
+        qApp->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -21,12 +25,15 @@ protected:
         if (!reported_ && event->type() == QEvent::Expose && watched == window_->windowHandle()) {
             reported_ = true;
             // Queued, so it runs after the expose (and its painting) is done.
-            QMetaObject::invokeMethod(this, [] {
-                const auto now = std::chrono::steady_clock::now().time_since_epoch();
-                std::printf("shown %lld\n", static_cast<long long>(std::chrono::nanoseconds(now).count()));
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+                    std::printf("shown %lld\n", static_cast<long long>(std::chrono::nanoseconds(now).count()));
+                    std::fflush(stdout);
+                    QCoreApplication::quit();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }

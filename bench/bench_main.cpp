@@ -50,8 +50,8 @@ using namespace tarvex;
 
 namespace {
 
-int g_runs = 21;      // timed runs of each operation (after one warm-up)
-QStringList g_only;   // sections to run; empty: all
+int g_runs = 21; // timed runs of each operation (after one warm-up)
+QStringList g_only; // sections to run; empty: all
 constexpr double kNoTarget = std::numeric_limits<double>::quiet_NaN();
 
 bool wanted(const char* section)
@@ -117,9 +117,9 @@ std::pair<double, double> medianPairMs(const std::function<void()>& operation, c
 struct Line {
     QString operation;
     double ms = 0;
-    double floorMs = kNoTarget;  // NaN: no floor for this operation
+    double floorMs = kNoTarget; // NaN: no floor for this operation
     double maxRatio = kNoTarget; // NaN: no ratio target
-    double maxMs = kNoTarget;    // NaN: no time target
+    double maxMs = kNoTarget; // NaN: no time target
 };
 
 std::vector<Line> g_lines;
@@ -158,9 +158,11 @@ void printTable()
     for (const Line& l : g_lines) {
         const bool hasFloor = !std::isnan(l.floorMs);
         std::printf("%-46s %10.2f %10s %8s  %-22s %s\n", qPrintable(l.operation), l.ms,
-                    hasFloor ? qPrintable(QString::number(l.floorMs, 'f', 2)) : "-",
-                    hasFloor ? qPrintable(QString::number(l.ms / l.floorMs, 'f', 2)) : "-", qPrintable(targetText(l)),
-                    !hasTarget(l) ? "info" : passes(l) ? "PASS" : "MISS");
+            hasFloor ? qPrintable(QString::number(l.floorMs, 'f', 2)) : "-",
+            hasFloor ? qPrintable(QString::number(l.ms / l.floorMs, 'f', 2)) : "-", qPrintable(targetText(l)),
+            !hasTarget(l)   ? "info"
+                : passes(l) ? "PASS"
+                            : "MISS");
     }
 }
 
@@ -313,7 +315,8 @@ double startUpMs(const QString& program, const char* argument = nullptr)
     if (at < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         die(QStringLiteral("%1 did not report its window (exit status %2)").arg(program).arg(status));
     const long long shown = text.mid(at + 6).trimmed().toLongLong();
-    return double(shown - std::chrono::duration_cast<std::chrono::nanoseconds>(before.time_since_epoch()).count()) / 1e6;
+    return double(shown - std::chrono::duration_cast<std::chrono::nanoseconds>(before.time_since_epoch()).count())
+        / 1e6;
 }
 
 // The first three figures of /proc/loadavg: other work on the machine moves every figure here.
@@ -337,7 +340,9 @@ QString cpuText()
             }
         }
     }
-    return QStringLiteral("%1 logical cores, %2").arg(QThread::idealThreadCount()).arg(model.isEmpty() ? QStringLiteral("unknown CPU") : model);
+    return QStringLiteral("%1 logical cores, %2")
+        .arg(QThread::idealThreadCount())
+        .arg(model.isEmpty() ? QStringLiteral("unknown CPU") : model);
 }
 
 } // namespace
@@ -376,7 +381,8 @@ int main(int argc, char** argv)
     // configuration, as a user would find it on the next start.
     const QString programDir = prepareDir.isEmpty() ? rootDir.filePath(QStringLiteral("program")) : prepareDir;
     copyFolder(QStringLiteral(TARVEX_SOURCE_DIR "/LANGUAGE"), programDir + QStringLiteral("/LANGUAGE"));
-    QFile::copy(QStringLiteral(TARVEX_SOURCE_DIR "/src/lang/English.lng"), programDir + QStringLiteral("/LANGUAGE/English.lng"));
+    QFile::copy(QStringLiteral(TARVEX_SOURCE_DIR "/src/lang/English.lng"),
+        programDir + QStringLiteral("/LANGUAGE/English.lng"));
     const QString configName = QStringLiteral("Bench");
     const QString configDir = programDir + QStringLiteral("/PROJECTS/") + configName;
     QDir().mkpath(configDir + QStringLiteral("/bin"));
@@ -394,8 +400,8 @@ int main(int argc, char** argv)
         QFile::remove(startProgram);
         if (!QFile::copy(QStringLiteral(BENCH_START_PROGRAM), startProgram))
             die(QStringLiteral("cannot copy the start program"));
-        std::printf("%s: program folder with the benchmark configuration and the start program\n",
-                    qPrintable(programDir));
+        std::printf(
+            "%s: program folder with the benchmark configuration and the start program\n", qPrintable(programDir));
         return 0;
     }
 
@@ -406,10 +412,11 @@ int main(int argc, char** argv)
         totalBytes += QFileInfo(f).size();
 
     std::printf("Tarvex benchmark: median of %d runs after one warm-up; Qt %s, %s\n", g_runs, qVersion(),
-                qPrintable(cpuText()));
+        qPrintable(cpuText()));
     std::printf("Load average at the start: %s\n", qPrintable(loadText()));
     std::printf("Configuration: 512 read + 512 write rules, 256 set-access rules, 250 functions, 64 devices"
-                " (%lld bytes in four files)\n", static_cast<long long>(totalBytes));
+                " (%lld bytes in four files)\n",
+        static_cast<long long>(totalBytes));
     std::fflush(stdout);
 
     // ---- compiling ----
@@ -418,8 +425,8 @@ int main(int argc, char** argv)
         const CompileResult check = CompileConfiguration(files);
         if (!check.ok || check.bacnetRecords != 1024 || check.inputRules != 256 || check.functionRules != 250)
             die(QStringLiteral("the configuration did not compile whole: ") + check.error);
-        const auto [ms, floorMs] = medianPairMs([&] { (void)CompileConfiguration(files); },
-                                                [&] { readAndParse(allFiles); });
+        const auto [ms, floorMs]
+            = medianPairMs([&] { (void)CompileConfiguration(files); }, [&] { readAndParse(allFiles); });
         add({QStringLiteral("Compile configuration (4 files -> 2 images)"), ms, floorMs, 1.5, kNoTarget});
     }
 
@@ -489,9 +496,9 @@ int main(int argc, char** argv)
             e.rows = median(e.rowsRuns);
             const double target = e.objects == 10000 ? 100 : kNoTarget;
             add({QStringLiteral("Load_EDE_File, %1 objects").arg(e.objects), e.load, median(e.floorRuns), kNoTarget,
-                 target});
+                target});
             add({QStringLiteral("EDE rows into the tables, %1 objects").arg(e.objects), e.rows, kNoTarget, kNoTarget,
-                 target});
+                target});
         }
     }
 
@@ -514,11 +521,11 @@ int main(int argc, char** argv)
         if (window == std::string_view("pargen"))
             measureWindow(QStringLiteral("Set Communication"), &program.setCommunication(), {files.parGen}, messages);
         else if (window == std::string_view("dali"))
-            measureWindow(QStringLiteral("DALI Access"), &program.daliAccess(), {files.daliAccess, files.dali2Access},
-                          messages);
+            measureWindow(
+                QStringLiteral("DALI Access"), &program.daliAccess(), {files.daliAccess, files.dali2Access}, messages);
         else
             measureWindow(QStringLiteral("Set BACnet Access"), &program.setBACnetAccess(),
-                          {files.parGen, files.dali2Access, files.bacnetMasterAccess}, messages);
+                {files.parGen, files.dali2Access, files.bacnetMasterAccess}, messages);
         for (const QString& f : allFiles) {
             if (readFile(f) != before[f])
                 changed << QFileInfo(f).fileName();
@@ -552,7 +559,7 @@ int main(int argc, char** argv)
         for (EdeSize& e : ede) {
             e.window = median(e.windowRuns);
             add({QStringLiteral("EDE import window open, %1 objects").arg(e.objects), e.window, e.load, kNoTarget,
-                 e.objects == 10000 ? 100 : kNoTarget});
+                e.objects == 10000 ? 100 : kNoTarget});
         }
     }
 
@@ -575,9 +582,9 @@ int main(int argc, char** argv)
             }
         }
         add({QStringLiteral("Program start until the main window is shown"), median(real), median(floor), 2,
-             kNoTarget});
+            kNoTarget});
         add({QStringLiteral("  the same against a window with one text line"), median(real), median(textFloor),
-             kNoTarget, kNoTarget});
+            kNoTarget, kNoTarget});
     }
 
     printTable();
@@ -586,12 +593,12 @@ int main(int argc, char** argv)
     if (!ede.empty()) {
         std::printf("\nEDE import growth (time at ten times the objects / time before; target <= 12):\n");
         std::printf("%-40s %10s %10s %10s %10s %10s  %s\n", "operation", "1,000", "10,000", "100,000", "x 10k/1k",
-                    "x 100k/10k", "result");
+            "x 100k/10k", "result");
         auto growth = [&](const char* name, double EdeSize::*field) {
             const double g1 = ede[1].*field / (ede[0].*field);
             const double g2 = ede[2].*field / (ede[1].*field);
             std::printf("%-40s %10.2f %10.2f %10.2f %10.2f %10.2f  %s\n", name, ede[0].*field, ede[1].*field,
-                        ede[2].*field, g1, g2, g1 <= 12 && g2 <= 12 ? "PASS" : "MISS");
+                ede[2].*field, g1, g2, g1 <= 12 && g2 <= 12 ? "PASS" : "MISS");
         };
         growth("Load_EDE_File (ms)", &EdeSize::load);
         growth("EDE rows into the tables (ms)", &EdeSize::rows);

@@ -9,7 +9,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    tarvex::ProgramStart program(QCoreApplication::applicationDirPath(), nullptr, tarvex::ProgramStart::Windows::AfterFirstShow);
+    tarvex::ProgramStart program(
+        QCoreApplication::applicationDirPath(), nullptr, tarvex::ProgramStart::Windows::AfterFirstShow);
     FirstShow first(&program.mainWindow());
     program.showMainWindow();
     return app.exec();

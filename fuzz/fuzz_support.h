@@ -25,8 +25,8 @@ inline QByteArray bytesOf(const uint8_t* data, size_t size)
 inline QString writeInput(const QString& name, const QByteArray& bytes)
 {
     static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/tarvex-fuzz-XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/tarvex-fuzz-XXXXXX"));
+            ? QStringLiteral("/dev/shm/tarvex-fuzz-XXXXXX")
+            : QDir::tempPath() + QStringLiteral("/tarvex-fuzz-XXXXXX"));
     const QString path = QDir(dir.path()).filePath(name);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -53,8 +53,7 @@ inline void require(bool holds, const char* what)
 }
 
 // The first rows of a table, down to (not including) the first one the writer stops at.
-template <typename Row, typename Pred>
-QList<Row> leadingRows(const QList<Row>& rows, Pred keep)
+template <typename Row, typename Pred> QList<Row> leadingRows(const QList<Row>& rows, Pred keep)
 {
     QList<Row> out;
     for (const Row& row : rows) {

@@ -6,7 +6,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    tarvex::ProgramStart program(QCoreApplication::applicationDirPath(), nullptr, tarvex::ProgramStart::Windows::AfterFirstShow);
+    tarvex::ProgramStart program(
+        QCoreApplication::applicationDirPath(), nullptr, tarvex::ProgramStart::Windows::AfterFirstShow);
     program.showMainWindow();
     return app.exec();
 }

@@ -10,10 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const BACnetAccessLoad fromFile = Load_BACnet_Access(path);
     const BACnetAccessLoad fromBytes = parseBACnetAccess(bytes);
     require(fromFile.status == fromBytes.status && fromFile.data == fromBytes.data,
-            "the file and the same bytes read differently");
+        "the file and the same bytes read differently");
     require(fromFile.clean() == fromFile.problem(path).isEmpty(), "clean() and problem() disagree");
     require(fromFile.data.ReadRows.size() <= kBACnetMaxRows && fromFile.data.WriteRows.size() <= kBACnetMaxRows,
-            "more rows read than the tables hold");
+        "more rows read than the tables hold");
 
     // What was read writes and reads back unchanged, down to the first row without its key:
     // the address for types 0 and 1, the object type for the others.

@@ -1,5 +1,5 @@
-#include "fuzz_support.h"
 #include "image/Compiler.h"
+#include "fuzz_support.h"
 
 // One input holds the four configuration files separated by 0x01 bytes.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

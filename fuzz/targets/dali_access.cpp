@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)Read_DALI2_Enabled_Positions(rulesPath);
     const DaliAccessRead both = Load_DALI_Access_Data(devicePath, rulesPath, defaults);
     require(both.data.Devices == devices.devices && both.data.Functions == rules.functions
-                && both.data.SetAccessRules == rules.rules,
-            "the combined reading differs from the two readings");
+            && both.data.SetAccessRules == rules.rules,
+        "the combined reading differs from the two readings");
     require(rules.functions.size() <= kDaliFunctionRows && rules.rules.size() <= kDaliSetAccessRows,
-            "more rows read than the tables hold");
+        "more rows read than the tables hold");
     for (const DaliDeviceSettings& d : devices.devices)
         require(daliRecallLevels().contains(d.ReCall_Level), "a recall level outside the list");
 
@@ -47,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             positions.append(r.Position);
     }
     require(Read_DALI2_Enabled_Positions(rulesCopy).positions == positions,
-            "the enabled positions differ from the enabled rows saved");
+        "the enabled positions differ from the enabled rows saved");
     return 0;
 }

@@ -60,8 +60,7 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-template <typename Row>
-Row safeRow(Row row)
+template <typename Row> Row safeRow(Row row)
 {
     for (int i = 0; i < Row::kFieldCount; ++i)
         row.field(i) = xmlSafe(row.field(i));
@@ -71,9 +70,8 @@ Row safeRow(Row row)
 void checkParGen(Texts& t)
 {
     ParGenData d;
-    for (QString* s : {&d.BACnet_IP1, &d.BACnet_IP4, &d.BACnet_SM2, &d.BACnet_GAT3, &d.BACnet_PORT,
-                       &d.BACnet_NAME_STA, &d.BACnet_DEV_IDE, &d.BACnet_Ser_ID, &d.BACnet_Ser_NAME_STA,
-                       &d.BACnet_Ser_Network, &d.DALI_CONSOLE_PORT})
+    for (QString* s : {&d.BACnet_IP1, &d.BACnet_IP4, &d.BACnet_SM2, &d.BACnet_GAT3, &d.BACnet_PORT, &d.BACnet_NAME_STA,
+             &d.BACnet_DEV_IDE, &d.BACnet_Ser_ID, &d.BACnet_Ser_NAME_STA, &d.BACnet_Ser_Network, &d.DALI_CONSOLE_PORT})
         *s = t.next();
     d.BACnet_EN_GAT = t.flag();
     d.DALI_ENABLE_DALI_2 = t.flag();
@@ -82,9 +80,8 @@ void checkParGen(Texts& t)
     d.BACnet_Ser_Parity = t.choice(kParityCount);
     ParGenData expected = d;
     for (QString* s : {&expected.BACnet_IP1, &expected.BACnet_IP4, &expected.BACnet_SM2, &expected.BACnet_GAT3,
-                       &expected.BACnet_PORT, &expected.BACnet_NAME_STA, &expected.BACnet_DEV_IDE,
-                       &expected.BACnet_Ser_ID, &expected.BACnet_Ser_NAME_STA, &expected.BACnet_Ser_Network,
-                       &expected.DALI_CONSOLE_PORT})
+             &expected.BACnet_PORT, &expected.BACnet_NAME_STA, &expected.BACnet_DEV_IDE, &expected.BACnet_Ser_ID,
+             &expected.BACnet_Ser_NAME_STA, &expected.BACnet_Ser_Network, &expected.DALI_CONSOLE_PORT})
         *s = textElementValue(*s);
 
     const QString path = fuzz::writeInput(QStringLiteral("ParGen.xml"), QByteArray());
@@ -93,7 +90,7 @@ void checkParGen(Texts& t)
     require(back.status == XmlLoad::Status::Ok, "the saved ParGen.xml does not read");
     require(back.data == expected, "ParGen.xml does not read back as saved");
     require(WriteParGenFile(path, back.data).ok && ReadParGenFile(path).data == back.data,
-            "ParGen.xml saved again reads differently");
+        "ParGen.xml saved again reads differently");
 }
 
 void checkSettings(Texts& t)
@@ -130,8 +127,8 @@ void checkDali2(Texts& t)
     for (int i = t.count(6); i > 0; --i) {
         SetAccessRule r;
         r.Enable = t.flag();
-        for (QString* s : {&r.DeviceSensor, &r.Type, &r.ChannelNumber, &r.Instance, &r.Command, &r.TimeSend,
-                           &r.TimeOut, &r.Function, &r.Position, &r.NumBytes, &r.Mnemonic})
+        for (QString* s : {&r.DeviceSensor, &r.Type, &r.ChannelNumber, &r.Instance, &r.Command, &r.TimeSend, &r.TimeOut,
+                 &r.Function, &r.Position, &r.NumBytes, &r.Mnemonic})
             *s = t.next();
         rules.append(r);
     }
@@ -143,8 +140,8 @@ void checkDali2(Texts& t)
     }
     QList<SetAccessRule> expectedRules;
     for (SetAccessRule r : rules.mid(0, storedSetAccessCount(rules))) {
-        for (QString* s : {&r.DeviceSensor, &r.Type, &r.ChannelNumber, &r.Instance, &r.Command, &r.TimeSend,
-                           &r.TimeOut, &r.Function, &r.Position, &r.NumBytes, &r.Mnemonic})
+        for (QString* s : {&r.DeviceSensor, &r.Type, &r.ChannelNumber, &r.Instance, &r.Command, &r.TimeSend, &r.TimeOut,
+                 &r.Function, &r.Position, &r.NumBytes, &r.Mnemonic})
             *s = xmlSafe(*s);
         expectedRules.append(r);
     }
@@ -157,7 +154,7 @@ void checkDali2(Texts& t)
     require(back.functions == expectedFunctions, "the function rules do not read back as saved");
     require(back.rules == expectedRules, "the set-access rules do not read back as saved");
     require(Save_DALI2_Access(path, back.functions, back.rules).ok && fileBytes(path) == first,
-            "DALI2_Access.xml saved again differs");
+        "DALI2_Access.xml saved again differs");
 }
 
 void checkBACnet(Texts& t)

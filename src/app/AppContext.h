@@ -18,8 +18,8 @@ struct AppContext {
     RowClipboard clipboard;
     Messages* messages = nullptr; // never null once the program has started
 
-    int updateOptionIndex = 0;   // last choice of the Update Device option list, this run only
-    bool updateReadBack = true;  // last state of the Update Device "Read Back" box, this run only
+    int updateOptionIndex = 0; // last choice of the Update Device option list, this run only
+    bool updateReadBack = true; // last state of the Update Device "Read Back" box, this run only
 
     QString text(int index) const { return lang.text(index); }
 };

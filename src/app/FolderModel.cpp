@@ -9,7 +9,7 @@ QString join(const QString& dir, const QString& name)
 {
     return dir.isEmpty() ? QString() : QDir::cleanPath(dir + QLatin1Char('/') + name);
 }
-}
+} // namespace
 
 void FolderModel::setProgramDir(const QString& dir)
 {
@@ -40,8 +40,17 @@ void FolderModel::openConfiguration(const QString& name)
     Set_Files();
 }
 
-QString FolderModel::settingsFile() const { return join(programDir, QStringLiteral("Tarvex.xml")); }
-QString FolderModel::jobFile() const { return join(programDir, QStringLiteral("Ethernet_Update.xml")); }
-QString FolderModel::binDir() const { return join(activeConfigDir, QStringLiteral("bin")); }
+QString FolderModel::settingsFile() const
+{
+    return join(programDir, QStringLiteral("Tarvex.xml"));
+}
+QString FolderModel::jobFile() const
+{
+    return join(programDir, QStringLiteral("Ethernet_Update.xml"));
+}
+QString FolderModel::binDir() const
+{
+    return join(activeConfigDir, QStringLiteral("bin"));
+}
 
 } // namespace tarvex

@@ -6,8 +6,8 @@ namespace tarvex {
 // The program's folders and the open configuration. A configuration is open exactly when
 // activeConfigDir is not empty.
 struct FolderModel {
-    QString programDir;  // folder of the program file, no trailing separator
-    QString masterDir;   // programDir/MASTER
+    QString programDir; // folder of the program file, no trailing separator
+    QString masterDir; // programDir/MASTER
     QString projectsDir; // programDir/PROJECTS
     QString languageDir; // programDir/LANGUAGE
     QString activeConfigName;
@@ -29,9 +29,9 @@ struct FolderModel {
     void openConfiguration(const QString& name);
 
     bool isConfigurationOpen() const { return !activeConfigDir.isEmpty(); }
-    QString settingsFile() const;  // programDir/Tarvex.xml
-    QString jobFile() const;       // programDir/Ethernet_Update.xml
-    QString binDir() const;        // activeConfigDir/bin
+    QString settingsFile() const; // programDir/Tarvex.xml
+    QString jobFile() const; // programDir/Ethernet_Update.xml
+    QString binDir() const; // activeConfigDir/bin
 };
 
 } // namespace tarvex

@@ -20,7 +20,7 @@ bool isPlainFile(const QFileInfo& info)
         return false;
     return info.permission(QFile::WriteOwner);
 }
-}
+} // namespace
 
 void LanguageList::load(const QString& languageDir)
 {

@@ -8,7 +8,7 @@
 namespace tarvex {
 
 struct LanguageSlot {
-    QString name;        // the file name without ".lng"
+    QString name; // the file name without ".lng"
     QString picturePath; // <name>.bmp, else DefaultFlag.bmp, else empty (no picture)
 };
 

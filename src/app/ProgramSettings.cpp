@@ -14,8 +14,11 @@ bool groupFlag(const QDomElement& root, const QString& key)
     return groupText(root, QStringLiteral("lastinternet"), key).value_or(QString()) == QLatin1String("1");
 }
 
-QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
 }
+} // namespace
 
 void readSettingsFile(const QString& path, ProgramSettings& settings, QString& activeConfigName)
 {
@@ -28,7 +31,8 @@ void readSettingsFile(const QString& path, ProgramSettings& settings, QString& a
     activeConfigName = groupText(root, QStringLiteral("lastproj"), QStringLiteral("projectname")).value_or(QString());
     settings.lastIPAddress = groupText(root, QStringLiteral("lastipadd"), QStringLiteral("ipaddress"))
                                  .value_or(QStringLiteral("192.168.2.205"));
-    settings.language = groupText(root, QStringLiteral("lastlang"), QStringLiteral("language")).value_or(QStringLiteral("English"));
+    settings.language
+        = groupText(root, QStringLiteral("lastlang"), QStringLiteral("language")).value_or(QStringLiteral("English"));
     settings.enableInternet = groupFlag(root, QStringLiteral("enable_internet"));
     settings.enableUpdate = groupFlag(root, QStringLiteral("enable_update"));
     settings.jumpFieldTables = groupFlag(root, QStringLiteral("enable_jump_field_tables"));
@@ -39,8 +43,10 @@ SaveResult writeSettingsFile(const QString& path, const ProgramSettings& setting
 {
     XmlBuilder xml(QStringLiteral("Conf_Settings"));
     const auto root = xml.root();
-    xml.addTextElement(xml.addElement(root, QStringLiteral("lastproj")), QStringLiteral("projectname"), activeConfigName);
-    xml.addTextElement(xml.addElement(root, QStringLiteral("lastipadd")), QStringLiteral("ipaddress"), settings.lastIPAddress);
+    xml.addTextElement(
+        xml.addElement(root, QStringLiteral("lastproj")), QStringLiteral("projectname"), activeConfigName);
+    xml.addTextElement(
+        xml.addElement(root, QStringLiteral("lastipadd")), QStringLiteral("ipaddress"), settings.lastIPAddress);
     xml.addTextElement(xml.addElement(root, QStringLiteral("lastlang")), QStringLiteral("language"), settings.language);
     const auto internet = xml.addElement(root, QStringLiteral("lastinternet"));
     xml.addTextElement(internet, QStringLiteral("enable_internet"), flagText(settings.enableInternet));

@@ -19,10 +19,16 @@ int& timeoutStorage()
     static int ms = kVersionQueryDefaultTimeoutMs;
     return ms;
 }
-}
+} // namespace
 
-int versionQueryTimeoutMs() { return timeoutStorage(); }
-void setVersionQueryTimeoutMs(int ms) { timeoutStorage() = ms > 0 ? ms : kVersionQueryDefaultTimeoutMs; }
+int versionQueryTimeoutMs()
+{
+    return timeoutStorage();
+}
+void setVersionQueryTimeoutMs(int ms)
+{
+    timeoutStorage() = ms > 0 ? ms : kVersionQueryDefaultTimeoutMs;
+}
 
 int Conv_Version(const QString& Ver_str)
 {

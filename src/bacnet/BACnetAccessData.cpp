@@ -2,7 +2,6 @@
 
 #include "common/text.h"
 
-
 namespace tarvex {
 
 namespace {
@@ -13,8 +12,7 @@ const QString kWriteList = QStringLiteral("BACnet_Write");
 const QString kRowName = QStringLiteral("row");
 const QString kVersionComment = QStringLiteral("SW_VERSION = 1.000");
 
-template <typename Row>
-QStringList rowCells(const Row& row)
+template <typename Row> QStringList rowCells(const Row& row)
 {
     QStringList cells;
     cells.reserve(Row::kFieldCount);
@@ -23,8 +21,7 @@ QStringList rowCells(const Row& row)
     return cells;
 }
 
-template <typename Row>
-Row rowFromCells(const QStringList& cells)
+template <typename Row> Row rowFromCells(const QStringList& cells)
 {
     Row row;
     for (int i = 0; i < Row::kFieldCount; ++i)
@@ -33,8 +30,7 @@ Row rowFromCells(const QStringList& cells)
 }
 
 // Reads the rows of one list; returns how many rows lay beyond the limit.
-template <typename Row>
-int readList(const QDomElement& list, QList<Row>& rows)
+template <typename Row> int readList(const QDomElement& list, QList<Row>& rows)
 {
     int dropped = 0;
     for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
@@ -52,8 +48,7 @@ int readList(const QDomElement& list, QList<Row>& rows)
     return dropped;
 }
 
-template <typename Row>
-void writeList(XmlBuilder& xml, const QString& name, const QList<Row>& rows, int bacnetType)
+template <typename Row> void writeList(XmlBuilder& xml, const QString& name, const QList<Row>& rows, int bacnetType)
 {
     const auto list = xml.addElement(xml.root(), name);
     for (const Row& row : rows) {
@@ -73,10 +68,22 @@ const std::array<QString BACnetReadRow::*, BACnetReadRow::kFieldCount>& BACnetRe
 {
     using R = BACnetReadRow;
     static const std::array<QString R::*, kFieldCount> list = {
-        &R::Enable,         &R::IP_Address_Slave_ID, &R::Object_Type,         &R::Instance,
-        &R::Property,       &R::NumByte,             &R::Enable_Destination,  &R::Destination_Network,
-        &R::Destination_Length, &R::Destination_Address, &R::PollTime,         &R::MaxError,
-        &R::Position,       &R::StartBit,            &R::Swap,                &R::ConvertFrom,
+        &R::Enable,
+        &R::IP_Address_Slave_ID,
+        &R::Object_Type,
+        &R::Instance,
+        &R::Property,
+        &R::NumByte,
+        &R::Enable_Destination,
+        &R::Destination_Network,
+        &R::Destination_Length,
+        &R::Destination_Address,
+        &R::PollTime,
+        &R::MaxError,
+        &R::Position,
+        &R::StartBit,
+        &R::Swap,
+        &R::ConvertFrom,
         &R::Mnemonic,
     };
     return list;
@@ -85,12 +92,23 @@ const std::array<QString BACnetReadRow::*, BACnetReadRow::kFieldCount>& BACnetRe
 const QStringList& BACnetReadRow::attributeNames()
 {
     static const QStringList names = {
-        QStringLiteral("Enable"),         QStringLiteral("IP_Address_Slave_ID"), QStringLiteral("Object_Type"),
-        QStringLiteral("Instance"),       QStringLiteral("Property"),            QStringLiteral("NumByte"),
-        QStringLiteral("Enable_Destination"), QStringLiteral("Destination_Network"),
-        QStringLiteral("Destination_Length"), QStringLiteral("Destination_Address"), QStringLiteral("PollTime"),
-        QStringLiteral("MaxError"),       QStringLiteral("Position"),            QStringLiteral("StartBit"),
-        QStringLiteral("Swap"),           QStringLiteral("ConvertFrom"),         QStringLiteral("Mnemonic"),
+        QStringLiteral("Enable"),
+        QStringLiteral("IP_Address_Slave_ID"),
+        QStringLiteral("Object_Type"),
+        QStringLiteral("Instance"),
+        QStringLiteral("Property"),
+        QStringLiteral("NumByte"),
+        QStringLiteral("Enable_Destination"),
+        QStringLiteral("Destination_Network"),
+        QStringLiteral("Destination_Length"),
+        QStringLiteral("Destination_Address"),
+        QStringLiteral("PollTime"),
+        QStringLiteral("MaxError"),
+        QStringLiteral("Position"),
+        QStringLiteral("StartBit"),
+        QStringLiteral("Swap"),
+        QStringLiteral("ConvertFrom"),
+        QStringLiteral("Mnemonic"),
     };
     return names;
 }
@@ -109,11 +127,26 @@ const std::array<QString BACnetWriteRow::*, BACnetWriteRow::kFieldCount>& BACnet
 {
     using W = BACnetWriteRow;
     static const std::array<QString W::*, kFieldCount> list = {
-        &W::Enable,         &W::IP_Address_Slave_ID, &W::Object_Type,        &W::Data_Type,
-        &W::Instance,       &W::Property,            &W::Priority,           &W::NumByte,
-        &W::Enable_Destination, &W::Destination_Network, &W::Destination_Length, &W::Destination_Address,
-        &W::OnChange,       &W::OnTimer,             &W::PollTime,           &W::MaxError,
-        &W::Position,       &W::StartBit,            &W::Swap,               &W::ConvertFrom,
+        &W::Enable,
+        &W::IP_Address_Slave_ID,
+        &W::Object_Type,
+        &W::Data_Type,
+        &W::Instance,
+        &W::Property,
+        &W::Priority,
+        &W::NumByte,
+        &W::Enable_Destination,
+        &W::Destination_Network,
+        &W::Destination_Length,
+        &W::Destination_Address,
+        &W::OnChange,
+        &W::OnTimer,
+        &W::PollTime,
+        &W::MaxError,
+        &W::Position,
+        &W::StartBit,
+        &W::Swap,
+        &W::ConvertFrom,
         &W::Mnemonic,
     };
     return list;
@@ -122,13 +155,26 @@ const std::array<QString BACnetWriteRow::*, BACnetWriteRow::kFieldCount>& BACnet
 const QStringList& BACnetWriteRow::attributeNames()
 {
     static const QStringList names = {
-        QStringLiteral("Enable"),         QStringLiteral("IP_Address_Slave_ID"), QStringLiteral("Object_Type"),
-        QStringLiteral("Data_Type"),      QStringLiteral("Instance"),            QStringLiteral("Property"),
-        QStringLiteral("Priority"),       QStringLiteral("NumByte"),             QStringLiteral("Enable_Destination"),
-        QStringLiteral("Destination_Network"), QStringLiteral("Destination_Length"),
-        QStringLiteral("Destination_Address"), QStringLiteral("OnChange"),       QStringLiteral("OnTimer"),
-        QStringLiteral("PollTime"),       QStringLiteral("MaxError"),            QStringLiteral("Position"),
-        QStringLiteral("StartBit"),       QStringLiteral("Swap"),                QStringLiteral("ConvertFrom"),
+        QStringLiteral("Enable"),
+        QStringLiteral("IP_Address_Slave_ID"),
+        QStringLiteral("Object_Type"),
+        QStringLiteral("Data_Type"),
+        QStringLiteral("Instance"),
+        QStringLiteral("Property"),
+        QStringLiteral("Priority"),
+        QStringLiteral("NumByte"),
+        QStringLiteral("Enable_Destination"),
+        QStringLiteral("Destination_Network"),
+        QStringLiteral("Destination_Length"),
+        QStringLiteral("Destination_Address"),
+        QStringLiteral("OnChange"),
+        QStringLiteral("OnTimer"),
+        QStringLiteral("PollTime"),
+        QStringLiteral("MaxError"),
+        QStringLiteral("Position"),
+        QStringLiteral("StartBit"),
+        QStringLiteral("Swap"),
+        QStringLiteral("ConvertFrom"),
         QStringLiteral("Mnemonic"),
     };
     return names;
@@ -183,9 +229,15 @@ QString BACnetAccessLoad::problem(const QString& path) const
     else if (writeListMissing)
         parts.append(QStringLiteral("the list %1 is missing").arg(kWriteList));
     if (readRowsDropped > 0)
-        parts.append(QStringLiteral("%1 rows of %2 beyond row %3 are not shown").arg(readRowsDropped).arg(kReadList).arg(kBACnetMaxRows));
+        parts.append(QStringLiteral("%1 rows of %2 beyond row %3 are not shown")
+                         .arg(readRowsDropped)
+                         .arg(kReadList)
+                         .arg(kBACnetMaxRows));
     if (writeRowsDropped > 0)
-        parts.append(QStringLiteral("%1 rows of %2 beyond row %3 are not shown").arg(writeRowsDropped).arg(kWriteList).arg(kBACnetMaxRows));
+        parts.append(QStringLiteral("%1 rows of %2 beyond row %3 are not shown")
+                         .arg(writeRowsDropped)
+                         .arg(kWriteList)
+                         .arg(kBACnetMaxRows));
     return QStringLiteral("%1: %2").arg(path, parts.join(QStringLiteral("; ")));
 }
 

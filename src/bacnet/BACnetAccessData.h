@@ -14,8 +14,23 @@ namespace tarvex {
 // Column numbers of the read table (column 0 is the row number). Field i of a read row is column i + 1.
 namespace ReadCol {
 enum : int {
-    Enable = 1, Address, ObjectType, Instance, Property, NumByte, EnDest, DNet, DLen, DAdd,
-    PollTime, MaxErr, Position, StartBit, Swap, Convertion, Mnemonic,
+    Enable = 1,
+    Address,
+    ObjectType,
+    Instance,
+    Property,
+    NumByte,
+    EnDest,
+    DNet,
+    DLen,
+    DAdd,
+    PollTime,
+    MaxErr,
+    Position,
+    StartBit,
+    Swap,
+    Convertion,
+    Mnemonic,
     Count // 18 columns, row number included
 };
 }
@@ -23,8 +38,27 @@ enum : int {
 // Column numbers of the write table. Field i of a write row is column i + 1.
 namespace WriteCol {
 enum : int {
-    Enable = 1, Address, ObjectType, DataType, Instance, Property, Priority, NumByte, EnDest, DNet,
-    DLen, DAdd, Change, Timer, PollTime, MaxErr, Position, StartBit, Swap, Convertion, Mnemonic,
+    Enable = 1,
+    Address,
+    ObjectType,
+    DataType,
+    Instance,
+    Property,
+    Priority,
+    NumByte,
+    EnDest,
+    DNet,
+    DLen,
+    DAdd,
+    Change,
+    Timer,
+    PollTime,
+    MaxErr,
+    Position,
+    StartBit,
+    Swap,
+    Convertion,
+    Mnemonic,
     Count // 22 columns
 };
 }
@@ -102,7 +136,7 @@ struct BACnetWriteRow {
 };
 
 struct BACnetAccessData {
-    QList<BACnetReadRow> ReadRows;   // 0 .. 512
+    QList<BACnetReadRow> ReadRows; // 0 .. 512
     QList<BACnetWriteRow> WriteRows; // 0 .. 512
 
     bool operator==(const BACnetAccessData&) const = default;
@@ -118,10 +152,10 @@ bool hasKey(const BACnetWriteRow& row, int bacnetType);
 struct BACnetAccessLoad {
     BACnetAccessData data;
     XmlLoad::Status status = XmlLoad::Status::Missing;
-    QString xmlProblem;          // XmlLoad::describe(path) when the file is unreadable or malformed
-    bool readListMissing = false;  // the file was read but has no BACnet_Read
+    QString xmlProblem; // XmlLoad::describe(path) when the file is unreadable or malformed
+    bool readListMissing = false; // the file was read but has no BACnet_Read
     bool writeListMissing = false; // ... no BACnet_Write
-    int readRowsDropped = 0;       // rows beyond 512
+    int readRowsDropped = 0; // rows beyond 512
     int writeRowsDropped = 0;
 
     // True when nothing needs telling: no file, or a well-formed file with both lists in range.

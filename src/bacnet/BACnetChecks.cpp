@@ -16,10 +16,10 @@ struct TableTexts {
     int destByte, destTooMany, destTooFew, pollTime, maxError;
 };
 
-constexpr TableTexts kReadTexts{1437, 1438, 1439, 1440, 1441, 1442, 1443, 1470, 1471, 1472,
-                                1473, 1474, 1486, 1482, 1484, 1488, 1444, 1445};
-constexpr TableTexts kWriteTexts{1446, 1447, 1448, 1449, 1450, 1451, 1454, 1475, 1476, 1477,
-                                 1478, 1479, 1487, 1483, 1485, 1489, 1455, 1456};
+constexpr TableTexts kReadTexts{
+    1437, 1438, 1439, 1440, 1441, 1442, 1443, 1470, 1471, 1472, 1473, 1474, 1486, 1482, 1484, 1488, 1444, 1445};
+constexpr TableTexts kWriteTexts{
+    1446, 1447, 1448, 1449, 1450, 1451, 1454, 1475, 1476, 1477, 1478, 1479, 1487, 1483, 1485, 1489, 1455, 1456};
 constexpr int kWriteDataType = 1452;
 constexpr int kWriteDataTypeExpected = 1458;
 constexpr int kWritePriority = 1453;
@@ -49,8 +49,8 @@ struct DestFailure {
     int offset = 0;
 };
 
-DestFailure checkDestination(const QString& network, const QString& length, const QString& address,
-                             const TableTexts& t, bool inRead)
+DestFailure checkDestination(
+    const QString& network, const QString& length, const QString& address, const TableTexts& t, bool inRead)
 {
     if (!intInRange(network, 1, 65535))
         return {t.destNetwork, 0};
@@ -75,8 +75,8 @@ DestFailure checkDestination(const QString& network, const QString& length, cons
     return failure == 0 ? DestFailure{} : DestFailure{failure, 2};
 }
 
-BACnetCheckResult failure(BACnetCheckResult::Table table, int row, int column, int textIndex,
-                          const QString& detail, const LanguageTable& lang)
+BACnetCheckResult failure(BACnetCheckResult::Table table, int row, int column, int textIndex, const QString& detail,
+    const LanguageTable& lang)
 {
     BACnetCheckResult r;
     r.table = table;
@@ -130,18 +130,18 @@ int Check_Property(const QString& text, int read_write, int Obj_Type)
 QString Aspected_Data_Type_Value(int Obj_Type)
 {
     switch (Obj_Type) {
-    case 3:  // Multi-State Output
+    case 3: // Multi-State Output
     case 11: // Multi-State Value
     case 10: // Positive Integer Value
         return QStringLiteral("Unsigned Int");
     case 8: // Integer Value
         return QStringLiteral("Signed Int");
-    case 5:  // Analog Output
+    case 5: // Analog Output
     case 12: // Analog Value
         return QStringLiteral("Real");
     case 9: // Large Analog Value
         return QStringLiteral("Double");
-    case 7:  // Binary Output
+    case 7: // Binary Output
     case 13: // Binary Value
         return QStringLiteral("Enumerated");
     default:
@@ -216,8 +216,8 @@ BACnetCheckResult Controllo_dati(const BACnetAccessData& data, int bacnetType, c
         if (!intInRange(r.NumByte, 0, 255))
             return fail(ReadCol::NumByte, rt.nbyte);
         if (trimUpper(r.Enable_Destination) == QLatin1String("Y")) {
-            const DestFailure d = checkDestination(r.Destination_Network, r.Destination_Length,
-                                                   r.Destination_Address, rt, true);
+            const DestFailure d
+                = checkDestination(r.Destination_Network, r.Destination_Length, r.Destination_Address, rt, true);
             if (d.textIndex)
                 return fail(ReadCol::DNet + d.offset, d.textIndex);
         }
@@ -260,8 +260,8 @@ BACnetCheckResult Controllo_dati(const BACnetAccessData& data, int bacnetType, c
         if (!intInRange(w.NumByte, 0, maxNByte))
             return fail(WriteCol::NumByte, wt.nbyte, QString::number(maxNByte));
         if (trimUpper(w.Enable_Destination) == QLatin1String("Y")) {
-            const DestFailure d = checkDestination(w.Destination_Network, w.Destination_Length,
-                                                   w.Destination_Address, wt, false);
+            const DestFailure d
+                = checkDestination(w.Destination_Network, w.Destination_Length, w.Destination_Address, wt, false);
             if (d.textIndex)
                 return fail(WriteCol::DNet + d.offset, d.textIndex);
         }
@@ -286,9 +286,16 @@ QString Str_Hint_Read(const QString& objectType, const QString& property)
     if (code != kPresentValueCode)
         return QString();
     switch (objectCode) {
-    case 1: case 2: case 3: case 4: case 5: case 8: case 10:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 8:
+    case 10:
         return QStringLiteral("4");
-    case 6: case 7:
+    case 6:
+    case 7:
         return QStringLiteral("1");
     case 9:
         return QStringLiteral("8");

@@ -37,10 +37,10 @@ int Check_Dest_Add(const QString& values, int NumByte, bool InRead);
 struct BACnetCheckResult {
     enum class Table { None, Read, Write };
     Table table = Table::None;
-    int row = 0;       // 1-based table row
-    int column = 0;    // the table column of the failing cell
+    int row = 0; // 1-based table row
+    int column = 0; // the table column of the failing cell
     int textIndex = 0; // the LanguageTable index of the message text
-    QString message;   // table prefix + row + text (+ detail), ready to show
+    QString message; // table prefix + row + text (+ detail), ready to show
 
     bool ok() const { return table == Table::None; }
 };

@@ -39,8 +39,7 @@ void showAddressColumn(Grid& grid, int bacnetType)
     grid.setColumnHidden(ReadCol::Address, !keyIsUsedAsAddress(bacnetType)); // column 2 in both tables
 }
 
-template <typename Row>
-void fillGrid(Grid& grid, const QList<Row>& rows)
+template <typename Row> void fillGrid(Grid& grid, const QList<Row>& rows)
 {
     Grid::Batch batch(grid);
     grid.numberRows();
@@ -55,8 +54,7 @@ void fillGrid(Grid& grid, const QList<Row>& rows)
     }
 }
 
-template <typename Row>
-QList<Row> rowsFromGrid(const Grid& grid)
+template <typename Row> QList<Row> rowsFromGrid(const Grid& grid)
 {
     QList<Row> rows;
     rows.reserve(grid.rowCount() - 1);
@@ -74,25 +72,26 @@ QList<Row> rowsFromGrid(const Grid& grid)
 void Init_Read_Grid(Grid& read)
 {
     using K = ColumnKind;
-    applyColumns(read, {
-        {ReadCol::Enable, K::CheckBox, {}},
-        {ReadCol::Address, K::Text, {}},
-        {ReadCol::ObjectType, K::PickListText, readObjectTypeNames()},
-        {ReadCol::Instance, K::Text, {}},
-        {ReadCol::Property, K::PickListText, readPropertyNames()},
-        {ReadCol::NumByte, K::Text, {}},
-        {ReadCol::EnDest, K::CheckBox, {}},
-        {ReadCol::DNet, K::Text, {}},
-        {ReadCol::DLen, K::PickList, destinationLengthNames()},
-        {ReadCol::DAdd, K::Text, {}},
-        {ReadCol::PollTime, K::Text, {}},
-        {ReadCol::MaxErr, K::Text, {}},
-        {ReadCol::Position, K::PickList, readPositionNames()},
-        {ReadCol::StartBit, K::PickList, startBitNames()},
-        {ReadCol::Swap, K::CheckBox, {}},
-        {ReadCol::Convertion, K::PickList, readConvertNames()},
-        {ReadCol::Mnemonic, K::Text, {}},
-    });
+    applyColumns(read,
+        {
+            {ReadCol::Enable, K::CheckBox, {}},
+            {ReadCol::Address, K::Text, {}},
+            {ReadCol::ObjectType, K::PickListText, readObjectTypeNames()},
+            {ReadCol::Instance, K::Text, {}},
+            {ReadCol::Property, K::PickListText, readPropertyNames()},
+            {ReadCol::NumByte, K::Text, {}},
+            {ReadCol::EnDest, K::CheckBox, {}},
+            {ReadCol::DNet, K::Text, {}},
+            {ReadCol::DLen, K::PickList, destinationLengthNames()},
+            {ReadCol::DAdd, K::Text, {}},
+            {ReadCol::PollTime, K::Text, {}},
+            {ReadCol::MaxErr, K::Text, {}},
+            {ReadCol::Position, K::PickList, readPositionNames()},
+            {ReadCol::StartBit, K::PickList, startBitNames()},
+            {ReadCol::Swap, K::CheckBox, {}},
+            {ReadCol::Convertion, K::PickList, readConvertNames()},
+            {ReadCol::Mnemonic, K::Text, {}},
+        });
     // Kept and saved, but not used by the device.
     for (int c : {int(ReadCol::StartBit), int(ReadCol::Swap), int(ReadCol::Convertion)})
         read.setColumnHidden(c, true);
@@ -101,45 +100,47 @@ void Init_Read_Grid(Grid& read)
 void Init_Write_Grid(Grid& write)
 {
     using K = ColumnKind;
-    applyColumns(write, {
-        {WriteCol::Enable, K::CheckBox, {}},
-        {WriteCol::Address, K::Text, {}},
-        {WriteCol::ObjectType, K::PickListText, writeObjectTypeNames()},
-        {WriteCol::DataType, K::PickList, dataTypeNames()},
-        {WriteCol::Instance, K::Text, {}},
-        {WriteCol::Property, K::PickListText, writePropertyNames()},
-        {WriteCol::Priority, K::Text, {}},
-        {WriteCol::NumByte, K::Text, {}},
-        {WriteCol::EnDest, K::CheckBox, {}},
-        {WriteCol::DNet, K::Text, {}},
-        {WriteCol::DLen, K::PickList, destinationLengthNames()},
-        {WriteCol::DAdd, K::Text, {}},
-        {WriteCol::Change, K::CheckBox, {}},
-        {WriteCol::Timer, K::CheckBox, {}},
-        {WriteCol::PollTime, K::Text, {}},
-        {WriteCol::MaxErr, K::Text, {}},
-        {WriteCol::Position, K::PickList, devicePositionNames()},
-        {WriteCol::StartBit, K::PickList, startBitNames()},
-        {WriteCol::Swap, K::CheckBox, {}},
-        {WriteCol::Convertion, K::PickList, writeConvertNames()},
-        {WriteCol::Mnemonic, K::Text, {}},
-    });
+    applyColumns(write,
+        {
+            {WriteCol::Enable, K::CheckBox, {}},
+            {WriteCol::Address, K::Text, {}},
+            {WriteCol::ObjectType, K::PickListText, writeObjectTypeNames()},
+            {WriteCol::DataType, K::PickList, dataTypeNames()},
+            {WriteCol::Instance, K::Text, {}},
+            {WriteCol::Property, K::PickListText, writePropertyNames()},
+            {WriteCol::Priority, K::Text, {}},
+            {WriteCol::NumByte, K::Text, {}},
+            {WriteCol::EnDest, K::CheckBox, {}},
+            {WriteCol::DNet, K::Text, {}},
+            {WriteCol::DLen, K::PickList, destinationLengthNames()},
+            {WriteCol::DAdd, K::Text, {}},
+            {WriteCol::Change, K::CheckBox, {}},
+            {WriteCol::Timer, K::CheckBox, {}},
+            {WriteCol::PollTime, K::Text, {}},
+            {WriteCol::MaxErr, K::Text, {}},
+            {WriteCol::Position, K::PickList, devicePositionNames()},
+            {WriteCol::StartBit, K::PickList, startBitNames()},
+            {WriteCol::Swap, K::CheckBox, {}},
+            {WriteCol::Convertion, K::PickList, writeConvertNames()},
+            {WriteCol::Mnemonic, K::Text, {}},
+        });
     for (int c : {int(WriteCol::StartBit), int(WriteCol::Swap), int(WriteCol::Convertion)})
         write.setColumnHidden(c, true);
 }
 
 void setReadHeaders(Grid& read, const LanguageTable& lang, int bacnetType)
 {
-    read.setHeaders(headerTexts(lang, {1408, 1490, bacnetType == 1 ? 1410 : 1409, 1411, 1412, 1413, 1414, 1462,
-                                       1463, 1464, 1465, 1415, 1416, 1417, 1418, 1460, 1480, 1419}));
+    read.setHeaders(headerTexts(lang,
+        {1408, 1490, bacnetType == 1 ? 1410 : 1409, 1411, 1412, 1413, 1414, 1462, 1463, 1464, 1465, 1415, 1416, 1417,
+            1418, 1460, 1480, 1419}));
     showAddressColumn(read, bacnetType);
 }
 
 void setWriteHeaders(Grid& write, const LanguageTable& lang, int bacnetType)
 {
-    write.setHeaders(headerTexts(lang, {1420, 1491, bacnetType == 1 ? 1422 : 1421, 1423, 1424, 1425, 1426, 1427,
-                                        1428, 1466, 1467, 1468, 1469, 1429, 1430, 1431, 1432, 1433, 1434, 1461,
-                                        1481, 1435}));
+    write.setHeaders(headerTexts(lang,
+        {1420, 1491, bacnetType == 1 ? 1422 : 1421, 1423, 1424, 1425, 1426, 1427, 1428, 1466, 1467, 1468, 1469, 1429,
+            1430, 1431, 1432, 1433, 1434, 1461, 1481, 1435}));
     showAddressColumn(write, bacnetType);
 }
 
@@ -174,8 +175,8 @@ BACnetAccessData bacnetDataFromGrids(const Grid& read, const Grid& write)
     return {readRowsFromGrid(read), writeRowsFromGrid(write)};
 }
 
-EdeImportResult importEdeIntoGrids(Grid& read, Grid& write, const QList<TBACnet_Var>& vars, const QString& address,
-                                   int bacnetType)
+EdeImportResult importEdeIntoGrids(
+    Grid& read, Grid& write, const QList<TBACnet_Var>& vars, const QString& address, int bacnetType)
 {
     BACnetAccessData data = bacnetDataFromGrids(read, write);
     const EdeImportResult result = Add_EDE_Rows(data, vars, address, bacnetType);

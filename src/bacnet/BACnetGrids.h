@@ -39,7 +39,7 @@ QList<BACnetWriteRow> writeRowsFromGrid(const Grid& write);
 BACnetAccessData bacnetDataFromGrids(const Grid& read, const Grid& write);
 
 // The EDE import into the tables as they stand (see Add_EDE_Rows).
-EdeImportResult importEdeIntoGrids(Grid& read, Grid& write, const QList<TBACnet_Var>& vars,
-                                   const QString& address, int bacnetType);
+EdeImportResult importEdeIntoGrids(
+    Grid& read, Grid& write, const QList<TBACnet_Var>& vars, const QString& address, int bacnetType);
 
 } // namespace tarvex

@@ -72,11 +72,10 @@ QStringList readObjectTypeNames()
 QStringList writeObjectTypeNames()
 {
     // The write table offers its own order, and not the life safety objects.
-    return {QStringLiteral("Multi-State Output"), QStringLiteral("Multi-State Value"),
-            QStringLiteral("Analog Output"),      QStringLiteral("Analog Value"),
-            QStringLiteral("Binary Output"),      QStringLiteral("Binary Value"),
-            QStringLiteral("Integer Value"),      QStringLiteral("Large Analog Value"),
-            QStringLiteral("Positive Integer Value")};
+    return {QStringLiteral("Multi-State Output"), QStringLiteral("Multi-State Value"), QStringLiteral("Analog Output"),
+        QStringLiteral("Analog Value"), QStringLiteral("Binary Output"), QStringLiteral("Binary Value"),
+        QStringLiteral("Integer Value"), QStringLiteral("Large Analog Value"),
+        QStringLiteral("Positive Integer Value")};
 }
 
 QStringList readPropertyNames()
@@ -124,13 +123,13 @@ QStringList startBitNames()
 QStringList readConvertNames()
 {
     return {QStringLiteral("None"), QStringLiteral("Float to Int"), QStringLiteral("(Float to Int) * 10"),
-            QStringLiteral("(Float to Int) * 100")};
+        QStringLiteral("(Float to Int) * 100")};
 }
 
 QStringList writeConvertNames()
 {
     return {QStringLiteral("None"), QStringLiteral("Int to Float"), QStringLiteral("(Int to Float) / 10"),
-            QStringLiteral("(Int to Float) / 100")};
+        QStringLiteral("(Int to Float) / 100")};
 }
 
 QStringList devicePositionNames()

@@ -2,18 +2,18 @@
 // The BACnet names the rule tables offer, the checks accept and the compiler translates:
 // one place for every list, so the window, the checks, the EDE import and the compiler agree.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QList>
 
 namespace tarvex {
 
 // One object type of the tables. checkCode is the rule checks' own code (not a BACnet number).
 struct BACnetObjectTypeInfo {
-    QString name;      // as offered and stored, e.g. "Analog Input"
-    int bacnetNumber;  // BACnet object type identifier
-    int checkCode;     // 1 .. 15, the code Check_Object_Type gives
-    bool writable;     // offered by (and accepted in) the write table
+    QString name; // as offered and stored, e.g. "Analog Input"
+    int bacnetNumber; // BACnet object type identifier
+    int checkCode; // 1 .. 15, the code Check_Object_Type gives
+    bool writable; // offered by (and accepted in) the write table
 };
 
 // In the read table's list order.
@@ -22,12 +22,12 @@ const QList<BACnetObjectTypeInfo>& bacnetObjectTypes();
 // One property of the read table's list. byteCode is the code Check_Property gives for the name
 // (the property's byte count, 100 for the present value).
 struct BACnetPropertyInfo {
-    QString name;         // e.g. "Present Value (85)"
-    int bacnetNumber;     // BACnet property identifier
+    QString name; // e.g. "Present Value (85)"
+    int bacnetNumber; // BACnet property identifier
     int byteCode;
-    QList<int> onlyFor;   // object check codes the property is limited to (empty: all)
-    QList<int> notFor;    // object check codes the property is refused for
-    bool writable;        // accepted in the write table
+    QList<int> onlyFor; // object check codes the property is limited to (empty: all)
+    QList<int> notFor; // object check codes the property is refused for
+    bool writable; // accepted in the write table
 };
 
 // In the read table's list order.
@@ -35,8 +35,8 @@ const QList<BACnetPropertyInfo>& bacnetProperties();
 
 // One write data type: its BACnet application tag and the largest NByte the checks accept.
 struct BACnetDataTypeInfo {
-    QString name;  // e.g. "Unsigned Int"
-    int tag;       // 0 .. 12
+    QString name; // e.g. "Unsigned Int"
+    int tag; // 0 .. 12
     int maxNByte;
 };
 
@@ -53,27 +53,27 @@ inline constexpr int kProprietaryPropertyMin = 512;
 inline constexpr int kProprietaryPropertyMax = 4184303;
 
 // The drop-down lists of the two tables.
-QStringList readObjectTypeNames();   // 15 names
-QStringList writeObjectTypeNames();  // 9 names
-QStringList readPropertyNames();     // 10 names
-QStringList writePropertyNames();    // "Present Value (85)"
-QStringList dataTypeNames();         // 13 names
+QStringList readObjectTypeNames(); // 15 names
+QStringList writeObjectTypeNames(); // 9 names
+QStringList readPropertyNames(); // 10 names
+QStringList writePropertyNames(); // "Present Value (85)"
+QStringList dataTypeNames(); // 13 names
 QStringList destinationLengthNames(); // "1", "2", "6", "M1" .. "M8"
-QStringList startBitNames();          // "0" .. "7"
-QStringList readConvertNames();       // "None", "Float to Int", ...
-QStringList writeConvertNames();      // "None", "Int to Float", ...
+QStringList startBitNames(); // "0" .. "7"
+QStringList readConvertNames(); // "None", "Float to Int", ...
+QStringList writeConvertNames(); // "None", "Int to Float", ...
 
 QString presentValueName(); // "Present Value (85)"
 
 // Position texts: "Device 0" .. "Device 63", "Group 1" .. "Group 16", "Broadcast", "Scene 1" .. "Scene 16".
-QStringList devicePositionNames();      // the 64 devices
-QStringList readPositionNames();        // the 97 read targets
+QStringList devicePositionNames(); // the 64 devices
+QStringList readPositionNames(); // the 97 read targets
 
 // EDE object types the import knows (by BACnet number), with what it writes into the tables.
 struct EdeObjectTypeInfo {
-    int edeType;       // BACnet object type number in the EDE file
-    QString name;      // Object Type text
-    QString dataType;  // Data Type text of a write row
+    int edeType; // BACnet object type number in the EDE file
+    QString name; // Object Type text
+    QString dataType; // Data Type text of a write row
     int nbyte;
 };
 const QList<EdeObjectTypeInfo>& edeObjectTypes();

@@ -38,7 +38,6 @@ QList<QStringView> splitLines(const QString& text)
     return lines;
 }
 
-
 // "# mandatory;..." and the like: the header line that precedes the column names.
 bool isMandatoryLine(QStringView line)
 {
@@ -138,8 +137,7 @@ EdeFreePlace freePlace(const QList<Row>& rows, int bacnetType, int positionField
     return place;
 }
 
-template <typename Row>
-Row& rowAt(QList<Row>& rows, int row)
+template <typename Row> Row& rowAt(QList<Row>& rows, int row)
 {
     while (rows.size() < row) {
         Row blank;
@@ -215,7 +213,8 @@ EdeLoad Load_EDE_File(const QString& path)
     }
     if (file.size() > kEdeMaxFileSize) {
         result.status = EdeLoad::Status::Unreadable;
-        result.error = QStringLiteral("%1: the file is larger than %2 MB").arg(path).arg(kEdeMaxFileSize / (1024 * 1024));
+        result.error
+            = QStringLiteral("%1: the file is larger than %2 MB").arg(path).arg(kEdeMaxFileSize / (1024 * 1024));
         return result;
     }
     // Read in pieces up to the limit: asking for the whole limit at once sets aside 64 MB for
@@ -268,8 +267,8 @@ EdeFreePlace firstFreeWritePlace(const QList<BACnetWriteRow>& rows, int bacnetTy
     return freePlace(rows, bacnetType, WriteCol::Position - 1, WriteCol::NumByte - 1);
 }
 
-EdeImportResult Add_EDE_Rows(BACnetAccessData& tables, const QList<TBACnet_Var>& vars, const QString& address,
-                             int bacnetType)
+EdeImportResult Add_EDE_Rows(
+    BACnetAccessData& tables, const QList<TBACnet_Var>& vars, const QString& address, int bacnetType)
 {
     EdeImportResult result;
     EdeFreePlace read = firstFreeReadPlace(tables.ReadRows, bacnetType);

@@ -37,15 +37,15 @@ struct TBACnet_Var {
 
 struct EdeLoad {
     enum class Status {
-        Ok,              // the data lines were read (the list may still be empty)
-        Unreadable,      // the file could not be read (error holds the reason)
-        TooFewLines,     // fewer than seven lines
+        Ok, // the data lines were read (the list may still be empty)
+        Unreadable, // the file could not be read (error holds the reason)
+        TooFewLines, // fewer than seven lines
         NoMandatoryLine, // no "mandatory" header line: nothing is listed
     };
     Status status = Status::Ok;
-    QString error;          // system error text for Unreadable
+    QString error; // system error text for Unreadable
     int lineCount = 0;
-    int dataStartLine = 0;  // 1-based line of the first data line (0 when none)
+    int dataStartLine = 0; // 1-based line of the first data line (0 when none)
     QList<TBACnet_Var> vars;
 
     bool ok() const { return status == Status::Ok; }
@@ -91,7 +91,7 @@ EdeFreePlace firstFreeWritePlace(const QList<BACnetWriteRow>& rows, int bacnetTy
 // hold), with consecutive positions. The row lists are the tables' rows from row 1; they grow as
 // needed up to kBACnetMaxRows. address goes into the address column (left empty for BACnet types
 // other than 0 and 1, which keep that column empty).
-EdeImportResult Add_EDE_Rows(BACnetAccessData& tables, const QList<TBACnet_Var>& vars,
-                             const QString& address, int bacnetType);
+EdeImportResult Add_EDE_Rows(
+    BACnetAccessData& tables, const QList<TBACnet_Var>& vars, const QString& address, int bacnetType);
 
 } // namespace tarvex

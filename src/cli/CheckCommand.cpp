@@ -26,7 +26,9 @@ const QString kMissing = QStringLiteral("missing: the window would show its defa
 // One line per finding, each starting with the file's name.
 class Report {
 public:
-    explicit Report(Io& io) : io_(io) {}
+    explicit Report(Io& io)
+        : io_(io)
+    { }
 
     void ok(const QString& path) { line(path, QStringLiteral("OK")); }
     void missing(const QString& path) { line(path, kMissing); }
@@ -42,7 +44,10 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    void line(const QString& path, const QString& text) { io_.out << QFileInfo(path).fileName() << ": " << text << '\n'; }
+    void line(const QString& path, const QString& text)
+    {
+        io_.out << QFileInfo(path).fileName() << ": " << text << '\n';
+    }
 
     static QString withoutPath(const QString& text, const QString& path)
     {
@@ -134,8 +139,9 @@ int run(const QStringList& args, Io& io)
     if (!parsed.error.isEmpty())
         return usageError(io, command(), parsed.error);
     if (parsed.positional.size() != 1)
-        return usageError(io, command(), parsed.positional.isEmpty() ? QStringLiteral("CONFIG_DIR is missing")
-                                                                     : QStringLiteral("only one CONFIG_DIR may be given"));
+        return usageError(io, command(),
+            parsed.positional.isEmpty() ? QStringLiteral("CONFIG_DIR is missing")
+                                        : QStringLiteral("only one CONFIG_DIR may be given"));
     const QString configDir = parsed.positional.first();
     if (!QFileInfo(configDir).isDir())
         return usageError(io, command(), QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(configDir)));
@@ -146,11 +152,11 @@ int run(const QStringList& args, Io& io)
         const QString langFile = parsed.values.value(QStringLiteral("lang"));
         const QFileInfo info(langFile);
         if (!info.isFile() || !info.isReadable())
-            return usageError(io, command(), QStringLiteral("the language file %1 cannot be read")
-                                                 .arg(QDir::toNativeSeparators(langFile)));
+            return usageError(io, command(),
+                QStringLiteral("the language file %1 cannot be read").arg(QDir::toNativeSeparators(langFile)));
         if (lang.loadLanguageFile(langFile) == 0)
-            return usageError(io, command(), QStringLiteral("the language file %1 holds no texts")
-                                                 .arg(QDir::toNativeSeparators(langFile)));
+            return usageError(io, command(),
+                QStringLiteral("the language file %1 holds no texts").arg(QDir::toNativeSeparators(langFile)));
     }
 
     tarvex::FolderModel files;
@@ -166,9 +172,7 @@ int run(const QStringList& args, Io& io)
 
 const Command& command()
 {
-    static const Command c{
-        QStringLiteral("check"),
-        QStringLiteral("check CONFIG_DIR [--lang FILE]"),
+    static const Command c{QStringLiteral("check"), QStringLiteral("check CONFIG_DIR [--lang FILE]"),
         QStringLiteral("run the editors' checks on a configuration folder"),
         QStringLiteral("Runs on the files of CONFIG_DIR the checks that each window runs on OK:\n"
                        "Set Communication on ParGen.xml, DALI Access on DALI_Access.xml and\n"

@@ -16,7 +16,7 @@ namespace tarvex::cli {
 // Exit codes of every subcommand.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1; // the work failed; the message went to stderr
-inline constexpr int kExitUsage = 2;   // the command line was wrong; usage went to stderr
+inline constexpr int kExitUsage = 2; // the command line was wrong; usage went to stderr
 
 struct Io {
     QTextStream& out;
@@ -24,10 +24,10 @@ struct Io {
 };
 
 struct Command {
-    QString name;     // the word after tarvex-cli
+    QString name; // the word after tarvex-cli
     QString synopsis; // "compile CONFIG_DIR [--out DIR]"
-    QString summary;  // one line for the command list
-    QString details;  // shown by "tarvex-cli NAME --help"; may be empty
+    QString summary; // one line for the command list
+    QString details; // shown by "tarvex-cli NAME --help"; may be empty
     int (*run)(const QStringList& args, Io& io) = nullptr; // args follow the name
 };
 
@@ -49,7 +49,7 @@ int usageError(Io& io, const Command& command, const QString& message);
 struct ParsedArgs {
     QStringList positional;
     QMap<QString, QString> values; // valued options by name (without "--")
-    QStringList flags;             // boolean options given (without "--")
+    QStringList flags; // boolean options given (without "--")
     bool help = false;
     QString error; // non-empty on an unknown option or a missing value
 };

@@ -23,8 +23,9 @@ int run(const QStringList& args, Io& io)
     if (!parsed.error.isEmpty())
         return usageError(io, command(), parsed.error);
     if (parsed.positional.size() != 1)
-        return usageError(io, command(), parsed.positional.isEmpty() ? QStringLiteral("CONFIG_DIR is missing")
-                                                                     : QStringLiteral("only one CONFIG_DIR may be given"));
+        return usageError(io, command(),
+            parsed.positional.isEmpty() ? QStringLiteral("CONFIG_DIR is missing")
+                                        : QStringLiteral("only one CONFIG_DIR may be given"));
     const QString configDir = parsed.positional.first();
     if (!QFileInfo(configDir).isDir()) {
         io.err << "tarvex-cli compile: " << QDir::toNativeSeparators(configDir) << ": no such folder\n";
@@ -45,8 +46,7 @@ int run(const QStringList& args, Io& io)
     }
     const tarvex::WriteResult written = tarvex::WriteImageFiles(outDir, images);
     for (const QString& path : written.written)
-        io.out << "wrote " << QDir::toNativeSeparators(path) << " ("
-               << QFileInfo(path).size() << " bytes)\n";
+        io.out << "wrote " << QDir::toNativeSeparators(path) << " (" << QFileInfo(path).size() << " bytes)\n";
     if (!written.ok) {
         io.err << written.error << '\n';
         return kExitFailure;
@@ -58,9 +58,7 @@ int run(const QStringList& args, Io& io)
 
 const Command& command()
 {
-    static const Command c{
-        QStringLiteral("compile"),
-        QStringLiteral("compile CONFIG_DIR [--out DIR]"),
+    static const Command c{QStringLiteral("compile"), QStringLiteral("compile CONFIG_DIR [--out DIR]"),
         QStringLiteral("compile a configuration folder into bank1.bin and bank2.bin"),
         QStringLiteral("Reads ParGen.xml, DALI_Access.xml, DALI2_Access.xml and BACnet_Master_Access.xml\n"
                        "from CONFIG_DIR (a missing file keeps its defaults) and writes bank1.bin and\n"

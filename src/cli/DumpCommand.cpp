@@ -20,10 +20,11 @@ int run(const QStringList& args, Io& io)
     if (!parsed.error.isEmpty())
         return usageError(io, command(), parsed.error);
     if (parsed.positional.size() != 1)
-        return usageError(io, command(), parsed.positional.isEmpty() ? QStringLiteral("FILE is missing")
-                                                                     : QStringLiteral("only one FILE may be given"));
-    const tarvex::image::DumpResult dump =
-        tarvex::image::dumpImageFile(parsed.positional.first(), parsed.flags.contains(QStringLiteral("json")));
+        return usageError(io, command(),
+            parsed.positional.isEmpty() ? QStringLiteral("FILE is missing")
+                                        : QStringLiteral("only one FILE may be given"));
+    const tarvex::image::DumpResult dump
+        = tarvex::image::dumpImageFile(parsed.positional.first(), parsed.flags.contains(QStringLiteral("json")));
     if (!dump.ok) {
         io.err << "tarvex-cli dump: " << dump.error << '\n';
         return kExitFailure;
@@ -34,9 +35,7 @@ int run(const QStringList& args, Io& io)
 
 const Command& command()
 {
-    static const Command c{
-        QStringLiteral("dump"),
-        QStringLiteral("dump FILE [--json]"),
+    static const Command c{QStringLiteral("dump"), QStringLiteral("dump FILE [--json]"),
         QStringLiteral("decode a bank1.bin or bank2.bin"),
         QStringLiteral("The file is taken by its length: 2048 bytes is a bank1.bin (every field and\n"
                        "whether the checksum matches), 57600 bytes a bank2.bin (every non-zero record\n"

@@ -37,13 +37,10 @@ QString loadMessage(const tarvex::EdeLoad& load, const tarvex::LanguageTable& la
 
 QJsonObject toJson(int row, const tarvex::TBACnet_Var& v)
 {
-    return QJsonObject{{QStringLiteral("row"), row},
-                       {QStringLiteral("name"), v.object_name},
-                       {QStringLiteral("objectType"), tarvex::Get_ObjType_EDE(v.object_type)},
-                       {QStringLiteral("edeObjectType"), v.object_type},
-                       {QStringLiteral("instance"), v.object_instance},
-                       {QStringLiteral("description"), v.description},
-                       {QStringLiteral("commandable"), v.commandable}};
+    return QJsonObject{{QStringLiteral("row"), row}, {QStringLiteral("name"), v.object_name},
+        {QStringLiteral("objectType"), tarvex::Get_ObjType_EDE(v.object_type)},
+        {QStringLiteral("edeObjectType"), v.object_type}, {QStringLiteral("instance"), v.object_instance},
+        {QStringLiteral("description"), v.description}, {QStringLiteral("commandable"), v.commandable}};
 }
 
 // Columns padded to their widest cell; the description, last, is not padded.
@@ -56,8 +53,8 @@ QString table(const QList<tarvex::TBACnet_Var>& vars, const tarvex::LanguageTabl
     for (qsizetype i = 0; i < vars.size(); ++i) {
         const tarvex::TBACnet_Var& v = vars.at(i);
         rows.append({QString::number(i + 1), v.object_name, tarvex::Get_ObjType_EDE(v.object_type),
-                     QString::number(v.object_instance), v.commandable ? QStringLiteral("Y") : QStringLiteral("N"),
-                     v.description});
+            QString::number(v.object_instance), v.commandable ? QStringLiteral("Y") : QStringLiteral("N"),
+            v.description});
     }
     std::array<qsizetype, kColumns> widths{};
     for (const auto& row : rows) {
@@ -86,8 +83,9 @@ int run(const QStringList& args, Io& io)
     if (!parsed.error.isEmpty())
         return usageError(io, command(), parsed.error);
     if (parsed.positional.size() != 1)
-        return usageError(io, command(), parsed.positional.isEmpty() ? QStringLiteral("FILE is missing")
-                                                                     : QStringLiteral("only one FILE may be given"));
+        return usageError(io, command(),
+            parsed.positional.isEmpty() ? QStringLiteral("FILE is missing")
+                                        : QStringLiteral("only one FILE may be given"));
     const QString path = parsed.positional.first();
     const bool json = parsed.flags.contains(QStringLiteral("json"));
 
@@ -118,9 +116,7 @@ int run(const QStringList& args, Io& io)
 
 const Command& command()
 {
-    static const Command c{
-        QStringLiteral("ede"),
-        QStringLiteral("ede FILE [--json]"),
+    static const Command c{QStringLiteral("ede"), QStringLiteral("ede FILE [--json]"),
         QStringLiteral("list the objects of a BACnet EDE file as the import would"),
         QStringLiteral("Reads FILE as the Import EDE button of Set BACnet Access does and lists the\n"
                        "objects it would offer: row, name, object type, instance, whether the object\n"

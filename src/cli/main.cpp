@@ -28,7 +28,7 @@ QString programUsage()
     text += QStringLiteral("\nExit codes: 0 done, 1 failed, 2 wrong command line.\n");
     return text;
 }
-}
+} // namespace
 
 Registration::Registration(const Command& command)
 {

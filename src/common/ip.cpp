@@ -24,7 +24,7 @@ bool splitFour(const QString& text, std::array<QString, 4>& parts)
     parts[3] = rest;
     return true;
 }
-}
+} // namespace
 
 bool Check_IP_Address(const QString& text)
 {

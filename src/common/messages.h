@@ -2,9 +2,9 @@
 // The three kinds of message box the program shows. Windows show them through this interface
 // so that tests can answer them (ScriptedMessages); the Qt boxes live in common/gui.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QList>
 
 namespace tarvex {
 

@@ -29,7 +29,10 @@ std::optional<qint64> parseInt64(const QString& text);
 qint32 intOr(const QString& text, qint32 fallback);
 
 // The checks' reading of a number: intOr(text, -1).
-inline qint32 checkInt(const QString& text) { return intOr(text, -1); }
+inline qint32 checkInt(const QString& text)
+{
+    return intOr(text, -1);
+}
 
 // True when checkInt(text) lies in [low, high].
 bool intInRange(const QString& text, qint64 low, qint64 high);

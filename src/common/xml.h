@@ -22,8 +22,8 @@ struct XmlLoad {
     enum class Status { Ok, Missing, Unreadable, Malformed };
     Status status = Status::Missing;
     QDomDocument doc;
-    QString error;  // parser or system message when not Ok
-    int line = 0;   // for Malformed
+    QString error; // parser or system message when not Ok
+    int line = 0; // for Malformed
     int column = 0; // for Malformed
 
     bool ok() const { return status == Status::Ok; }
@@ -67,7 +67,9 @@ public:
 
     private:
         friend class XmlBuilder;
-        explicit Element(qsizetype index) : index_(index) {}
+        explicit Element(qsizetype index)
+            : index_(index)
+        { }
         qsizetype index_ = -1;
     };
 

@@ -44,34 +44,29 @@ qsizetype storedSetAccessCount(const QList<SetAccessRule>& rules)
 
 const QStringList& daliFunctionNames()
 {
-    static const QStringList list{
-        QStringLiteral("Function Null"), QStringLiteral("Multiplication"), QStringLiteral("Division"),
-        QStringLiteral("Addition"),      QStringLiteral("Subtraction"),    QStringLiteral("Set Out"),
-        QStringLiteral("Dim Up"),        QStringLiteral("Dim Down"),       QStringLiteral("Toggle"),
-        QStringLiteral("Ramp Start"),    QStringLiteral("Ramp Stop")};
+    static const QStringList list{QStringLiteral("Function Null"), QStringLiteral("Multiplication"),
+        QStringLiteral("Division"), QStringLiteral("Addition"), QStringLiteral("Subtraction"),
+        QStringLiteral("Set Out"), QStringLiteral("Dim Up"), QStringLiteral("Dim Down"), QStringLiteral("Toggle"),
+        QStringLiteral("Ramp Start"), QStringLiteral("Ramp Stop")};
     return list;
 }
 
 const QStringList& daliConditions()
 {
-    static const QStringList list{
-        QStringLiteral("No Condition"),          kWhenEqual,
-        QStringLiteral("When Lower to Value"),   QStringLiteral("When Greater to Value"),
-        kAndLogic,                               QStringLiteral("OR Logic with Value"),
-        QStringLiteral("XOR Logic with Value"),  kNandLogic,
-        QStringLiteral("NOR Logic with Value")};
+    static const QStringList list{QStringLiteral("No Condition"), kWhenEqual, QStringLiteral("When Lower to Value"),
+        QStringLiteral("When Greater to Value"), kAndLogic, QStringLiteral("OR Logic with Value"),
+        QStringLiteral("XOR Logic with Value"), kNandLogic, QStringLiteral("NOR Logic with Value")};
     return list;
 }
 
 const QStringList& daliEvents()
 {
-    static const QStringList list{
-        QStringLiteral("Button Released"), QStringLiteral("Button Pressed"),  QStringLiteral("Short Press"),
-        QStringLiteral("Double Press"),    QStringLiteral("Long Press Start"), QStringLiteral("Long Press Repeat"),
-        QStringLiteral("Long Press Stop"), QStringLiteral("Button Free"),     QStringLiteral("Button Stuck"),
-        QStringLiteral("No Movement"),     QStringLiteral("Movement"),        QStringLiteral("Vacant"),
-        QStringLiteral("Still Vacant"),    QStringLiteral("Occupied"),        QStringLiteral("Still Occupied"),
-        QStringLiteral("Presence Sensor"), QStringLiteral("Movement Sensor")};
+    static const QStringList list{QStringLiteral("Button Released"), QStringLiteral("Button Pressed"),
+        QStringLiteral("Short Press"), QStringLiteral("Double Press"), QStringLiteral("Long Press Start"),
+        QStringLiteral("Long Press Repeat"), QStringLiteral("Long Press Stop"), QStringLiteral("Button Free"),
+        QStringLiteral("Button Stuck"), QStringLiteral("No Movement"), QStringLiteral("Movement"),
+        QStringLiteral("Vacant"), QStringLiteral("Still Vacant"), QStringLiteral("Occupied"),
+        QStringLiteral("Still Occupied"), QStringLiteral("Presence Sensor"), QStringLiteral("Movement Sensor")};
     return list;
 }
 
@@ -89,20 +84,18 @@ const QStringList& daliDevSen()
 
 const QStringList& daliDeviceTypes()
 {
-    static const QStringList list{
-        QStringLiteral("Fluorescent Lamp"), QStringLiteral("Emergency Lamp"), QStringLiteral("High Voltage Discharge"),
-        QStringLiteral("Alogen Lamp"),      QStringLiteral("Dimmer"),         QStringLiteral("Converter"),
-        QStringLiteral("Led Lamp"),         QStringLiteral("Actuator On Off"), QStringLiteral("Color Control"),
-        QStringLiteral("Sequencer")};
+    static const QStringList list{QStringLiteral("Fluorescent Lamp"), QStringLiteral("Emergency Lamp"),
+        QStringLiteral("High Voltage Discharge"), QStringLiteral("Alogen Lamp"), QStringLiteral("Dimmer"),
+        QStringLiteral("Converter"), QStringLiteral("Led Lamp"), QStringLiteral("Actuator On Off"),
+        QStringLiteral("Color Control"), QStringLiteral("Sequencer")};
     return list;
 }
 
 const QStringList& daliSensorTypes()
 {
-    static const QStringList list{
-        QStringLiteral("Generic Input"),    QStringLiteral("Push Button"),  QStringLiteral("Absolute Input"),
-        QStringLiteral("Occupancy Sensor"), QStringLiteral("Light Sensor"), QStringLiteral("Color Sensor"),
-        QStringLiteral("Relative Input")};
+    static const QStringList list{QStringLiteral("Generic Input"), QStringLiteral("Push Button"),
+        QStringLiteral("Absolute Input"), QStringLiteral("Occupancy Sensor"), QStringLiteral("Light Sensor"),
+        QStringLiteral("Color Sensor"), QStringLiteral("Relative Input")};
     return list;
 }
 

@@ -11,10 +11,10 @@
 
 namespace tarvex {
 
-inline constexpr int kDaliDeviceCount = 64;      // short addresses 0 to 63
-inline constexpr int kDaliFunctionRows = 250;    // the Functions table; row k is function k
-inline constexpr int kDaliSetAccessRows = 256;   // the Set Access table
-inline constexpr int kDaliPositionMax = 1440;    // last place of the internal data array
+inline constexpr int kDaliDeviceCount = 64; // short addresses 0 to 63
+inline constexpr int kDaliFunctionRows = 250; // the Functions table; row k is function k
+inline constexpr int kDaliSetAccessRows = 256; // the Set Access table
+inline constexpr int kDaliPositionMax = 1440; // last place of the internal data array
 
 // Recall level texts, stored exactly as written.
 inline const QString kRecallNone = QStringLiteral("None");
@@ -85,15 +85,15 @@ qsizetype storedFunctionCount(const QList<FunctionRule>& functions);
 qsizetype storedSetAccessCount(const QList<SetAccessRule>& rules);
 
 // The vocabulary of the rule fields, each in display order; texts are stored exactly as here.
-const QStringList& daliFunctionNames();   // 11 operations of a function rule
-const QStringList& daliConditions();      // 9 conditions
-const QStringList& daliEvents();          // 17 events offered for a function's Event / Value
-const QStringList& daliChannels();        // 81: "DALI Channel 0".."63", "DALI Group 1".."16", "DALI Broadcast"
-const QStringList& daliDevSen();          // "Device", "Sensor"
-const QStringList& daliDeviceTypes();     // 10 types of a device
-const QStringList& daliSensorTypes();     // 7 types of a sensor
-const QStringList& daliNumBytes();        // "1", "2"
-const QStringList& daliRecallLevels();    // "None" and the two recall texts
+const QStringList& daliFunctionNames(); // 11 operations of a function rule
+const QStringList& daliConditions(); // 9 conditions
+const QStringList& daliEvents(); // 17 events offered for a function's Event / Value
+const QStringList& daliChannels(); // 81: "DALI Channel 0".."63", "DALI Group 1".."16", "DALI Broadcast"
+const QStringList& daliDevSen(); // "Device", "Sensor"
+const QStringList& daliDeviceTypes(); // 10 types of a device
+const QStringList& daliSensorTypes(); // 7 types of a sensor
+const QStringList& daliNumBytes(); // "1", "2"
+const QStringList& daliRecallLevels(); // "None" and the two recall texts
 
 inline const QString kDaliDevice = QStringLiteral("Device");
 inline const QString kDaliSensor = QStringLiteral("Sensor");

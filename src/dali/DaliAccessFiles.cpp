@@ -1,6 +1,5 @@
 #include "dali/DaliAccessFiles.h"
 
-
 namespace tarvex {
 
 namespace {
@@ -11,9 +10,18 @@ const QString kNo = QStringLiteral("N");
 const QString kOne = QStringLiteral("1");
 const QString kZero = QStringLiteral("0");
 
-QString deviceKey(int n) { return QStringLiteral("DALI_ID_DEVICE_%1").arg(n); }
-QString minMaxKey(int n) { return deviceKey(n) + QStringLiteral("_MIN_MAN_VALUE"); }
-QString recallKey(int n) { return deviceKey(n) + QStringLiteral("_RECALL_LEVEL"); }
+QString deviceKey(int n)
+{
+    return QStringLiteral("DALI_ID_DEVICE_%1").arg(n);
+}
+QString minMaxKey(int n)
+{
+    return deviceKey(n) + QStringLiteral("_MIN_MAN_VALUE");
+}
+QString recallKey(int n)
+{
+    return deviceKey(n) + QStringLiteral("_RECALL_LEVEL");
+}
 
 // The text of a child that exists; an element with element children reads as empty text (it
 // exists, so the default does not apply, and it matches none of the values looked for).
@@ -54,7 +62,8 @@ Dali2Lists findLists(const QDomDocument& doc, const QString& path)
     if (lists.setAccess.isNull())
         missing.append(kDali2SetAccessList);
     if (missing.size() == 1)
-        lists.error = QStringLiteral("%1: the element %2 is missing from %3").arg(path, missing.first(), kDali2AccessRoot);
+        lists.error
+            = QStringLiteral("%1: the element %2 is missing from %3").arg(path, missing.first(), kDali2AccessRoot);
     else if (missing.size() == 2)
         lists.error = QStringLiteral("%1: the elements %2 and %3 are missing from %4")
                           .arg(path, missing.at(0), missing.at(1), kDali2AccessRoot);
@@ -111,8 +120,7 @@ int readRows(const QDomElement& list, int limit, QList<Rule>& out, Reader read)
 }
 
 // Loads path and records its status and any fault in result; true when there is a document to read.
-template <typename Result>
-bool loadInto(Result& result, const QString& path, XmlLoad& load)
+template <typename Result> bool loadInto(Result& result, const QString& path, XmlLoad& load)
 {
     load = loadXmlFile(path);
     result.status = load.status;
@@ -174,48 +182,45 @@ Dali2RulesRead Load_DALI2_Access(const QString& path)
     const int functionRows = readRows(lists.functions, kDaliFunctionRows, result.functions, readFunction);
     if (functionRows > kDaliFunctionRows)
         faults.append(QStringLiteral("%1: %2 function rows, only the first %3 are read")
-                          .arg(path).arg(functionRows).arg(kDaliFunctionRows));
+                          .arg(path)
+                          .arg(functionRows)
+                          .arg(kDaliFunctionRows));
     const int ruleRows = readRows(lists.setAccess, kDaliSetAccessRows, result.rules, readSetAccess);
     if (ruleRows > kDaliSetAccessRows)
         faults.append(QStringLiteral("%1: %2 set-access rows, only the first %3 are read")
-                          .arg(path).arg(ruleRows).arg(kDaliSetAccessRows));
+                          .arg(path)
+                          .arg(ruleRows)
+                          .arg(kDaliSetAccessRows));
     result.error = faults.join(QLatin1Char('\n'));
     return result;
 }
 
-SaveResult Save_DALI2_Access(const QString& path, const QList<FunctionRule>& functions,
-                             const QList<SetAccessRule>& rules)
+SaveResult Save_DALI2_Access(
+    const QString& path, const QList<FunctionRule>& functions, const QList<SetAccessRule>& rules)
 {
     XmlBuilder xml(kDali2AccessRoot);
     const auto functionList = xml.addElement(xml.root(), kDali2FunctionsList);
     const qsizetype functionCount = storedFunctionCount(functions);
     for (qsizetype i = 0; i < functionCount; ++i) {
         const FunctionRule& f = functions.at(i);
-        xml.addEmptyElement(functionList, kRow, {{QStringLiteral("Function"), f.Function},
-                     {QStringLiteral("Condition"), f.Condition},
-                     {QStringLiteral("Value"), f.Value},
-                     {QStringLiteral("Channel"), f.Channel},
-                     {QStringLiteral("Val"), f.Val},
-                     {QStringLiteral("Next_Function"), f.Next_Function},
-                     {QStringLiteral("Mnemonic"), f.Mnemonic}});
+        xml.addEmptyElement(functionList, kRow,
+            {{QStringLiteral("Function"), f.Function}, {QStringLiteral("Condition"), f.Condition},
+                {QStringLiteral("Value"), f.Value}, {QStringLiteral("Channel"), f.Channel},
+                {QStringLiteral("Val"), f.Val}, {QStringLiteral("Next_Function"), f.Next_Function},
+                {QStringLiteral("Mnemonic"), f.Mnemonic}});
     }
 
     const auto ruleList = xml.addElement(xml.root(), kDali2SetAccessList);
     const qsizetype ruleCount = storedSetAccessCount(rules);
     for (qsizetype i = 0; i < ruleCount; ++i) {
         const SetAccessRule& r = rules.at(i);
-        xml.addEmptyElement(ruleList, kRow, {{QStringLiteral("Enable"), r.Enable ? kYes : kNo},
-                     {QStringLiteral("DeviceSensor"), r.DeviceSensor},
-                     {QStringLiteral("Type"), r.Type},
-                     {QStringLiteral("ChannelNumber"), r.ChannelNumber},
-                     {QStringLiteral("Instance"), r.Instance},
-                     {QStringLiteral("Command"), r.Command},
-                     {QStringLiteral("TimeSend"), r.TimeSend},
-                     {QStringLiteral("TimeOut"), r.TimeOut},
-                     {QStringLiteral("Function"), r.Function},
-                     {QStringLiteral("Position"), r.Position},
-                     {QStringLiteral("NumBytes"), r.NumBytes},
-                     {QStringLiteral("Mnemonic"), r.Mnemonic}});
+        xml.addEmptyElement(ruleList, kRow,
+            {{QStringLiteral("Enable"), r.Enable ? kYes : kNo}, {QStringLiteral("DeviceSensor"), r.DeviceSensor},
+                {QStringLiteral("Type"), r.Type}, {QStringLiteral("ChannelNumber"), r.ChannelNumber},
+                {QStringLiteral("Instance"), r.Instance}, {QStringLiteral("Command"), r.Command},
+                {QStringLiteral("TimeSend"), r.TimeSend}, {QStringLiteral("TimeOut"), r.TimeOut},
+                {QStringLiteral("Function"), r.Function}, {QStringLiteral("Position"), r.Position},
+                {QStringLiteral("NumBytes"), r.NumBytes}, {QStringLiteral("Mnemonic"), r.Mnemonic}});
     }
     return saveXml(path, xml);
 }
@@ -240,8 +245,8 @@ Dali2PositionsRead Read_DALI2_Enabled_Positions(const QString& path)
     return result;
 }
 
-DaliAccessRead Load_DALI_Access_Data(const QString& deviceFile, const QString& rulesFile,
-                                     const DaliDeviceDefaults& defaults)
+DaliAccessRead Load_DALI_Access_Data(
+    const QString& deviceFile, const QString& rulesFile, const DaliDeviceDefaults& defaults)
 {
     DaliAccessRead result;
     const DaliDevicesRead devices = Load_DALI_Access(deviceFile, defaults);
@@ -256,8 +261,7 @@ DaliAccessRead Load_DALI_Access_Data(const QString& deviceFile, const QString& r
     return result;
 }
 
-DaliAccessSave Save_DALI_Access_Data(const QString& deviceFile, const QString& rulesFile,
-                                     const DaliAccessData& data)
+DaliAccessSave Save_DALI_Access_Data(const QString& deviceFile, const QString& rulesFile, const DaliAccessData& data)
 {
     DaliAccessSave result;
     SaveResult saved = Save_DALI_Access(deviceFile, data.Devices);

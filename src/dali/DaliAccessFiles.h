@@ -16,9 +16,9 @@ inline const QString kDali2FunctionsList = QStringLiteral("DALI2_Functions_Rules
 inline const QString kDali2SetAccessList = QStringLiteral("DALI2_SetAccess_Rules");
 
 struct DaliDevicesRead {
-    DaliDevices devices{};  // what could be read; defaults elsewhere
+    DaliDevices devices{}; // what could be read; defaults elsewhere
     XmlLoad::Status status = XmlLoad::Status::Missing;
-    QString error;          // "<file>: <fault>" when the file exists but cannot be read
+    QString error; // "<file>: <fault>" when the file exists but cannot be read
 
     bool failed() const { return !error.isEmpty(); }
 };
@@ -35,8 +35,8 @@ DaliDevicesRead Load_DALI_Access(const QString& path, const DaliDeviceDefaults& 
 SaveResult Save_DALI_Access(const QString& path, const DaliDevices& devices);
 
 struct Dali2RulesRead {
-    QList<FunctionRule> functions;  // row i of the file is table row i+1; at most 250
-    QList<SetAccessRule> rules;     // at most 256
+    QList<FunctionRule> functions; // row i of the file is table row i+1; at most 250
+    QList<SetAccessRule> rules; // at most 256
     XmlLoad::Status status = XmlLoad::Status::Missing;
     // Empty when everything could be read. Otherwise one text naming the file and the fault:
     // not readable, not well-formed (line and column), a missing DALI2_Access,
@@ -54,8 +54,8 @@ Dali2RulesRead Load_DALI2_Access(const QString& path);
 // Save_DALI2_Access: both lists, always, functions first. Each list is written from its first
 // row down to, not including, the first row whose key (Function / DeviceSensor) is empty after
 // trimming; every attribute in its fixed order, texts unchanged, Enable as "Y" / "N".
-SaveResult Save_DALI2_Access(const QString& path, const QList<FunctionRule>& functions,
-                             const QList<SetAccessRule>& rules);
+SaveResult Save_DALI2_Access(
+    const QString& path, const QList<FunctionRule>& functions, const QList<SetAccessRule>& rules);
 
 // The Position texts of the set-access rows whose Enable is exactly "Y" or absent, in file
 // order, for the BACnet write table. Every row of DALI2_SetAccess_Rules counts (no stop at an
@@ -63,7 +63,7 @@ SaveResult Save_DALI2_Access(const QString& path, const QList<FunctionRule>& fun
 struct Dali2PositionsRead {
     QStringList positions;
     XmlLoad::Status status = XmlLoad::Status::Missing;
-    QString error;  // as in Dali2RulesRead (without the row-count fault)
+    QString error; // as in Dali2RulesRead (without the row-count fault)
 
     bool failed() const { return !error.isEmpty(); }
 };
@@ -72,10 +72,10 @@ Dali2PositionsRead Read_DALI2_Enabled_Positions(const QString& path);
 // Both files into one model (the window's and the command-line check's reading).
 struct DaliAccessRead {
     DaliAccessData data;
-    QStringList errors;  // at most one per file, device file first
+    QStringList errors; // at most one per file, device file first
 };
-DaliAccessRead Load_DALI_Access_Data(const QString& deviceFile, const QString& rulesFile,
-                                     const DaliDeviceDefaults& defaults = {});
+DaliAccessRead Load_DALI_Access_Data(
+    const QString& deviceFile, const QString& rulesFile, const DaliDeviceDefaults& defaults = {});
 
 // Writes the device file, then the rules file. A failure stops there: a device file already
 // written stays written. error is "<file>: <system error text>".
@@ -84,7 +84,6 @@ struct DaliAccessSave {
     QString failedFile;
     QString error;
 };
-DaliAccessSave Save_DALI_Access_Data(const QString& deviceFile, const QString& rulesFile,
-                                     const DaliAccessData& data);
+DaliAccessSave Save_DALI_Access_Data(const QString& deviceFile, const QString& rulesFile, const DaliAccessData& data);
 
 } // namespace tarvex

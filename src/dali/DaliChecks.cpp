@@ -27,7 +27,7 @@ int conditionMessage(const QString& requiredCondition)
         return 2564;
     if (requiredCondition == daliConditions().at(7)) // "NAND Logic with Value"
         return 2565;
-    return 2566;                                     // "AND Logic with Value"
+    return 2566; // "AND Logic with Value"
 }
 
 } // namespace
@@ -56,8 +56,8 @@ bool Is_Valid_Float(const QString& text, QChar separator)
     return ok && std::isfinite(value);
 }
 
-std::optional<DaliCheckFailure> Controllo_dati(const DaliAccessData& data, const LanguageTable& lang,
-                                               QChar decimalSeparator)
+std::optional<DaliCheckFailure> Controllo_dati(
+    const DaliAccessData& data, const LanguageTable& lang, QChar decimalSeparator)
 {
     // Functions: every row before the first empty Function; N is their count.
     const qsizetype functionCount = storedFunctionCount(data.Functions);

@@ -22,15 +22,15 @@ QChar Get_Decimal_Separator();
 bool Is_Valid_Float(const QString& text, QChar separator);
 
 struct DaliCheckFailure {
-    int textIndex = 0;  // the LanguageTable index of the message
-    QString message;    // the finished text, row number (and bound) filled in
+    int textIndex = 0; // the LanguageTable index of the message
+    QString message; // the finished text, row number (and bound) filled in
 };
 
 // Controllo_dati: every check in its fixed order; the first failure, or nullopt when all pass.
 // Functions rows 1..N (N = rows before the first empty Function), their Next_Function against N,
 // then the enabled set-access rules before the first empty DeviceSensor.
-std::optional<DaliCheckFailure> Controllo_dati(const DaliAccessData& data, const LanguageTable& lang,
-                                               QChar decimalSeparator);
+std::optional<DaliCheckFailure> Controllo_dati(
+    const DaliAccessData& data, const LanguageTable& lang, QChar decimalSeparator);
 // The same with the separator of Get_Decimal_Separator().
 std::optional<DaliCheckFailure> Controllo_dati(const DaliAccessData& data, const LanguageTable& lang);
 

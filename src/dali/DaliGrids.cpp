@@ -19,8 +19,8 @@ QStringList textsOf(const LanguageTable& lang, std::initializer_list<int> indexe
 // The fields of a rule in column order 2..12 (Enable, column 1, is a check box).
 std::array<QString*, 11> ruleTexts(SetAccessRule& r)
 {
-    return {&r.DeviceSensor, &r.Type, &r.ChannelNumber, &r.Instance, &r.Command, &r.TimeSend,
-            &r.TimeOut, &r.Function, &r.Position, &r.NumBytes, &r.Mnemonic};
+    return {&r.DeviceSensor, &r.Type, &r.ChannelNumber, &r.Instance, &r.Command, &r.TimeSend, &r.TimeOut, &r.Function,
+        &r.Position, &r.NumBytes, &r.Mnemonic};
 }
 
 // The fields of a function in column order 1..7.

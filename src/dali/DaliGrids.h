@@ -17,8 +17,20 @@ enum : int { Label = 0, Enable = 1, MinMax = 2, Recall = 3, Count = 4 };
 // Set Access table: row r (1..256) is rule r; the columns follow the file's attribute order.
 namespace RuleCol {
 enum : int {
-    Number = 0, Enable, DeviceSensor, Type, ChannelNumber, Instance, Command, TimeSend, TimeOut,
-    Function, Position, NumBytes, Mnemonic, Count
+    Number = 0,
+    Enable,
+    DeviceSensor,
+    Type,
+    ChannelNumber,
+    Instance,
+    Command,
+    TimeSend,
+    TimeOut,
+    Function,
+    Position,
+    NumBytes,
+    Mnemonic,
+    Count
 };
 }
 

@@ -21,7 +21,10 @@ namespace {
 const QString kNotCompiled = QStringLiteral(" The configuration was not compiled; no image was written.");
 const QString kNotStarted = QStringLiteral(" The update was not started.");
 
-QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 QString fault(const QString& path, const QString& what)
 {
@@ -54,7 +57,11 @@ std::optional<QString> load(const QString& path, Source& source)
         QString reason = loaded.error;
         if (reason.endsWith(QLatin1Char('.')))
             reason.chop(1);
-        return fault(path, QStringLiteral("not well-formed XML at line %1, column %2 (%3).").arg(loaded.line).arg(loaded.column).arg(reason));
+        return fault(path,
+            QStringLiteral("not well-formed XML at line %1, column %2 (%3).")
+                .arg(loaded.line)
+                .arg(loaded.column)
+                .arg(reason));
     }
     }
     return std::nullopt;
@@ -78,7 +85,10 @@ QString attrText(const QDomElement& row, const QString& name)
     return attributeValue(row, name).value_or(QString());
 }
 
-bool isFlag(const QString& text) { return trimUpper(text) == QLatin1String("Y"); }
+bool isFlag(const QString& text)
+{
+    return trimUpper(text) == QLatin1String("Y");
+}
 
 // ---- ParGen.xml -> general parameters; returns the BACnet type ----
 
@@ -106,7 +116,8 @@ int readParGen(const QDomElement& root, GeneralParameters& g)
     for (const AddressKeys& a : addresses) {
         for (int i = 0; i < 4; ++i) {
             const QString key = QLatin1String(a.prefix) + QString::number(i + 1);
-            (*a.field)[std::size_t(i)] = quint8(keyInt(root, key, a.fallback[std::size_t(i)], a.missing[std::size_t(i)]));
+            (*a.field)[std::size_t(i)]
+                = quint8(keyInt(root, key, a.fallback[std::size_t(i)], a.missing[std::size_t(i)]));
         }
     }
     const auto gatewayOn = childText(root, QStringLiteral("BACnet_EN_GAT"));
@@ -116,7 +127,8 @@ int readParGen(const QDomElement& root, GeneralParameters& g)
     g.bacnetIpPort = quint16(keyInt(root, QStringLiteral("BACnet_PORT"), 47808, 47808));
 
     QString name = QStringLiteral("devicename1");
-    if (const auto text = childText(root, type == 0 ? QStringLiteral("BACnet_NAME_STA") : QStringLiteral("BACnet_Ser_NAME_STA")))
+    if (const auto text
+        = childText(root, type == 0 ? QStringLiteral("BACnet_NAME_STA") : QStringLiteral("BACnet_Ser_NAME_STA")))
         name = *text;
     g.deviceName = {};
     for (qsizetype i = 0; i < std::min<qsizetype>(15, name.size()); ++i)
@@ -195,7 +207,8 @@ std::optional<QString> readInputRules(const QString& path, const QDomElement& li
         if (r.deviceSensor == 1) {
             const auto numBytes = attributeValue(e, QStringLiteral("NumBytes"));
             if (!numBytes)
-                return fault(path, QStringLiteral("set-access rule %1 is a sensor rule without a NumBytes attribute.").arg(row));
+                return fault(
+                    path, QStringLiteral("set-access rule %1 is a sensor rule without a NumBytes attribute.").arg(row));
             r.twoBytes = intOr(*numBytes, 0) == 2 ? 1 : 0;
         }
         r.command = quint8(attrInt(e, QStringLiteral("Command"), 0, 0));
@@ -241,7 +254,7 @@ void compileSlaveAddress(const QString& text, int bacnetType, BACnetRuleRecord& 
             from = dot + 1;
         }
         const QString parts[4] = {address.left(dots[0]), address.mid(dots[0] + 1, dots[1] - dots[0] - 1),
-                                  address.mid(dots[1] + 1, dots[2] - dots[1] - 1), address.mid(dots[2] + 1)};
+            address.mid(dots[1] + 1, dots[2] - dots[1] - 1), address.mid(dots[2] + 1)};
         // a*2^24 + b*2^16 + c*2^8 + d as a sum, so an oversized part carries; stored d first.
         quint32 value = 0;
         for (const QString& part : parts)
@@ -328,7 +341,8 @@ int readBACnetRules(const QDomElement& readList, const QDomElement& writeList, i
     int index = 0;
     for (const bool write : {false, true}) {
         const QDomElement& list = write ? writeList : readList;
-        for (QDomElement e = list.firstChildElement(); !e.isNull() && index < kBACnetRuleCount; e = e.nextSiblingElement()) {
+        for (QDomElement e = list.firstChildElement(); !e.isNull() && index < kBACnetRuleCount;
+             e = e.nextSiblingElement()) {
             const auto enable = attributeValue(e, QStringLiteral("Enable"));
             if (enable && trimUpper(*enable) == QLatin1String("N"))
                 continue;
@@ -351,7 +365,7 @@ ConfigurationFiles ConfigurationFiles::inFolder(const QString& configDir)
 {
     const QDir dir(configDir);
     return {dir.filePath(QStringLiteral("ParGen.xml")), dir.filePath(QStringLiteral("DALI_Access.xml")),
-            dir.filePath(QStringLiteral("DALI2_Access.xml")), dir.filePath(QStringLiteral("BACnet_Master_Access.xml"))};
+        dir.filePath(QStringLiteral("DALI2_Access.xml")), dir.filePath(QStringLiteral("BACnet_Master_Access.xml"))};
 }
 
 CompileResult CompileConfiguration(const ConfigurationFiles& files, QChar decimalSeparator)
@@ -385,9 +399,11 @@ CompileResult CompileConfiguration(const ConfigurationFiles& files, QChar decima
             return failed(fault(files.dali2Access, QStringLiteral("the element DALI2_Access is missing.")));
         const QDomElement setAccess = childElement(root, QStringLiteral("DALI2_SetAccess_Rules"));
         const QDomElement functions = childElement(root, QStringLiteral("DALI2_Functions_Rules"));
-        for (const auto& [list, name] : {std::pair{setAccess, "DALI2_SetAccess_Rules"}, std::pair{functions, "DALI2_Functions_Rules"}}) {
+        for (const auto& [list, name] :
+            {std::pair{setAccess, "DALI2_SetAccess_Rules"}, std::pair{functions, "DALI2_Functions_Rules"}}) {
             if (list.isNull())
-                return failed(fault(files.dali2Access, QStringLiteral("the list %1 is missing from DALI2_Access.").arg(QLatin1String(name))));
+                return failed(fault(files.dali2Access,
+                    QStringLiteral("the list %1 is missing from DALI2_Access.").arg(QLatin1String(name))));
         }
         if (const auto error = readInputRules(files.dali2Access, setAccess, *tables, result.inputRules))
             return failed(*error);
@@ -405,7 +421,8 @@ CompileResult CompileConfiguration(const ConfigurationFiles& files, QChar decima
         const QDomElement writeList = childElement(root, QStringLiteral("BACnet_Write"));
         for (const auto& [list, name] : {std::pair{readList, "BACnet_Read"}, std::pair{writeList, "BACnet_Write"}}) {
             if (list.isNull())
-                return failed(fault(files.bacnetMasterAccess, QStringLiteral("the list %1 is missing.").arg(QLatin1String(name))));
+                return failed(fault(
+                    files.bacnetMasterAccess, QStringLiteral("the list %1 is missing.").arg(QLatin1String(name))));
         }
         result.bacnetRecords = readBACnetRules(readList, writeList, result.bacnetType, *tables);
         g.bacnetRecordCount = quint32(result.bacnetRecords);
@@ -432,13 +449,15 @@ WriteResult WriteImageFiles(const QString& binDir, const CompileResult& images)
     const QString bank1 = dir.filePath(QStringLiteral("bank1.bin"));
     const QString bank2 = dir.filePath(QStringLiteral("bank2.bin"));
     if (const SaveResult saved = saveFileAtomically(bank1, images.bank1); !saved.ok) {
-        result.error = QStringLiteral("%1 could not be written: %2. The images were not written.").arg(native(bank1), saved.error);
+        result.error = QStringLiteral("%1 could not be written: %2. The images were not written.")
+                           .arg(native(bank1), saved.error);
         return result;
     }
     result.written << bank1;
     if (const SaveResult saved = saveFileAtomically(bank2, images.bank2); !saved.ok) {
         result.incomplete = true;
-        result.error = QStringLiteral("In the folder %1, bank1.bin was written but bank2.bin could not be: %2. The images are incomplete.")
+        result.error = QStringLiteral(
+            "In the folder %1, bank1.bin was written but bank2.bin could not be: %2. The images are incomplete.")
                            .arg(native(binDir), saved.error);
         return result;
     }

@@ -13,9 +13,9 @@ namespace tarvex {
 // The four files of a configuration. An empty path or a file that does not exist counts as a
 // missing file: its part of the images keeps its default content.
 struct ConfigurationFiles {
-    QString parGen;             // ParGen.xml
-    QString daliAccess;         // DALI_Access.xml
-    QString dali2Access;        // DALI2_Access.xml
+    QString parGen; // ParGen.xml
+    QString daliAccess; // DALI_Access.xml
+    QString dali2Access; // DALI2_Access.xml
     QString bacnetMasterAccess; // BACnet_Master_Access.xml
 
     // The four files by their usual names inside a configuration folder.
@@ -24,7 +24,7 @@ struct ConfigurationFiles {
 
 struct CompileResult {
     bool ok = false;
-    QString error;    // when !ok: names the file and the fault, for the user
+    QString error; // when !ok: names the file and the fault, for the user
     QByteArray bank1; // 2048 bytes when ok
     QByteArray bank2; // 57600 bytes when ok
 
@@ -37,14 +37,14 @@ struct CompileResult {
 
 // Compiles the configuration. The files are only read; nothing is written. decimalSeparator is
 // the user's decimal separator for the function values.
-CompileResult CompileConfiguration(const ConfigurationFiles& files,
-                                   QChar decimalSeparator = image::systemDecimalSeparator());
+CompileResult CompileConfiguration(
+    const ConfigurationFiles& files, QChar decimalSeparator = image::systemDecimalSeparator());
 
 struct WriteResult {
     bool ok = false;
     // bank1.bin was replaced but bank2.bin was not: the pair on disk does not belong together.
     bool incomplete = false;
-    QString error;       // when !ok, for the user
+    QString error; // when !ok, for the user
     QStringList written; // paths of the files replaced, in order
 };
 
@@ -54,7 +54,7 @@ WriteResult WriteImageFiles(const QString& binDir, const CompileResult& images);
 
 // Step 5 of the main window: compile, then write into binDir. Returns an empty text on success,
 // else the message to show; the update must not go on then.
-QString Update_Device_Compile(const ConfigurationFiles& files, const QString& binDir,
-                              QChar decimalSeparator = image::systemDecimalSeparator());
+QString Update_Device_Compile(
+    const ConfigurationFiles& files, const QString& binDir, QChar decimalSeparator = image::systemDecimalSeparator());
 
 } // namespace tarvex

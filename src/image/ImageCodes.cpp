@@ -12,7 +12,7 @@ namespace tarvex::image {
 namespace {
 
 struct NamedCode {
-    const char* name;  // as the editors offer it
+    const char* name; // as the editors offer it
     const char* upper; // the same in upper case, for the trimmed comparison
     int code;
 };
@@ -71,32 +71,64 @@ struct ExactCode {
 };
 
 constexpr ExactCode kDeviceTypes[] = {
-    {"Fluorescent Lamp", 0}, {"Emergency Lamp", 1}, {"High Voltage Discharge", 2}, {"Alogen Lamp", 3},
-    {"Dimmer", 4},           {"Converter", 5},      {"Led Lamp", 6},               {"Actuator On Off", 7},
-    {"Color Control", 8},    {"Sequencer", 9},
+    {"Fluorescent Lamp", 0},
+    {"Emergency Lamp", 1},
+    {"High Voltage Discharge", 2},
+    {"Alogen Lamp", 3},
+    {"Dimmer", 4},
+    {"Converter", 5},
+    {"Led Lamp", 6},
+    {"Actuator On Off", 7},
+    {"Color Control", 8},
+    {"Sequencer", 9},
 };
 
 constexpr ExactCode kSensorTypes[] = {
-    {"Generic Input", 0}, {"Push Button", 1},  {"Absolute Input", 2}, {"Occupancy Sensor", 3},
-    {"Light Sensor", 4},  {"Color Sensor", 5}, {"Relative Input", 6},
+    {"Generic Input", 0},
+    {"Push Button", 1},
+    {"Absolute Input", 2},
+    {"Occupancy Sensor", 3},
+    {"Light Sensor", 4},
+    {"Color Sensor", 5},
+    {"Relative Input", 6},
 };
 
 constexpr ExactCode kEvents[] = {
-    {"Button Released", 0},   {"Button Pressed", 1},  {"Short Press", 2}, {"Double Press", 5},
-    {"Long Press Start", 9},  {"Long Press Repeat", 11}, {"Long Press Stop", 12},
-    {"Button Free", 14},      {"Button Stuck", 15},
+    {"Button Released", 0},
+    {"Button Pressed", 1},
+    {"Short Press", 2},
+    {"Double Press", 5},
+    {"Long Press Start", 9},
+    {"Long Press Repeat", 11},
+    {"Long Press Stop", 12},
+    {"Button Free", 14},
+    {"Button Stuck", 15},
 };
 
 constexpr ExactCode kOperations[] = {
-    {"Function Null", 0}, {"Multiplication", 1}, {"Division", 2},  {"Addition", 3},
-    {"Subtraction", 4},   {"Set Out", 17},       {"Dim Up", 18},   {"Dim Down", 19},
-    {"Toggle", 20},       {"Ramp Start", 21},    {"Ramp Stop", 22},
+    {"Function Null", 0},
+    {"Multiplication", 1},
+    {"Division", 2},
+    {"Addition", 3},
+    {"Subtraction", 4},
+    {"Set Out", 17},
+    {"Dim Up", 18},
+    {"Dim Down", 19},
+    {"Toggle", 20},
+    {"Ramp Start", 21},
+    {"Ramp Stop", 22},
 };
 
 constexpr ExactCode kConditions[] = {
-    {"No Condition", 0},          {"When Equal to Value", 1},  {"When Lower to Value", 2},
-    {"When Greater to Value", 3}, {"AND Logic with Value", 4}, {"OR Logic with Value", 5},
-    {"XOR Logic with Value", 6},  {"NAND Logic with Value", 7}, {"NOR Logic with Value", 8},
+    {"No Condition", 0},
+    {"When Equal to Value", 1},
+    {"When Lower to Value", 2},
+    {"When Greater to Value", 3},
+    {"AND Logic with Value", 4},
+    {"OR Logic with Value", 5},
+    {"XOR Logic with Value", 6},
+    {"NAND Logic with Value", 7},
+    {"NOR Logic with Value", 8},
 };
 
 struct EventValue {
@@ -105,16 +137,26 @@ struct EventValue {
 };
 
 constexpr EventValue kFunctionValues[] = {
-    {"Button Released", 0.0f},  {"Button Pressed", 1.0f},   {"Short Press", 2.0f},
-    {"Double Press", 5.0f},     {"Long Press Start", 9.0f}, {"Long Press Repeat", 11.0f},
-    {"Long Press Stop", 12.0f}, {"Button Free", 14.0f},     {"Button Stuck", 15.0f},
-    {"No Movement", 1.0f},      {"Movement", 1.0f},         {"Vacant", 2.0f},
-    {"Occupied", 2.0f},         {"Still Vacant", 4.0f},     {"Still Occupied", 6.0f},
-    {"Presence Sensor", 8.0f},  {"Movement Sensor", 8.0f},
+    {"Button Released", 0.0f},
+    {"Button Pressed", 1.0f},
+    {"Short Press", 2.0f},
+    {"Double Press", 5.0f},
+    {"Long Press Start", 9.0f},
+    {"Long Press Repeat", 11.0f},
+    {"Long Press Stop", 12.0f},
+    {"Button Free", 14.0f},
+    {"Button Stuck", 15.0f},
+    {"No Movement", 1.0f},
+    {"Movement", 1.0f},
+    {"Vacant", 2.0f},
+    {"Occupied", 2.0f},
+    {"Still Vacant", 4.0f},
+    {"Still Occupied", 6.0f},
+    {"Presence Sensor", 8.0f},
+    {"Movement Sensor", 8.0f},
 };
 
-template <std::size_t N>
-std::optional<int> findUpper(const NamedCode (&table)[N], const QString& upper)
+template <std::size_t N> std::optional<int> findUpper(const NamedCode (&table)[N], const QString& upper)
 {
     for (const NamedCode& entry : table) {
         if (upper == QLatin1String(entry.upper))
@@ -123,8 +165,7 @@ std::optional<int> findUpper(const NamedCode (&table)[N], const QString& upper)
     return std::nullopt;
 }
 
-template <std::size_t N>
-QString nameOf(const NamedCode (&table)[N], int code)
+template <std::size_t N> QString nameOf(const NamedCode (&table)[N], int code)
 {
     for (const NamedCode& entry : table) {
         if (entry.code == code)
@@ -133,8 +174,7 @@ QString nameOf(const NamedCode (&table)[N], int code)
     return QString();
 }
 
-template <std::size_t N>
-std::optional<int> findExact(const ExactCode (&table)[N], const QString& text)
+template <std::size_t N> std::optional<int> findExact(const ExactCode (&table)[N], const QString& text)
 {
     for (const ExactCode& entry : table) {
         if (text == QLatin1String(entry.name))
@@ -143,8 +183,7 @@ std::optional<int> findExact(const ExactCode (&table)[N], const QString& text)
     return std::nullopt;
 }
 
-template <std::size_t N>
-QString nameOf(const ExactCode (&table)[N], int code)
+template <std::size_t N> QString nameOf(const ExactCode (&table)[N], int code)
 {
     for (const ExactCode& entry : table) {
         if (entry.code == code)
@@ -197,9 +236,18 @@ quint8 dataTypeTag(const QString& text)
     return quint8(findUpper(kDataTypes, trimUpper(text)).value_or(0));
 }
 
-QString objectTypeName(int code) { return nameOf(kObjectTypes, code); }
-QString propertyName(int code) { return nameOf(kProperties, code); }
-QString dataTypeName(int tag) { return nameOf(kDataTypes, tag); }
+QString objectTypeName(int code)
+{
+    return nameOf(kObjectTypes, code);
+}
+QString propertyName(int code)
+{
+    return nameOf(kProperties, code);
+}
+QString dataTypeName(int tag)
+{
+    return nameOf(kDataTypes, tag);
+}
 
 quint16 positionCode(const QString& text)
 {
@@ -276,12 +324,27 @@ qint32 eventCode(const QString& text)
     return intOr(text, 0);
 }
 
-QString eventName(qint32 code) { return nameOf(kEvents, code); }
+QString eventName(qint32 code)
+{
+    return nameOf(kEvents, code);
+}
 
-int operationCode(const QString& text) { return findExact(kOperations, text).value_or(0); }
-QString operationName(int code) { return nameOf(kOperations, code); }
-int conditionCode(const QString& text) { return findExact(kConditions, text).value_or(0); }
-QString conditionName(int code) { return nameOf(kConditions, code); }
+int operationCode(const QString& text)
+{
+    return findExact(kOperations, text).value_or(0);
+}
+QString operationName(int code)
+{
+    return nameOf(kOperations, code);
+}
+int conditionCode(const QString& text)
+{
+    return findExact(kConditions, text).value_or(0);
+}
+QString conditionName(int code)
+{
+    return nameOf(kConditions, code);
+}
 
 QChar systemDecimalSeparator()
 {

@@ -44,7 +44,7 @@ void addNumber(QList<Field>& fields, const char* key, const char* label, qint64 
 void addNamed(QList<Field>& fields, const char* key, const char* label, qint64 code, const QString& name)
 {
     // Names such as "Present Value (85)" carry their code already.
-    const QString text = name.isEmpty()                                    ? QString::number(code)
+    const QString text = name.isEmpty()                   ? QString::number(code)
         : name.endsWith(QStringLiteral("(%1)").arg(code)) ? name
                                                           : QStringLiteral("%1 (%2)").arg(name).arg(code);
     add(fields, key, label, double(code), text);
@@ -82,7 +82,10 @@ bool allZero(const QByteArray& b, int offset, int count)
     return true;
 }
 
-QString joinedFlags(const QStringList& names) { return names.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(names.join(QStringLiteral(", "))); }
+QString joinedFlags(const QStringList& names)
+{
+    return names.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(names.join(QStringLiteral(", ")));
+}
 
 // Fields without a label exist for JSON only.
 QString renderText(const QString& heading, const QList<Field>& fields, const QString& indent, int labelWidth)
@@ -90,7 +93,8 @@ QString renderText(const QString& heading, const QList<Field>& fields, const QSt
     QString out = heading;
     for (const Field& f : fields) {
         if (!f.label.isEmpty())
-            out += QStringLiteral("%1%2 %3\n").arg(indent, (f.label + QLatin1Char(':')).leftJustified(labelWidth), f.text);
+            out += QStringLiteral("%1%2 %3\n")
+                       .arg(indent, (f.label + QLatin1Char(':')).leftJustified(labelWidth), f.text);
     }
     return out;
 }
@@ -182,12 +186,17 @@ int sizeOf(Kind kind)
 
 QString dotted(const QByteArray& b, int offset)
 {
-    return QStringLiteral("%1.%2.%3.%4").arg(getU8(b, offset)).arg(getU8(b, offset + 1)).arg(getU8(b, offset + 2)).arg(getU8(b, offset + 3));
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(getU8(b, offset))
+        .arg(getU8(b, offset + 1))
+        .arg(getU8(b, offset + 2))
+        .arg(getU8(b, offset + 3));
 }
 
 Field decodeBank1Field(const QByteArray& b, const Bank1Field& d)
 {
-    Field f{QString::fromLatin1(d.key), hex(quint32(d.offset), 3) + QStringLiteral("  ") + QLatin1String(d.label), {}, {}};
+    Field f{
+        QString::fromLatin1(d.key), hex(quint32(d.offset), 3) + QStringLiteral("  ") + QLatin1String(d.label), {}, {}};
     qint64 value = -1;
     switch (d.kind) {
     case Kind::U8:
@@ -208,7 +217,8 @@ Field decodeBank1Field(const QByteArray& b, const Bank1Field& d)
         return f;
     case Kind::Gateway:
         f.json = dotted(b, d.offset);
-        f.text = dotted(b, d.offset) + (getU32(b, d.offset) == 0xFFFFFFFFu ? QStringLiteral(" (no gateway)") : QString());
+        f.text
+            = dotted(b, d.offset) + (getU32(b, d.offset) == 0xFFFFFFFFu ? QStringLiteral(" (no gateway)") : QString());
         return f;
     case Kind::Name: {
         QString name;
@@ -299,7 +309,9 @@ Record decodeBACnetRule(const QByteArray& b, int index)
     auto& f = r.fields;
     const quint8 service = getU8(b, o + 8);
     addNamed(f, "service", "Service", service,
-             service == 12 ? QStringLiteral("ReadProperty") : service == 15 ? QStringLiteral("WriteProperty") : QString());
+        service == 12       ? QStringLiteral("ReadProperty")
+            : service == 15 ? QStringLiteral("WriteProperty")
+                            : QString());
     const quint8 flags = getU8(b, o + 12);
     // The slave address reads by the slave kind of the flags.
     QString slave;
@@ -307,7 +319,11 @@ Record decodeBACnetRule(const QByteArray& b, int index)
     QString slaveText;
     if (flags & 0x02) {
         kind = QStringLiteral("BACnet/IP");
-        slave = QStringLiteral("%1.%2.%3.%4").arg(getU8(b, o + 3)).arg(getU8(b, o + 2)).arg(getU8(b, o + 1)).arg(getU8(b, o));
+        slave = QStringLiteral("%1.%2.%3.%4")
+                    .arg(getU8(b, o + 3))
+                    .arg(getU8(b, o + 2))
+                    .arg(getU8(b, o + 1))
+                    .arg(getU8(b, o));
         slaveText = slave + QStringLiteral(" (BACnet/IP)");
     } else if (flags & 0x04) {
         kind = QStringLiteral("BACnet MS/TP");
@@ -343,7 +359,8 @@ Record decodeBACnetRule(const QByteArray& b, int index)
     add(f, "flags", "Flags", int(flags), hex(flags, 2) + joinedFlags(flagNames));
     addNumber(f, "maxError", "Maximum errors", getU16(b, o + 20));
     const quint16 position = getU16(b, o + 22);
-    add(f, "position", "Position", int(position), QStringLiteral("%1 (code %2)").arg(positionText(position)).arg(position));
+    add(f, "position", "Position", int(position),
+        QStringLiteral("%1 (code %2)").arg(positionText(position)).arg(position));
     f.append({QStringLiteral("positionText"), QString(), positionText(position), QString()});
     const quint32 period = getU32(b, o + 24);
     add(f, "period", "Period", double(period), QStringLiteral("%1 ms").arg(period));
@@ -368,7 +385,8 @@ Record decodeBACnetRule(const QByteArray& b, int index)
     add(f, "destinationRouted", "Routed to destination", routed, routed ? QStringLiteral("yes") : QStringLiteral("no"));
     addNumber(f, "destinationNetwork", "Destination network", network);
     addNumber(f, "destinationLength", "Destination length", length);
-    add(f, "destinationAddress", "Destination address", address, QStringLiteral("%1 (bytes %2)").arg(address, bytesText(b, a, 8)));
+    add(f, "destinationAddress", "Destination address", address,
+        QStringLiteral("%1 (bytes %2)").arg(address, bytesText(b, a, 8)));
     f.append({QStringLiteral("destinationAddressBytes"), QString(), bytesJson(b, a, 8), QString()});
     const bool spare = getU8(b, o + 13) || getU8(b, o + 15) || !allZero(b, o + 43, 5);
     if (spare)
@@ -386,7 +404,8 @@ Record decodeInputRule(const QByteArray& b, int index)
     const int type = int((word >> 14) & 0xF);
     const qint32 event = qint32((word >> 19) & 0x3FF);
     add(f, "ruleWord", "Rule word", double(word), QStringLiteral("%1 (%2)").arg(hex(word, 8)).arg(word));
-    add(f, "deviceSensor", "Device or sensor", sensor, sensor ? QStringLiteral("Sensor (1)") : QStringLiteral("Device (0)"));
+    add(f, "deviceSensor", "Device or sensor", sensor,
+        sensor ? QStringLiteral("Sensor (1)") : QStringLiteral("Device (0)"));
     addNamed(f, "type", "Type", type, typeName(sensor, type));
     addNumber(f, "channel", "Channel number", (word >> 8) & 0x3F);
     addNumber(f, "instance", "Instance", word & 0xFF);
@@ -432,9 +451,10 @@ Record decodeDeviceWord(const QByteArray& b, int n)
 {
     const int o = kDeviceTableOffset + 4 + 2 * n;
     const quint16 word = getU16(b, o);
-    Record r{n < kShortAddressCount ? QStringLiteral("DALI short address %1 at %2").arg(n).arg(hex(quint32(o), 4))
-                                    : QStringLiteral("Device word %1 at %2 (unused word)").arg(n).arg(hex(quint32(o), 4)),
-             n, o, {}};
+    Record r{n < kShortAddressCount
+            ? QStringLiteral("DALI short address %1 at %2").arg(n).arg(hex(quint32(o), 4))
+            : QStringLiteral("Device word %1 at %2 (unused word)").arg(n).arg(hex(quint32(o), 4)),
+        n, o, {}};
     QStringList names;
     if (word & kDeviceInUse)
         names << QStringLiteral("in use");
@@ -446,7 +466,8 @@ Record decodeDeviceWord(const QByteArray& b, int n)
         names << QStringLiteral("Recall Min-Max Level for Switch");
     if (word & kDeviceRecallOldValue)
         names << QStringLiteral("Recall Old Value Level for Switch");
-    const quint16 known = kDeviceInUse | kDeviceStartBreak | kDeviceMinMax | kDeviceRecallMinMax | kDeviceRecallOldValue;
+    const quint16 known
+        = kDeviceInUse | kDeviceStartBreak | kDeviceMinMax | kDeviceRecallMinMax | kDeviceRecallOldValue;
     if (word & ~known)
         names << QStringLiteral("unknown bits %1").arg(hex(word & ~known, 4));
     auto& f = r.fields;
@@ -536,7 +557,8 @@ std::optional<ImageKind> imageKindForSize(qsizetype size)
 QString bank1Text(const QByteArray& bank1)
 {
     const Bank1Decoded d = decodeBank1(bank1);
-    QString out = renderText(QStringLiteral("bank1.bin: general parameters, %1 bytes\n").arg(kBank1Size), d.fields, QStringLiteral("  "), 41);
+    QString out = renderText(QStringLiteral("bank1.bin: general parameters, %1 bytes\n").arg(kBank1Size), d.fields,
+        QStringLiteral("  "), 41);
     out += QStringLiteral("  %1 %2 (%3), computed %4: %5\n")
                .arg(QStringLiteral("0x7FC  Checksum:").leftJustified(41))
                .arg(d.stored)
@@ -555,9 +577,9 @@ QJsonObject bank1Json(const QByteArray& bank1)
     o.insert(QStringLiteral("image"), QStringLiteral("bank1"));
     o.insert(QStringLiteral("size"), kBank1Size);
     o.insert(QStringLiteral("fields"), renderJson(d.fields));
-    o.insert(QStringLiteral("checksum"), QJsonObject{{QStringLiteral("stored"), double(d.stored)},
-                                                     {QStringLiteral("computed"), double(d.computed)},
-                                                     {QStringLiteral("matches"), d.stored == d.computed}});
+    o.insert(QStringLiteral("checksum"),
+        QJsonObject{{QStringLiteral("stored"), double(d.stored)}, {QStringLiteral("computed"), double(d.computed)},
+            {QStringLiteral("matches"), d.stored == d.computed}});
     o.insert(QStringLiteral("reservedNonZero"), offsetsJson(d.reservedNonZero));
     return o;
 }
@@ -566,7 +588,10 @@ QString bank2Text(const QByteArray& bank2)
 {
     QString out = QStringLiteral("bank2.bin: tables, %1 bytes\n").arg(kBank2Size);
     for (const Section& s : decodeBank2(bank2)) {
-        out += QStringLiteral("\n%1: %2 non-zero record%3\n").arg(s.title).arg(s.records.size()).arg(s.records.size() == 1 ? QLatin1String("") : QLatin1String("s"));
+        out += QStringLiteral("\n%1: %2 non-zero record%3\n")
+                   .arg(s.title)
+                   .arg(s.records.size())
+                   .arg(s.records.size() == 1 ? QLatin1String("") : QLatin1String("s"));
         for (const Record& r : s.records)
             out += renderText(QStringLiteral("  %1\n").arg(r.title), r.fields, QStringLiteral("    "), 24);
     }
@@ -585,7 +610,8 @@ QJsonObject bank2Json(const QByteArray& bank2)
         QJsonArray records;
         for (const Record& r : s.records) {
             QJsonObject record = renderJson(r.fields);
-            record.insert(s.key == QLatin1String("devices") ? QStringLiteral("address") : QStringLiteral("record"), r.index);
+            record.insert(
+                s.key == QLatin1String("devices") ? QStringLiteral("address") : QStringLiteral("record"), r.index);
             record.insert(QStringLiteral("offset"), r.offset);
             records.append(record);
         }

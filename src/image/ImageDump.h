@@ -23,7 +23,7 @@ QJsonObject bank2Json(const QByteArray& bank2);
 struct DumpResult {
     bool ok = false;
     QString output; // the decoded image (text, or indented JSON) when ok
-    QString error;  // for the user when !ok
+    QString error; // for the user when !ok
 };
 
 // Reads a file and decodes it by its length; a file of another length is refused.

@@ -26,9 +26,9 @@ inline constexpr int kShortAddressCount = 64;
 
 inline constexpr int kBACnetRuleTableOffset = 0x0000;
 inline constexpr int kInputRuleTableOffset = kBACnetRuleTableOffset + kBACnetRuleCount * kBACnetRuleSize; // 0xC000
-inline constexpr int kFunctionTableOffset = kInputRuleTableOffset + kInputRuleCount * kInputRuleSize;      // 0xD400
-inline constexpr int kDeviceTableOffset = kFunctionTableOffset + kFunctionCount * kFunctionSize;           // 0xE000
-inline constexpr int kBank2Size = kDeviceTableOffset + kDeviceTableSize;                                    // 0xE100
+inline constexpr int kFunctionTableOffset = kInputRuleTableOffset + kInputRuleCount * kInputRuleSize; // 0xD400
+inline constexpr int kDeviceTableOffset = kFunctionTableOffset + kFunctionCount * kFunctionSize; // 0xE000
+inline constexpr int kBank2Size = kDeviceTableOffset + kDeviceTableSize; // 0xE100
 
 static_assert(kInputRuleTableOffset == 0xC000);
 static_assert(kFunctionTableOffset == 0xD400);
@@ -41,7 +41,10 @@ inline constexpr quint32 kFunctionTableAddress = kBank2DeviceAddress + kFunction
 inline constexpr quint32 kDeviceTableAddress = kBank2DeviceAddress + kDeviceTableOffset;
 
 // Little-endian access into a buffer; the caller keeps offsets inside it.
-inline void putU8(QByteArray& b, int offset, quint8 v) { b[offset] = char(v); }
+inline void putU8(QByteArray& b, int offset, quint8 v)
+{
+    b[offset] = char(v);
+}
 inline void putU16(QByteArray& b, int offset, quint16 v)
 {
     b[offset] = char(v & 0xFF);
@@ -52,7 +55,10 @@ inline void putU32(QByteArray& b, int offset, quint32 v)
     for (int i = 0; i < 4; ++i)
         b[offset + i] = char((v >> (8 * i)) & 0xFF);
 }
-inline quint8 getU8(const QByteArray& b, int offset) { return quint8(b.at(offset)); }
+inline quint8 getU8(const QByteArray& b, int offset)
+{
+    return quint8(b.at(offset));
+}
 inline quint16 getU16(const QByteArray& b, int offset)
 {
     return quint16(getU8(b, offset) | (getU8(b, offset + 1) << 8));

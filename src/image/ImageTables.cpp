@@ -5,13 +5,12 @@
 namespace tarvex::image {
 
 namespace {
-template <std::size_t N>
-void putBytes(QByteArray& image, int offset, const std::array<quint8, N>& bytes)
+template <std::size_t N> void putBytes(QByteArray& image, int offset, const std::array<quint8, N>& bytes)
 {
     for (std::size_t i = 0; i < N; ++i)
         putU8(image, offset + int(i), bytes[i]);
 }
-}
+} // namespace
 
 QByteArray GeneralParameters::toBytes() const
 {
@@ -88,8 +87,7 @@ void BACnetRuleRecord::writeTo(QByteArray& image, int offset) const
 quint32 DaliInputRuleRecord::ruleWord() const
 {
     // Unsigned arithmetic: an oversized part wraps the way the sum does on the device side.
-    return instance + (channel << 8) + (typeCode << 14) + (deviceSensor << 18) + (eventCode << 19)
-        + (twoBytes << 29);
+    return instance + (channel << 8) + (typeCode << 14) + (deviceSensor << 18) + (eventCode << 19) + (twoBytes << 29);
 }
 
 void DaliInputRuleRecord::writeTo(QByteArray& image, int offset) const

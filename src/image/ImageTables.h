@@ -12,28 +12,28 @@ namespace tarvex::image {
 // The general parameters record (bank1.bin). Fields this model never changes are not members:
 // toBytes() writes them with their fixed values.
 struct GeneralParameters {
-    std::array<quint8, 4> ipAddress{192, 168, 2, 205};  // 0x028
+    std::array<quint8, 4> ipAddress{192, 168, 2, 205}; // 0x028
     std::array<quint8, 4> subnetMask{255, 255, 255, 0}; // 0x02C
-    std::array<quint8, 4> gateway{255, 255, 255, 255};  // 0x030, all 255 = no gateway
-    quint16 daliConsolePort = 10001;                    // 0x038
-    quint16 bacnetIpPort = 0;                           // 0x03A
-    std::array<quint8, 16> deviceName{};                // 0x050, up to 15 bytes then zeros
-    quint8 typeFlagsA = 0;                              // 0x060: 0x04 BACnet/IP
-    quint8 typeFlagsB = 0;                              // 0x061: 0x20 MS/TP, 0x02 type 2
-    quint32 dataArraySize = 0;                          // 0x078
-    quint32 bacnetRuleTableAddress = 0;                 // 0x0FC
-    quint8 mstpMacAddress = 0;                          // 0x100
-    quint8 mstpMaxMaster = 0;                           // 0x101
-    quint8 mstpMaxInfoFrames = 0;                       // 0x102
-    quint32 bacnetRecordCount = 0;                      // 0x104
-    quint32 deviceInstance = 0;                         // 0x134
-    quint32 mstpBaudRate = 0;                           // 0x190
-    quint8 mstpParity = 0;                              // 0x1A8
-    quint32 daliDeviceTableAddress = 0;                 // 0x5FC
-    quint32 inputRuleCount = 0;                         // 0x628
-    quint32 inputRuleTableAddress = 0;                  // 0x62C
-    quint32 functionTableAddress = 0;                   // 0x640
-    quint32 daliFlags = 0;                              // 0x764: 0x10000 scan off, 0x20000 DALI-2
+    std::array<quint8, 4> gateway{255, 255, 255, 255}; // 0x030, all 255 = no gateway
+    quint16 daliConsolePort = 10001; // 0x038
+    quint16 bacnetIpPort = 0; // 0x03A
+    std::array<quint8, 16> deviceName{}; // 0x050, up to 15 bytes then zeros
+    quint8 typeFlagsA = 0; // 0x060: 0x04 BACnet/IP
+    quint8 typeFlagsB = 0; // 0x061: 0x20 MS/TP, 0x02 type 2
+    quint32 dataArraySize = 0; // 0x078
+    quint32 bacnetRuleTableAddress = 0; // 0x0FC
+    quint8 mstpMacAddress = 0; // 0x100
+    quint8 mstpMaxMaster = 0; // 0x101
+    quint8 mstpMaxInfoFrames = 0; // 0x102
+    quint32 bacnetRecordCount = 0; // 0x104
+    quint32 deviceInstance = 0; // 0x134
+    quint32 mstpBaudRate = 0; // 0x190
+    quint8 mstpParity = 0; // 0x1A8
+    quint32 daliDeviceTableAddress = 0; // 0x5FC
+    quint32 inputRuleCount = 0; // 0x628
+    quint32 inputRuleTableAddress = 0; // 0x62C
+    quint32 functionTableAddress = 0; // 0x640
+    quint32 daliFlags = 0; // 0x764: 0x10000 scan off, 0x20000 DALI-2
 
     // The 2048 bytes with the checksum in the last four.
     QByteArray toBytes() const;
@@ -41,11 +41,11 @@ struct GeneralParameters {
 
 struct BACnetRuleRecord {
     std::array<quint8, 8> slaveAddress{};
-    quint8 service = 0;     // 12 ReadProperty, 15 WriteProperty
+    quint8 service = 0; // 12 ReadProperty, 15 WriteProperty
     quint8 dataTypeTag = 0; // write rules
-    quint8 priority = 0;    // write rules
+    quint8 priority = 0; // write rules
     quint8 numBytes = 0;
-    quint8 flags = 0;            // 0x02 IP, 0x04 MS/TP, 0x08 type 2, 0x10 write on change
+    quint8 flags = 0; // 0x02 IP, 0x04 MS/TP, 0x08 type 2, 0x10 write on change
     quint8 destinationFlags = 0; // 0x02 routed
     quint16 property = 0;
     quint16 objectType = 0;
@@ -62,8 +62,8 @@ struct BACnetRuleRecord {
 
 struct DaliInputRuleRecord {
     // Parts of the rule word, kept apart until the image is built.
-    quint32 instance = 0;     // low byte of the text
-    quint32 channel = 0;      // low byte of the text
+    quint32 instance = 0; // low byte of the text
+    quint32 channel = 0; // low byte of the text
     quint32 typeCode = 0;
     quint32 deviceSensor = 0; // 1 = sensor
     quint32 eventCode = 0;

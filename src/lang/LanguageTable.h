@@ -36,7 +36,10 @@ private:
 };
 
 // Load_Language_File: the name the Parts use for LanguageTable::loadLanguageFile.
-inline int Load_Language_File(LanguageTable& table, const QString& path) { return table.loadLanguageFile(path); }
+inline int Load_Language_File(LanguageTable& table, const QString& path)
+{
+    return table.loadLanguageFile(path);
+}
 
 // Init_Language: fills the table with the built-in texts and overlays languageDir/<language>.lng.
 // When that file does not exist, language becomes "English" and languageDir/English.lng is loaded

@@ -38,9 +38,18 @@ ParGenCheckResult Controllo_Dati(const ParGenData& data, const LanguageTable& la
     // Steps 1 to 12: the address bytes, each 0..255; the wording depends on the type alone.
     const int base = data.BACnet_Type == 1 ? kIpEthernetUpdate : kIpBACnet;
     const std::array<const QString*, 12> bytes = {
-        &data.BACnet_IP1, &data.BACnet_IP2, &data.BACnet_IP3, &data.BACnet_IP4,
-        &data.BACnet_SM1, &data.BACnet_SM2, &data.BACnet_SM3, &data.BACnet_SM4,
-        &data.BACnet_GAT1, &data.BACnet_GAT2, &data.BACnet_GAT3, &data.BACnet_GAT4,
+        &data.BACnet_IP1,
+        &data.BACnet_IP2,
+        &data.BACnet_IP3,
+        &data.BACnet_IP4,
+        &data.BACnet_SM1,
+        &data.BACnet_SM2,
+        &data.BACnet_SM3,
+        &data.BACnet_SM4,
+        &data.BACnet_GAT1,
+        &data.BACnet_GAT2,
+        &data.BACnet_GAT3,
+        &data.BACnet_GAT4,
     };
     const int byteSteps = data.BACnet_EN_GAT ? 12 : 8;
     for (int i = 0; i < byteSteps; ++i) {

@@ -11,7 +11,7 @@ namespace tarvex {
 struct ParGenCheckResult {
     bool ok = true;
     int textIndex = -1; // LanguageTable index of the first failing step's message
-    QString message;    // that text as the table holds it
+    QString message; // that text as the table holds it
 
     explicit operator bool() const { return ok; }
 };

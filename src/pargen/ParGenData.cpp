@@ -17,9 +17,18 @@ struct Key {
     int choiceCount = 0;
 };
 
-Key textKey(const char* name, QString ParGenData::*field) { return Key{name, field, nullptr, nullptr, 0}; }
-Key flagKey(const char* name, bool ParGenData::*field) { return Key{name, nullptr, field, nullptr, 0}; }
-Key choiceKey(const char* name, int ParGenData::*field, int count) { return Key{name, nullptr, nullptr, field, count}; }
+Key textKey(const char* name, QString ParGenData::*field)
+{
+    return Key{name, field, nullptr, nullptr, 0};
+}
+Key flagKey(const char* name, bool ParGenData::*field)
+{
+    return Key{name, nullptr, field, nullptr, 0};
+}
+Key choiceKey(const char* name, int ParGenData::*field, int count)
+{
+    return Key{name, nullptr, nullptr, field, count};
+}
 
 const std::vector<Key>& keys()
 {

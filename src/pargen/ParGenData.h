@@ -27,9 +27,9 @@ struct ParGenData {
     QString BACnet_PORT = QStringLiteral("47808");
     QString BACnet_NAME_STA = QStringLiteral("devicename1");
     QString BACnet_DEV_IDE = QStringLiteral("1");
-    int BACnet_Type = 0;          // 0 BACnet/IP, 1 BACnet MS/TP
-    int BACnet_Ser_Baudrate = 3;  // 9600, 19200, 38400, 57600, 76800, 115200
-    int BACnet_Ser_Parity = 0;    // NONE, ODD, EVEN
+    int BACnet_Type = 0; // 0 BACnet/IP, 1 BACnet MS/TP
+    int BACnet_Ser_Baudrate = 3; // 9600, 19200, 38400, 57600, 76800, 115200
+    int BACnet_Ser_Parity = 0; // NONE, ODD, EVEN
     QString BACnet_Ser_ID = QStringLiteral("0");
     QString BACnet_Ser_NAME_STA = QStringLiteral("devicename1");
     QString BACnet_Ser_Max_Master = QStringLiteral("1");
@@ -52,9 +52,9 @@ inline constexpr int kParityCount = 3;
 inline const QString kParGenRoot = QStringLiteral("Par_Gen");
 
 struct ParGenFileRead {
-    ParGenData data;            // the defaults for every key that could not be read
+    ParGenData data; // the defaults for every key that could not be read
     XmlLoad::Status status = XmlLoad::Status::Missing;
-    QString error;              // XmlLoad::describe(path) when the file exists but cannot be read
+    QString error; // XmlLoad::describe(path) when the file exists but cannot be read
 
     // The file exists but is unreadable or not well-formed (data then holds the defaults).
     bool failed() const { return status == XmlLoad::Status::Unreadable || status == XmlLoad::Status::Malformed; }
@@ -70,7 +70,7 @@ SaveResult WriteParGenFile(const QString& path, const ParGenData& data);
 
 // BACnet_Type for the readers outside the Set Communication window.
 struct BACnetTypeRead {
-    int type = 0;       // the key's integer value; 0 when it is missing or not an integer
+    int type = 0; // the key's integer value; 0 when it is missing or not an integer
     bool found = false; // false when the file is missing or unreadable or has no BACnet_Type
 };
 

@@ -105,8 +105,8 @@ void Grid::unlockAll()
 
 bool Grid::isEditable(int row, int column) const
 {
-    return isDataRow(row) && column >= 1 && column < columns_
-        && columnInfo_[column].kind != ColumnKind::ReadOnly && !isLocked(row, column);
+    return isDataRow(row) && column >= 1 && column < columns_ && columnInfo_[column].kind != ColumnKind::ReadOnly
+        && !isLocked(row, column);
 }
 
 ColumnKind Grid::columnKind(int column) const

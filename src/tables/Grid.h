@@ -14,11 +14,11 @@
 namespace tarvex {
 
 enum class ColumnKind {
-    Text,         // free text
-    CheckBox,     // "Y" (ticked) or "N"; an empty cell shows as not ticked
-    PickList,     // a value picked from a drop-down; no typed text
+    Text, // free text
+    CheckBox, // "Y" (ticked) or "N"; an empty cell shows as not ticked
+    PickList, // a value picked from a drop-down; no typed text
     PickListText, // a drop-down that also accepts typed text
-    ReadOnly,     // shown, never edited (column 0 always behaves like this)
+    ReadOnly, // shown, never edited (column 0 always behaves like this)
 };
 
 class Grid : public QObject {

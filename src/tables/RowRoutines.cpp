@@ -76,8 +76,8 @@ void Copy_Row(const Grid& table, int row, RowClipboard& clipboard)
         clipboard.cells.append(table.text(row, c));
 }
 
-PasteResult Paste_Row(Grid& table, int row, bool copied, const RowClipboard& clipboard, Messages& messages,
-    const LanguageTable& lang)
+PasteResult Paste_Row(
+    Grid& table, int row, bool copied, const RowClipboard& clipboard, Messages& messages, const LanguageTable& lang)
 {
     const QList<int> columns = table.shownDataColumns();
     const PasteResult result
@@ -146,14 +146,14 @@ void Copy_Rule_Row(const Grid& table, int row, RowClipboard& clipboard)
     clipboard.clear();
     for (int c = 1; c < table.columnCount(); ++c) {
         const bool box = table.isCheckBoxColumn(c);
-        clipboard.cells.append(box ? (table.isChecked(row, c) ? QStringLiteral("Y") : QStringLiteral("N"))
-                                   : table.text(row, c));
+        clipboard.cells.append(
+            box ? (table.isChecked(row, c) ? QStringLiteral("Y") : QStringLiteral("N")) : table.text(row, c));
         clipboard.checkBoxMarks.append(box);
     }
 }
 
-PasteResult Paste_Rule_Row(Grid& table, int row, bool copied, const RowClipboard& clipboard, Messages& messages,
-    const LanguageTable& lang)
+PasteResult Paste_Rule_Row(
+    Grid& table, int row, bool copied, const RowClipboard& clipboard, Messages& messages, const LanguageTable& lang)
 {
     const QList<int> columns = allDataColumns(table);
     const PasteResult result

@@ -14,10 +14,10 @@ struct AppContext;
 
 enum class PasteResult {
     Pasted,
-    NotCopied,  // message 902 shown
+    NotCopied, // message 902 shown
     WrongShape, // message 901 shown: the copy came from a table with another column count
-    Declined,   // question 900 answered No
-    NoRow,      // row outside the data rows: nothing shown, nothing changed
+    Declined, // question 900 answered No
+    NoRow, // row outside the data rows: nothing shown, nothing changed
 };
 
 inline constexpr int kTextRowInUse = 900;
@@ -32,8 +32,8 @@ void Copy_Row(const Grid& table, int row, RowClipboard& clipboard);
 
 // Writes the clipboard into the shown columns of the row, after the checks: copied flag (902),
 // size == shown columns - 1 (901), and when any shown non-check-box cell is not blank, question 900.
-PasteResult Paste_Row(Grid& table, int row, bool copied, const RowClipboard& clipboard, Messages& messages,
-    const LanguageTable& lang);
+PasteResult Paste_Row(
+    Grid& table, int row, bool copied, const RowClipboard& clipboard, Messages& messages, const LanguageTable& lang);
 PasteResult Paste_Row(Grid& table, int row, bool copied, AppContext& ctx);
 
 // Later rows move up one, in every data column (hidden ones too); the last row is emptied.
@@ -62,8 +62,8 @@ void Copy_Rule_Row(const Grid& table, int row, RowClipboard& clipboard);
 // Checks as Paste_Row, against columnCount() - 1 values; check-box cells are never "in use".
 // A column marked as a check box (or a check-box column) is ticked for "Y", unticked otherwise;
 // other columns take the text. Locks stay as they are.
-PasteResult Paste_Rule_Row(Grid& table, int row, bool copied, const RowClipboard& clipboard, Messages& messages,
-    const LanguageTable& lang);
+PasteResult Paste_Rule_Row(
+    Grid& table, int row, bool copied, const RowClipboard& clipboard, Messages& messages, const LanguageTable& lang);
 PasteResult Paste_Rule_Row(Grid& table, int row, bool copied, AppContext& ctx);
 
 } // namespace tarvex

@@ -8,7 +8,7 @@ namespace tarvex {
 
 EnterResult Enter_Next_Cell(const Grid& table, CellPos current, int key, const ProgramSettings& settings)
 {
-    EnterResult result { false, current };
+    EnterResult result{false, current};
     if (!settings.jumpFieldTables || (key != Qt::Key_Return && key != Qt::Key_Enter))
         return result;
     result.consumed = true;
@@ -19,12 +19,12 @@ EnterResult Enter_Next_Cell(const Grid& table, CellPos current, int key, const P
         return result;
     for (int c : shown) {
         if (c > current.column) {
-            result.next = { current.row, c };
+            result.next = {current.row, c};
             return result;
         }
     }
     const int nextRow = current.row + 1 < table.rowCount() ? current.row + 1 : 1;
-    result.next = { nextRow, shown.first() };
+    result.next = {nextRow, shown.first()};
     return result;
 }
 

@@ -16,7 +16,7 @@ struct CellPos {
 
 struct EnterResult {
     bool consumed = false; // the table must not see the key
-    CellPos next;          // the new current cell (the old one when it does not move)
+    CellPos next; // the new current cell (the old one when it does not move)
 };
 
 // Enter moves to the next shown column of the row, or to the first shown data column of the

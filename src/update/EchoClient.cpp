@@ -5,10 +5,10 @@
 #include <chrono>
 
 #ifdef _WIN32
+#include <icmpapi.h>
+#include <iphlpapi.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#include <iphlpapi.h>
-#include <icmpapi.h>
 #ifdef _MSC_VER
 #pragma comment(lib, "iphlpapi.lib")
 #pragma comment(lib, "ws2_32.lib")
@@ -54,8 +54,7 @@ IcmpEchoClient::IcmpEchoClient(Socket socket)
     : socket_(socket)
     , identifier_(quint16(QRandomGenerator::global()->bounded(1, 0x10000)))
     , sequence_(quint16(QRandomGenerator::global()->bounded(0x10000)))
-{
-}
+{ }
 
 #ifdef _WIN32
 
@@ -71,7 +70,7 @@ EchoOutcome IcmpEchoClient::echo(const QString& host, const QByteArray& data, in
         return EchoOutcome::failure(QStringLiteral("cannot open the ICMP service (error %1)").arg(GetLastError()));
     QByteArray answer(int(sizeof(ICMP_ECHO_REPLY)) + data.size() + 8 + 64, '\0');
     const DWORD count = IcmpSendEcho(icmp, address.S_un.S_addr, const_cast<char*>(data.constData()), WORD(data.size()),
-                                     nullptr, answer.data(), DWORD(answer.size()), DWORD(timeoutMs));
+        nullptr, answer.data(), DWORD(answer.size()), DWORD(timeoutMs));
     const DWORD error = GetLastError();
     IcmpCloseHandle(icmp);
     if (count == 0) {
@@ -159,8 +158,8 @@ EchoOutcome IcmpEchoClient::echo(const QString& host, const QByteArray& data, in
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr = target;
-    if (::sendto(sock.fd, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<const sockaddr*>(&to),
-                 sizeof to)
+    if (::sendto(
+            sock.fd, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to)
         < 0)
         return EchoOutcome::failure(systemError("cannot send the echo request", errno));
 
@@ -183,8 +182,8 @@ EchoOutcome IcmpEchoClient::echo(const QString& host, const QByteArray& data, in
 
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
-        const ssize_t received = ::recvfrom(sock.fd, buffer, sizeof buffer, MSG_DONTWAIT,
-                                            reinterpret_cast<sockaddr*>(&from), &fromLength);
+        const ssize_t received
+            = ::recvfrom(sock.fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (received < 0) {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
                 continue;

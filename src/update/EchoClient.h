@@ -8,13 +8,13 @@ namespace tarvex {
 
 struct EchoOutcome {
     enum class Kind {
-        Reply,   // the matching reply came back
+        Reply, // the matching reply came back
         NoReply, // nothing matching came back in time
-        Error,   // the request could not be sent: an address the client cannot use, no permission, ...
+        Error, // the request could not be sent: an address the client cannot use, no permission, ...
     };
     Kind kind = Kind::NoReply;
     int bytesReceived = 0; // data bytes the reply carried (Reply only)
-    QString error;         // what went wrong (Error only)
+    QString error; // what went wrong (Error only)
 
     static EchoOutcome reply(int bytes) { return {Kind::Reply, bytes, QString()}; }
     static EchoOutcome noReply() { return {Kind::NoReply, 0, QString()}; }

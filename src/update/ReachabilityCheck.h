@@ -8,15 +8,15 @@
 
 namespace tarvex {
 
-inline constexpr int kEchoTimeoutMs = 400;    // the longest wait for one reply
-inline constexpr int kCheckLimitMs = 5000;    // no new attempt after this time
-inline constexpr int kCheckStepMs = 10;       // one wait step, events handled
+inline constexpr int kEchoTimeoutMs = 400; // the longest wait for one reply
+inline constexpr int kCheckLimitMs = 5000; // no new attempt after this time
+inline constexpr int kCheckStepMs = 10; // one wait step, events handled
 inline constexpr int kSuccessesNeeded = 2;
 
 // ping_res values.
-inline constexpr int kPingNone = 0;      // no reply recorded
-inline constexpr int kPingAnswered = 1;  // reply with data
-inline constexpr int kPingNoAnswer = 2;  // reply without data (time-out)
+inline constexpr int kPingNone = 0; // no reply recorded
+inline constexpr int kPingAnswered = 1; // reply with data
+inline constexpr int kPingNoAnswer = 2; // reply without data (time-out)
 
 // The clock and the wait of the check, replaceable so tests run it on fake time.
 class CheckTiming {

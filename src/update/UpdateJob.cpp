@@ -24,7 +24,8 @@ void addOperation(QDomDocument& doc, QDomElement& operations, const UpdateJob& j
     const bool firmware = kind == Transfer::Firmware;
     const QString fileName = firmware ? job.firmwareImage : kind == Transfer::Bank1 ? job.bank1Image : job.bank2Image;
     const QString start = firmware ? QStringLiteral("0x8000")
-                                   : kind == Transfer::Bank1 ? QStringLiteral("0x07000") : QStringLiteral("0x80000");
+        : kind == Transfer::Bank1  ? QStringLiteral("0x07000")
+                                   : QStringLiteral("0x80000");
     // Only the last operation of a job sends the device back to its application.
     const bool goToApp = firmware ? job.option == kUpdateFirmwareOnly : kind == Transfer::Bank2;
 
@@ -54,8 +55,8 @@ void addOperation(QDomDocument& doc, QDomElement& operations, const UpdateJob& j
 
 } // namespace
 
-UpdateJob makeUpdateJob(const FolderModel& folders, const QString& deviceAddress, int option, bool readBack,
-                        int bacnetType)
+UpdateJob makeUpdateJob(
+    const FolderModel& folders, const QString& deviceAddress, int option, bool readBack, int bacnetType)
 {
     UpdateJob job;
     job.deviceAddress = deviceAddress;
@@ -85,7 +86,7 @@ QDomDocument jobDocument(const UpdateJob& job)
     QDomElement protections = doc.createElement(QStringLiteral("Protections"));
     root.appendChild(protections);
     addText(doc, protections, QStringLiteral("Protection"),
-            job.bacnetType == 1 ? QStringLiteral("0x160") : QStringLiteral("0x15F"));
+        job.bacnetType == 1 ? QStringLiteral("0x160") : QStringLiteral("0x15F"));
 
     QDomElement operations = doc.createElement(QStringLiteral("Operations"));
     root.appendChild(operations);

@@ -22,16 +22,16 @@ struct UpdateJob {
     QString deviceAddress; // the four address boxes joined with ".", as typed
     int option = kUpdateFirmwareAndConfiguration; // an index outside 1 and 2 transfers both
     bool readBack = true;
-    int bacnetType = 0;    // 1 (MS/TP) selects the other protection code
+    int bacnetType = 0; // 1 (MS/TP) selects the other protection code
     QString firmwareImage; // MASTER/Sim40917.sim
-    QString bank1Image;    // <configuration>/bin/bank1.bin
-    QString bank2Image;    // <configuration>/bin/bank2.bin
+    QString bank1Image; // <configuration>/bin/bank1.bin
+    QString bank2Image; // <configuration>/bin/bank2.bin
 };
 
 // A job with the image paths of the program folders and the open configuration, in the
 // platform's own separators (the tool gets them as they stand).
-UpdateJob makeUpdateJob(const FolderModel& folders, const QString& deviceAddress, int option, bool readBack,
-                        int bacnetType);
+UpdateJob makeUpdateJob(
+    const FolderModel& folders, const QString& deviceAddress, int option, bool readBack, int bacnetType);
 
 // The whole job document: root Ethernet_Update, no attributes, no comment.
 QDomDocument jobDocument(const UpdateJob& job);

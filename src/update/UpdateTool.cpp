@@ -111,8 +111,7 @@ ToolRun Start_Program(const QString& program, const QString& parameter, bool hid
     // Stop watching but reap the tool whenever it ends.
     std::thread([pid] {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     }).detach();
     return run;
 }

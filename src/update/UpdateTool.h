@@ -14,7 +14,7 @@ QString updateToolPath(const QString& programDir);
 
 struct ToolRun {
     bool started = false; // false: the program could not be started
-    bool ended = false;   // it ended within the limit
+    bool ended = false; // it ended within the limit
     qint64 pid = 0;
 };
 

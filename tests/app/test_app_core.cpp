@@ -68,38 +68,74 @@ void TestAppCore::readSettings_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("flags"); // internet, update, jump, auto size
 
-    QTest::newRow("no file") << QByteArray() << "" << "192.168.2.205" << "English" << "0000";
-    QTest::newRow("complete") << kFullSettings << "Plant A" << "10.0.0.7" << "Deutsch" << "1111";
+    QTest::newRow("no file") << QByteArray() << ""
+                             << "192.168.2.205"
+                             << "English"
+                             << "0000";
+    QTest::newRow("complete") << kFullSettings << "Plant A"
+                              << "10.0.0.7"
+                              << "Deutsch"
+                              << "1111";
     QTest::newRow("without lastinternet")
         << QByteArray("<Conf_Settings><lastproj><projectname>P</projectname></lastproj>"
                       "<lastipadd><ipaddress>10.0.0.7</ipaddress></lastipadd>"
                       "<lastlang><language>Deutsch</language></lastlang></Conf_Settings>")
-        << "P" << "10.0.0.7" << "Deutsch" << "0000";
+        << "P"
+        << "10.0.0.7"
+        << "Deutsch"
+        << "0000";
     QTest::newRow("true, blank 1, 1 blank, 1")
         << QByteArray("<Conf_Settings><lastinternet><enable_internet>true</enable_internet>"
                       "<enable_update> 1</enable_update><enable_jump_field_tables>1 </enable_jump_field_tables>"
                       "<Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet></Conf_Settings>")
-        << "" << "192.168.2.205" << "English" << "0001";
-    QTest::newRow("other root name") << QByteArray(kFullSettings).replace("Conf_Settings", "Something")
-                                     << "Plant A" << "10.0.0.7" << "Deutsch" << "1111";
+        << ""
+        << "192.168.2.205"
+        << "English"
+        << "0001";
+    QTest::newRow("other root name") << QByteArray(kFullSettings).replace("Conf_Settings", "Something") << "Plant A"
+                                     << "10.0.0.7"
+                                     << "Deutsch"
+                                     << "1111";
     QTest::newRow("declaration and comment before root")
-        << "<?xml version=\"1.0\"?><!-- saved elsewhere -->" + kFullSettings << "Plant A" << "10.0.0.7" << "Deutsch" << "1111";
-    QTest::newRow("only lastlang") << QByteArray("<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>")
-                                   << "" << "192.168.2.205" << "Deutsch" << "0000";
+        << "<?xml version=\"1.0\"?><!-- saved elsewhere -->" + kFullSettings << "Plant A"
+        << "10.0.0.7"
+        << "Deutsch"
+        << "1111";
+    QTest::newRow("only lastlang") << QByteArray(
+        "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>")
+                                   << ""
+                                   << "192.168.2.205"
+                                   << "Deutsch"
+                                   << "0000";
     QTest::newRow("empty texts stay empty")
         << QByteArray("<Conf_Settings><lastproj><projectname/></lastproj><lastipadd><ipaddress></ipaddress></lastipadd>"
                       "<lastlang><language/></lastlang></Conf_Settings>")
-        << "" << "" << "" << "0000";
+        << ""
+        << ""
+        << ""
+        << "0000";
     QTest::newRow("group without its element")
         << QByteArray("<Conf_Settings><lastipadd><address>1.2.3.4</address></lastipadd>"
                       "<lastinternet><enable_update>1</enable_update></lastinternet></Conf_Settings>")
-        << "" << "192.168.2.205" << "English" << "0100";
+        << ""
+        << "192.168.2.205"
+        << "English"
+        << "0100";
     QTest::newRow("element case matters")
         << QByteArray("<Conf_Settings><lastinternet><double_click_auto_size>1</double_click_auto_size>"
                       "</lastinternet><LastLang><language>Deutsch</language></LastLang></Conf_Settings>")
-        << "" << "192.168.2.205" << "English" << "0000";
-    QTest::newRow("malformed") << QByteArray(kFullSettings).chopped(4) << "" << "192.168.2.205" << "English" << "0000";
-    QTest::newRow("not XML at all") << QByteArray("just text") << "" << "192.168.2.205" << "English" << "0000";
+        << ""
+        << "192.168.2.205"
+        << "English"
+        << "0000";
+    QTest::newRow("malformed") << QByteArray(kFullSettings).chopped(4) << ""
+                               << "192.168.2.205"
+                               << "English"
+                               << "0000";
+    QTest::newRow("not XML at all") << QByteArray("just text") << ""
+                                    << "192.168.2.205"
+                                    << "English"
+                                    << "0000";
 }
 
 void TestAppCore::readSettings()
@@ -133,12 +169,24 @@ void TestAppCore::writeThenRead_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<int>("flags"); // bits: internet, update, jump, auto size
 
-    QTest::newRow("defaults") << "" << "192.168.2.205" << "English" << 0;
-    QTest::newRow("all on") << "Plant A" << "10.0.0.7" << "Deutsch" << 0xF;
-    QTest::newRow("single flags") << "x" << "1.2.3.4" << "Italiano" << 0x5;
-    QTest::newRow("markup characters") << "A&B <c> \"d\"" << "1.2.3.4" << "Fran\u00e7ais" << 0xA;
-    QTest::newRow("blank-only and padded texts") << " padded " << " " << "  " << 0x2;
-    QTest::newRow("empty ip and language") << "P" << "" << "" << 0x8;
+    QTest::newRow("defaults") << ""
+                              << "192.168.2.205"
+                              << "English" << 0;
+    QTest::newRow("all on") << "Plant A"
+                            << "10.0.0.7"
+                            << "Deutsch" << 0xF;
+    QTest::newRow("single flags") << "x"
+                                  << "1.2.3.4"
+                                  << "Italiano" << 0x5;
+    QTest::newRow("markup characters") << "A&B <c> \"d\""
+                                       << "1.2.3.4"
+                                       << "Fran\u00e7ais" << 0xA;
+    QTest::newRow("blank-only and padded texts") << " padded "
+                                                 << " "
+                                                 << "  " << 0x2;
+    QTest::newRow("empty ip and language") << "P"
+                                           << ""
+                                           << "" << 0x8;
 }
 
 void TestAppCore::writeThenRead()
@@ -190,9 +238,10 @@ void TestAppCore::writtenFileIsComplete()
         for (QDomElement e = group.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
             tree << group.tagName() + QLatin1Char('/') + e.tagName() + QLatin1Char('=') + e.text();
     }
-    QCOMPARE(tree, (QStringList{"lastproj/projectname=", "lastipadd/ipaddress=192.168.2.205", "lastlang/language=English",
-                                "lastinternet/enable_internet=0", "lastinternet/enable_update=1",
-                                "lastinternet/enable_jump_field_tables=0", "lastinternet/Double_Click_Auto_Size=0"}));
+    QCOMPARE(tree,
+        (QStringList{"lastproj/projectname=", "lastipadd/ipaddress=192.168.2.205", "lastlang/language=English",
+            "lastinternet/enable_internet=0", "lastinternet/enable_update=1", "lastinternet/enable_jump_field_tables=0",
+            "lastinternet/Double_Click_Auto_Size=0"}));
 }
 
 void TestAppCore::writeFailureIsReported()
@@ -323,14 +372,24 @@ void TestAppCore::start_data()
     QTest::addColumn<QString>("storedName"); // projectname in Tarvex.xml
     QTest::addColumn<QString>("storedLanguage");
     QTest::addColumn<QStringList>("folders"); // folders under PROJECTS
-    QTest::addColumn<QString>("openName");    // expected open configuration
+    QTest::addColumn<QString>("openName"); // expected open configuration
     QTest::addColumn<QString>("language");
 
-    QTest::newRow("folder exists") << "Plant" << "English" << QStringList{"Plant"} << "Plant" << "English";
-    QTest::newRow("folder deleted") << "Plant" << "English" << QStringList{"Other"} << "" << "English";
-    QTest::newRow("name leads out of PROJECTS") << "../MASTER" << "English" << QStringList{} << "" << "English";
-    QTest::newRow("nothing stored") << "" << "English" << QStringList{"Plant"} << "" << "English";
-    QTest::newRow("language file deleted") << "Plant" << "Deutsch" << QStringList{"Plant"} << "Plant" << "English";
+    QTest::newRow("folder exists") << "Plant"
+                                   << "English" << QStringList{"Plant"} << "Plant"
+                                   << "English";
+    QTest::newRow("folder deleted") << "Plant"
+                                    << "English" << QStringList{"Other"} << ""
+                                    << "English";
+    QTest::newRow("name leads out of PROJECTS") << "../MASTER"
+                                                << "English" << QStringList{} << ""
+                                                << "English";
+    QTest::newRow("nothing stored") << ""
+                                    << "English" << QStringList{"Plant"} << ""
+                                    << "English";
+    QTest::newRow("language file deleted") << "Plant"
+                                           << "Deutsch" << QStringList{"Plant"} << "Plant"
+                                           << "English";
 }
 
 void TestAppCore::start()

@@ -31,12 +31,10 @@ using Kind = ScriptedMessages::Kind;
 struct Program {
     explicit Program(const QString& dir)
         : start(std::make_unique<ProgramStart>(dir, &messages))
-    {
-    }
+    { }
     TFMain& main() { return start->mainWindow(); }
     AppContext& ctx() { return start->context(); }
-    template <class T = QWidget>
-    T* find(const char* name, QWidget* in = nullptr)
+    template <class T = QWidget> T* find(const char* name, QWidget* in = nullptr)
     {
         T* widget = (in ? in : static_cast<QWidget*>(&main()))->findChild<T*>(QString::fromLatin1(name));
         if (!widget)
@@ -262,7 +260,7 @@ void TestAppWindows::closingWritesTheSettings()
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.startsWith("<Conf_Settings>"));
     for (const char* element : {"projectname", "ipaddress>192.168.2.205<", "language>English<", "enable_internet>0<",
-                                "enable_update>0<", "enable_jump_field_tables>0<", "Double_Click_Auto_Size>0<"})
+             "enable_update>0<", "enable_jump_field_tables>0<", "Double_Click_Auto_Size>0<"})
         QVERIFY2(bytes.contains(element), element);
     QCOMPARE(storedProject(dir.path()), QString());
 }
@@ -298,7 +296,8 @@ void TestAppWindows::newConfigurationIsReopenedAtRestart()
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("PROJECTS/Plant A/bin"))).isDir());
         QCOMPARE(p.line1(), QStringLiteral("Opened Configuration of the Converter : "));
         QCOMPARE(p.line2(), QStringLiteral("Plant A"));
-        QCOMPARE(p.ctx().folders.parGenFile, QDir::cleanPath(dir.filePath(QStringLiteral("PROJECTS/Plant A/ParGen.xml"))));
+        QCOMPARE(
+            p.ctx().folders.parGenFile, QDir::cleanPath(dir.filePath(QStringLiteral("PROJECTS/Plant A/ParGen.xml"))));
 
         int calls = 0;
         p.main().onSetCommunication = [&calls] { ++calls; };
@@ -338,9 +337,9 @@ void TestAppWindows::newConfigurationRefusals()
     });
     click(p.find("Btn_New"));
 
-    QCOMPARE(seen, (QStringList{"Error! Name Project is not valid",
-                                "Error! Name project is not valid because directory already exists",
-                                "Error! Name project is not valid"}));
+    QCOMPARE(seen,
+        (QStringList{"Error! Name Project is not valid",
+            "Error! Name project is not valid because directory already exists", "Error! Name project is not valid"}));
     QCOMPARE(stayedOpen, (QList<bool>{true, true, true}));
     QCOMPARE(window->result(), int(QDialog::Rejected));
     QVERIFY(!p.ctx().folders.isConfigurationOpen());
@@ -514,7 +513,7 @@ void TestAppWindows::changeLanguageRewritesEveryText()
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("LANGUAGE")));
     QByteArray file;
     for (int i : {0, 1, 2, 3, 4, 5, 9, 10, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23, 24, 25, 26, 100, 101, 102, 103,
-                  104, 108, 109, 110, 200, 201, 202, 203, 204, 205, 206, 207})
+             104, 108, 109, 110, 200, 201, 202, 203, 204, 205, 206, 207})
         file += "STR" + QByteArray::number(i) + " = T" + QByteArray::number(i) + "\r\n";
     writeFile(dir.filePath(QStringLiteral("LANGUAGE/Test.lng")), file);
 
@@ -538,21 +537,41 @@ void TestAppWindows::changeLanguageRewritesEveryText()
     QWidget* newWindow = &p.start->newConfiguration();
     QWidget* openWindow = &p.start->openConfiguration();
     const Shown texts[] = {
-        {nullptr, "L_Begin", "text", 0}, {nullptr, "L_Step_1", "text", 1}, {nullptr, "L_Step_2", "text", 2},
-        {nullptr, "L_Step_3", "text", 3}, {nullptr, "L_Step_4", "text", 4}, {nullptr, "L_Step_5", "text", 5},
-        {nullptr, "L_Configuration_1", "text", 9}, {nullptr, "L_Configuration_2", "text", 10},
-        {nullptr, "Btn_Info", "toolTip", 12}, {nullptr, "Btn_Opz", "toolTip", 13}, {nullptr, "Btn_Close", "toolTip", 14},
-        {nullptr, "Btn_New", "text", 15}, {nullptr, "Btn_New", "toolTip", 22}, {nullptr, "Btn_Open", "text", 16},
-        {nullptr, "Btn_Open", "toolTip", 23}, {nullptr, "Btn_CreateBin", "text", 17},
-        {nullptr, "Btn_CreateBin", "toolTip", 26}, {nullptr, "LL_Update", "text", 19},
-        {nullptr, "Btn_Prm_Gen", "text", 20}, {nullptr, "Btn_Prm_Gen", "toolTip", 24},
-        {nullptr, "Btn_DALI_Access", "text", 21}, {nullptr, "Btn_DALI_Access", "toolTip", 25},
-        {newWindow, "L_Description", "text", 101}, {newWindow, "L_Name", "text", 102},
-        {newWindow, "Btn_OK", "text", 103}, {newWindow, "Btn_Cancel", "text", 104},
-        {newWindow, "E_New_Proj", "toolTip", 108}, {newWindow, "Btn_OK", "toolTip", 109},
-        {newWindow, "Btn_Cancel", "toolTip", 110}, {openWindow, "L_Description", "text", 201},
-        {openWindow, "L_List", "text", 202}, {openWindow, "Btn_OK", "text", 203}, {openWindow, "Btn_Cancel", "text", 204},
-        {openWindow, "ListBox1", "toolTip", 205}, {openWindow, "Btn_OK", "toolTip", 206},
+        {nullptr, "L_Begin", "text", 0},
+        {nullptr, "L_Step_1", "text", 1},
+        {nullptr, "L_Step_2", "text", 2},
+        {nullptr, "L_Step_3", "text", 3},
+        {nullptr, "L_Step_4", "text", 4},
+        {nullptr, "L_Step_5", "text", 5},
+        {nullptr, "L_Configuration_1", "text", 9},
+        {nullptr, "L_Configuration_2", "text", 10},
+        {nullptr, "Btn_Info", "toolTip", 12},
+        {nullptr, "Btn_Opz", "toolTip", 13},
+        {nullptr, "Btn_Close", "toolTip", 14},
+        {nullptr, "Btn_New", "text", 15},
+        {nullptr, "Btn_New", "toolTip", 22},
+        {nullptr, "Btn_Open", "text", 16},
+        {nullptr, "Btn_Open", "toolTip", 23},
+        {nullptr, "Btn_CreateBin", "text", 17},
+        {nullptr, "Btn_CreateBin", "toolTip", 26},
+        {nullptr, "LL_Update", "text", 19},
+        {nullptr, "Btn_Prm_Gen", "text", 20},
+        {nullptr, "Btn_Prm_Gen", "toolTip", 24},
+        {nullptr, "Btn_DALI_Access", "text", 21},
+        {nullptr, "Btn_DALI_Access", "toolTip", 25},
+        {newWindow, "L_Description", "text", 101},
+        {newWindow, "L_Name", "text", 102},
+        {newWindow, "Btn_OK", "text", 103},
+        {newWindow, "Btn_Cancel", "text", 104},
+        {newWindow, "E_New_Proj", "toolTip", 108},
+        {newWindow, "Btn_OK", "toolTip", 109},
+        {newWindow, "Btn_Cancel", "toolTip", 110},
+        {openWindow, "L_Description", "text", 201},
+        {openWindow, "L_List", "text", 202},
+        {openWindow, "Btn_OK", "text", 203},
+        {openWindow, "Btn_Cancel", "text", 204},
+        {openWindow, "ListBox1", "toolTip", 205},
+        {openWindow, "Btn_OK", "toolTip", 206},
         {openWindow, "Btn_Cancel", "toolTip", 207},
     };
     for (const Shown& s : texts) {
@@ -638,7 +657,7 @@ void TestAppWindows::timerTicks()
     p.main().optionsAccepted();
     QVERIFY(timer->isActive());
     QVERIFY2(timer->remainingTime() < remainingBefore - 50,
-             qPrintable(QStringLiteral("%1 then %2").arg(remainingBefore).arg(timer->remainingTime())));
+        qPrintable(QStringLiteral("%1 then %2").arg(remainingBefore).arg(timer->remainingTime())));
 
     p.main().Timer_UpdateTimer();
     QVERIFY(!link->isHidden());
@@ -692,8 +711,9 @@ void TestAppWindows::links()
     }
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     setServerUrl(oldServer);
-    QCOMPARE(catcher.urls, (QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:8123/maker/HOME/default.asp?frompg=SW40917")),
-                                        QUrl(QStringLiteral("http://127.0.0.1:8123/maker/Home/download/download.asp#HD40917"))}));
+    QCOMPARE(catcher.urls,
+        (QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:8123/maker/HOME/default.asp?frompg=SW40917")),
+            QUrl(QStringLiteral("http://127.0.0.1:8123/maker/Home/download/download.asp#HD40917"))}));
 }
 
 void TestAppWindows::renderWindows()

@@ -1,11 +1,11 @@
 // The whole road of Step 5 through the real program: compile, write the images, check that the
 // device answers (127.0.0.1), write the job file, run the update tool and come back to the window.
+#include "app/Configurations.h"
 #include "app/gui/ProgramStart.h"
 #include "app/gui/TFMain.h"
-#include "app/Configurations.h"
+#include "pargen/gui/TFParGen.h"
 #include "update/EchoClient.h"
 #include "update/gui/TFBoot.h"
-#include "pargen/gui/TFParGen.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -39,7 +39,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
-}
+} // namespace
 
 void TestProgramFlow::updateDeviceRunsTheWholeRoad()
 {
@@ -73,7 +73,8 @@ void TestProgramFlow::updateDeviceRunsTheWholeRoad()
         QVERIFY(boot.isVisible()); // the window stays open after the tool
         boot.reject();
     });
-    QTest::mouseClick(program.mainWindow().findChild<QAbstractButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
+    QTest::mouseClick(
+        program.mainWindow().findChild<QAbstractButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
 
     QVERIFY(windowSeen);
     QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
@@ -88,7 +89,8 @@ void TestProgramFlow::updateDeviceRunsTheWholeRoad()
     const QDomElement root = doc.documentElement();
     QCOMPARE(root.firstChildElement(QStringLiteral("IP_Address_Dev")).text(), QStringLiteral("127.0.0.1"));
     QCOMPARE(root.firstChildElement(QStringLiteral("Protections")).firstChildElement().text(), QStringLiteral("0x160"));
-    QCOMPARE(root.firstChildElement(QStringLiteral("Operations")).elementsByTagName(QStringLiteral("Operation")).size(), 2);
+    QCOMPARE(
+        root.firstChildElement(QStringLiteral("Operations")).elementsByTagName(QStringLiteral("Operation")).size(), 2);
 }
 
 void TestProgramFlow::compileFailureStopsBeforeTheWindow()
@@ -107,7 +109,8 @@ void TestProgramFlow::compileFailureStopsBeforeTheWindow()
         windowOpened = program.updateDevice().isVisible();
         program.updateDevice().reject();
     });
-    QTest::mouseClick(program.mainWindow().findChild<QAbstractButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
+    QTest::mouseClick(
+        program.mainWindow().findChild<QAbstractButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
     QCoreApplication::processEvents();
 
     QVERIFY(!windowOpened);
@@ -140,7 +143,8 @@ void TestProgramFlow::windowsFollowTheFirstPaint()
             if (window)
                 window->done(QDialog::Rejected);
         });
-        QTest::mouseClick(program.mainWindow().findChild<QAbstractButton*>(QStringLiteral("Btn_Prm_Gen")), Qt::LeftButton);
+        QTest::mouseClick(
+            program.mainWindow().findChild<QAbstractButton*>(QStringLiteral("Btn_Prm_Gen")), Qt::LeftButton);
         QVERIFY(opened);
     }
     QVERIFY(messages.shown.isEmpty());

@@ -38,8 +38,7 @@ BACnetWriteRow validWriteRow()
 }
 
 // "col=value" edits, applied to the cells of a row (column c is field c - 1).
-template <typename Row>
-Row edited(Row row, const QStringList& edits)
+template <typename Row> Row edited(Row row, const QStringList& edits)
 {
     for (const QString& e : edits) {
         const qsizetype eq = e.indexOf(QLatin1Char('='));
@@ -81,7 +80,7 @@ void TestBACnetChecks::readRow_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QStringList>("edits");
-    QTest::addColumn<int>("text");   // expected text index, 0 = passes
+    QTest::addColumn<int>("text"); // expected text index, 0 = passes
     QTest::addColumn<int>("column"); // column named by the failure
 
     const int ok = 0;
@@ -113,7 +112,8 @@ void TestBACnetChecks::readRow_data()
     QTest::newRow("instance huge digits") << 0 << QStringList{"4=99999999999999999999999"} << 1441 << 4;
 
     QTest::newRow("AI number of states") << 0 << QStringList{"5=Number of States (74)"} << 1442 << 5;
-    QTest::newRow("MSI number of states") << 0 << QStringList{"3=Multi-State Input", "5=Number of States (74)"} << ok << 0;
+    QTest::newRow("MSI number of states")
+        << 0 << QStringList{"3=Multi-State Input", "5=Number of States (74)"} << ok << 0;
     QTest::newRow("BV units") << 0 << QStringList{"3=Binary Value", "5=Units (117)"} << 1442 << 5;
     QTest::newRow("BV polarity") << 0 << QStringList{"3=Binary Value", "5=Polarity (84)"} << ok << 0;
     QTest::newRow("AI units") << 0 << QStringList{"5=Units (117)"} << ok << 0;
@@ -135,7 +135,8 @@ void TestBACnetChecks::readRow_data()
     QTest::newRow("length 1 byte 256") << 0 << QStringList{"7=Y", "8=1", "9=1", "10=256"} << 1472 << 10;
     QTest::newRow("length 2 value 0") << 0 << QStringList{"7=Y", "8=1", "9=2", "10=0"} << 1473 << 10;
     QTest::newRow("length 2 value 4097") << 0 << QStringList{"7=Y", "8=1", "9=2", "10=4097"} << ok << 0;
-    QTest::newRow("length 6 ip and port") << 0 << QStringList{"7=Y", "8=1", "9=6", "10= 192.168.0.15:47808 "} << ok << 0;
+    QTest::newRow("length 6 ip and port")
+        << 0 << QStringList{"7=Y", "8=1", "9=6", "10= 192.168.0.15:47808 "} << ok << 0;
     QTest::newRow("length 6 without port") << 0 << QStringList{"7=Y", "8=1", "9=6", "10=192.168.0.15"} << 1474 << 10;
     QTest::newRow("length 3") << 0 << QStringList{"7=Y", "8=1", "9=3", "10=1"} << 1471 << 9;
     QTest::newRow("M3 three bytes") << 0 << QStringList{"7=Y", "8=1", "9=M3", "10=1,2,3"} << ok << 0;
@@ -212,7 +213,8 @@ void TestBACnetChecks::writeRow_data()
     QTest::newRow("priority 17") << 0 << QStringList{"7=17"} << 1453 << 7;
     QTest::newRow("priority empty") << 0 << QStringList{"7="} << 1453 << 7;
 
-    QTest::newRow("Boolean NByte 2") << 0 << QStringList{"3=Binary Value", "4=Enumerated", "6=600", "4=Boolean", "8=2"} << 1454 << 8;
+    QTest::newRow("Boolean NByte 2") << 0 << QStringList{"3=Binary Value", "4=Enumerated", "6=600", "4=Boolean", "8=2"}
+                                     << 1454 << 8;
     QTest::newRow("Double NByte 9") << 0 << QStringList{"3=Large Analog Value", "4=Double", "8=9"} << 1454 << 8;
     QTest::newRow("Bit String NByte 120") << 0 << QStringList{"6=600", "4=Bit String", "8=120"} << ok << 0;
     QTest::newRow("Null NByte 1") << 0 << QStringList{"6=600", "4=Null", "8=1"} << 1454 << 8;
@@ -262,16 +264,16 @@ void TestBACnetChecks::messagesNameTableRowAndDetail()
     BACnetAccessData data;
     data.ReadRows = {validReadRow(), validReadRow(), edited(validReadRow(), {"3=Foo"})};
     QCOMPARE(Controllo_dati(data, 0, english()).message,
-             QStringLiteral("Error in Read, row 3!! Object Type is not correct. Select one from the list"));
+        QStringLiteral("Error in Read, row 3!! Object Type is not correct. Select one from the list"));
 
     data.ReadRows = {validReadRow()};
     data.WriteRows = {edited(validWriteRow(), {"3=Positive Integer Value", "4=Real"})};
     QCOMPARE(Controllo_dati(data, 0, english()).message,
-             QStringLiteral("Error in Write, row 1!! Data Type is not correct. Aspected Data Type is Unsigned Int"));
+        QStringLiteral("Error in Write, row 1!! Data Type is not correct. Aspected Data Type is Unsigned Int"));
 
     data.WriteRows = {validWriteRow(), edited(validWriteRow(), {"6=600", "4=Boolean", "8=2"})};
     QCOMPARE(Controllo_dati(data, 0, english()).message,
-             QStringLiteral("Error in Write, row 2!! NByte must be between 0 and 1"));
+        QStringLiteral("Error in Write, row 2!! NByte must be between 0 and 1"));
 }
 
 void TestBACnetChecks::tableEndsAtFirstEmptyKey()
@@ -286,8 +288,8 @@ void TestBACnetChecks::otherTypesUseObjectTypeAsKey()
 {
     BACnetAccessData data;
     // The address column is hidden and empty for these types; the object type ends the table.
-    data.ReadRows = {edited(validReadRow(), {"2="}), edited(validReadRow(), {"2=", "3="}),
-                     edited(validReadRow(), {"2=", "4=x"})};
+    data.ReadRows
+        = {edited(validReadRow(), {"2="}), edited(validReadRow(), {"2=", "3="}), edited(validReadRow(), {"2=", "4=x"})};
     QVERIFY(Controllo_dati(data, 2, english()).ok());
 
     data.ReadRows = {edited(validReadRow(), {"2="}), edited(validReadRow(), {"2=", "4=x"})};
@@ -351,18 +353,42 @@ void TestBACnetChecks::readHint_data()
     QTest::addColumn<QString>("objectType");
     QTest::addColumn<QString>("property");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("binary input present value") << "Binary Input" << "Present Value (85)" << "1";
-    QTest::newRow("analog value present value") << "Analog Value" << "Present Value (85)" << "";
-    QTest::newRow("analog input status flags") << "Analog Input" << "Status Flags (111)" << "1";
-    QTest::newRow("analog input present value") << "Analog Input" << "Present Value (85)" << "4";
-    QTest::newRow("large analog present value") << "Large Analog Value" << "present value (85)" << "8";
-    QTest::newRow("accumulator prescale") << "Accumulator" << "PreScale (185)" << "5";
-    QTest::newRow("object type property") << "Binary Value" << "Object Type (79)" << "2";
-    QTest::newRow("refused property") << "Analog Input" << "Polarity (84)" << "";
-    QTest::newRow("proprietary property") << "Analog Input" << "600" << "";
-    QTest::newRow("proprietary object") << "200" << "Present Value (85)" << "";
-    QTest::newRow("unknown object") << "Foo" << "Status Flags (111)" << "";
-    QTest::newRow("empty property") << "Analog Input" << "  " << "";
+    QTest::newRow("binary input present value") << "Binary Input"
+                                                << "Present Value (85)"
+                                                << "1";
+    QTest::newRow("analog value present value") << "Analog Value"
+                                                << "Present Value (85)"
+                                                << "";
+    QTest::newRow("analog input status flags") << "Analog Input"
+                                               << "Status Flags (111)"
+                                               << "1";
+    QTest::newRow("analog input present value") << "Analog Input"
+                                                << "Present Value (85)"
+                                                << "4";
+    QTest::newRow("large analog present value") << "Large Analog Value"
+                                                << "present value (85)"
+                                                << "8";
+    QTest::newRow("accumulator prescale") << "Accumulator"
+                                          << "PreScale (185)"
+                                          << "5";
+    QTest::newRow("object type property") << "Binary Value"
+                                          << "Object Type (79)"
+                                          << "2";
+    QTest::newRow("refused property") << "Analog Input"
+                                      << "Polarity (84)"
+                                      << "";
+    QTest::newRow("proprietary property") << "Analog Input"
+                                          << "600"
+                                          << "";
+    QTest::newRow("proprietary object") << "200"
+                                        << "Present Value (85)"
+                                        << "";
+    QTest::newRow("unknown object") << "Foo"
+                                    << "Status Flags (111)"
+                                    << "";
+    QTest::newRow("empty property") << "Analog Input"
+                                    << "  "
+                                    << "";
 }
 
 void TestBACnetChecks::readHint()

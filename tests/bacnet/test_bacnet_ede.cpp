@@ -154,8 +154,8 @@ void TestBACnetEde::dataStart_data()
                                       << QStringList{"A"};
     QTest::newRow("marker on line 7 wins over a later one")
         << header() + "x\n#mandatory\n" + names + ai + "#mandatory\n" + bi << ok << 9 << QStringList{"A", "B"};
-    QTest::newRow("the last marker counts") << "#mandatory\n" + names + ai + "a\nb\nc\nd\n  #  mandatory;x\n" + names + bi
-                                            << ok << 10 << QStringList{"B"};
+    QTest::newRow("the last marker counts")
+        << "#mandatory\n" + names + ai + "a\nb\nc\nd\n  #  mandatory;x\n" + names + bi << ok << 10 << QStringList{"B"};
     QTest::newRow("marker in the last line") << header() + "x\n#mandatory" << ok << 9 << QStringList{};
     QTest::newRow("no marker") << header() + "x\n" + names + ai << int(EdeLoad::Status::NoMandatoryLine) << 0
                                << QStringList{};
@@ -165,10 +165,10 @@ void TestBACnetEde::dataStart_data()
     QTest::newRow("six lines and a final line end") << header() + "#mandatory\n"
                                                     << int(EdeLoad::Status::TooFewLines) << 0 << QStringList{};
     QTest::newRow("empty file") << QByteArray() << int(EdeLoad::Status::TooFewLines) << 0 << QStringList{};
-    QTest::newRow("CR line ends") << QByteArray(header() + "#mandatory\n" + names + ai).replace('\n', '\r') << ok
-                                  << 8 << QStringList{"A"};
-    QTest::newRow("blank lines count as lines") << QByteArray("\n\n\n\n\n#mandatory\n\n") + ai << ok << 8
-                                                << QStringList{"A"};
+    QTest::newRow("CR line ends") << QByteArray(header() + "#mandatory\n" + names + ai).replace('\n', '\r') << ok << 8
+                                  << QStringList{"A"};
+    QTest::newRow("blank lines count as lines")
+        << QByteArray("\n\n\n\n\n#mandatory\n\n") + ai << ok << 8 << QStringList{"A"};
 }
 
 void TestBACnetEde::dataStart()
@@ -200,21 +200,33 @@ void TestBACnetEde::columns_data()
     QTest::newRow("full") << QByteArray("k;1;N;2;5;D;1;0;9;Y;N;h;l;s;62;v") << true << "N" << 5 << "D" << true << "62"
                           << "v";
     QTest::newRow("blanks around cells") << QByteArray("  k ; 1 ;  N x ; 2 ; 5 ;  D  ;;;; y ;;;;; 62 ;  v  ") << true
-                                         << "N x" << 5 << "D" << true << "62" << "v";
-    QTest::newRow("short row") << QByteArray("k;1;N;2;5") << true << "N" << 5 << "" << false << "" << "";
+                                         << "N x" << 5 << "D" << true << "62"
+                                         << "v";
+    QTest::newRow("short row") << QByteArray("k;1;N;2;5") << true << "N" << 5 << "" << false << ""
+                               << "";
     QTest::newRow("padding") << QByteArray("k;1;N;2;5;D;;;;N;N;;;;;;;;;;;;") << true << "N" << 5 << "D" << false << ""
                              << "";
     QTest::newRow("vendor columns") << QByteArray("k;1;N;2;5;D;;;;N;N;;;;;v1;v2 ; v3;") << true << "N" << 5 << "D"
-                                    << false << "" << "v1;v2 ; v3";
-    QTest::newRow("instance not a number") << QByteArray("k;1;N;2;x") << true << "N" << -1 << "" << false << "" << "";
-    QTest::newRow("type with blank") << QByteArray("k;1;N; 2 ;1") << true << "N" << 1 << "" << false << "" << "";
-    QTest::newRow("device object") << QByteArray("k;1;N;8;1") << false << "" << 0 << "" << false << "" << "";
-    QTest::newRow("proprietary type") << QByteArray("k;1;N;200;1") << false << "" << 0 << "" << false << "" << "";
-    QTest::newRow("type missing") << QByteArray("k;1;N") << false << "" << 0 << "" << false << "" << "";
-    QTest::newRow("no separator") << QByteArray("just text") << false << "" << 0 << "" << false << "" << "";
-    QTest::newRow("commented line") << QByteArray("# k;1;N;x;1") << false << "" << 0 << "" << false << "" << "";
-    QTest::newRow("windows-1252 text") << QByteArray("k;1;Temp\xfc;0;1;21 \xb0" "C") << true << "Temp\u00fc" << 1
-                                       << "21 \u00b0C" << false << "" << "";
+                                    << false << ""
+                                    << "v1;v2 ; v3";
+    QTest::newRow("instance not a number") << QByteArray("k;1;N;2;x") << true << "N" << -1 << "" << false << ""
+                                           << "";
+    QTest::newRow("type with blank") << QByteArray("k;1;N; 2 ;1") << true << "N" << 1 << "" << false << ""
+                                     << "";
+    QTest::newRow("device object") << QByteArray("k;1;N;8;1") << false << "" << 0 << "" << false << ""
+                                   << "";
+    QTest::newRow("proprietary type") << QByteArray("k;1;N;200;1") << false << "" << 0 << "" << false << ""
+                                      << "";
+    QTest::newRow("type missing") << QByteArray("k;1;N") << false << "" << 0 << "" << false << ""
+                                  << "";
+    QTest::newRow("no separator") << QByteArray("just text") << false << "" << 0 << "" << false << ""
+                                  << "";
+    QTest::newRow("commented line") << QByteArray("# k;1;N;x;1") << false << "" << 0 << "" << false << ""
+                                    << "";
+    QTest::newRow("windows-1252 text") << QByteArray("k;1;Temp\xfc;0;1;21 \xb0"
+                                                     "C")
+                                       << true << "Temp\u00fc" << 1 << "21 \u00b0C" << false << ""
+                                       << "";
 }
 
 void TestBACnetEde::columns()
@@ -253,9 +265,8 @@ void TestBACnetEde::unknownFileIsUnreadable()
 void TestBACnetEde::neverFailsOnArbitraryBytes()
 {
     // Pieces that steer the reader into its branches, mixed with any byte value.
-    const QList<QByteArray> pieces = {";", ";;", "#", "# mandatory", "mandatory", "\r", "\n", "\r\n", "0", "3",
-                                      "19", "-1", "Y", " ", "\t", QByteArray(1, '\0'), "\xff", "\xef\xbb\xbf",
-                                      "\xc3", "\xb0", "99999999999999999999"};
+    const QList<QByteArray> pieces = {";", ";;", "#", "# mandatory", "mandatory", "\r", "\n", "\r\n", "0", "3", "19",
+        "-1", "Y", " ", "\t", QByteArray(1, '\0'), "\xff", "\xef\xbb\xbf", "\xc3", "\xb0", "99999999999999999999"};
     QRandomGenerator rng(20240611);
     for (int round = 0; round < 400; ++round) {
         QByteArray bytes;
@@ -297,7 +308,8 @@ void TestBACnetEde::importIntoEmptyTables()
     QCOMPARE(r.writeAdded, 0);
     QCOMPARE(column(tables.ReadRows, ReadCol::Position), (QStringList{"0", "4", "8"}));
     QCOMPARE(column(tables.ReadRows, ReadCol::NumByte), (QStringList{"4", "4", "1"}));
-    QCOMPARE(column(tables.ReadRows, ReadCol::ObjectType), (QStringList{"Analog Value", "Analog Value", "Binary Value"}));
+    QCOMPARE(
+        column(tables.ReadRows, ReadCol::ObjectType), (QStringList{"Analog Value", "Analog Value", "Binary Value"}));
     QCOMPARE(column(tables.ReadRows, ReadCol::Address), (QStringList{"192.168.0.9", "192.168.0.9", "192.168.0.9"}));
     QCOMPARE(column(tables.ReadRows, ReadCol::Mnemonic), (QStringList{"AV1 - dAV1", "AV2 - dAV2", "BV7 - dBV7"}));
     QVERIFY(tables.WriteRows.isEmpty());
@@ -308,7 +320,7 @@ void TestBACnetEde::importContinuesAfterUsedRows()
     BACnetAccessData tables;
     // Positions that are names or not numbers do not count; the largest end does, not the last row's.
     tables.ReadRows = {usedReadRow("30", "2"), usedReadRow("Device 5", "4"), usedReadRow("20", "4"),
-                       usedReadRow("-3", "100"), usedReadRow("90", "x")};
+        usedReadRow("-3", "100"), usedReadRow("90", "x")};
     tables.WriteRows = {usedWriteRow("20", "4")};
     for (int i = 0; i < 3; ++i)
         tables.WriteRows.append(BACnetWriteRow::fromCells({"Y"})); // free rows of a prepared table
@@ -346,11 +358,11 @@ void TestBACnetEde::importBinaryOutputForReadAndWrite()
     QCOMPARE(tables.ReadRows.size(), 1);
     QCOMPARE(tables.WriteRows.size(), 1);
     QCOMPARE(tables.ReadRows.first().cells(),
-             (QStringList{"Y", "17", "Binary Output", "7", "Present Value (85)", "1", "N", "", "", "", "1000", "0", "0",
-                          "0", "N", "", "Fan - Fan on/off"}));
+        (QStringList{"Y", "17", "Binary Output", "7", "Present Value (85)", "1", "N", "", "", "", "1000", "0", "0", "0",
+            "N", "", "Fan - Fan on/off"}));
     QCOMPARE(tables.WriteRows.first().cells(),
-             (QStringList{"Y", "17", "Binary Output", "Enumerated", "7", "Present Value (85)", "0", "1", "N", "", "",
-                          "", "N", "N", "1000", "0", "0", "0", "N", "", "Fan - Fan on/off"}));
+        (QStringList{"Y", "17", "Binary Output", "Enumerated", "7", "Present Value (85)", "0", "1", "N", "", "", "",
+            "N", "N", "1000", "0", "0", "0", "N", "", "Fan - Fan on/off"}));
 }
 
 void TestBACnetEde::importSkipsUnmarkedObjects()
@@ -359,7 +371,7 @@ void TestBACnetEde::importSkipsUnmarkedObjects()
     QList<TBACnet_Var> vars = {object(0, 1, "A"), object(1, 2, "B")};
     vars[0].import = false; // "Unselect All"
     vars[0].write = true;
-    vars[1].read = false;   // neither read nor write
+    vars[1].read = false; // neither read nor write
     const EdeImportResult r = Add_EDE_Rows(tables, vars, QStringLiteral("1.2.3.4"), 0);
     QCOMPARE(r.readAdded + r.writeAdded, 0);
     QVERIFY(tables.ReadRows.isEmpty() && tables.WriteRows.isEmpty());

@@ -103,13 +103,11 @@ void TestBACnetFile::attributesInFileOrder()
     const QByteArray bytes = bacnetAccessBytes(data, 0);
 
     const QStringList readOrder = {"Enable", "IP_Address_Slave_ID", "Object_Type", "Instance", "Property", "NumByte",
-                                   "Enable_Destination", "Destination_Network", "Destination_Length",
-                                   "Destination_Address", "PollTime", "MaxError", "Position", "StartBit", "Swap",
-                                   "ConvertFrom", "Mnemonic"};
-    const QStringList writeOrder = {"Enable", "IP_Address_Slave_ID", "Object_Type", "Data_Type", "Instance",
-                                    "Property", "Priority", "NumByte", "Enable_Destination", "Destination_Network",
-                                    "Destination_Length", "Destination_Address", "OnChange", "OnTimer", "PollTime",
-                                    "MaxError", "Position", "StartBit", "Swap", "ConvertFrom", "Mnemonic"};
+        "Enable_Destination", "Destination_Network", "Destination_Length", "Destination_Address", "PollTime",
+        "MaxError", "Position", "StartBit", "Swap", "ConvertFrom", "Mnemonic"};
+    const QStringList writeOrder = {"Enable", "IP_Address_Slave_ID", "Object_Type", "Data_Type", "Instance", "Property",
+        "Priority", "NumByte", "Enable_Destination", "Destination_Network", "Destination_Length", "Destination_Address",
+        "OnChange", "OnTimer", "PollTime", "MaxError", "Position", "StartBit", "Swap", "ConvertFrom", "Mnemonic"};
     QCOMPARE(attributeOrders(bytes, QStringLiteral("BACnet_Read")), QList<QStringList>{readOrder});
     QCOMPARE(attributeOrders(bytes, QStringLiteral("BACnet_Write")), QList<QStringList>{writeOrder});
 }
@@ -223,9 +221,9 @@ void TestBACnetFile::malformedFileIsReported()
 
 void TestBACnetFile::missingListIsReportedAndOtherListRead()
 {
-    const BACnetAccessLoad load =
-        parseBACnetAccess("<?xml version=\"1.0\"?><!-- c --><BACnet_Master_Access><BACnet_Read>"
-                          "<row IP_Address_Slave_ID=\"1.2.3.4\"/></BACnet_Read></BACnet_Master_Access>");
+    const BACnetAccessLoad load
+        = parseBACnetAccess("<?xml version=\"1.0\"?><!-- c --><BACnet_Master_Access><BACnet_Read>"
+                            "<row IP_Address_Slave_ID=\"1.2.3.4\"/></BACnet_Read></BACnet_Master_Access>");
     QVERIFY(!load.clean());
     QVERIFY(!load.readListMissing);
     QVERIFY(load.writeListMissing);
@@ -261,8 +259,8 @@ void TestBACnetFile::controlCharactersDoNotSpoilTheFile()
 void TestBACnetFile::saveIntoMissingFolderFails()
 {
     QTemporaryDir dir;
-    const SaveResult result = Save_BACnet_Access(dir.filePath(QStringLiteral("gone/BACnet_Master_Access.xml")),
-                                                 BACnetAccessData{}, 0);
+    const SaveResult result
+        = Save_BACnet_Access(dir.filePath(QStringLiteral("gone/BACnet_Master_Access.xml")), BACnetAccessData{}, 0);
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
 }

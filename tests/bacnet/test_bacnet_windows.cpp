@@ -209,15 +209,15 @@ void TestBACnetWindows::positionLists()
     QCOMPARE(read.last(), QStringLiteral("Scene 16"));
 
     writeFile(f.ctx.folders.dali2AccessFile,
-              "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>"
-              "<row Enable=\"Y\" DeviceSensor=\"Sensor\" Position=\"5\"/>"
-              "<row Enable=\"N\" DeviceSensor=\"Sensor\" Position=\"12\"/>"
-              "<row DeviceSensor=\"Sensor\" Position=\"7\"/>"
-              "<row Enable=\"y\" DeviceSensor=\"Sensor\" Position=\"8\"/>"
-              "<row Enable=\"Y\" DeviceSensor=\"Sensor\"/>"
-              "<row Enable=\"Y\" DeviceSensor=\"Sensor\" Position=\"\"/>"
-              "<row Enable=\"Y\" DeviceSensor=\"Sensor\" Position=\"5\"/>"
-              "</DALI2_SetAccess_Rules></DALI2_Access>");
+        "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>"
+        "<row Enable=\"Y\" DeviceSensor=\"Sensor\" Position=\"5\"/>"
+        "<row Enable=\"N\" DeviceSensor=\"Sensor\" Position=\"12\"/>"
+        "<row DeviceSensor=\"Sensor\" Position=\"7\"/>"
+        "<row Enable=\"y\" DeviceSensor=\"Sensor\" Position=\"8\"/>"
+        "<row Enable=\"Y\" DeviceSensor=\"Sensor\"/>"
+        "<row Enable=\"Y\" DeviceSensor=\"Sensor\" Position=\"\"/>"
+        "<row Enable=\"Y\" DeviceSensor=\"Sensor\" Position=\"5\"/>"
+        "</DALI2_SetAccess_Rules></DALI2_Access>");
     w.reject();
     open(w);
     QVERIFY(f.messages.texts().isEmpty());
@@ -370,7 +370,8 @@ void TestBACnetWindows::okShowsFirstFailureAndWritesNothing()
     }
     g.setText(2, WriteCol::Priority, QStringLiteral("17"));
     w.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
-    QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Error in Write, row 2!! Priority must be between 0 and 16")});
+    QCOMPARE(
+        f.messages.texts(), QStringList{QStringLiteral("Error in Write, row 2!! Priority must be between 0 and 16")});
     QVERIFY(w.isVisible());
     QVERIFY(!QFile::exists(f.bacnetFile()));
     // The offending cell is shown.
@@ -420,8 +421,9 @@ void TestBACnetWindows::malformedFileOpensEmptyWithOneMessage()
 
     // A file without its write list shows the read rows and says so.
     f.messages.clear();
-    writeFile(f.bacnetFile(), "<BACnet_Master_Access><BACnet_Read><row IP_Address_Slave_ID=\"1.2.3.4\"/>"
-                              "</BACnet_Read></BACnet_Master_Access>");
+    writeFile(f.bacnetFile(),
+        "<BACnet_Master_Access><BACnet_Read><row IP_Address_Slave_ID=\"1.2.3.4\"/>"
+        "</BACnet_Read></BACnet_Master_Access>");
     open(w);
     QCOMPARE(f.messages.shown.size(), 1);
     QVERIFY(f.messages.texts().first().contains(QStringLiteral("BACnet_Write")));
@@ -547,11 +549,10 @@ void TestBACnetWindows::importAddsRowsAfterExistingOnes()
 
     // The address box keeps its text, the dialog its folder.
     open(w);
-    whileImportWindowShows(w, [](TFImportEDEFile& d) {
-        QCOMPARE(d.address(), QStringLiteral("192.168.0.50"));
-    });
+    whileImportWindowShows(w, [](TFImportEDEFile& d) { QCOMPARE(d.address(), QStringLiteral("192.168.0.50")); });
     w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
-    QCOMPARE(asked.last(), QFileInfo(edeFixture("standard.csv")).absolutePath() + QStringLiteral("|BACnet EDE File (*.csv)"));
+    QCOMPARE(asked.last(),
+        QFileInfo(edeFixture("standard.csv")).absolutePath() + QStringLiteral("|BACnet EDE File (*.csv)"));
 }
 
 void TestBACnetWindows::importRefusesWriteOfReadOnlyObject()
@@ -633,7 +634,7 @@ void TestBACnetWindows::importOfShortFileShowsMessage()
     w.setFileChooser([&chosen](QWidget*, const QString&, const QString&) { return chosen; });
     open(w);
     for (const QString& expected : {QStringLiteral("Error!! The EDE file has fewer than seven lines"),
-                                    QStringLiteral("Error!! The EDE file has no \"mandatory\" header line: no object is listed")}) {
+             QStringLiteral("Error!! The EDE file has no \"mandatory\" header line: no object is listed")}) {
         f.messages.clear();
         whileImportWindowShows(w, [&f, expected](TFImportEDEFile& d) {
             QCOMPARE(f.messages.texts(), QStringList{expected});
@@ -666,7 +667,8 @@ void TestBACnetWindows::importCancelledDialogAddsNothing()
     QCOMPARE(w.edeFolder(), QString());
 
     // A path that does not exist opens no import window but moves the dialog's folder.
-    w.setFileChooser([&f](QWidget*, const QString&, const QString&) { return f.dir.filePath(QStringLiteral("none.csv")); });
+    w.setFileChooser(
+        [&f](QWidget*, const QString&, const QString&) { return f.dir.filePath(QStringLiteral("none.csv")); });
     w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
     QCOMPARE(w.edeFolder(), QFileInfo(f.dir.path()).absoluteFilePath());
     QVERIFY(f.messages.texts().isEmpty());

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 QByteArray read(const QString& path)
 {
     QFile f(path);
@@ -44,7 +43,8 @@ void TestCli::help()
     for (const QStringList& args : {QStringList{"compile", "--help"}, QStringList{"help", "compile"}}) {
         const Run one = cli(args);
         QCOMPARE(one.code, 0);
-        QVERIFY2(one.out.contains(QLatin1String("Usage: tarvex-cli compile CONFIG_DIR [--out DIR]")), qPrintable(one.out));
+        QVERIFY2(
+            one.out.contains(QLatin1String("Usage: tarvex-cli compile CONFIG_DIR [--out DIR]")), qPrintable(one.out));
     }
     QCOMPARE(cli({QStringLiteral("dump"), QStringLiteral("-h")}).code, 0);
 }
@@ -79,7 +79,8 @@ void TestCli::compileIntoDefaultBin()
     const Run r = cli({QStringLiteral("compile"), dir.path()});
     QCOMPARE(r.code, 0);
     const QString bin = QDir(dir.path()).filePath(QStringLiteral("bin"));
-    QVERIFY2(r.out.contains(QDir::toNativeSeparators(QDir(bin).filePath(QStringLiteral("bank1.bin")))), qPrintable(r.out));
+    QVERIFY2(
+        r.out.contains(QDir::toNativeSeparators(QDir(bin).filePath(QStringLiteral("bank1.bin")))), qPrintable(r.out));
     QVERIFY(r.out.contains(QLatin1String("bank2.bin")));
     const QByteArray bank1 = read(QDir(bin).filePath(QStringLiteral("bank1.bin")));
     QCOMPARE(bank1.size(), 2048);
@@ -91,7 +92,7 @@ void TestCli::compileIntoOutFolder()
 {
     QTemporaryDir dir;
     write(QDir(dir.path()).filePath(QStringLiteral("ParGen.xml")),
-          "<Par_Gen><BACnet_Type>1</BACnet_Type><BACnet_Ser_ID>12</BACnet_Ser_ID></Par_Gen>");
+        "<Par_Gen><BACnet_Type>1</BACnet_Type><BACnet_Ser_ID>12</BACnet_Ser_ID></Par_Gen>");
     const QString out = QDir(dir.path()).filePath(QStringLiteral("images/new"));
     const Run r = cli({QStringLiteral("compile"), dir.path(), QStringLiteral("--out"), out});
     QCOMPARE(r.code, 0);
@@ -103,11 +104,13 @@ void TestCli::compileIntoOutFolder()
 void TestCli::compileFailureWritesNothing()
 {
     QTemporaryDir dir;
-    write(QDir(dir.path()).filePath(QStringLiteral("DALI2_Access.xml")), "<DALI2_Access><DALI2_SetAccess_Rules/>\n<oops></DALI2_Access>");
+    write(QDir(dir.path()).filePath(QStringLiteral("DALI2_Access.xml")),
+        "<DALI2_Access><DALI2_SetAccess_Rules/>\n<oops></DALI2_Access>");
     // No bin folder yet: it must not appear.
     Run r = cli({QStringLiteral("compile"), dir.path()});
     QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.contains(QLatin1String("DALI2_Access.xml")) && r.err.contains(QLatin1String("line 2")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QLatin1String("DALI2_Access.xml")) && r.err.contains(QLatin1String("line 2")),
+        qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
     QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("bin"))));
 
@@ -138,9 +141,11 @@ void TestCli::dump()
 
     Run r = cli({QStringLiteral("dump"), bank1});
     QCOMPARE(r.code, 0);
-    QVERIFY2(r.out.contains(QLatin1String("192.168.2.205")) && r.out.contains(QLatin1String("matches")), qPrintable(r.out));
+    QVERIFY2(
+        r.out.contains(QLatin1String("192.168.2.205")) && r.out.contains(QLatin1String("matches")), qPrintable(r.out));
 
-    r = cli({QStringLiteral("dump"), QStringLiteral("--json"), QDir(dir.path()).filePath(QStringLiteral("bin/bank2.bin"))});
+    r = cli(
+        {QStringLiteral("dump"), QStringLiteral("--json"), QDir(dir.path()).filePath(QStringLiteral("bin/bank2.bin"))});
     QCOMPARE(r.code, 0);
     const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
     QCOMPARE(o.value("image").toString(), QStringLiteral("bank2"));

@@ -25,7 +25,6 @@ using namespace tarvex;
 
 namespace {
 
-
 QString fixture(const char* name)
 {
     return QStringLiteral(TARVEX_TEST_DATA "/fixtures/") + QLatin1String(name);
@@ -47,8 +46,9 @@ struct Config {
         c.dali.Devices[0].Enable = true;
         c.dali.Devices[1].Enable = true;
         c.dali.Devices[1].ReCall_Level = kRecallMinMax;
-        c.dali.Functions = {{"Set Out", "When Equal to Value", "Button Pressed", "DALI Channel 0", "254", "2", "Light on"},
-                            {"Dim Up", "No Condition", "12,5", "DALI Group 1", "10", "0", "Brighter"}};
+        c.dali.Functions
+            = {{"Set Out", "When Equal to Value", "Button Pressed", "DALI Channel 0", "254", "2", "Light on"},
+                {"Dim Up", "No Condition", "12,5", "DALI Group 1", "10", "0", "Brighter"}};
         SetAccessRule rule;
         rule.DeviceSensor = QStringLiteral("Device");
         rule.Type = QStringLiteral("Led Lamp");
@@ -106,8 +106,10 @@ struct Config {
         const QDir d(dir);
         QVERIFY(WriteParGenFile(d.filePath(QStringLiteral("ParGen.xml")), parGen).ok);
         QVERIFY(Save_DALI_Access(d.filePath(QStringLiteral("DALI_Access.xml")), dali.Devices).ok);
-        QVERIFY(Save_DALI2_Access(d.filePath(QStringLiteral("DALI2_Access.xml")), dali.Functions, dali.SetAccessRules).ok);
-        QVERIFY(Save_BACnet_Access(d.filePath(QStringLiteral("BACnet_Master_Access.xml")), bacnet, parGen.BACnet_Type).ok);
+        QVERIFY(
+            Save_DALI2_Access(d.filePath(QStringLiteral("DALI2_Access.xml")), dali.Functions, dali.SetAccessRules).ok);
+        QVERIFY(
+            Save_BACnet_Access(d.filePath(QStringLiteral("BACnet_Master_Access.xml")), bacnet, parGen.BACnet_Type).ok);
     }
 };
 
@@ -125,7 +127,7 @@ QMap<QString, QString> windowMessages(const Config& c, const LanguageTable& lang
 }
 
 const QStringList kFiles{QStringLiteral("ParGen.xml"), QStringLiteral("DALI_Access.xml"),
-                         QStringLiteral("DALI2_Access.xml"), QStringLiteral("BACnet_Master_Access.xml")};
+    QStringLiteral("DALI2_Access.xml"), QStringLiteral("BACnet_Master_Access.xml")};
 
 QStringList okLines()
 {
@@ -178,7 +180,8 @@ void TestCliCheck::help()
     const struct {
         const char* command;
         const char* usage;
-    } cases[] = {{"check", "Usage: tarvex-cli check CONFIG_DIR [--lang FILE]\n"}, {"ede", "Usage: tarvex-cli ede FILE [--json]\n"}};
+    } cases[] = {{"check", "Usage: tarvex-cli check CONFIG_DIR [--lang FILE]\n"},
+        {"ede", "Usage: tarvex-cli ede FILE [--json]\n"}};
     for (const auto& c : cases) {
         const Run one = cli({QLatin1String(c.command), QStringLiteral("--help")});
         QCOMPARE(one.code, 0);
@@ -237,45 +240,57 @@ void TestCliCheck::firstFailureOfEachFile_data()
                c.parGen.BACnet_IP1.clear();
                c.parGen.DALI_CONSOLE_PORT = QStringLiteral("10000");
            })
-        << "ParGen.xml" << "Error BACnet!! IP Address 1 must be between 0 and 255";
+        << "ParGen.xml"
+        << "Error BACnet!! IP Address 1 must be between 0 and 255";
     QTest::newRow("ParGen: MS/TP wording")
-        << Breakage([](Config& c) { c.parGen.BACnet_IP1 = QStringLiteral("x"); })
-        << "ParGen.xml" << "Error Ethernet Update!! IP Address 1 must be between 0 and 255";
-    QTest::newRow("ParGen: MS/TP network") << Breakage([](Config& c) { c.parGen.BACnet_Ser_Network = QStringLiteral("65535"); })
-                                           << "ParGen.xml" << "";
+        << Breakage([](Config& c) { c.parGen.BACnet_IP1 = QStringLiteral("x"); }) << "ParGen.xml"
+        << "Error Ethernet Update!! IP Address 1 must be between 0 and 255";
+    QTest::newRow("ParGen: MS/TP network")
+        << Breakage([](Config& c) { c.parGen.BACnet_Ser_Network = QStringLiteral("65535"); }) << "ParGen.xml"
+        << "";
     QTest::newRow("ParGen: BACnet/IP device name") << Breakage([](Config& c) {
         c.useBACnetIp();
         c.parGen.BACnet_NAME_STA = QStringLiteral("room_1");
-    }) << "ParGen.xml" << "";
+    }) << "ParGen.xml"
+                                                   << "";
 
-    QTest::newRow("DALI: functions before set-access rules") << Breakage([](Config& c) {
-        c.dali.Functions[1].Value = QStringLiteral("Vacant");
-        c.dali.Functions[1].Condition = QStringLiteral("When Equal to Value");
-        c.dali.SetAccessRules[0].ChannelNumber = QStringLiteral("64");
-    }) << "DALI2_Access.xml" << "Function - Error Row 2!! Condition for this Event / Value must be \"NAND Logic with Value\"";
-    QTest::newRow("DALI: next function beyond the last") << Breakage([](Config& c) { c.dali.Functions[0].Next_Function = QStringLiteral("3"); })
-                                                         << "DALI2_Access.xml" << "Functions - Error Row 1!! Next Function must be between 0 and 2";
-    QTest::newRow("DALI: set-access position") << Breakage([](Config& c) { c.dali.SetAccessRules[0].Position = QStringLiteral("1441"); })
-                                               << "DALI2_Access.xml" << "";
+    QTest::newRow("DALI: functions before set-access rules")
+        << Breakage([](Config& c) {
+               c.dali.Functions[1].Value = QStringLiteral("Vacant");
+               c.dali.Functions[1].Condition = QStringLiteral("When Equal to Value");
+               c.dali.SetAccessRules[0].ChannelNumber = QStringLiteral("64");
+           })
+        << "DALI2_Access.xml"
+        << "Function - Error Row 2!! Condition for this Event / Value must be \"NAND Logic with Value\"";
+    QTest::newRow("DALI: next function beyond the last")
+        << Breakage([](Config& c) { c.dali.Functions[0].Next_Function = QStringLiteral("3"); }) << "DALI2_Access.xml"
+        << "Functions - Error Row 1!! Next Function must be between 0 and 2";
+    QTest::newRow("DALI: set-access position")
+        << Breakage([](Config& c) { c.dali.SetAccessRules[0].Position = QStringLiteral("1441"); }) << "DALI2_Access.xml"
+        << "";
 
     QTest::newRow("BACnet: read before write") << Breakage([](Config& c) {
         c.bacnet.ReadRows[1].Instance = QStringLiteral("4294967296");
         c.bacnet.WriteRows[0].Priority = QStringLiteral("17");
-    }) << "BACnet_Master_Access.xml" << "Error in Read, row 2!! Instance must be between 0 and 4294967295";
-    QTest::newRow("BACnet: expected data type") << Breakage([](Config& c) {
-        c.bacnet.WriteRows[0].Object_Type = QStringLiteral("Positive Integer Value");
-    }) << "BACnet_Master_Access.xml" << "Error in Write, row 1!! Data Type is not correct. Aspected Data Type is Unsigned Int";
+    }) << "BACnet_Master_Access.xml"
+                                               << "Error in Read, row 2!! Instance must be between 0 and 4294967295";
+    QTest::newRow("BACnet: expected data type")
+        << Breakage([](Config& c) { c.bacnet.WriteRows[0].Object_Type = QStringLiteral("Positive Integer Value"); })
+        << "BACnet_Master_Access.xml"
+        << "Error in Write, row 1!! Data Type is not correct. Aspected Data Type is Unsigned Int";
     QTest::newRow("BACnet: NByte bound") << Breakage([](Config& c) {
         c.bacnet.WriteRows[0].Object_Type = QStringLiteral("Binary Output");
         c.bacnet.WriteRows[0].Data_Type = QStringLiteral("Enumerated");
         c.bacnet.WriteRows[0].NumByte = QStringLiteral("5");
-    }) << "BACnet_Master_Access.xml" << "";
+    }) << "BACnet_Master_Access.xml"
+                                         << "";
 
     QTest::newRow("every file at once") << Breakage([](Config& c) {
         c.parGen.BACnet_Ser_ID = QStringLiteral("128");
         c.dali.SetAccessRules[0].TimeSend.clear();
         c.bacnet.ReadRows[0].MaxError = QStringLiteral("65536");
-    }) << "" << "";
+    }) << ""
+                                        << "";
 }
 
 void TestCliCheck::firstFailureOfEachFile()
@@ -316,9 +331,11 @@ void TestCliCheck::bacnetTypeAsTheWindowReadsIt()
     Config config = Config::working();
     config.save(dir.path());
     const QString parGen = QDir(dir.path()).filePath(QStringLiteral("ParGen.xml"));
-    const QString ipMessage = QStringLiteral("BACnet_Master_Access.xml: Error in Read, row 1!! IP Address is not correct");
-    const QString noType = QStringLiteral("BACnet_Master_Access.xml: note: Select the BACnet Type in the \"Set Communication\" "
-                                          "section (checked as BACnet type 0)");
+    const QString ipMessage
+        = QStringLiteral("BACnet_Master_Access.xml: Error in Read, row 1!! IP Address is not correct");
+    const QString noType
+        = QStringLiteral("BACnet_Master_Access.xml: note: Select the BACnet Type in the \"Set Communication\" "
+                         "section (checked as BACnet type 0)");
 
     config.parGen.BACnet_Type = 0;
     QVERIFY(WriteParGenFile(parGen, config.parGen).ok);
@@ -330,8 +347,9 @@ void TestCliCheck::bacnetTypeAsTheWindowReadsIt()
     QVERIFY(QFile::remove(parGen));
     r = cli({QStringLiteral("check"), dir.path()});
     QCOMPARE(r.code, 1);
-    QCOMPARE(lines(r.out), (QStringList{"ParGen.xml: missing: the window would show its defaults", "DALI_Access.xml: OK",
-                                        "DALI2_Access.xml: OK", noType, ipMessage}));
+    QCOMPARE(lines(r.out),
+        (QStringList{"ParGen.xml: missing: the window would show its defaults", "DALI_Access.xml: OK",
+            "DALI2_Access.xml: OK", noType, ipMessage}));
 
     // A ParGen.xml without the key: its own check passes on the default type, the BACnet
     // window still says the type is not set.
@@ -350,19 +368,24 @@ void TestCliCheck::languageFile()
     config.save(dir.path());
     const QString lng = QDir(dir.path()).filePath(QStringLiteral("Deutsch.lng"));
     // Windows-1252, as language files without a byte order mark are.
-    write(lng, "[1200 - 1299]\r\nSTR1214 = Fehler BACnet!! Max Info Frames muss zwischen 1 und 100 liegen \xb7 \r\n"
-               "STR1457 = \xb6" "BACnet-Typ fehlt \xb6\r\n");
+    write(lng,
+        "[1200 - 1299]\r\nSTR1214 = Fehler BACnet!! Max Info Frames muss zwischen 1 und 100 liegen \xb7 \r\n"
+        "STR1457 = \xb6"
+        "BACnet-Typ fehlt \xb6\r\n");
 
     const Run r = cli({QStringLiteral("check"), dir.path(), QStringLiteral("--lang"), lng});
     QCOMPARE(r.code, 1);
     const QStringList out = lines(r.out);
-    QCOMPARE(out.value(0), QString::fromUtf8("ParGen.xml: Fehler BACnet!! Max Info Frames muss zwischen 1 und 100 liegen \u00b7"));
+    QCOMPARE(out.value(0),
+        QString::fromUtf8("ParGen.xml: Fehler BACnet!! Max Info Frames muss zwischen 1 und 100 liegen \u00b7"));
     // Texts the file does not hold stay English.
-    QCOMPARE(out.value(2), QStringLiteral("DALI2_Access.xml: Set Access - Error Row 1!! Instance Must be Between 0 and 31"));
+    QCOMPARE(
+        out.value(2), QStringLiteral("DALI2_Access.xml: Set Access - Error Row 1!! Instance Must be Between 0 and 31"));
 
     QVERIFY(QFile::remove(QDir(dir.path()).filePath(QStringLiteral("ParGen.xml"))));
     const Run noType = cli({QStringLiteral("check"), QStringLiteral("--lang=") + lng, dir.path()});
-    QVERIFY2(noType.out.contains(QLatin1String("BACnet_Master_Access.xml: note: BACnet-Typ fehlt  (checked")), qPrintable(noType.out));
+    QVERIFY2(noType.out.contains(QLatin1String("BACnet_Master_Access.xml: note: BACnet-Typ fehlt  (checked")),
+        qPrintable(noType.out));
 }
 
 void TestCliCheck::missingFiles()
@@ -377,7 +400,9 @@ void TestCliCheck::missingFiles()
 
     // Only the rules file: the device file is missing, the rules still checked.
     const Config config = Config::working();
-    QVERIFY(Save_DALI2_Access(QDir(dir.path()).filePath(QStringLiteral("DALI2_Access.xml")), {}, config.dali.SetAccessRules).ok);
+    QVERIFY(
+        Save_DALI2_Access(QDir(dir.path()).filePath(QStringLiteral("DALI2_Access.xml")), {}, config.dali.SetAccessRules)
+            .ok);
     r = cli({QStringLiteral("check"), dir.path()});
     QCOMPARE(r.code, 1);
     expected[2] = QStringLiteral("DALI2_Access.xml: Set Access - Error Row 1!! Function Must be between 0 and 0");
@@ -387,19 +412,24 @@ void TestCliCheck::missingFiles()
 void TestCliCheck::unreadableFiles_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QByteArray>("content");   // empty: a folder in the file's place
+    QTest::addColumn<QByteArray>("content"); // empty: a folder in the file's place
     QTest::addColumn<QString>("pattern");
 
     QTest::newRow("ParGen.xml") << "ParGen.xml" << QByteArray("<Par_Gen>\n <BACnet_IP1>192</BACnet_IP2>\n</Par_Gen>\n")
                                 << "line 2, column \\d+: .+";
-    QTest::newRow("DALI_Access.xml") << "DALI_Access.xml" << QByteArray("<DALI_Access>\n\n <DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>\n <<\n")
+    QTest::newRow("DALI_Access.xml") << "DALI_Access.xml"
+                                     << QByteArray("<DALI_Access>\n\n <DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>\n <<\n")
                                      << "line 4, column \\d+: .+";
-    QTest::newRow("DALI2_Access.xml") << "DALI2_Access.xml" << QByteArray("<DALI2_Access><DALI2_Functions_Rules>\n<row Function=\"Set Out/>\n")
+    QTest::newRow("DALI2_Access.xml") << "DALI2_Access.xml"
+                                      << QByteArray(
+                                             "<DALI2_Access><DALI2_Functions_Rules>\n<row Function=\"Set Out/>\n")
                                       << "line \\d+, column \\d+: .+";
-    QTest::newRow("BACnet_Master_Access.xml") << "BACnet_Master_Access.xml" << QByteArray("\n\n\n<BACnet_Master_Access><BACnet_Read></BACnet_Write>")
-                                              << "line 4, column \\d+: .+";
+    QTest::newRow("BACnet_Master_Access.xml")
+        << "BACnet_Master_Access.xml" << QByteArray("\n\n\n<BACnet_Master_Access><BACnet_Read></BACnet_Write>")
+        << "line 4, column \\d+: .+";
     QTest::newRow("empty file") << "ParGen.xml" << QByteArray(" ") << "line \\d+, column \\d+: .+";
-    QTest::newRow("folder in place of a file") << "BACnet_Master_Access.xml" << QByteArray() << "is a folder, not a file";
+    QTest::newRow("folder in place of a file")
+        << "BACnet_Master_Access.xml" << QByteArray() << "is a folder, not a file";
 }
 
 void TestCliCheck::unreadableFiles()
@@ -432,7 +462,7 @@ void TestCliCheck::unreadableFiles()
     }
     QCOMPARE(failing.size(), 1);
     QVERIFY2(QRegularExpression(QStringLiteral("^\\Q%1: \\E%2$").arg(file, pattern)).match(failing.first()).hasMatch(),
-             qPrintable(failing.first()));
+        qPrintable(failing.first()));
 }
 
 void TestCliCheck::incompleteFiles()
@@ -441,17 +471,19 @@ void TestCliCheck::incompleteFiles()
     // and the rules that could be read are checked all the same.
     QTemporaryDir dir;
     Config::working().save(dir.path());
-    write(QDir(dir.path()).filePath(QStringLiteral("DALI2_Access.xml")), "<DALI2_Access><DALI2_Functions_Rules/></DALI2_Access>\n");
+    write(QDir(dir.path()).filePath(QStringLiteral("DALI2_Access.xml")),
+        "<DALI2_Access><DALI2_Functions_Rules/></DALI2_Access>\n");
     write(QDir(dir.path()).filePath(QStringLiteral("BACnet_Master_Access.xml")),
-          "<BACnet_Master_Access><BACnet_Read><row IP_Address_Slave_ID=\"5\" Object_Type=\"Binary Input\" Instance=\"1\" "
-          "Property=\"Units (117)\"/></BACnet_Read></BACnet_Master_Access>\n");
+        "<BACnet_Master_Access><BACnet_Read><row IP_Address_Slave_ID=\"5\" Object_Type=\"Binary Input\" Instance=\"1\" "
+        "Property=\"Units (117)\"/></BACnet_Read></BACnet_Master_Access>\n");
 
     const Run r = cli({QStringLiteral("check"), dir.path()});
     QCOMPARE(r.code, 1);
-    QCOMPARE(lines(r.out), (QStringList{"ParGen.xml: OK", "DALI_Access.xml: OK",
-                                        "DALI2_Access.xml: the element DALI2_SetAccess_Rules is missing from DALI2_Access",
-                                        "BACnet_Master_Access.xml: the list BACnet_Write is missing",
-                                        "BACnet_Master_Access.xml: Error in Read, row 1!! Property is not correct. Select one from the list"}));
+    QCOMPARE(lines(r.out),
+        (QStringList{"ParGen.xml: OK", "DALI_Access.xml: OK",
+            "DALI2_Access.xml: the element DALI2_SetAccess_Rules is missing from DALI2_Access",
+            "BACnet_Master_Access.xml: the list BACnet_Write is missing",
+            "BACnet_Master_Access.xml: Error in Read, row 1!! Property is not correct. Select one from the list"}));
 }
 
 void TestCliCheck::edeLists()
@@ -461,10 +493,11 @@ void TestCliCheck::edeLists()
     QCOMPARE(r.code, 0);
     QVERIFY(r.err.isEmpty());
     // The device object (type 8) is not listed; the file is Windows-1252.
-    QCOMPARE(r.out, QString::fromUtf8("N  Name       Object Type    Instance  Commandable  Description\n"
-                                      "1  Flow temp  Analog Input   3         N            Flow temperature \u00b0C\n"
-                                      "2  Pump 1     Binary Output  1         Y            Circulation pump\n"
-                                      "3  Setpoint   Analog Value   12        Y            Flow setpoint\n"));
+    QCOMPARE(r.out,
+        QString::fromUtf8("N  Name       Object Type    Instance  Commandable  Description\n"
+                          "1  Flow temp  Analog Input   3         N            Flow temperature \u00b0C\n"
+                          "2  Pump 1     Binary Output  1         Y            Circulation pump\n"
+                          "3  Setpoint   Analog Value   12        Y            Flow setpoint\n"));
 
     r = cli({QStringLiteral("ede"), QStringLiteral("--json"), file});
     QCOMPARE(r.code, 0);
@@ -474,8 +507,8 @@ void TestCliCheck::edeLists()
     const QJsonArray objects = doc.array();
     QCOMPARE(objects.size(), 3);
     QCOMPARE(objects.at(0).toObject(),
-             (QJsonObject{{"row", 1}, {"name", "Flow temp"}, {"objectType", "Analog Input"}, {"edeObjectType", 0},
-                          {"instance", 3}, {"description", QString::fromUtf8("Flow temperature \u00b0C")}, {"commandable", false}}));
+        (QJsonObject{{"row", 1}, {"name", "Flow temp"}, {"objectType", "Analog Input"}, {"edeObjectType", 0},
+            {"instance", 3}, {"description", QString::fromUtf8("Flow temperature \u00b0C")}, {"commandable", false}}));
     QCOMPARE(objects.at(2).toObject().value("objectType").toString(), QStringLiteral("Analog Value"));
     QCOMPARE(objects.at(2).toObject().value("edeObjectType").toInt(), 2);
     QCOMPARE(objects.at(2).toObject().value("commandable").toBool(), true); // "y" counts
@@ -498,7 +531,7 @@ void TestCliCheck::edeWithoutKnownObjects()
 void TestCliCheck::edeErrors_data()
 {
     QTest::addColumn<QByteArray>("content"); // empty: no such file
-    QTest::addColumn<QString>("message");    // the import window's text (the start of it when unreadable)
+    QTest::addColumn<QString>("message"); // the import window's text (the start of it when unreadable)
 
     QTest::newRow("six lines") << QByteArray("PROJECT_NAME;x\n2\n3\n4\n#mandatory;mandatory\n#keyname\n")
                                << "Error!! The EDE file has fewer than seven lines";

@@ -88,7 +88,8 @@ void TestCommon::builderWritesRootThenComment()
 {
     XmlBuilder xml(QStringLiteral("Root"));
     xml.addTextElement(xml.root(), QStringLiteral("Key"), QStringLiteral("a<b"));
-    const auto row = xml.addEmptyElement(xml.root(), QStringLiteral("row"), {{QStringLiteral("Z"), QStringLiteral("1")}});
+    const auto row
+        = xml.addEmptyElement(xml.root(), QStringLiteral("row"), {{QStringLiteral("Z"), QStringLiteral("1")}});
     xml.addAttribute(row, QStringLiteral("A"), QStringLiteral("2"));
     xml.addAttribute(row, QStringLiteral("M"), QStringLiteral("a\tb\u0001"));
     const QByteArray bytes = xml.toBytes();
@@ -100,7 +101,7 @@ void TestCommon::builderWritesRootThenComment()
     QCOMPARE(childText(rootElement(back.doc), QStringLiteral("Key")).value(), QStringLiteral("a<b"));
     // A tab survives; a character XML cannot carry is left out so that the file stays readable.
     QCOMPARE(attributeValue(childElement(rootElement(back.doc), QStringLiteral("row")), QStringLiteral("M")).value(),
-             QStringLiteral("a\tb"));
+        QStringLiteral("a\tb"));
 }
 
 void TestCommon::blankTextSurvivesRoundTrip()

@@ -34,24 +34,37 @@ DaliAccessData validData()
 
 QString* functionField(FunctionRule& f, const QString& name)
 {
-    if (name == "Function") return &f.Function;
-    if (name == "Condition") return &f.Condition;
-    if (name == "Value") return &f.Value;
-    if (name == "Next_Function") return &f.Next_Function;
+    if (name == "Function")
+        return &f.Function;
+    if (name == "Condition")
+        return &f.Condition;
+    if (name == "Value")
+        return &f.Value;
+    if (name == "Next_Function")
+        return &f.Next_Function;
     return nullptr;
 }
 
 QString* ruleField(SetAccessRule& r, const QString& name)
 {
-    if (name == "DeviceSensor") return &r.DeviceSensor;
-    if (name == "Type") return &r.Type;
-    if (name == "ChannelNumber") return &r.ChannelNumber;
-    if (name == "Instance") return &r.Instance;
-    if (name == "Command") return &r.Command;
-    if (name == "TimeSend") return &r.TimeSend;
-    if (name == "TimeOut") return &r.TimeOut;
-    if (name == "Function") return &r.Function;
-    if (name == "Position") return &r.Position;
+    if (name == "DeviceSensor")
+        return &r.DeviceSensor;
+    if (name == "Type")
+        return &r.Type;
+    if (name == "ChannelNumber")
+        return &r.ChannelNumber;
+    if (name == "Instance")
+        return &r.Instance;
+    if (name == "Command")
+        return &r.Command;
+    if (name == "TimeSend")
+        return &r.TimeSend;
+    if (name == "TimeOut")
+        return &r.TimeOut;
+    if (name == "Function")
+        return &r.Function;
+    if (name == "Position")
+        return &r.Position;
     return nullptr;
 }
 
@@ -110,79 +123,112 @@ private:
 void TestDaliChecks::initTestCase()
 {
     lang_.resetToDefaults();
-    QCOMPARE(lang_.text(2564), QStringLiteral("Function - Error Row %d!! Condition for this Event / Value must be \"When Equal to Value\""));
+    QCOMPARE(lang_.text(2564),
+        QStringLiteral("Function - Error Row %d!! Condition for this Event / Value must be \"When Equal to Value\""));
 }
 
 void TestDaliChecks::checks_data()
 {
     QTest::addColumn<QStringList>("edits");
-    QTest::addColumn<int>("index");     // 0: everything passes
+    QTest::addColumn<int>("index"); // 0: everything passes
     QTest::addColumn<QString>("message");
 
     QTest::newRow("valid") << QStringList{} << 0 << QString();
 
     // Functions
-    QTest::newRow("condition empty") << QStringList{"F2.Condition=  "} << 2550 << "Functions - Error Row 2!! Condition cannot be empty";
-    QTest::newRow("no condition, empty value") << QStringList{"F3.Value="} << 2551 << "Functions - Error Row 3!! Value must be a valid float value";
-    QTest::newRow("event in lower case is a number") << QStringList{"F2.Value=vacant"} << 2551 << "Functions - Error Row 2!! Value must be a valid float value";
-    QTest::newRow("button event needs When Equal") << QStringList{"F1.Condition=AND Logic with Value"} << 2564
+    QTest::newRow("condition empty") << QStringList{"F2.Condition=  "} << 2550
+                                     << "Functions - Error Row 2!! Condition cannot be empty";
+    QTest::newRow("no condition, empty value")
+        << QStringList{"F3.Value="} << 2551 << "Functions - Error Row 3!! Value must be a valid float value";
+    QTest::newRow("event in lower case is a number")
+        << QStringList{"F2.Value=vacant"} << 2551 << "Functions - Error Row 2!! Value must be a valid float value";
+    QTest::newRow("button event needs When Equal")
+        << QStringList{"F1.Condition=AND Logic with Value"} << 2564
         << "Function - Error Row 1!! Condition for this Event / Value must be \"When Equal to Value\"";
-    QTest::newRow("Vacant needs NAND") << QStringList{"F2.Condition=When Equal to Value"} << 2565
+    QTest::newRow("Vacant needs NAND")
+        << QStringList{"F2.Condition=When Equal to Value"} << 2565
         << "Function - Error Row 2!! Condition for this Event / Value must be \"NAND Logic with Value\"";
-    QTest::newRow("Occupied needs AND") << QStringList{"F2.Value=Occupied"} << 2566
+    QTest::newRow("Occupied needs AND")
+        << QStringList{"F2.Value=Occupied"} << 2566
         << "Function - Error Row 2!! Condition for this Event / Value must be \"AND Logic with Value\"";
-    QTest::newRow("condition compare is exact") << QStringList{"F2.Condition=nand logic with value"} << 2565
+    QTest::newRow("condition compare is exact")
+        << QStringList{"F2.Condition=nand logic with value"} << 2565
         << "Function - Error Row 2!! Condition for this Event / Value must be \"NAND Logic with Value\"";
-    QTest::newRow("value and condition are trimmed") << QStringList{"F2.Value= Vacant ", "F2.Condition= NAND Logic with Value\t"} << 0 << QString();
+    QTest::newRow("value and condition are trimmed")
+        << QStringList{"F2.Value= Vacant ", "F2.Condition= NAND Logic with Value\t"} << 0 << QString();
     QTest::newRow("number with exponent") << QStringList{"F3.Value=-2.5e1"} << 0 << QString();
-    QTest::newRow("functions after an empty row are not checked") << QStringList{"F4.Function= ", "F5.Function=Toggle"} << 0 << QString();
+    QTest::newRow("functions after an empty row are not checked")
+        << QStringList{"F4.Function= ", "F5.Function=Toggle"} << 0 << QString();
 
     // Next function against N, the number of function rows
     QTest::newRow("next = N passes") << QStringList{"F1.Next_Function=3"} << 0 << QString();
     QTest::newRow("next = own row passes") << QStringList{"F2.Next_Function=2"} << 0 << QString();
     QTest::newRow("next blank passes") << QStringList{"F2.Next_Function=  "} << 0 << QString();
-    QTest::newRow("next = N+1") << QStringList{"F1.Next_Function=4"} << 2552 << "Functions - Error Row 1!! Next Function must be between 0 and 3";
-    QTest::newRow("next negative") << QStringList{"F3.Next_Function=-1"} << 2552 << "Functions - Error Row 3!! Next Function must be between 0 and 3";
-    QTest::newRow("next not a number") << QStringList{"F2.Next_Function=2a"} << 2552 << "Functions - Error Row 2!! Next Function must be between 0 and 3";
-    QTest::newRow("N stops at the first empty function") << QStringList{"F3.Function=", "F4.Function=Toggle", "F2.Next_Function=3"} << 2552
-        << "Functions - Error Row 2!! Next Function must be between 0 and 2";
-    QTest::newRow("next checked only after every row passed") << QStringList{"F1.Next_Function=9", "F3.Condition="} << 2550
-        << "Functions - Error Row 3!! Condition cannot be empty";
+    QTest::newRow("next = N+1") << QStringList{"F1.Next_Function=4"} << 2552
+                                << "Functions - Error Row 1!! Next Function must be between 0 and 3";
+    QTest::newRow("next negative") << QStringList{"F3.Next_Function=-1"} << 2552
+                                   << "Functions - Error Row 3!! Next Function must be between 0 and 3";
+    QTest::newRow("next not a number") << QStringList{"F2.Next_Function=2a"} << 2552
+                                       << "Functions - Error Row 2!! Next Function must be between 0 and 3";
+    QTest::newRow("N stops at the first empty function") << QStringList{"F3.Function=", "F4.Function=Toggle",
+        "F2.Next_Function=3"} << 2552 << "Functions - Error Row 2!! Next Function must be between 0 and 2";
+    QTest::newRow("next checked only after every row passed") << QStringList{
+        "F1.Next_Function=9", "F3.Condition="} << 2550 << "Functions - Error Row 3!! Condition cannot be empty";
     QTest::newRow("functions before set access") << QStringList{"F3.Next_Function=9", "S1.Command=x"} << 2552
-        << "Functions - Error Row 3!! Next Function must be between 0 and 3";
+                                                 << "Functions - Error Row 3!! Next Function must be between 0 and 3";
 
     // Set access, in check order
-    QTest::newRow("device with a sensor type") << QStringList{"S2.DeviceSensor=Device"} << 2529 << "Set Access - Error Row 2!! The Type selected is not compatible with the Device";
-    QTest::newRow("sensor with a device type") << QStringList{"S1.Type=Led Lamp"} << 2530 << "Set Access - Error Row 1!! The Type selected is not compatible with the Sensor";
+    QTest::newRow("device with a sensor type")
+        << QStringList{"S2.DeviceSensor=Device"} << 2529
+        << "Set Access - Error Row 2!! The Type selected is not compatible with the Device";
+    QTest::newRow("sensor with a device type") << QStringList{
+        "S1.Type=Led Lamp"} << 2530 << "Set Access - Error Row 1!! The Type selected is not compatible with the Sensor";
     QTest::newRow("type ignores case") << QStringList{"S1.DeviceSensor=Device", "S1.Type= led LAMP "} << 0 << QString();
-    QTest::newRow("device in lower case counts as sensor") << QStringList{"S1.DeviceSensor=device", "S1.Type=Led Lamp"} << 2530
-        << "Set Access - Error Row 1!! The Type selected is not compatible with the Sensor";
+    QTest::newRow("device in lower case counts as sensor") << QStringList{"S1.DeviceSensor=device",
+        "S1.Type=Led Lamp"} << 2530 << "Set Access - Error Row 1!! The Type selected is not compatible with the Sensor";
     QTest::newRow("device trimmed") << QStringList{"S1.DeviceSensor= Device ", "S1.Type=Dimmer"} << 0 << QString();
     QTest::newRow("channel 63") << QStringList{"S1.ChannelNumber=63"} << 0 << QString();
-    QTest::newRow("channel 64") << QStringList{"S1.ChannelNumber=64"} << 2531 << "Set Access - Error Row 1!! Channel Number Must be Between 0 and 63";
-    QTest::newRow("channel empty") << QStringList{"S2.ChannelNumber="} << 2531 << "Set Access - Error Row 2!! Channel Number Must be Between 0 and 63";
-    QTest::newRow("instance 32") << QStringList{"S1.Instance=32"} << 2532 << "Set Access - Error Row 1!! Instance Must be Between 0 and 31";
+    QTest::newRow("channel 64") << QStringList{"S1.ChannelNumber=64"} << 2531
+                                << "Set Access - Error Row 1!! Channel Number Must be Between 0 and 63";
+    QTest::newRow("channel empty") << QStringList{"S2.ChannelNumber="} << 2531
+                                   << "Set Access - Error Row 2!! Channel Number Must be Between 0 and 63";
+    QTest::newRow("instance 32") << QStringList{"S1.Instance=32"} << 2532
+                                 << "Set Access - Error Row 1!! Instance Must be Between 0 and 31";
     QTest::newRow("command 255") << QStringList{"S1.Command=255"} << 0 << QString();
-    QTest::newRow("command 256") << QStringList{"S1.Command=256"} << 2536 << "Set Access - Error Row 1!! Command Must be Between 0 and 255";
-    QTest::newRow("time send empty") << QStringList{"S1.TimeSend="} << 2533 << "Set Access - Error Row 1!! Time Send Must be Between 0 and 100000000 milliseconds";
+    QTest::newRow("command 256") << QStringList{"S1.Command=256"} << 2536
+                                 << "Set Access - Error Row 1!! Command Must be Between 0 and 255";
+    QTest::newRow("time send empty") << QStringList{
+        "S1.TimeSend="} << 2533 << "Set Access - Error Row 1!! Time Send Must be Between 0 and 100000000 milliseconds";
     QTest::newRow("time send top") << QStringList{"S1.TimeSend=100000000"} << 0 << QString();
-    QTest::newRow("time send above") << QStringList{"S1.TimeSend=100000001"} << 2533 << "Set Access - Error Row 1!! Time Send Must be Between 0 and 100000000 milliseconds";
-    QTest::newRow("time out above") << QStringList{"S2.TimeOut=100000001"} << 2534 << "Set Access - Error Row 2!! TimeOut Must be Between 0 and 100000000 milliseconds";
+    QTest::newRow("time send above")
+        << QStringList{"S1.TimeSend=100000001"} << 2533
+        << "Set Access - Error Row 1!! Time Send Must be Between 0 and 100000000 milliseconds";
+    QTest::newRow("time out above")
+        << QStringList{"S2.TimeOut=100000001"} << 2534
+        << "Set Access - Error Row 2!! TimeOut Must be Between 0 and 100000000 milliseconds";
     QTest::newRow("function = N") << QStringList{"S1.Function=3 - Stairs"} << 0 << QString();
     QTest::newRow("function none") << QStringList{"S1.Function=0 - None"} << 0 << QString();
     QTest::newRow("function empty") << QStringList{"S1.Function=  "} << 0 << QString();
     QTest::newRow("function bare number") << QStringList{"S1.Function= 2"} << 0 << QString();
-    QTest::newRow("function N+1") << QStringList{"S1.Function=4 - "} << 2553 << "Set Access - Error Row 1!! Function Must be between 0 and 3";
-    QTest::newRow("function not a number") << QStringList{"S2.Function=None"} << 2553 << "Set Access - Error Row 2!! Function Must be between 0 and 3";
-    QTest::newRow("no functions: 1 - fails against 0")
-        << QStringList{"F1.Function=", "S1.Function=1 - "} << 2553 << "Set Access - Error Row 1!! Function Must be between 0 and 0";
-    QTest::newRow("no functions: 0 - None passes") << QStringList{"F1.Function=", "S1.Function=0 - None", "S2.Function="} << 0 << QString();
+    QTest::newRow("function N+1") << QStringList{"S1.Function=4 - "} << 2553
+                                  << "Set Access - Error Row 1!! Function Must be between 0 and 3";
+    QTest::newRow("function not a number")
+        << QStringList{"S2.Function=None"} << 2553 << "Set Access - Error Row 2!! Function Must be between 0 and 3";
+    QTest::newRow("no functions: 1 - fails against 0") << QStringList{"F1.Function=", "S1.Function=1 - "} << 2553
+                                                       << "Set Access - Error Row 1!! Function Must be between 0 and 0";
+    QTest::newRow("no functions: 0 - None passes")
+        << QStringList{"F1.Function=", "S1.Function=0 - None", "S2.Function="} << 0 << QString();
     QTest::newRow("position 1440") << QStringList{"S1.Position=1440"} << 0 << QString();
-    QTest::newRow("position 1441") << QStringList{"S1.Position=1441"} << 2535 << "Set Access - Error Row 1!! Position Must be Between 0 and 1440";
-    QTest::newRow("position with trailing blank") << QStringList{"S2.Position=7 "} << 2535 << "Set Access - Error Row 2!! Position Must be Between 0 and 1440";
-    QTest::newRow("first failing field wins") << QStringList{"S1.Position=x", "S1.Instance=x"} << 2532 << "Set Access - Error Row 1!! Instance Must be Between 0 and 31";
-    QTest::newRow("disabled rule is not checked") << QStringList{"S1.Enable=N", "S1.ChannelNumber=99", "S1.Type=x"} << 0 << QString();
-    QTest::newRow("rule after an empty row is not checked") << QStringList{"S3.DeviceSensor= ", "S4.DeviceSensor=Device", "S4.ChannelNumber=99"} << 0 << QString();
+    QTest::newRow("position 1441") << QStringList{"S1.Position=1441"} << 2535
+                                   << "Set Access - Error Row 1!! Position Must be Between 0 and 1440";
+    QTest::newRow("position with trailing blank")
+        << QStringList{"S2.Position=7 "} << 2535 << "Set Access - Error Row 2!! Position Must be Between 0 and 1440";
+    QTest::newRow("first failing field wins") << QStringList{"S1.Position=x", "S1.Instance=x"} << 2532
+                                              << "Set Access - Error Row 1!! Instance Must be Between 0 and 31";
+    QTest::newRow("disabled rule is not checked")
+        << QStringList{"S1.Enable=N", "S1.ChannelNumber=99", "S1.Type=x"} << 0 << QString();
+    QTest::newRow("rule after an empty row is not checked")
+        << QStringList{"S3.DeviceSensor= ", "S4.DeviceSensor=Device", "S4.ChannelNumber=99"} << 0 << QString();
 }
 
 void TestDaliChecks::checks()
@@ -263,7 +309,7 @@ void TestDaliChecks::eventConditions_data()
     const QString nand = "NAND Logic with Value";
     const QString andLogic = "AND Logic with Value";
     for (const char* e : {"Button Released", "Button Pressed", "Short Press", "Double Press", "Long Press Start",
-                          "Long Press Repeat", "Long Press Stop", "Button Free", "Button Stuck"})
+             "Long Press Repeat", "Long Press Stop", "Button Free", "Button Stuck"})
         QTest::newRow(e) << QString(e) << equal;
     for (const char* e : {"No Movement", "Vacant", "Presence Sensor"})
         QTest::newRow(e) << QString(e) << nand;
@@ -289,10 +335,14 @@ void TestDaliChecks::recallLevel_data()
     QTest::addColumn<QString>("level");
     QTest::newRow("min-max") << kRecallMinMax << kRecallMinMax;
     QTest::newRow("old value") << kRecallOldValue << kRecallOldValue;
-    QTest::newRow("none") << "None" << "None";
-    QTest::newRow("empty") << "" << "None";
-    QTest::newRow("case differs") << "Recall Old Value Level For Switch" << "None";
-    QTest::newRow("blank after") << "Recall Min-Max Level for Switch " << "None";
+    QTest::newRow("none") << "None"
+                          << "None";
+    QTest::newRow("empty") << ""
+                           << "None";
+    QTest::newRow("case differs") << "Recall Old Value Level For Switch"
+                                  << "None";
+    QTest::newRow("blank after") << "Recall Min-Max Level for Switch "
+                                 << "None";
 }
 
 void TestDaliChecks::recallLevel()

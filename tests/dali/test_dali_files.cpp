@@ -70,17 +70,33 @@ void TestDaliFiles::deviceElements_data()
     // Address 5 is the one looked at; the defaults are Min-Max on, "Recall Old Value ...".
     QTest::newRow("nothing: unused, defaults") << QByteArray() << false << true << kRecallOldValue;
     QTest::newRow("use 1") << QByteArray("<DALI_ID_DEVICE_5>1</DALI_ID_DEVICE_5>") << true << true << kRecallOldValue;
-    QTest::newRow("use Y is not 1") << QByteArray("<DALI_ID_DEVICE_5>Y</DALI_ID_DEVICE_5>") << false << true << kRecallOldValue;
-    QTest::newRow("use blank 1") << QByteArray("<DALI_ID_DEVICE_5> 1</DALI_ID_DEVICE_5>") << false << true << kRecallOldValue;
-    QTest::newRow("other address") << QByteArray("<DALI_ID_DEVICE_50>1</DALI_ID_DEVICE_50>") << false << true << kRecallOldValue;
-    QTest::newRow("min-max 0") << QByteArray("<DALI_ID_DEVICE_5_MIN_MAN_VALUE>0</DALI_ID_DEVICE_5_MIN_MAN_VALUE>") << false << false << kRecallOldValue;
-    QTest::newRow("min-max true is not 1") << QByteArray("<DALI_ID_DEVICE_5_MIN_MAN_VALUE>true</DALI_ID_DEVICE_5_MIN_MAN_VALUE>") << false << false << kRecallOldValue;
-    QTest::newRow("min-max empty") << QByteArray("<DALI_ID_DEVICE_5_MIN_MAN_VALUE/>") << false << false << kRecallOldValue;
-    QTest::newRow("MAX spelling is not read") << QByteArray("<DALI_ID_DEVICE_5_MIN_MAX_VALUE>0</DALI_ID_DEVICE_5_MIN_MAX_VALUE>") << false << true << kRecallOldValue;
-    QTest::newRow("recall min-max") << QByteArray("<DALI_ID_DEVICE_5_RECALL_LEVEL>Recall Min-Max Level for Switch</DALI_ID_DEVICE_5_RECALL_LEVEL>") << false << true << kRecallMinMax;
-    QTest::newRow("recall lower case") << QByteArray("<DALI_ID_DEVICE_5_RECALL_LEVEL>recall min-max level for switch</DALI_ID_DEVICE_5_RECALL_LEVEL>") << false << true << kRecallNone;
-    QTest::newRow("recall none lower case") << QByteArray("<DALI_ID_DEVICE_5_RECALL_LEVEL>none</DALI_ID_DEVICE_5_RECALL_LEVEL>") << false << true << kRecallNone;
-    QTest::newRow("recall empty") << QByteArray("<DALI_ID_DEVICE_5_RECALL_LEVEL></DALI_ID_DEVICE_5_RECALL_LEVEL>") << false << true << kRecallNone;
+    QTest::newRow("use Y is not 1") << QByteArray("<DALI_ID_DEVICE_5>Y</DALI_ID_DEVICE_5>") << false << true
+                                    << kRecallOldValue;
+    QTest::newRow("use blank 1") << QByteArray("<DALI_ID_DEVICE_5> 1</DALI_ID_DEVICE_5>") << false << true
+                                 << kRecallOldValue;
+    QTest::newRow("other address") << QByteArray("<DALI_ID_DEVICE_50>1</DALI_ID_DEVICE_50>") << false << true
+                                   << kRecallOldValue;
+    QTest::newRow("min-max 0") << QByteArray("<DALI_ID_DEVICE_5_MIN_MAN_VALUE>0</DALI_ID_DEVICE_5_MIN_MAN_VALUE>")
+                               << false << false << kRecallOldValue;
+    QTest::newRow("min-max true is not 1")
+        << QByteArray("<DALI_ID_DEVICE_5_MIN_MAN_VALUE>true</DALI_ID_DEVICE_5_MIN_MAN_VALUE>") << false << false
+        << kRecallOldValue;
+    QTest::newRow("min-max empty") << QByteArray("<DALI_ID_DEVICE_5_MIN_MAN_VALUE/>") << false << false
+                                   << kRecallOldValue;
+    QTest::newRow("MAX spelling is not read")
+        << QByteArray("<DALI_ID_DEVICE_5_MIN_MAX_VALUE>0</DALI_ID_DEVICE_5_MIN_MAX_VALUE>") << false << true
+        << kRecallOldValue;
+    QTest::newRow("recall min-max") << QByteArray(
+        "<DALI_ID_DEVICE_5_RECALL_LEVEL>Recall Min-Max Level for Switch</DALI_ID_DEVICE_5_RECALL_LEVEL>")
+                                    << false << true << kRecallMinMax;
+    QTest::newRow("recall lower case") << QByteArray(
+        "<DALI_ID_DEVICE_5_RECALL_LEVEL>recall min-max level for switch</DALI_ID_DEVICE_5_RECALL_LEVEL>")
+                                       << false << true << kRecallNone;
+    QTest::newRow("recall none lower case")
+        << QByteArray("<DALI_ID_DEVICE_5_RECALL_LEVEL>none</DALI_ID_DEVICE_5_RECALL_LEVEL>") << false << true
+        << kRecallNone;
+    QTest::newRow("recall empty") << QByteArray("<DALI_ID_DEVICE_5_RECALL_LEVEL></DALI_ID_DEVICE_5_RECALL_LEVEL>")
+                                  << false << true << kRecallNone;
     QTest::newRow("order does not matter")
         << QByteArray("<DALI_ID_DEVICE_5_RECALL_LEVEL>Recall Min-Max Level for Switch</DALI_ID_DEVICE_5_RECALL_LEVEL>"
                       "<DALI_ID_DEVICE_5_MIN_MAN_VALUE>1</DALI_ID_DEVICE_5_MIN_MAN_VALUE>"
@@ -107,9 +123,10 @@ void TestDaliFiles::deviceElements()
 void TestDaliFiles::deviceFileMissingOrBroken_data()
 {
     QTest::addColumn<QByteArray>("bytes"); // empty: no file at all
-    QTest::addColumn<QString>("fault");    // part of the error text; empty: no error
+    QTest::addColumn<QString>("fault"); // part of the error text; empty: no error
     QTest::newRow("missing") << QByteArray() << QString();
-    QTest::newRow("not well-formed") << QByteArray("<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>") << QStringLiteral("line ");
+    QTest::newRow("not well-formed") << QByteArray("<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>")
+                                     << QStringLiteral("line ");
     QTest::newRow("not XML") << QByteArray("hello") << QStringLiteral("line 1");
 }
 
@@ -156,12 +173,15 @@ void TestDaliFiles::deviceFileWritesAll192Elements()
         texts.append(e.text());
     }
     QCOMPARE(names.size(), 192);
-    QCOMPARE(names.mid(0, 3), QStringList({"DALI_ID_DEVICE_0", "DALI_ID_DEVICE_0_MIN_MAN_VALUE", "DALI_ID_DEVICE_0_RECALL_LEVEL"}));
+    QCOMPARE(names.mid(0, 3),
+        QStringList({"DALI_ID_DEVICE_0", "DALI_ID_DEVICE_0_MIN_MAN_VALUE", "DALI_ID_DEVICE_0_RECALL_LEVEL"}));
     QCOMPARE(texts.mid(0, 3), QStringList({"1", "1", "Recall Min-Max Level for Switch"}));
-    QCOMPARE(names.mid(12, 3), QStringList({"DALI_ID_DEVICE_4", "DALI_ID_DEVICE_4_MIN_MAN_VALUE", "DALI_ID_DEVICE_4_RECALL_LEVEL"}));
+    QCOMPARE(names.mid(12, 3),
+        QStringList({"DALI_ID_DEVICE_4", "DALI_ID_DEVICE_4_MIN_MAN_VALUE", "DALI_ID_DEVICE_4_RECALL_LEVEL"}));
     QCOMPARE(texts.mid(12, 3), QStringList({"0", "1", "Recall Old Value Level for Switch"}));
     QCOMPARE(texts.mid(3, 3), QStringList({"0", "0", "None"}));
-    QCOMPARE(names.mid(189, 3), QStringList({"DALI_ID_DEVICE_63", "DALI_ID_DEVICE_63_MIN_MAN_VALUE", "DALI_ID_DEVICE_63_RECALL_LEVEL"}));
+    QCOMPARE(names.mid(189, 3),
+        QStringList({"DALI_ID_DEVICE_63", "DALI_ID_DEVICE_63_MIN_MAN_VALUE", "DALI_ID_DEVICE_63_RECALL_LEVEL"}));
     QCOMPARE(texts.mid(189, 3), QStringList({"1", "0", "None"}));
 
     const DaliDevicesRead read = Load_DALI_Access(file, unusualDefaults());
@@ -171,11 +191,13 @@ void TestDaliFiles::deviceFileWritesAll192Elements()
 void TestDaliFiles::rulesWrittenUpToFirstEmptyKey_data()
 {
     QTest::addColumn<QStringList>("functionKeys"); // Function text per table row
-    QTest::addColumn<QStringList>("ruleKeys");     // DeviceSensor text per table row
+    QTest::addColumn<QStringList>("ruleKeys"); // DeviceSensor text per table row
     QTest::addColumn<int>("functionRows");
     QTest::addColumn<int>("ruleRows");
-    QTest::newRow("rule gap at row 3") << QStringList{"Set Out"} << QStringList{"Device", "Sensor", "", "Device"} << 1 << 2;
-    QTest::newRow("blank-only key ends the list") << QStringList{"Set Out", "  ", "Toggle"} << QStringList{"Device", "\t"} << 1 << 1;
+    QTest::newRow("rule gap at row 3") << QStringList{"Set Out"} << QStringList{"Device", "Sensor", "", "Device"} << 1
+                                       << 2;
+    QTest::newRow("blank-only key ends the list")
+        << QStringList{"Set Out", "  ", "Toggle"} << QStringList{"Device", "\t"} << 1 << 1;
     QTest::newRow("first function empty") << QStringList{"", "Toggle"} << QStringList{"Sensor"} << 0 << 1;
     QTest::newRow("nothing") << QStringList{} << QStringList{} << 0 << 0;
     QTest::newRow("key with blanks is kept") << QStringList{" Dim Up "} << QStringList{" Device"} << 1 << 1;
@@ -218,7 +240,8 @@ void TestDaliFiles::rulesWrittenUpToFirstEmptyKey()
 
 void TestDaliFiles::rulesFileExactBytes()
 {
-    const QList<FunctionRule> functions{{"Set Out", "When Equal to Value", "Short Press", "DALI Group 2", "200", "0", "Hall"}};
+    const QList<FunctionRule> functions{
+        {"Set Out", "When Equal to Value", "Short Press", "DALI Group 2", "200", "0", "Hall"}};
     SetAccessRule rule;
     rule.Enable = false;
     rule.DeviceSensor = "Sensor";
@@ -234,18 +257,20 @@ void TestDaliFiles::rulesFileExactBytes()
     rule.Mnemonic = "Door";
     const QString file = path(QStringLiteral("exact.xml"));
     QVERIFY(Save_DALI2_Access(file, functions, {rule}).ok);
-    const QByteArray expected =
-        "<DALI2_Access>\n"
-        " <DALI2_Functions_Rules>\n"
-        "  <row Function=\"Set Out\" Condition=\"When Equal to Value\" Value=\"Short Press\" Channel=\"DALI Group 2\""
-        " Val=\"200\" Next_Function=\"0\" Mnemonic=\"Hall\"/>\n"
-        " </DALI2_Functions_Rules>\n"
-        " <DALI2_SetAccess_Rules>\n"
-        "  <row Enable=\"N\" DeviceSensor=\"Sensor\" Type=\"Push Button\" ChannelNumber=\"5\" Instance=\"2\" Command=\"\""
-        " TimeSend=\"1000\" TimeOut=\"5000\" Function=\"1 - Hall\" Position=\"10\" NumBytes=\"2\" Mnemonic=\"Door\"/>\n"
-        " </DALI2_SetAccess_Rules>\n"
-        "</DALI2_Access>\n"
-        "<!--SW_VERSION = 1.000-->\n";
+    const QByteArray expected
+        = "<DALI2_Access>\n"
+          " <DALI2_Functions_Rules>\n"
+          "  <row Function=\"Set Out\" Condition=\"When Equal to Value\" Value=\"Short Press\" Channel=\"DALI Group 2\""
+          " Val=\"200\" Next_Function=\"0\" Mnemonic=\"Hall\"/>\n"
+          " </DALI2_Functions_Rules>\n"
+          " <DALI2_SetAccess_Rules>\n"
+          "  <row Enable=\"N\" DeviceSensor=\"Sensor\" Type=\"Push Button\" ChannelNumber=\"5\" Instance=\"2\" "
+          "Command=\"\""
+          " TimeSend=\"1000\" TimeOut=\"5000\" Function=\"1 - Hall\" Position=\"10\" NumBytes=\"2\" "
+          "Mnemonic=\"Door\"/>\n"
+          " </DALI2_SetAccess_Rules>\n"
+          "</DALI2_Access>\n"
+          "<!--SW_VERSION = 1.000-->\n";
     QCOMPARE(readBytes(file), expected);
 }
 
@@ -267,8 +292,8 @@ void TestDaliFiles::rulesTextsRoundTripUnchanged()
 void TestDaliFiles::enableAttribute_data()
 {
     QTest::addColumn<QByteArray>("attribute");
-    QTest::addColumn<bool>("windowEnabled");   // Load_DALI2_Access
-    QTest::addColumn<bool>("positionListed");  // Read_DALI2_Enabled_Positions (exactly "Y" or absent)
+    QTest::addColumn<bool>("windowEnabled"); // Load_DALI2_Access
+    QTest::addColumn<bool>("positionListed"); // Read_DALI2_Enabled_Positions (exactly "Y" or absent)
     QTest::newRow("absent") << QByteArray() << true << true;
     QTest::newRow("Y") << QByteArray("Enable=\"Y\"") << true << true;
     QTest::newRow("N") << QByteArray("Enable=\"N\"") << false << false;
@@ -284,8 +309,9 @@ void TestDaliFiles::enableAttribute()
     QFETCH(bool, windowEnabled);
     QFETCH(bool, positionListed);
     const QString file = path(QStringLiteral("enable.xml"));
-    writeBytes(file, "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules><row " + attribute
-                         + " DeviceSensor=\"Device\" Position=\"12\"/></DALI2_SetAccess_Rules></DALI2_Access>");
+    writeBytes(file,
+        "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules><row " + attribute
+            + " DeviceSensor=\"Device\" Position=\"12\"/></DALI2_SetAccess_Rules></DALI2_Access>");
     const Dali2RulesRead read = Load_DALI2_Access(file);
     QCOMPARE(read.rules.size(), 1);
     QCOMPARE(read.rules.first().Enable, windowEnabled);
@@ -304,12 +330,20 @@ void TestDaliFiles::rulesFileFaults_data()
     const QByteArray s = "<DALI2_SetAccess_Rules><row DeviceSensor=\"Device\"/><row/></DALI2_SetAccess_Rules>";
     QTest::newRow("whole") << "<DALI2_Access>" + f + s + "</DALI2_Access>" << QString() << 1 << 2;
     QTest::newRow("lists in either order") << "<DALI2_Access>" + s + f + "</DALI2_Access>" << QString() << 1 << 2;
-    QTest::newRow("other root") << "<DALI_Access>" + f + s + "</DALI_Access>" << QStringLiteral("DALI2_Access") << 0 << 0;
-    QTest::newRow("no functions list") << "<DALI2_Access>" + s + "</DALI2_Access>" << QStringLiteral("DALI2_Functions_Rules") << 0 << 2;
-    QTest::newRow("no set-access list") << "<DALI2_Access>" + f + "</DALI2_Access>" << QStringLiteral("DALI2_SetAccess_Rules") << 1 << 0;
-    QTest::newRow("lists one level too deep") << "<DALI2_Access><x>" + f + s + "</x></DALI2_Access>" << QStringLiteral("DALI2_Functions_Rules and DALI2_SetAccess_Rules") << 0 << 0;
+    QTest::newRow("other root") << "<DALI_Access>" + f + s + "</DALI_Access>" << QStringLiteral("DALI2_Access") << 0
+                                << 0;
+    QTest::newRow("no functions list") << "<DALI2_Access>" + s + "</DALI2_Access>"
+                                       << QStringLiteral("DALI2_Functions_Rules") << 0 << 2;
+    QTest::newRow("no set-access list") << "<DALI2_Access>" + f + "</DALI2_Access>"
+                                        << QStringLiteral("DALI2_SetAccess_Rules") << 1 << 0;
+    QTest::newRow("lists one level too deep")
+        << "<DALI2_Access><x>" + f + s + "</x></DALI2_Access>"
+        << QStringLiteral("DALI2_Functions_Rules and DALI2_SetAccess_Rules") << 0 << 0;
     QTest::newRow("not well-formed") << "<DALI2_Access>" + f + s << QStringLiteral("line 1") << 0 << 0;
-    QTest::newRow("other children are skipped") << "<DALI2_Access><DALI2_Functions_Rules><x/><row/><!--c--><row Function=\"A\"/></DALI2_Functions_Rules>" + s + "</DALI2_Access>" << QString() << 2 << 2;
+    QTest::newRow("other children are skipped")
+        << "<DALI2_Access><DALI2_Functions_Rules><x/><row/><!--c--><row Function=\"A\"/></DALI2_Functions_Rules>" + s
+            + "</DALI2_Access>"
+        << QString() << 2 << 2;
 }
 
 void TestDaliFiles::rulesFileFaults()
@@ -354,13 +388,14 @@ void TestDaliFiles::enabledPositions()
 {
     const QString file = path(QStringLiteral("positions.xml"));
     // Every row counts, in file order: also after a row without DeviceSensor.
-    writeBytes(file, "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>"
-                     "<row Enable=\"Y\" DeviceSensor=\"Device\" Position=\"3\"/>"
-                     "<row Enable=\"N\" DeviceSensor=\"Device\" Position=\"12\"/>"
-                     "<row Enable=\"Y\" DeviceSensor=\"Device\"/>"
-                     "<row DeviceSensor=\"\" Position=\"\"/>"
-                     "<row Position=\"3\"/>"
-                     "</DALI2_SetAccess_Rules></DALI2_Access>");
+    writeBytes(file,
+        "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>"
+        "<row Enable=\"Y\" DeviceSensor=\"Device\" Position=\"3\"/>"
+        "<row Enable=\"N\" DeviceSensor=\"Device\" Position=\"12\"/>"
+        "<row Enable=\"Y\" DeviceSensor=\"Device\"/>"
+        "<row DeviceSensor=\"\" Position=\"\"/>"
+        "<row Position=\"3\"/>"
+        "</DALI2_SetAccess_Rules></DALI2_Access>");
     const Dali2PositionsRead read = Read_DALI2_Enabled_Positions(file);
     QVERIFY(!read.failed());
     QCOMPARE(read.positions, QStringList({"3", "", "3"}));

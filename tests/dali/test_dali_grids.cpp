@@ -49,10 +49,14 @@ void TestDaliGrids::pickingAnEventSetsTheCondition_data()
 {
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("condition");
-    QTest::newRow("button") << "Long Press Stop" << "When Equal to Value";
-    QTest::newRow("absent") << "No Movement" << "NAND Logic with Value";
-    QTest::newRow("present") << "Still Occupied" << "AND Logic with Value";
-    QTest::newRow("number keeps the condition") << "12" << "OR Logic with Value";
+    QTest::newRow("button") << "Long Press Stop"
+                            << "When Equal to Value";
+    QTest::newRow("absent") << "No Movement"
+                            << "NAND Logic with Value";
+    QTest::newRow("present") << "Still Occupied"
+                             << "AND Logic with Value";
+    QTest::newRow("number keeps the condition") << "12"
+                                                << "OR Logic with Value";
 }
 
 void TestDaliGrids::pickingAnEventSetsTheCondition()
@@ -93,8 +97,8 @@ void TestDaliGrids::cellsMapToTheModel()
     DaliAccessData data;
     data.Devices[0] = {true, false, kRecallMinMax};
     data.Devices[63] = {false, true, kRecallOldValue};
-    data.Functions = {{"Set Out", "When Equal to Value", "Short Press", "DALI Channel 3", "7", "0", "a"},
-                      {}, {"Toggle", "c", "v", "ch", "v2", "n", "m"}};
+    data.Functions = {{"Set Out", "When Equal to Value", "Short Press", "DALI Channel 3", "7", "0", "a"}, {},
+        {"Toggle", "c", "v", "ch", "v2", "n", "m"}};
     SetAccessRule rule;
     rule.DeviceSensor = "Device";
     rule.Type = "Dimmer";

@@ -100,7 +100,8 @@ private:
     void fillRule(int row, const QString& mnemonic)
     {
         RuleTableView* asg = view("ASG");
-        const QStringList texts{"Sensor", "Light Sensor", "3", "1", "7", "1000", "5000", "0 - None", "12", "2", mnemonic};
+        const QStringList texts{
+            "Sensor", "Light Sensor", "3", "1", "7", "1000", "5000", "0 - None", "12", "2", mnemonic};
         for (int i = 0; i < texts.size(); ++i)
             setCell(asg, row, RuleCol::DeviceSensor + i, texts.at(i));
     }
@@ -139,7 +140,8 @@ void TestDaliWindow::layoutAndTexts()
     QCOMPARE(window().size(), QSize(1200, 496));
     QCOMPARE(window().windowTitle(), QStringLiteral("DALI Access"));
     QCOMPARE(window().findChild<QLabel*>("L_SW_Code")->text(), QStringLiteral("SW40917"));
-    QCOMPARE(window().findChild<QLabel*>("L_SW_Desc")->text(), QStringLiteral("Select the DALI Device Present in the  Network"));
+    QCOMPARE(window().findChild<QLabel*>("L_SW_Desc")->text(),
+        QStringLiteral("Select the DALI Device Present in the  Network"));
     QCOMPARE(pages()->count(), 3);
     QCOMPARE(pages()->widget(0)->objectName(), QStringLiteral("TS_Select_Device"));
     QCOMPARE(pages()->widget(1)->objectName(), QStringLiteral("TS_Set_Access"));
@@ -159,10 +161,10 @@ void TestDaliWindow::layoutAndTexts()
     const QFontMetrics metrics = view("ACG_DALI_Device")->fontMetrics();
     QVERIFY(view("ACG_DALI_Device")->columnWidth(DeviceCol::Recall) > metrics.horizontalAdvance(kRecallOldValue));
     QVERIFY(view("ACG_DALI_Device")->columnWidth(DeviceCol::MinMax)
-            >= view("ACG_DALI_Device")->horizontalHeader()->sectionSizeHint(DeviceCol::MinMax));
+        >= view("ACG_DALI_Device")->horizontalHeader()->sectionSizeHint(DeviceCol::MinMax));
     QCOMPARE(view("ASG")->gridModel()->columnColor(RuleCol::Command), QColor(0xA8, 0xFF, 0xA8));
     QCOMPARE(view("ASG")->model()->headerData(RuleCol::NumBytes, Qt::Horizontal, Qt::ToolTipRole).toString(),
-             QStringLiteral("Select the Number of Bytes, only for Sensor"));
+        QStringLiteral("Select the Number of Bytes, only for Sensor"));
     QCOMPARE(button("Btn_OK")->geometry(), QRect(16, 6, 110, 28));
     QCOMPARE(button("Btn_OK")->parentWidget()->geometry(), QRect(0, 456, 1200, 40));
     QCOMPARE(button("Btn_OK")->toolTip(), QStringLiteral("Confirm and save the DeviceNet Slaves List"));
@@ -185,7 +187,8 @@ void TestDaliWindow::roundTripKeepsEveryCell()
     setCell(dev, 6, DeviceCol::Recall, kRecallOldValue);
 
     RuleTableView* acg = view("ACG");
-    const QStringList fun1{"Set Out", "When Equal to Value", "Short Press", "DALI Group 16", "254", "2", "Hall & <Stairs>"};
+    const QStringList fun1{
+        "Set Out", "When Equal to Value", "Short Press", "DALI Group 16", "254", "2", "Hall & <Stairs>"};
     const QStringList fun2{"Toggle", "No Condition", "1,5", "", " ", "", ""};
     for (int i = 0; i < fun1.size(); ++i) {
         setCell(acg, 1, FunCol::Function + i, fun1.at(i));
@@ -374,8 +377,8 @@ void TestDaliWindow::activePageAndButtonsKept()
     pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
     QVERIFY(!button("Btn_SelectAll")->isVisible());
     QVERIFY(!button("Btn_ClearAll")->isVisible());
-    const QList<std::pair<const char*, int>> positions{
-        {"Btn_OK", 16}, {"Btn_Cancel", 134}, {"Btn_DelRow", 252}, {"Btn_InsRow", 370}, {"Btn_CopyRow", 488}, {"Btn_PasteRow", 606}};
+    const QList<std::pair<const char*, int>> positions{{"Btn_OK", 16}, {"Btn_Cancel", 134}, {"Btn_DelRow", 252},
+        {"Btn_InsRow", 370}, {"Btn_CopyRow", 488}, {"Btn_PasteRow", 606}};
     for (const auto& [name, left] : positions) {
         QVERIFY2(button(name)->isVisible(), name);
         QCOMPARE(button(name)->geometry(), QRect(left, 6, 110, 28));
@@ -525,13 +528,19 @@ void TestDaliWindow::pictures()
         QSKIP("set TARVEX_PNG_DIR to write the pictures");
     QDir().mkpath(folder);
     writeBytes(ctx_->folders.dali2AccessFile,
-               "<DALI2_Access><DALI2_Functions_Rules>"
-               "<row Function=\"Set Out\" Condition=\"When Equal to Value\" Value=\"Short Press\" Channel=\"DALI Channel 4\" Val=\"254\" Next_Function=\"2\" Mnemonic=\"Hall lights\"/>"
-               "<row Function=\"Dim Up\" Condition=\"NAND Logic with Value\" Value=\"Vacant\" Channel=\"DALI Group 2\" Val=\"\" Next_Function=\"0\" Mnemonic=\"Office\"/>"
-               "</DALI2_Functions_Rules><DALI2_SetAccess_Rules>"
-               "<row Enable=\"Y\" DeviceSensor=\"Sensor\" Type=\"Push Button\" ChannelNumber=\"5\" Instance=\"2\" Command=\"0\" TimeSend=\"1000\" TimeOut=\"5000\" Function=\"1 - Hall lights\" Position=\"10\" NumBytes=\"2\" Mnemonic=\"Entrance\"/>"
-               "<row Enable=\"N\" DeviceSensor=\"Device\" Type=\"Led Lamp\" ChannelNumber=\"63\" Instance=\"0\" Command=\"144\" TimeSend=\"500\" TimeOut=\"2000\" Function=\"0 - None\" Position=\"11\" NumBytes=\"\" Mnemonic=\"Corridor\"/>"
-               "</DALI2_SetAccess_Rules></DALI2_Access>");
+        "<DALI2_Access><DALI2_Functions_Rules>"
+        "<row Function=\"Set Out\" Condition=\"When Equal to Value\" Value=\"Short Press\" Channel=\"DALI Channel 4\" "
+        "Val=\"254\" Next_Function=\"2\" Mnemonic=\"Hall lights\"/>"
+        "<row Function=\"Dim Up\" Condition=\"NAND Logic with Value\" Value=\"Vacant\" Channel=\"DALI Group 2\" "
+        "Val=\"\" Next_Function=\"0\" Mnemonic=\"Office\"/>"
+        "</DALI2_Functions_Rules><DALI2_SetAccess_Rules>"
+        "<row Enable=\"Y\" DeviceSensor=\"Sensor\" Type=\"Push Button\" ChannelNumber=\"5\" Instance=\"2\" "
+        "Command=\"0\" TimeSend=\"1000\" TimeOut=\"5000\" Function=\"1 - Hall lights\" Position=\"10\" NumBytes=\"2\" "
+        "Mnemonic=\"Entrance\"/>"
+        "<row Enable=\"N\" DeviceSensor=\"Device\" Type=\"Led Lamp\" ChannelNumber=\"63\" Instance=\"0\" "
+        "Command=\"144\" TimeSend=\"500\" TimeOut=\"2000\" Function=\"0 - None\" Position=\"11\" NumBytes=\"\" "
+        "Mnemonic=\"Corridor\"/>"
+        "</DALI2_SetAccess_Rules></DALI2_Access>");
     open();
     setBox(view("ACG_DALI_Device"), 1, DeviceCol::Enable, true);
     setBox(view("ACG_DALI_Device"), 2, DeviceCol::Enable, true);

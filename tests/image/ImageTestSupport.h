@@ -31,22 +31,15 @@ inline const Span kEmptyBank1[] = {
     {0x000, "48 E8 01 00"}, // 125000
     {0x004, "48 E8 01 00"}, // 125000
     {0x00C, "80 25 00 00"}, // 9600
-    {0x010, "08 00"},
-    {0x028, "C0 A8 02 CD"}, // 192.168.2.205
-    {0x02C, "FF FF FF 00"},
-    {0x030, "FF FF FF FF"},
-    {0x034, "10 27"},       // 10000
-    {0x036, "11 27"},       // 10001
-    {0x038, "11 27"},       // console port 10001
+    {0x010, "08 00"}, {0x028, "C0 A8 02 CD"}, // 192.168.2.205
+    {0x02C, "FF FF FF 00"}, {0x030, "FF FF FF FF"}, {0x034, "10 27"}, // 10000
+    {0x036, "11 27"}, // 10001
+    {0x038, "11 27"}, // console port 10001
     {0x0FC, "00 00 08 00"}, // 0x80000
     {0x194, "00 96 00 00"}, // 38400
-    {0x1AF, "01"},
-    {0x1B4, "08 08 08 08 08 08 08 08"},
-    {0x1CC, "57 0E"},       // 3671
-    {0x1D4, "50 C3"},       // 50000
-    {0x1D6, "51 C3"},
-    {0x1D8, "52 C3"},
-    {0x1DE, "00 02"},       // 512
+    {0x1AF, "01"}, {0x1B4, "08 08 08 08 08 08 08 08"}, {0x1CC, "57 0E"}, // 3671
+    {0x1D4, "50 C3"}, // 50000
+    {0x1D6, "51 C3"}, {0x1D8, "52 C3"}, {0x1DE, "00 02"}, // 512
     {0x5FC, "00 E0 08 00"}, // 0x8E000
     {0x62C, "00 C0 08 00"}, // 0x8C000
     {0x640, "00 D4 08 00"}, // 0x8D400
@@ -124,39 +117,34 @@ inline QString dali2File(const QString& functionRows, const QString& setAccessRo
 // The example read rule: 192.168.1.20, Analog Input 3, Present Value, 4 bytes, poll 1000, Device 5.
 inline Attrs readRow()
 {
-    return {{"Enable", "Y"},           {"IP_Address_Slave_ID", "192.168.1.20"}, {"Object_Type", "Analog Input"},
-            {"Instance", "3"},         {"Property", "Present Value (85)"},      {"NumByte", "4"},
-            {"Enable_Destination", "N"}, {"Destination_Network", "1"},          {"Destination_Length", "1"},
-            {"Destination_Address", ""}, {"PollTime", "1000"},                  {"MaxError", "0"},
-            {"Position", "Device 5"},  {"StartBit", "0"},                       {"Swap", "N"},
-            {"ConvertFrom", "None"},   {"Mnemonic", "Room 1"}};
+    return {{"Enable", "Y"}, {"IP_Address_Slave_ID", "192.168.1.20"}, {"Object_Type", "Analog Input"},
+        {"Instance", "3"}, {"Property", "Present Value (85)"}, {"NumByte", "4"}, {"Enable_Destination", "N"},
+        {"Destination_Network", "1"}, {"Destination_Length", "1"}, {"Destination_Address", ""}, {"PollTime", "1000"},
+        {"MaxError", "0"}, {"Position", "Device 5"}, {"StartBit", "0"}, {"Swap", "N"}, {"ConvertFrom", "None"},
+        {"Mnemonic", "Room 1"}};
 }
 
 inline Attrs writeRow()
 {
-    return {{"Enable", "Y"},           {"IP_Address_Slave_ID", "192.168.1.20"}, {"Object_Type", "Analog Value"},
-            {"Data_Type", "Real"},     {"Instance", "7"},                       {"Property", "Present Value (85)"},
-            {"Priority", "8"},         {"NumByte", "4"},                        {"Enable_Destination", "N"},
-            {"Destination_Network", "1"}, {"Destination_Length", "1"},          {"Destination_Address", ""},
-            {"OnChange", "N"},         {"OnTimer", "N"},                        {"PollTime", "500"},
-            {"MaxError", "0"},         {"Position", "Device 5"},                {"StartBit", "0"},
-            {"Swap", "N"},             {"ConvertFrom", "None"},                 {"Mnemonic", "Out"}};
+    return {{"Enable", "Y"}, {"IP_Address_Slave_ID", "192.168.1.20"}, {"Object_Type", "Analog Value"},
+        {"Data_Type", "Real"}, {"Instance", "7"}, {"Property", "Present Value (85)"}, {"Priority", "8"},
+        {"NumByte", "4"}, {"Enable_Destination", "N"}, {"Destination_Network", "1"}, {"Destination_Length", "1"},
+        {"Destination_Address", ""}, {"OnChange", "N"}, {"OnTimer", "N"}, {"PollTime", "500"}, {"MaxError", "0"},
+        {"Position", "Device 5"}, {"StartBit", "0"}, {"Swap", "N"}, {"ConvertFrom", "None"}, {"Mnemonic", "Out"}};
 }
 
 // A sensor rule: Push Button, channel 5, instance 2, two bytes, position 10, function 3.
 inline Attrs sensorRule()
 {
-    return {{"Enable", "Y"},        {"DeviceSensor", "Sensor"}, {"Type", "Push Button"},
-            {"ChannelNumber", "5"}, {"Instance", "2"},          {"Command", "7"},
-            {"TimeSend", "1000"},   {"TimeOut", "5000"},        {"Function", "3 - Kitchen"},
-            {"Position", "10"},     {"NumBytes", "2"},          {"Mnemonic", "PB"}};
+    return {{"Enable", "Y"}, {"DeviceSensor", "Sensor"}, {"Type", "Push Button"}, {"ChannelNumber", "5"},
+        {"Instance", "2"}, {"Command", "7"}, {"TimeSend", "1000"}, {"TimeOut", "5000"}, {"Function", "3 - Kitchen"},
+        {"Position", "10"}, {"NumBytes", "2"}, {"Mnemonic", "PB"}};
 }
 
 inline Attrs functionRule()
 {
-    return {{"Function", "Set Out"},        {"Condition", "When Equal to Value"}, {"Value", "Short Press"},
-            {"Channel", "DALI Channel 5"},  {"Val", "200"},                       {"Next_Function", "2"},
-            {"Mnemonic", "F1"}};
+    return {{"Function", "Set Out"}, {"Condition", "When Equal to Value"}, {"Value", "Short Press"},
+        {"Channel", "DALI Channel 5"}, {"Val", "200"}, {"Next_Function", "2"}, {"Mnemonic", "F1"}};
 }
 
 // A configuration folder with a bin folder inside.

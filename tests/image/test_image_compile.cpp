@@ -13,11 +13,20 @@ using namespace imagetest;
 
 namespace {
 
-QString P(const QString& children) { return QStringLiteral("<Par_Gen>%1</Par_Gen><!--SW_VERSION = 1.000-->").arg(children); }
+QString P(const QString& children)
+{
+    return QStringLiteral("<Par_Gen>%1</Par_Gen><!--SW_VERSION = 1.000-->").arg(children);
+}
 
-QString E(const char* key, const char* text) { return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(key), QString::fromUtf8(text)); }
+QString E(const char* key, const char* text)
+{
+    return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(key), QString::fromUtf8(text));
+}
 
-QString parGenType(const QString& type) { return P(QStringLiteral("<BACnet_Type>%1</BACnet_Type>").arg(type)); }
+QString parGenType(const QString& type)
+{
+    return P(QStringLiteral("<BACnet_Type>%1</BACnet_Type>").arg(type));
+}
 
 constexpr int kRules = 0xC000;
 constexpr int kFunctions = 0xD400;
@@ -86,24 +95,26 @@ void TestImageCompile::parGenFields_data()
     QTest::newRow("no keys: checksum") << none << 0x7FC << hx("7C 1A 00 00"); // 6780
     QTest::newRow("one byte more, checksum one more") << P(E("BACnet_IP4", "6")) << 0x7FC << hx("7D 1A 00 00");
 
-    QTest::newRow("address bytes")
-        << P(E("BACnet_IP1", "10") + E("BACnet_IP2", "1") + E("BACnet_IP3", "2") + E("BACnet_IP4", "3")) << 0x028 << hx("0A 01 02 03");
+    QTest::newRow("address bytes") << P(
+        E("BACnet_IP1", "10") + E("BACnet_IP2", "1") + E("BACnet_IP3", "2") + E("BACnet_IP4", "3"))
+                                   << 0x028 << hx("0A 01 02 03");
     QTest::newRow("address byte not a number") << P(E("BACnet_IP3", "x")) << 0x028 << hx("C0 A8 00 05");
     QTest::newRow("address byte keeps low 8 bits") << P(E("BACnet_IP1", "300")) << 0x028 << hx("2C A8 00 05");
     const QString mask3 = E("BACnet_SM1", "255") + E("BACnet_SM2", "255") + E("BACnet_SM3", "255");
     QTest::newRow("SM4 missing") << P(mask3) << 0x02C << hx("FF FF FF 00");
     QTest::newRow("SM4 not a number") << P(mask3 + E("BACnet_SM4", "x")) << 0x02C << hx("FF FF FF FF");
-    const QString gateway = E("BACnet_GAT1", "10") + E("BACnet_GAT2", "0") + E("BACnet_GAT3", "0") + E("BACnet_GAT4", "1");
+    const QString gateway
+        = E("BACnet_GAT1", "10") + E("BACnet_GAT2", "0") + E("BACnet_GAT3", "0") + E("BACnet_GAT4", "1");
     QTest::newRow("gateway on") << P(E("BACnet_EN_GAT", "1") + gateway) << 0x030 << hx("0A 00 00 01");
     QTest::newRow("gateway off") << P(E("BACnet_EN_GAT", "0") + gateway) << 0x030 << hx("FF FF FF FF");
     QTest::newRow("gateway flag other text keeps it") << P(E("BACnet_EN_GAT", "true")) << 0x030 << hx("C0 A8 00 01");
     QTest::newRow("port modulo 65536") << P(E("BACnet_PORT", "70000")) << 0x03A << hx("70 11");
     QTest::newRow("port not a number") << P(E("BACnet_PORT", "x")) << 0x03A << hx("C0 BA");
-    QTest::newRow("name of 20 characters")
-        << P(E("BACnet_NAME_STA", "ABCDEFGHIJKLMNOPQRST")) << 0x050 << hx("41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 00");
+    QTest::newRow("name of 20 characters") << P(E("BACnet_NAME_STA", "ABCDEFGHIJKLMNOPQRST")) << 0x050
+                                           << hx("41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 00");
     QTest::newRow("empty name") << P(E("BACnet_NAME_STA", "")) << 0x050 << QByteArray(16, '\0');
-    QTest::newRow("name byte is the character's low byte") << P(E("BACnet_NAME_STA", "A\xC3\xA9")) << 0x050
-                                                           << hx("41 E9 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+    QTest::newRow("name byte is the character's low byte")
+        << P(E("BACnet_NAME_STA", "A\xC3\xA9")) << 0x050 << hx("41 E9 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
     QTest::newRow("MS/TP name for type 1")
         << P(E("BACnet_Type", "1") + E("BACnet_NAME_STA", "ipname") + E("BACnet_Ser_NAME_STA", "mstp")) << 0x050
         << hx("6D 73 74 70 00 00 00 00 00 00 00 00 00 00 00 00");
@@ -132,16 +143,20 @@ void TestImageCompile::parGenFields_data()
     QTest::newRow("max master not a number") << P(E("BACnet_Ser_Max_Master", "x")) << 0x101 << hx("01");
     QTest::newRow("console port") << P(E("DALI_CONSOLE_PORT", "10002")) << 0x038 << hx("12 27");
     QTest::newRow("console port not a number") << P(E("DALI_CONSOLE_PORT", "x")) << 0x038 << hx("11 27");
-    QTest::newRow("DALI flags") << P(E("DALI_DISABLE_SCAN", "1") + E("DALI_ENABLE_DALI_2", "1")) << 0x764 << hx("00 00 03 00");
-    QTest::newRow("DALI scan only") << P(E("DALI_DISABLE_SCAN", "1") + E("DALI_ENABLE_DALI_2", "0")) << 0x764 << hx("00 00 01 00");
-    QTest::newRow("DALI flags only exactly 1") << P(E("DALI_DISABLE_SCAN", " 1") + E("DALI_ENABLE_DALI_2", "true")) << 0x764
-                                               << hx("00 00 00 00");
+    QTest::newRow("DALI flags") << P(E("DALI_DISABLE_SCAN", "1") + E("DALI_ENABLE_DALI_2", "1")) << 0x764
+                                << hx("00 00 03 00");
+    QTest::newRow("DALI scan only") << P(E("DALI_DISABLE_SCAN", "1") + E("DALI_ENABLE_DALI_2", "0")) << 0x764
+                                    << hx("00 00 01 00");
+    QTest::newRow("DALI flags only exactly 1")
+        << P(E("DALI_DISABLE_SCAN", " 1") + E("DALI_ENABLE_DALI_2", "true")) << 0x764 << hx("00 00 00 00");
 
-    QTest::newRow("declaration before the root")
-        << QStringLiteral("<?xml version=\"1.0\"?><!-- saved elsewhere --><Par_Gen><BACnet_IP1>10</BACnet_IP1></Par_Gen>") << 0x028
-        << hx("0A A8 00 05");
-    QTest::newRow("root name not compared") << QStringLiteral("<Other><BACnet_IP1>10</BACnet_IP1></Other>") << 0x028 << hx("0A A8 00 05");
-    QTest::newRow("first occurrence counts") << P(E("BACnet_IP1", "10") + E("BACnet_IP1", "11")) << 0x028 << hx("0A A8 00 05");
+    QTest::newRow("declaration before the root") << QStringLiteral(
+        "<?xml version=\"1.0\"?><!-- saved elsewhere --><Par_Gen><BACnet_IP1>10</BACnet_IP1></Par_Gen>")
+                                                 << 0x028 << hx("0A A8 00 05");
+    QTest::newRow("root name not compared")
+        << QStringLiteral("<Other><BACnet_IP1>10</BACnet_IP1></Other>") << 0x028 << hx("0A A8 00 05");
+    QTest::newRow("first occurrence counts")
+        << P(E("BACnet_IP1", "10") + E("BACnet_IP1", "11")) << 0x028 << hx("0A A8 00 05");
     QTest::newRow("key names are exact") << P(E("bacnet_ip1", "10")) << 0x028 << hx("C0 A8 00 05");
 }
 
@@ -181,9 +196,8 @@ void TestImageCompile::bacnetFields_data()
     QTest::addColumn<int>("offset");
     QTest::addColumn<QByteArray>("expected");
 
-    auto add = [](const char* name, const QString& type, bool write, const QStringList& o, int offset, const char* bytes) {
-        QTest::newRow(name) << type << write << o << offset << hx(bytes);
-    };
+    auto add = [](const char* name, const QString& type, bool write, const QStringList& o, int offset,
+                   const char* bytes) { QTest::newRow(name) << type << write << o << offset << hx(bytes); };
     const QString none;
     // Position codes.
     add("position Group 2", none, false, {"Position=Group 2"}, 22, "41 00");
@@ -251,13 +265,14 @@ void TestImageCompile::bacnetFields_data()
     add("destination flag", none, false, {"Enable_Destination=Y"}, 14, "02");
     add("destination flag trimmed", none, false, {"Enable_Destination= y "}, 14, "02");
     add("destination flag missing", none, false, {"-Enable_Destination"}, 14, "00");
-    add("destination length 2, compiled while off", none, false, {"Destination_Length=2", "Destination_Address=4097"}, 32,
-        "01 00 02 10 01 00");
-    add("destination length 2 not a number", none, false, {"Destination_Length=2", "Destination_Address=x"}, 34, "02 00 01");
+    add("destination length 2, compiled while off", none, false, {"Destination_Length=2", "Destination_Address=4097"},
+        32, "01 00 02 10 01 00");
+    add("destination length 2 not a number", none, false, {"Destination_Length=2", "Destination_Address=x"}, 34,
+        "02 00 01");
     add("destination length 6", none, false, {"Destination_Length=6", "Destination_Address=192.168.0.15:47808"}, 34,
         "06 C0 A8 00 0F BA C0 00 00");
-    add("destination length 6 without port", none, false, {"Destination_Length=6", "Destination_Address=192.168.0.15"}, 34,
-        "06 00 00 00 00 00 00 00 00");
+    add("destination length 6 without port", none, false, {"Destination_Length=6", "Destination_Address=192.168.0.15"},
+        34, "06 00 00 00 00 00 00 00 00");
     add("destination M3", none, false, {"Destination_Length=M3", "Destination_Address=1,2,300"}, 34, "03 01 02 00 00");
     add("destination m4 trimmed", none, false, {"Destination_Length= m4 ", "Destination_Address= 10, 0,0 ,1 "}, 34,
         "04 0A 00 00 01 00");
@@ -267,7 +282,8 @@ void TestImageCompile::bacnetFields_data()
     add("destination length 1", none, false, {"Destination_Length=1", "Destination_Address=25"}, 34, "01 19");
     add("destination length 1 low byte", none, false, {"Destination_Length=1", "Destination_Address=300"}, 34, "01 2C");
     add("destination length missing", none, false, {"-Destination_Length", "-Destination_Address"}, 34, "01 00");
-    add("destination length not a number", none, false, {"Destination_Length=x", "Destination_Address=25"}, 34, "01 19");
+    add("destination length not a number", none, false, {"Destination_Length=x", "Destination_Address=25"}, 34,
+        "01 19");
     add("destination network missing", none, false, {"-Destination_Network"}, 32, "01 00");
     add("destination network not a number", none, false, {"Destination_Network=x"}, 32, "01 00");
     add("destination network 65535", none, false, {"Destination_Network=65535"}, 32, "FF FF");
@@ -284,7 +300,8 @@ void TestImageCompile::bacnetFields()
     if (!type.isEmpty())
         config.write(QStringLiteral("ParGen.xml"), parGenType(type));
     const QString r1 = row(with(write ? writeRow() : readRow(), overrides));
-    config.write(QStringLiteral("BACnet_Master_Access.xml"), write ? bacnetFile(QString(), r1) : bacnetFile(r1, QString()));
+    config.write(
+        QStringLiteral("BACnet_Master_Access.xml"), write ? bacnetFile(QString(), r1) : bacnetFile(r1, QString()));
     const CompileResult r = config.compile();
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.bank2.mid(offset, expected.size()).toHex(' '), expected.toHex(' '));
@@ -330,8 +347,8 @@ void TestImageCompile::bacnetTableLimit()
     const CompileResult r = config.compile();
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.bank1.mid(0x104, 4), hx("00 04 00 00"));
-    QCOMPARE(r.bank2.mid(599 * 48 + 28, 4), hx("57 02 00 00"));  // read 599
-    QCOMPARE(r.bank2.mid(600 * 48 + 28, 4), hx("E8 03 00 00"));  // write 0 = instance 1000
+    QCOMPARE(r.bank2.mid(599 * 48 + 28, 4), hx("57 02 00 00")); // read 599
+    QCOMPARE(r.bank2.mid(600 * 48 + 28, 4), hx("E8 03 00 00")); // write 0 = instance 1000
     QCOMPARE(r.bank2.mid(1023 * 48 + 28, 4), hx("8F 05 00 00")); // write 423 = instance 1423
     QCOMPARE(r.bank2.mid(kRules, 57600 - kRules), QByteArray(57600 - kRules, '\0'));
 }
@@ -344,7 +361,8 @@ void TestImageCompile::inputRuleRecords()
     config.write(QStringLiteral("DALI2_Access.xml"), dali2File(QString(), rules));
     const CompileResult r = config.compile();
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(r.bank2.mid(kRules, 20).toHex(' '), hx("02 45 04 20 E8 03 00 00 88 13 00 00 0A 00 07 00 03 00 00 00").toHex(' '));
+    QCOMPARE(r.bank2.mid(kRules, 20).toHex(' '),
+        hx("02 45 04 20 E8 03 00 00 88 13 00 00 0A 00 07 00 03 00 00 00").toHex(' '));
     QCOMPARE(r.bank2.mid(kRules + 20, 4), hx("00 BF 01 00")); // 114432: NumBytes 2 does not count for a device
     QCOMPARE(r.bank2.mid(kRules + 40, 20), QByteArray(20, '\0'));
     QCOMPARE(r.bank1.mid(0x628, 4), hx("02 00 00 00"));
@@ -361,8 +379,8 @@ void TestImageCompile::inputRuleFields_data()
     };
     add("sensor of one byte", {"NumBytes=1"}, 0, "02 45 04 00");
     add("sensor NumBytes not a number", {"NumBytes=x"}, 0, "02 45 04 00");
-    add("device without NumBytes", {"DeviceSensor=Device", "Type=Led Lamp", "ChannelNumber=63", "Instance=0", "-NumBytes"}, 0,
-        "00 BF 01 00");
+    add("device without NumBytes",
+        {"DeviceSensor=Device", "Type=Led Lamp", "ChannelNumber=63", "Instance=0", "-NumBytes"}, 0, "00 BF 01 00");
     add("sensor type list", {"Type=Light Sensor"}, 0, "02 05 05 20");
     add("device type on a sensor is unlisted", {"Type=Dimmer"}, 0, "02 05 04 20");
     add("DeviceSensor compared exactly", {"DeviceSensor=sensor", "Type=Dimmer"}, 0, "02 05 01 00");
@@ -431,8 +449,8 @@ void TestImageCompile::inputRuleSelectionAndLimit()
     {
         // Only "Y" exactly compiles, and the compiled rules close up.
         const QList<Attrs> rules{with(sensorRule(), {"Position=1"}), with(sensorRule(), {"Position=2", "Enable=N"}),
-                                 with(sensorRule(), {"Position=3", "-Enable"}), with(sensorRule(), {"Position=4", "Enable=y"}),
-                                 with(sensorRule(), {"Position=5"})};
+            with(sensorRule(), {"Position=3", "-Enable"}), with(sensorRule(), {"Position=4", "Enable=y"}),
+            with(sensorRule(), {"Position=5"})};
         Config config;
         config.write(QStringLiteral("DALI2_Access.xml"), dali2File(QString(), rows(rules)));
         const CompileResult r = config.compile();
@@ -454,7 +472,7 @@ void TestImageCompile::inputRuleSelectionAndLimit()
         const CompileResult r = config.compile();
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.bank1.mid(0x628, 4), hx("00 01 00 00"));
-        QCOMPARE(r.bank1.mid(0x078, 4), hx("00 01 00 00"));            // positions 0..255
+        QCOMPARE(r.bank1.mid(0x078, 4), hx("00 01 00 00")); // positions 0..255
         QCOMPARE(r.bank2.mid(kRules + 255 * 20 + 12, 2), hx("FF 00")); // the last record, position 255
         QCOMPARE(r.bank2.mid(kFunctions, 12 * 256), QByteArray(12 * 256, '\0'));
     }
@@ -464,7 +482,7 @@ void TestImageCompile::functionRecord()
 {
     Config config;
     config.write(QStringLiteral("DALI2_Access.xml"),
-                 dali2File(row(functionRule()) + row(with(functionRule(), {"Function=Toggle", "Next_Function=0"})), QString()));
+        dali2File(row(functionRule()) + row(with(functionRule(), {"Function=Toggle", "Next_Function=0"})), QString()));
     const CompileResult r = config.compile();
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.bank2.mid(0xD400, 12), QByteArray(12, '\0'));
@@ -550,23 +568,24 @@ void TestImageCompile::deviceWords()
 {
     Config config;
     config.write(QStringLiteral("DALI_Access.xml"),
-                 QStringLiteral("<?xml version=\"1.0\"?><DALI_Access>"
-                                "<DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>"
-                                "<DALI_ID_DEVICE_0_MIN_MAN_VALUE>1</DALI_ID_DEVICE_0_MIN_MAN_VALUE>"
-                                "<DALI_ID_DEVICE_0_RECALL_LEVEL>None</DALI_ID_DEVICE_0_RECALL_LEVEL>"
-                                "<DALI_ID_DEVICE_1>0</DALI_ID_DEVICE_1>"
-                                "<DALI_ID_DEVICE_1_MIN_MAN_VALUE>1</DALI_ID_DEVICE_1_MIN_MAN_VALUE>"
-                                "<DALI_ID_DEVICE_1_RECALL_LEVEL>Recall Min-Max Level for Switch</DALI_ID_DEVICE_1_RECALL_LEVEL>"
-                                "<DALI_ID_DEVICE_2>Y</DALI_ID_DEVICE_2>"
-                                "<DALI_ID_DEVICE_3>1</DALI_ID_DEVICE_3>"
-                                "<DALI_ID_DEVICE_3_DIMMING_MODE>Start Break</DALI_ID_DEVICE_3_DIMMING_MODE>"
-                                "<DALI_ID_DEVICE_4_RECALL_LEVEL>Recall Old Value Level for Switch</DALI_ID_DEVICE_4_RECALL_LEVEL>"
-                                "<DALI_ID_DEVICE_4>1</DALI_ID_DEVICE_4>"
-                                "<DALI_ID_DEVICE_5> 1</DALI_ID_DEVICE_5>"
-                                "<DALI_ID_DEVICE_5_RECALL_LEVEL>recall old value level for switch</DALI_ID_DEVICE_5_RECALL_LEVEL>"
-                                "<DALI_ID_DEVICE_63>1</DALI_ID_DEVICE_63>"
-                                "<DALI_ID_DEVICE_64>1</DALI_ID_DEVICE_64>"
-                                "</DALI_Access>"));
+        QStringLiteral(
+            "<?xml version=\"1.0\"?><DALI_Access>"
+            "<DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>"
+            "<DALI_ID_DEVICE_0_MIN_MAN_VALUE>1</DALI_ID_DEVICE_0_MIN_MAN_VALUE>"
+            "<DALI_ID_DEVICE_0_RECALL_LEVEL>None</DALI_ID_DEVICE_0_RECALL_LEVEL>"
+            "<DALI_ID_DEVICE_1>0</DALI_ID_DEVICE_1>"
+            "<DALI_ID_DEVICE_1_MIN_MAN_VALUE>1</DALI_ID_DEVICE_1_MIN_MAN_VALUE>"
+            "<DALI_ID_DEVICE_1_RECALL_LEVEL>Recall Min-Max Level for Switch</DALI_ID_DEVICE_1_RECALL_LEVEL>"
+            "<DALI_ID_DEVICE_2>Y</DALI_ID_DEVICE_2>"
+            "<DALI_ID_DEVICE_3>1</DALI_ID_DEVICE_3>"
+            "<DALI_ID_DEVICE_3_DIMMING_MODE>Start Break</DALI_ID_DEVICE_3_DIMMING_MODE>"
+            "<DALI_ID_DEVICE_4_RECALL_LEVEL>Recall Old Value Level for Switch</DALI_ID_DEVICE_4_RECALL_LEVEL>"
+            "<DALI_ID_DEVICE_4>1</DALI_ID_DEVICE_4>"
+            "<DALI_ID_DEVICE_5> 1</DALI_ID_DEVICE_5>"
+            "<DALI_ID_DEVICE_5_RECALL_LEVEL>recall old value level for switch</DALI_ID_DEVICE_5_RECALL_LEVEL>"
+            "<DALI_ID_DEVICE_63>1</DALI_ID_DEVICE_63>"
+            "<DALI_ID_DEVICE_64>1</DALI_ID_DEVICE_64>"
+            "</DALI_Access>"));
     const CompileResult r = config.compile();
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.bank2.mid(kDevices, 16).toHex(' '), hx("00 00 00 00 04 80 0C 00 00 00 01 80 10 80 00 00").toHex(' '));
@@ -582,21 +601,30 @@ void TestImageCompile::failuresLeaveOldImages_data()
     QTest::addColumn<QStringList>("parts");
 
     QTest::newRow("ParGen.xml not well-formed")
-        << "ParGen.xml" << "<Par_Gen>\n<BACnet_Type>1</Par_Gen>" << QStringList{"ParGen.xml", "not well-formed", "line 2", "column"};
+        << "ParGen.xml"
+        << "<Par_Gen>\n<BACnet_Type>1</Par_Gen>" << QStringList{"ParGen.xml", "not well-formed", "line 2", "column"};
     QTest::newRow("DALI_Access.xml not well-formed")
-        << "DALI_Access.xml" << "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>" << QStringList{"DALI_Access.xml", "not well-formed"};
-    QTest::newRow("DALI2_Access.xml not XML") << "DALI2_Access.xml" << "just text" << QStringList{"DALI2_Access.xml", "not well-formed"};
+        << "DALI_Access.xml"
+        << "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>" << QStringList{"DALI_Access.xml", "not well-formed"};
+    QTest::newRow("DALI2_Access.xml not XML") << "DALI2_Access.xml"
+                                              << "just text" << QStringList{"DALI2_Access.xml", "not well-formed"};
     QTest::newRow("BACnet file not well-formed")
-        << "BACnet_Master_Access.xml" << "<BACnet_Master_Access><BACnet_Read>" << QStringList{"BACnet_Master_Access.xml", "not well-formed"};
-    QTest::newRow("no DALI2_Access") << "DALI2_Access.xml" << "<Other><DALI2_Functions_Rules/><DALI2_SetAccess_Rules/></Other>"
+        << "BACnet_Master_Access.xml"
+        << "<BACnet_Master_Access><BACnet_Read>" << QStringList{"BACnet_Master_Access.xml", "not well-formed"};
+    QTest::newRow("no DALI2_Access") << "DALI2_Access.xml"
+                                     << "<Other><DALI2_Functions_Rules/><DALI2_SetAccess_Rules/></Other>"
                                      << QStringList{"DALI2_Access.xml", "DALI2_Access is missing"};
-    QTest::newRow("no set-access list") << "DALI2_Access.xml" << "<DALI2_Access><DALI2_Functions_Rules/></DALI2_Access>"
+    QTest::newRow("no set-access list") << "DALI2_Access.xml"
+                                        << "<DALI2_Access><DALI2_Functions_Rules/></DALI2_Access>"
                                         << QStringList{"DALI2_Access.xml", "DALI2_SetAccess_Rules is missing"};
-    QTest::newRow("no function list") << "DALI2_Access.xml" << "<DALI2_Access><DALI2_SetAccess_Rules/></DALI2_Access>"
+    QTest::newRow("no function list") << "DALI2_Access.xml"
+                                      << "<DALI2_Access><DALI2_SetAccess_Rules/></DALI2_Access>"
                                       << QStringList{"DALI2_Access.xml", "DALI2_Functions_Rules is missing"};
-    QTest::newRow("no BACnet_Read") << "BACnet_Master_Access.xml" << "<BACnet_Master_Access><BACnet_Write/></BACnet_Master_Access>"
+    QTest::newRow("no BACnet_Read") << "BACnet_Master_Access.xml"
+                                    << "<BACnet_Master_Access><BACnet_Write/></BACnet_Master_Access>"
                                     << QStringList{"BACnet_Master_Access.xml", "BACnet_Read is missing"};
-    QTest::newRow("no BACnet_Write") << "BACnet_Master_Access.xml" << "<BACnet_Master_Access><BACnet_Read/></BACnet_Master_Access>"
+    QTest::newRow("no BACnet_Write") << "BACnet_Master_Access.xml"
+                                     << "<BACnet_Master_Access><BACnet_Read/></BACnet_Master_Access>"
                                      << QStringList{"BACnet_Master_Access.xml", "BACnet_Write is missing"};
     QTest::newRow("enabled rule without Function")
         << "DALI2_Access.xml" << dali2File(QString(), row(sensorRule()) + row(with(sensorRule(), {"-Function"})))
@@ -626,7 +654,8 @@ void TestImageCompile::failuresLeaveOldImages()
         QVERIFY2(r.error.contains(part), qPrintable(r.error));
     QVERIFY2(r.error.contains(QLatin1String("no image was written")), qPrintable(r.error));
 
-    const QString message = Update_Device_Compile(ConfigurationFiles::inFolder(config.path()), config.binDir(), QLatin1Char('.'));
+    const QString message
+        = Update_Device_Compile(ConfigurationFiles::inFolder(config.path()), config.binDir(), QLatin1Char('.'));
     QVERIFY(message.startsWith(r.error));
     QVERIFY(message.endsWith(QLatin1String("The update was not started.")));
     QCOMPARE(config.read(QStringLiteral("bin/bank1.bin")), QByteArray("old bank1"));
@@ -654,22 +683,25 @@ void TestImageCompile::unreadableFileStops()
         QSKIP("files stay readable for this user");
     const CompileResult r = config.compile();
     QVERIFY(!r.ok);
-    QVERIFY2(r.error.contains(QLatin1String("ParGen.xml")) && r.error.contains(QLatin1String("cannot be read")), qPrintable(r.error));
+    QVERIFY2(r.error.contains(QLatin1String("ParGen.xml")) && r.error.contains(QLatin1String("cannot be read")),
+        qPrintable(r.error));
 }
 
 void TestImageCompile::repeatableAndBlindToUnusedTexts()
 {
     auto fill = [](const Config& config, const QString& tag) {
         config.write(QStringLiteral("ParGen.xml"),
-                     P(E("BACnet_Type", "0") + E("BACnet_PORT", "47809") + E("DALI_ENABLE_DALI_2", "1") + E("BACnet_Ser_Network", "7")));
+            P(E("BACnet_Type", "0") + E("BACnet_PORT", "47809") + E("DALI_ENABLE_DALI_2", "1")
+                + E("BACnet_Ser_Network", "7")));
         config.write(QStringLiteral("DALI_Access.xml"),
-                     QStringLiteral("<DALI_Access><DALI_ID_DEVICE_2>1</DALI_ID_DEVICE_2></DALI_Access>"));
+            QStringLiteral("<DALI_Access><DALI_ID_DEVICE_2>1</DALI_ID_DEVICE_2></DALI_Access>"));
         config.write(QStringLiteral("DALI2_Access.xml"),
-                     dali2File(row(with(functionRule(), {"Mnemonic=" + tag})), row(with(sensorRule(), {"Mnemonic=" + tag}))));
+            dali2File(row(with(functionRule(), {"Mnemonic=" + tag})), row(with(sensorRule(), {"Mnemonic=" + tag}))));
         config.write(QStringLiteral("BACnet_Master_Access.xml"),
-                     bacnetFile(row(with(readRow(), {"Mnemonic=" + tag, "StartBit=" + QString::number(tag.size() % 8),
-                                                     "Swap=" + tag, "ConvertFrom=" + tag})),
-                                row(with(writeRow(), {"Mnemonic=" + tag, "Swap=" + tag}))));
+            bacnetFile(row(with(readRow(),
+                           {"Mnemonic=" + tag, "StartBit=" + QString::number(tag.size() % 8), "Swap=" + tag,
+                               "ConvertFrom=" + tag})),
+                row(with(writeRow(), {"Mnemonic=" + tag, "Swap=" + tag}))));
     };
     Config config;
     fill(config, QStringLiteral("first"));
@@ -685,7 +717,8 @@ void TestImageCompile::repeatableAndBlindToUnusedTexts()
     QCOMPARE(renamed.bank2, first.bank2);
 
     // The comparison can tell: a used value changes the image.
-    config.write(QStringLiteral("BACnet_Master_Access.xml"), bacnetFile(row(with(readRow(), {"Instance=4"})), QString()));
+    config.write(
+        QStringLiteral("BACnet_Master_Access.xml"), bacnetFile(row(with(readRow(), {"Instance=4"})), QString()));
     QVERIFY(config.compile().bank2 != first.bank2);
 }
 
@@ -744,7 +777,8 @@ void TestImageCompile::writeFailures()
         QVERIFY(!w.ok);
         QVERIFY(w.incomplete);
         QCOMPARE(w.written.size(), 1);
-        QVERIFY2(w.error.contains(QLatin1String("bank1.bin was written but bank2.bin could not be")), qPrintable(w.error));
+        QVERIFY2(
+            w.error.contains(QLatin1String("bank1.bin was written but bank2.bin could not be")), qPrintable(w.error));
         QVERIFY2(w.error.contains(QLatin1String("The images are incomplete.")), qPrintable(w.error));
         QCOMPARE(config.read(QStringLiteral("bin/bank1.bin")), images.bank1);
     }

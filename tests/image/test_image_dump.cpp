@@ -25,12 +25,15 @@ void put(QByteArray& b, int offset, const char* bytes)
 QByteArray sampleBank2()
 {
     QByteArray b(57600, '\0');
-    put(b, 0, "14 01 A8 C0 00 00 00 00 0C 00 00 04 02 00 00 00 55 00 00 00 00 00 05 00"
-              "E8 03 00 00 03 00 00 00 01 00 01 00");
-    put(b, 48, "14 01 A8 C0 00 00 00 00 0F 04 08 04 12 00 02 00 55 00 02 00 03 00 00 00"
-               "F4 01 00 00 07 00 00 00 05 00 06 C0 A8 00 0F BA C0");
-    put(b, 96, "11 00 00 00 00 00 00 00 0C 00 00 02 04 00 00 00 00 02 82 00 00 00 70 00"
-               "E8 03 00 00 09 00 00 00 01 00 03 01 02 03");
+    put(b, 0,
+        "14 01 A8 C0 00 00 00 00 0C 00 00 04 02 00 00 00 55 00 00 00 00 00 05 00"
+        "E8 03 00 00 03 00 00 00 01 00 01 00");
+    put(b, 48,
+        "14 01 A8 C0 00 00 00 00 0F 04 08 04 12 00 02 00 55 00 02 00 03 00 00 00"
+        "F4 01 00 00 07 00 00 00 05 00 06 C0 A8 00 0F BA C0");
+    put(b, 96,
+        "11 00 00 00 00 00 00 00 0C 00 00 02 04 00 00 00 00 02 82 00 00 00 70 00"
+        "E8 03 00 00 09 00 00 00 01 00 03 01 02 03");
     put(b, 0xC000, "02 45 04 20 E8 03 00 00 88 13 00 00 0A 00 07 00 03 00 00 00");
     put(b, 0xD40C, "02 11 01 00 00 00 00 40 05 C8 00 00");
     put(b, 0xE00C, "10 80");
@@ -93,10 +96,10 @@ void TestImageDump::bank1Initial()
 void TestImageDump::bank1ChangedBytes()
 {
     QByteArray b = emptyBank1();
-    put(b, 0x012, "05");          // a reserved byte
-    put(b, 0x050, "41 42 43");    // "ABC"
-    put(b, 0x060, "04 20");       // BACnet/IP and MS/TP bits
-    put(b, 0x1A8, "02");          // even parity
+    put(b, 0x012, "05"); // a reserved byte
+    put(b, 0x050, "41 42 43"); // "ABC"
+    put(b, 0x060, "04 20"); // BACnet/IP and MS/TP bits
+    put(b, 0x1A8, "02"); // even parity
     put(b, 0x764, "00 00 03 00"); // scan off, DALI-2 on
     put(b, 0x76C, "65 00 00 00"); // a fixed field changed
     const QJsonObject o = bank1Json(b);
@@ -114,7 +117,7 @@ void TestImageDump::bank1ChangedBytes()
 
     const QString text = bank1Text(b);
     for (const char* part : {"\"ABC\"", "0x04 (BACnet/IP)", "0x20 (BACnet MS/TP)", "2 (even)",
-                             "0x00030000 (bus scan disabled, DALI-2 enabled)", "101 (expected 100)", "DOES NOT MATCH", "0x012"}) {
+             "0x00030000 (bus scan disabled, DALI-2 enabled)", "101 (expected 100)", "DOES NOT MATCH", "0x012"}) {
         QVERIFY2(text.contains(QLatin1String(part)), part);
     }
 }
@@ -210,11 +213,11 @@ void TestImageDump::bank2AsText()
 {
     const QString text = bank2Text(sampleBank2());
     for (const char* part : {"BACnet rule table at 0x0000 (1024 records of 48 bytes): 3 non-zero records",
-                             "BACnet rule record 2 at 0x0060", "192.168.1.20 (BACnet/IP)", "Device 5 (code 5)",
-                             "MAC 17 (BACnet MS/TP)", "192.168.0.15:47808", "Present Value (85)\n", "0x12 (BACnet/IP slave, write on change)", "Data 12 (code 112)",
-                             "DALI-2 input rule record 0 at 0xC000", "0x20044502 (537150722)", "Push Button (1)",
-                             "DALI-2 function record 1 at 0xD40C", "Set Out (17)", "DALI short address 4 at 0xE00C",
-                             "0x8010 (in use, Recall Old Value Level for Switch)"}) {
+             "BACnet rule record 2 at 0x0060", "192.168.1.20 (BACnet/IP)", "Device 5 (code 5)", "MAC 17 (BACnet MS/TP)",
+             "192.168.0.15:47808", "Present Value (85)\n", "0x12 (BACnet/IP slave, write on change)",
+             "Data 12 (code 112)", "DALI-2 input rule record 0 at 0xC000", "0x20044502 (537150722)", "Push Button (1)",
+             "DALI-2 function record 1 at 0xD40C", "Set Out (17)", "DALI short address 4 at 0xE00C",
+             "0x8010 (in use, Recall Old Value Level for Switch)"}) {
         QVERIFY2(text.contains(QLatin1String(part)), part);
     }
     QVERIFY(bank2Text(QByteArray(57600, '\0')).contains(QLatin1String("0 non-zero records")));
@@ -225,16 +228,26 @@ void TestImageDump::positionAndChannelTexts_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("position");
     QTest::addColumn<QString>("channel");
-    QTest::newRow("0") << 0 << "Device 0" << "DALI Channel 0";
-    QTest::newRow("63") << 63 << "Device 63" << "DALI Channel 63";
-    QTest::newRow("64") << 64 << "Group 1" << "DALI Group 1";
-    QTest::newRow("79") << 79 << "Group 16" << "DALI Group 16";
-    QTest::newRow("80") << 80 << "Broadcast" << "DALI Broadcast";
-    QTest::newRow("81") << 81 << "Scene 1" << "Code 81";
-    QTest::newRow("96") << 96 << "Scene 16" << "Code 96";
-    QTest::newRow("97") << 97 << "Code 97" << "Code 97";
-    QTest::newRow("100") << 100 << "Data 0" << "Code 100";
-    QTest::newRow("112") << 112 << "Data 12" << "Code 112";
+    QTest::newRow("0") << 0 << "Device 0"
+                       << "DALI Channel 0";
+    QTest::newRow("63") << 63 << "Device 63"
+                        << "DALI Channel 63";
+    QTest::newRow("64") << 64 << "Group 1"
+                        << "DALI Group 1";
+    QTest::newRow("79") << 79 << "Group 16"
+                        << "DALI Group 16";
+    QTest::newRow("80") << 80 << "Broadcast"
+                        << "DALI Broadcast";
+    QTest::newRow("81") << 81 << "Scene 1"
+                        << "Code 81";
+    QTest::newRow("96") << 96 << "Scene 16"
+                        << "Code 96";
+    QTest::newRow("97") << 97 << "Code 97"
+                        << "Code 97";
+    QTest::newRow("100") << 100 << "Data 0"
+                         << "Code 100";
+    QTest::newRow("112") << 112 << "Data 12"
+                         << "Code 112";
 }
 
 void TestImageDump::positionAndChannelTexts()

@@ -126,8 +126,8 @@ void TestLanguageTable::encodings_data()
     const QString umlautEuro = QString::fromUtf8("\xC3\x84\xE2\x82\xAC"); // Ä€
     QTest::newRow("no mark: Windows-1252") << QByteArray("STR1 = \xC4\x80\r\nSTR2 = two") << umlautEuro;
     // Without a mark UTF-8 is not guessed: its two bytes are two Windows-1252 characters.
-    QTest::newRow("no mark: UTF-8 bytes stay 1252") << QByteArray("STR1 = \xC3\x84\r\nSTR2 = two")
-                                                     << QString::fromUtf8("\xC3\x83\xE2\x80\x9E"); // Ã„
+    QTest::newRow("no mark: UTF-8 bytes stay 1252")
+        << QByteArray("STR1 = \xC3\x84\r\nSTR2 = two") << QString::fromUtf8("\xC3\x83\xE2\x80\x9E"); // Ã„
     QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFSTR1 = \xC3\x84\xE2\x82\xAC\r\nSTR2 = two") << umlautEuro;
     QTest::newRow("UTF-16 LE mark") << utf16(u"STR1 = \u00C4\u20AC\r\nSTR2 = two", true) << umlautEuro;
     QTest::newRow("UTF-16 BE mark") << utf16(u"STR1 = \u00C4\u20AC\r\nSTR2 = two", false) << umlautEuro;
@@ -229,7 +229,8 @@ void TestLanguageTable::shippedFileIsWellFormed()
         if (bytes.at(i) == '\n')
             QVERIFY2(i > 0 && bytes.at(i - 1) == '\r', qPrintable(QStringLiteral("bare LF at byte %1").arg(i)));
         if (bytes.at(i) == '\r')
-            QVERIFY2(i + 1 < bytes.size() && bytes.at(i + 1) == '\n', qPrintable(QStringLiteral("bare CR at byte %1").arg(i)));
+            QVERIFY2(i + 1 < bytes.size() && bytes.at(i + 1) == '\n',
+                qPrintable(QStringLiteral("bare CR at byte %1").arg(i)));
     }
     QSet<int> seen;
     const QList<QByteArray> lines = bytes.mid(3).split('\n');
@@ -253,15 +254,24 @@ void TestLanguageTable::initLanguage_data()
     QTest::addColumn<QString>("languageAfter");
     QTest::addColumn<QString>("text18");
 
-    QTest::newRow("chosen file, partial") << QStringList{"Deutsch.lng=STR18 = Fehler"} << "Deutsch" << "Deutsch" << "Fehler";
-    QTest::newRow("chosen file missing: English.lng")
-        << QStringList{"English.lng=STR18 = From file"} << "Deutsch" << "English" << "From file";
-    QTest::newRow("chosen file missing, no English.lng") << QStringList{} << "Deutsch" << "English" << "Error! Project not Valid";
-    QTest::newRow("empty language") << QStringList{"English.lng=STR18 = From file"} << "" << "English" << "From file";
-    QTest::newRow("folder named like the file") << QStringList{"Deutsch.lng/"} << "Deutsch" << "English"
+    QTest::newRow("chosen file, partial") << QStringList{"Deutsch.lng=STR18 = Fehler"} << "Deutsch"
+                                          << "Deutsch"
+                                          << "Fehler";
+    QTest::newRow("chosen file missing: English.lng") << QStringList{"English.lng=STR18 = From file"} << "Deutsch"
+                                                      << "English"
+                                                      << "From file";
+    QTest::newRow("chosen file missing, no English.lng") << QStringList{} << "Deutsch"
+                                                         << "English"
+                                                         << "Error! Project not Valid";
+    QTest::newRow("empty language") << QStringList{"English.lng=STR18 = From file"} << ""
+                                    << "English"
+                                    << "From file";
+    QTest::newRow("folder named like the file") << QStringList{"Deutsch.lng/"} << "Deutsch"
+                                                << "English"
                                                 << "Error! Project not Valid";
-    QTest::newRow("English chosen, English.lng present")
-        << QStringList{"English.lng=STR18 = From file"} << "English" << "English" << "From file";
+    QTest::newRow("English chosen, English.lng present") << QStringList{"English.lng=STR18 = From file"} << "English"
+                                                         << "English"
+                                                         << "From file";
 }
 
 void TestLanguageTable::initLanguage()

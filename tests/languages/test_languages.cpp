@@ -21,8 +21,8 @@ const QString kEnglish = kSourceDir + QStringLiteral("/src/lang/English.lng");
 
 struct LanguageFile {
     QByteArray bytes;
-    int strLines = 0;       // lines the loader looks at: those starting with STR
-    int stored = 0;         // what loadLanguageBytes reports
+    int strLines = 0; // lines the loader looks at: those starting with STR
+    int stored = 0; // what loadLanguageBytes reports
     QMap<int, QString> set; // the slots the file fills, with their texts
 };
 
@@ -65,8 +65,14 @@ QStringList shippedTranslations()
     return paths;
 }
 
-bool startsBlank(const QString& s) { return !s.isEmpty() && s.front() <= QLatin1Char(' '); }
-bool endsBlank(const QString& s) { return !s.isEmpty() && s.back() <= QLatin1Char(' '); }
+bool startsBlank(const QString& s)
+{
+    return !s.isEmpty() && s.front() <= QLatin1Char(' ');
+}
+bool endsBlank(const QString& s)
+{
+    return !s.isEmpty() && s.back() <= QLatin1Char(' ');
+}
 
 QString listOf(const QList<int>& indices)
 {

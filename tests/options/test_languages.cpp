@@ -35,8 +35,8 @@ private slots:
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
         const QDir dir(tmp.path());
-        for (const char* name : {"italiano.lng", "Zulu.lng", "english.lng", "Deutsch.lng", "notes.txt",
-                                 "Deutsch.bmp", "old.lng.bak", ".hidden.lng", "locked.lng"})
+        for (const char* name : {"italiano.lng", "Zulu.lng", "english.lng", "Deutsch.lng", "notes.txt", "Deutsch.bmp",
+                 "old.lng.bak", ".hidden.lng", "locked.lng"})
             touch(dir.filePath(QLatin1String(name)));
         QVERIFY(dir.mkdir(QStringLiteral("Folder.lng")));
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("Deutsch.lng")), dir.filePath(QStringLiteral("Linked.lng"))));

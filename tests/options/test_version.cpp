@@ -20,7 +20,8 @@ public:
     enum class Mode { Answer, Silent };
 
     explicit LocalServer(Mode mode, QByteArray response = {})
-        : mode_(mode), response_(std::move(response))
+        : mode_(mode)
+        , response_(std::move(response))
     {
         QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection()) {
@@ -71,10 +72,7 @@ class TestVersion : public QObject {
     static constexpr int kShortTimeoutMs = 400;
 
 private slots:
-    void init()
-    {
-        setVersionQueryTimeoutMs(kShortTimeoutMs);
-    }
+    void init() { setVersionQueryTimeoutMs(kShortTimeoutMs); }
     void cleanup()
     {
         setServerUrl(QStringLiteral(TARVEX_SERVER_URL));
@@ -118,21 +116,25 @@ private slots:
 
         const QByteArray ok = "HTTP/1.1 200 OK";
         QTest::newRow("newer") << "answer" << httpResponse(ok, "VER. 1.001") << "VER. 1.001" << 1001 << true;
-        QTest::newRow("newer, line end") << "answer" << httpResponse(ok, "VER. 1.002\r\n") << "VER. 1.002\r\n" << 1002 << true;
-        QTest::newRow("equal, small letters") << "answer" << httpResponse(ok, "ver. 1.000") << "ver. 1.000" << 1000 << false;
+        QTest::newRow("newer, line end") << "answer" << httpResponse(ok, "VER. 1.002\r\n") << "VER. 1.002\r\n"
+                                         << 1002 << true;
+        QTest::newRow("equal, small letters")
+            << "answer" << httpResponse(ok, "ver. 1.000") << "ver. 1.000" << 1000 << false;
         QTest::newRow("older") << "answer" << httpResponse(ok, "VER. 0.999") << "VER. 0.999" << 999 << false;
         QTest::newRow("none known") << "answer" << httpResponse(ok, "VER. 0.000") << "VER. 0.000" << 0 << false;
         QTest::newRow("empty") << "answer" << httpResponse(ok, "") << "" << -1 << false;
         QTest::newRow("short form") << "answer" << httpResponse(ok, "VER. 2.1") << "VER. 2.1" << -1 << false;
-        QTest::newRow("garbage") << "answer" << httpResponse(ok, "<html>Sorry</html>") << "<html>Sorry</html>" << -1 << false;
+        QTest::newRow("garbage") << "answer" << httpResponse(ok, "<html>Sorry</html>") << "<html>Sorry</html>" << -1
+                                 << false;
         QTest::newRow("http error") << "answer" << httpResponse("HTTP/1.1 500 Internal Server Error", "VER. 1.001")
                                     << "" << -1 << false;
-        QTest::newRow("not found") << "answer" << httpResponse("HTTP/1.1 404 Not Found", "VER. 1.001") << "" << -1 << false;
+        QTest::newRow("not found") << "answer" << httpResponse("HTTP/1.1 404 Not Found", "VER. 1.001") << "" << -1
+                                   << false;
         QTest::newRow("over-long answer")
-            << "answer" << httpResponse(ok, "VER. 1.001" + QByteArray(kVersionAnswerMaxBytes, ' ')) << "" << -1 << false;
+            << "answer" << httpResponse(ok, "VER. 1.001" + QByteArray(kVersionAnswerMaxBytes, ' ')) << "" << -1
+            << false;
         QTest::newRow("broken transfer")
-            << "answer"
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nVER. 1.001")
+            << "answer" << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nVER. 1.001")
             << "" << -1 << false;
         QTest::newRow("no server") << "none" << QByteArray() << "" << -1 << false;
         QTest::newRow("never answers") << "silent" << QByteArray() << "" << -1 << false;
@@ -191,8 +193,8 @@ private slots:
     // server set is not sent back.
     void requestAsReceived()
     {
-        LocalServer local(LocalServer::Mode::Answer,
-                          httpResponse("HTTP/1.1 200 OK\r\nSet-Cookie: session=42; Path=/", "VER. 1.001"));
+        LocalServer local(
+            LocalServer::Mode::Answer, httpResponse("HTTP/1.1 200 OK\r\nSet-Cookie: session=42; Path=/", "VER. 1.001"));
         QVERIFY(local.listen());
         setServerUrl(local.url());
 

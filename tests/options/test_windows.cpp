@@ -58,12 +58,12 @@ struct Program {
     }
     void addDefaultFlag() const
     {
-        QFile::copy(QStringLiteral(TARVEX_SOURCE_DIR "/LANGUAGE/DefaultFlag.bmp"), languageFile(QStringLiteral("DefaultFlag.bmp")));
+        QFile::copy(QStringLiteral(TARVEX_SOURCE_DIR "/LANGUAGE/DefaultFlag.bmp"),
+            languageFile(QStringLiteral("DefaultFlag.bmp")));
     }
 };
 
-template <typename T>
-T* child(QWidget& window, const char* name)
+template <typename T> T* child(QWidget& window, const char* name)
 {
     T* found = window.findChild<T*>(QLatin1String(name));
     if (!found)
@@ -89,7 +89,8 @@ void showWindow(QDialog& window)
 // Clicks the first characters of a one-link label (left or right aligned).
 void clickLink(QLabel* label)
 {
-    const int textWidth = label->fontMetrics().horizontalAdvance(QTextDocumentFragment::fromHtml(label->text()).toPlainText());
+    const int textWidth
+        = label->fontMetrics().horizontalAdvance(QTextDocumentFragment::fromHtml(label->text()).toPlainText());
     const int x = (label->alignment() & Qt::AlignRight) ? label->width() - textWidth + 3 : 3;
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(x, label->height() / 2));
 }
@@ -100,7 +101,10 @@ void clickBox(QCheckBox* box)
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
 }
 
-QImage flat(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
+QImage flat(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
 
 } // namespace
 
@@ -150,7 +154,7 @@ private slots:
                 QCOMPARE(flagLabel(options, slot)->isHidden(), !filled);
                 if (filled) {
                     QCOMPARE(nameLabel(options, slot)->text(),
-                             QStringLiteral("Lang%1").arg((page - 1) * 6 + slot, 2, 10, QLatin1Char('0')));
+                        QStringLiteral("Lang%1").arg((page - 1) * 6 + slot, 2, 10, QLatin1Char('0')));
                     QCOMPARE(flagLabel(options, slot)->pixmap().size(), QSize(48, 48));
                 }
             }
@@ -188,7 +192,7 @@ private slots:
         showWindow(options);
         QCOMPARE(flat(flagLabel(options, 1)->pixmap().toImage()), flat(own));
         QCOMPARE(flat(flagLabel(options, 2)->pixmap().toImage()),
-                 flat(QImage(program.languageFile(QStringLiteral("DefaultFlag.bmp")))));
+            flat(QImage(program.languageFile(QStringLiteral("DefaultFlag.bmp")))));
         QVERIFY(flagLabel(options, 3)->isHidden());
         QVERIFY(!nameLabel(options, 3)->isHidden());
         options.hide();
@@ -212,7 +216,7 @@ private slots:
         QFETCH(bool, withHook);
         Program program;
         program.write(QStringLiteral("Deutsch.lng"),
-                      "\xEF\xBB\xBFSTR302 = Sprache\r\nSTR304 = \xC2\xB6Gew\xC3\xA4hlte Sprache : \xC2\xB6\r\n");
+            "\xEF\xBB\xBFSTR302 = Sprache\r\nSTR304 = \xC2\xB6Gew\xC3\xA4hlte Sprache : \xC2\xB6\r\n");
         program.write(QStringLiteral("English.lng"), "STR0 = Begin\r\n");
         TFOptions options(program.ctx);
         int hookCalls = 0;
@@ -386,8 +390,9 @@ private slots:
         QCOMPARE(checks, 1);
         QVERIFY(!result->isHidden());
         const QString shown = QTextDocumentFragment::fromHtml(result->text()).toPlainText();
-        QCOMPARE(shown, newer ? QStringLiteral("New Version Available. Click Here for more Details")
-                              : QStringLiteral("No Update Available"));
+        QCOMPARE(shown,
+            newer ? QStringLiteral("New Version Available. Click Here for more Details")
+                  : QStringLiteral("No Update Available"));
         clickLink(result);
         QCOMPARE(catcher_.urls, newer ? QList<QUrl>{QUrl(downloadPageUrl())} : QList<QUrl>{});
         if (newer)
@@ -407,9 +412,9 @@ private slots:
         QStringList texts;
         for (const QLabel* label : about.findChildren<QLabel*>())
             texts.append(label->text());
-        for (const QString& text : {QStringLiteral("Software Tarvex "), kSoftwareDescription, QStringLiteral("Software Code : "),
-                                    QStringLiteral("SW40917"), QStringLiteral("Version :"), QStringLiteral("1.000"),
-                                    QStringLiteral("Document Code :"), QStringLiteral("MN40917")})
+        for (const QString& text : {QStringLiteral("Software Tarvex "), kSoftwareDescription,
+                 QStringLiteral("Software Code : "), QStringLiteral("SW40917"), QStringLiteral("Version :"),
+                 QStringLiteral("1.000"), QStringLiteral("Document Code :"), QStringLiteral("MN40917")})
             QVERIFY2(texts.contains(text), qPrintable(text));
 
         QTest::mouseClick(child<QLabel>(about, "Img_Logo"), Qt::LeftButton);
@@ -431,7 +436,8 @@ private slots:
         QDir().mkpath(out);
         Program program;
         program.addDefaultFlag();
-        for (const char* name : {"Deutsch", "English", "Espanol", "Francais", "Italiano", "Nederlands", "Portugues", "Svenska"})
+        for (const char* name :
+            {"Deutsch", "English", "Espanol", "Francais", "Italiano", "Nederlands", "Portugues", "Svenska"})
             program.write(QLatin1String(name) + QStringLiteral(".lng"), "STR0 = x\r\n");
         program.ctx.settings.enableInternet = true;
         program.ctx.settings.enableUpdate = true;

@@ -12,16 +12,24 @@ namespace {
 QString* textField(ParGenData& d, const QString& key)
 {
     const QMap<QString, QString ParGenData::*> fields = {
-        {"IP1", &ParGenData::BACnet_IP1}, {"IP2", &ParGenData::BACnet_IP2},
-        {"IP3", &ParGenData::BACnet_IP3}, {"IP4", &ParGenData::BACnet_IP4},
-        {"SM1", &ParGenData::BACnet_SM1}, {"SM4", &ParGenData::BACnet_SM4},
-        {"GAT1", &ParGenData::BACnet_GAT1}, {"GAT2", &ParGenData::BACnet_GAT2},
+        {"IP1", &ParGenData::BACnet_IP1},
+        {"IP2", &ParGenData::BACnet_IP2},
+        {"IP3", &ParGenData::BACnet_IP3},
+        {"IP4", &ParGenData::BACnet_IP4},
+        {"SM1", &ParGenData::BACnet_SM1},
+        {"SM4", &ParGenData::BACnet_SM4},
+        {"GAT1", &ParGenData::BACnet_GAT1},
+        {"GAT2", &ParGenData::BACnet_GAT2},
         {"GAT4", &ParGenData::BACnet_GAT4},
-        {"PORT", &ParGenData::BACnet_PORT}, {"NAME", &ParGenData::BACnet_NAME_STA},
+        {"PORT", &ParGenData::BACnet_PORT},
+        {"NAME", &ParGenData::BACnet_NAME_STA},
         {"DEV_IDE", &ParGenData::BACnet_DEV_IDE},
-        {"SER_ID", &ParGenData::BACnet_Ser_ID}, {"SER_NAME", &ParGenData::BACnet_Ser_NAME_STA},
-        {"MAX_MASTER", &ParGenData::BACnet_Ser_Max_Master}, {"MAX_INFO", &ParGenData::BACnet_Ser_Max_Info_Frames},
-        {"SER_DEV_IDE", &ParGenData::BACnet_Ser_DEV_IDE}, {"NETWORK", &ParGenData::BACnet_Ser_Network},
+        {"SER_ID", &ParGenData::BACnet_Ser_ID},
+        {"SER_NAME", &ParGenData::BACnet_Ser_NAME_STA},
+        {"MAX_MASTER", &ParGenData::BACnet_Ser_Max_Master},
+        {"MAX_INFO", &ParGenData::BACnet_Ser_Max_Info_Frames},
+        {"SER_DEV_IDE", &ParGenData::BACnet_Ser_DEV_IDE},
+        {"NETWORK", &ParGenData::BACnet_Ser_Network},
         {"CONSOLE", &ParGenData::DALI_CONSOLE_PORT},
     };
     const auto it = fields.find(key);
@@ -79,10 +87,10 @@ void TestParGenChecks::initTestCase()
 
 void TestParGenChecks::checks_data()
 {
-    QTest::addColumn<int>("type");       // BACnet_Type
-    QTest::addColumn<bool>("gateway");   // BACnet_EN_GAT
+    QTest::addColumn<int>("type"); // BACnet_Type
+    QTest::addColumn<bool>("gateway"); // BACnet_EN_GAT
     QTest::addColumn<QString>("changes"); // "KEY=value;KEY=value" on top of the defaults
-    QTest::addColumn<int>("failing");    // text index of the expected message, or kPass
+    QTest::addColumn<int>("failing"); // text index of the expected message, or kPass
 
     // The defaults pass in every mode.
     QTest::newRow("defaults BACnet/IP") << 0 << false << "" << kPass;
@@ -137,8 +145,8 @@ void TestParGenChecks::checks_data()
     QTest::newRow("identifier letters") << 0 << false << "DEV_IDE=one" << 505;
     QTest::newRow("port before name") << 0 << false << "NAME=a b;PORT=10000" << 503;
     QTest::newRow("name before identifier") << 0 << false << "DEV_IDE=x;NAME=a b" << 504;
-    QTest::newRow("MS/TP values ignored") << 0 << false
-                                          << "SER_ID=x;MAX_MASTER=0;MAX_INFO=0;SER_DEV_IDE=x;NETWORK=0" << kPass;
+    QTest::newRow("MS/TP values ignored")
+        << 0 << false << "SER_ID=x;MAX_MASTER=0;MAX_INFO=0;SER_DEV_IDE=x;NETWORK=0" << kPass;
 
     // MS/TP values (any type but 0).
     QTest::newRow("MAC 127") << 1 << false << "SER_ID=127" << kPass;

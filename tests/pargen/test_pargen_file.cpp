@@ -13,13 +13,34 @@ const QString kData = QStringLiteral(TARVEX_TEST_DATA);
 
 // The keys of ParGen.xml in the order of the file.
 const QStringList kKeys = {
-    "BACnet_IP1", "BACnet_IP2", "BACnet_IP3", "BACnet_IP4",
-    "BACnet_SM1", "BACnet_SM2", "BACnet_SM3", "BACnet_SM4",
-    "BACnet_GAT1", "BACnet_GAT2", "BACnet_GAT3", "BACnet_GAT4",
-    "BACnet_EN_GAT", "BACnet_PORT", "BACnet_NAME_STA", "BACnet_DEV_IDE",
-    "BACnet_Type", "BACnet_Ser_Baudrate", "BACnet_Ser_Parity", "BACnet_Ser_ID",
-    "BACnet_Ser_NAME_STA", "BACnet_Ser_Max_Master", "BACnet_Ser_Max_Info_Frames", "BACnet_Ser_DEV_IDE",
-    "BACnet_Ser_Network", "DALI_CONSOLE_PORT", "DALI_DISABLE_SCAN", "DALI_ENABLE_DALI_2",
+    "BACnet_IP1",
+    "BACnet_IP2",
+    "BACnet_IP3",
+    "BACnet_IP4",
+    "BACnet_SM1",
+    "BACnet_SM2",
+    "BACnet_SM3",
+    "BACnet_SM4",
+    "BACnet_GAT1",
+    "BACnet_GAT2",
+    "BACnet_GAT3",
+    "BACnet_GAT4",
+    "BACnet_EN_GAT",
+    "BACnet_PORT",
+    "BACnet_NAME_STA",
+    "BACnet_DEV_IDE",
+    "BACnet_Type",
+    "BACnet_Ser_Baudrate",
+    "BACnet_Ser_Parity",
+    "BACnet_Ser_ID",
+    "BACnet_Ser_NAME_STA",
+    "BACnet_Ser_Max_Master",
+    "BACnet_Ser_Max_Info_Frames",
+    "BACnet_Ser_DEV_IDE",
+    "BACnet_Ser_Network",
+    "DALI_CONSOLE_PORT",
+    "DALI_DISABLE_SCAN",
+    "DALI_ENABLE_DALI_2",
 };
 
 void writeBytes(const QString& path, const QByteArray& bytes)
@@ -85,12 +106,12 @@ void TestParGenFile::missingFileGivesDefaults()
     QVERIFY(!read.failed());
     QVERIFY(read.error.isEmpty());
     const ParGenData& d = read.data;
-    QCOMPARE(QStringList({d.BACnet_IP1, d.BACnet_IP2, d.BACnet_IP3, d.BACnet_IP4}),
-             QStringList({"192", "168", "0", "5"}));
-    QCOMPARE(QStringList({d.BACnet_SM1, d.BACnet_SM2, d.BACnet_SM3, d.BACnet_SM4}),
-             QStringList({"255", "255", "255", "0"}));
+    QCOMPARE(
+        QStringList({d.BACnet_IP1, d.BACnet_IP2, d.BACnet_IP3, d.BACnet_IP4}), QStringList({"192", "168", "0", "5"}));
+    QCOMPARE(
+        QStringList({d.BACnet_SM1, d.BACnet_SM2, d.BACnet_SM3, d.BACnet_SM4}), QStringList({"255", "255", "255", "0"}));
     QCOMPARE(QStringList({d.BACnet_GAT1, d.BACnet_GAT2, d.BACnet_GAT3, d.BACnet_GAT4}),
-             QStringList({"192", "168", "0", "1"}));
+        QStringList({"192", "168", "0", "1"}));
     QCOMPARE(d.BACnet_EN_GAT, false);
     QCOMPARE(d.BACnet_PORT, QString("47808"));
     QCOMPARE(d.BACnet_NAME_STA, QString("devicename1"));
@@ -98,9 +119,9 @@ void TestParGenFile::missingFileGivesDefaults()
     QCOMPARE(d.BACnet_Type, 0);
     QCOMPARE(d.BACnet_Ser_Baudrate, 3);
     QCOMPARE(d.BACnet_Ser_Parity, 0);
-    QCOMPARE(QStringList({d.BACnet_Ser_ID, d.BACnet_Ser_NAME_STA, d.BACnet_Ser_Max_Master,
-                          d.BACnet_Ser_Max_Info_Frames, d.BACnet_Ser_DEV_IDE, d.BACnet_Ser_Network}),
-             QStringList({"0", "devicename1", "1", "1", "1", "1"}));
+    QCOMPARE(QStringList({d.BACnet_Ser_ID, d.BACnet_Ser_NAME_STA, d.BACnet_Ser_Max_Master, d.BACnet_Ser_Max_Info_Frames,
+                 d.BACnet_Ser_DEV_IDE, d.BACnet_Ser_Network}),
+        QStringList({"0", "devicename1", "1", "1", "1", "1"}));
     QCOMPARE(d.DALI_CONSOLE_PORT, QString("10001"));
     QCOMPARE(d.DALI_DISABLE_SCAN, false);
     QCOMPARE(d.DALI_ENABLE_DALI_2, false);
@@ -112,12 +133,12 @@ void TestParGenFile::readsEveryKey()
     const ParGenFileRead read = ReadParGenFile(kData + "/full.xml");
     QCOMPARE(read.status, XmlLoad::Status::Ok);
     const ParGenData& d = read.data;
-    QCOMPARE(QStringList({d.BACnet_IP1, d.BACnet_IP2, d.BACnet_IP3, d.BACnet_IP4}),
-             QStringList({"10", "20", "30", "040"}));
+    QCOMPARE(
+        QStringList({d.BACnet_IP1, d.BACnet_IP2, d.BACnet_IP3, d.BACnet_IP4}), QStringList({"10", "20", "30", "040"}));
     QCOMPARE(QStringList({d.BACnet_SM1, d.BACnet_SM2, d.BACnet_SM3, d.BACnet_SM4}),
-             QStringList({"255", "254", "253", "128"}));
+        QStringList({"255", "254", "253", "128"}));
     QCOMPARE(QStringList({d.BACnet_GAT1, d.BACnet_GAT2, d.BACnet_GAT3, d.BACnet_GAT4}),
-             QStringList({"10", "21", "31", "41"}));
+        QStringList({"10", "21", "31", "41"}));
     QCOMPARE(d.BACnet_EN_GAT, true);
     QCOMPARE(d.BACnet_PORT, QString("47809"));
     QCOMPARE(d.BACnet_NAME_STA, QString("Converter7"));
@@ -125,9 +146,9 @@ void TestParGenFile::readsEveryKey()
     QCOMPARE(d.BACnet_Type, 1);
     QCOMPARE(d.BACnet_Ser_Baudrate, 5);
     QCOMPARE(d.BACnet_Ser_Parity, 2);
-    QCOMPARE(QStringList({d.BACnet_Ser_ID, d.BACnet_Ser_NAME_STA, d.BACnet_Ser_Max_Master,
-                          d.BACnet_Ser_Max_Info_Frames, d.BACnet_Ser_DEV_IDE, d.BACnet_Ser_Network}),
-             QStringList({"12", "serial name", "127", "100", "5000", "65534"}));
+    QCOMPARE(QStringList({d.BACnet_Ser_ID, d.BACnet_Ser_NAME_STA, d.BACnet_Ser_Max_Master, d.BACnet_Ser_Max_Info_Frames,
+                 d.BACnet_Ser_DEV_IDE, d.BACnet_Ser_Network}),
+        QStringList({"12", "serial name", "127", "100", "5000", "65534"}));
     QCOMPARE(d.DALI_CONSOLE_PORT, QString("10002"));
     QCOMPARE(d.DALI_DISABLE_SCAN, true);
     QCOMPARE(d.DALI_ENABLE_DALI_2, true);
@@ -193,9 +214,9 @@ void TestParGenFile::unknownAndDuplicateElementsAreDropped()
     QVERIFY(QFile::copy(kData + "/extra_and_duplicate.xml", path));
     const ParGenFileRead read = ReadParGenFile(path);
     QCOMPARE(read.status, XmlLoad::Status::Ok);
-    QCOMPARE(read.data.BACnet_IP1, QString("11"));        // the first of the two
+    QCOMPARE(read.data.BACnet_IP1, QString("11")); // the first of the two
     QCOMPARE(read.data.DALI_CONSOLE_PORT, QString("2000"));
-    QCOMPARE(read.data.BACnet_IP2, QString("168"));       // nested deeper: not a key of the root
+    QCOMPARE(read.data.BACnet_IP2, QString("168")); // nested deeper: not a key of the root
 
     QVERIFY(WriteParGenFile(path, read.data).ok);
     const auto keys = writtenKeys(path);
@@ -216,30 +237,74 @@ void TestParGenFile::valueConversions_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("content"); // raw element content in the file
-    QTest::addColumn<QString>("saved");   // the key's text after reading and saving again
+    QTest::addColumn<QString>("saved"); // the key's text after reading and saving again
 
-    QTest::newRow("leading zeros kept") << "BACnet_IP1" << "007" << "007";
-    QTest::newRow("blanks kept") << "BACnet_PORT" << " 47808 " << " 47808 ";
-    QTest::newRow("empty text") << "BACnet_NAME_STA" << "" << "";
-    QTest::newRow("element content") << "BACnet_IP4" << "<b>9</b>" << "5";
-    QTest::newRow("flag 1") << "BACnet_EN_GAT" << "1" << "1";
-    QTest::newRow("flag true") << "BACnet_EN_GAT" << "true" << "0";
-    QTest::newRow("flag blank 1") << "DALI_DISABLE_SCAN" << " 1" << "0";
-    QTest::newRow("flag 01") << "DALI_ENABLE_DALI_2" << "01" << "0";
-    QTest::newRow("baud x") << "BACnet_Ser_Baudrate" << "x" << "3";
-    QTest::newRow("baud empty") << "BACnet_Ser_Baudrate" << "" << "3";
-    QTest::newRow("baud 9") << "BACnet_Ser_Baudrate" << "9" << "-1";
-    QTest::newRow("baud 6") << "BACnet_Ser_Baudrate" << "6" << "-1";
-    QTest::newRow("baud 5") << "BACnet_Ser_Baudrate" << "5" << "5";
-    QTest::newRow("baud 0") << "BACnet_Ser_Baudrate" << "0" << "0";
-    QTest::newRow("baud -2") << "BACnet_Ser_Baudrate" << "-2" << "-1";
-    QTest::newRow("type 2") << "BACnet_Type" << "2" << "-1";
-    QTest::newRow("type word") << "BACnet_Type" << "IP" << "0";
-    QTest::newRow("type leading blank") << "BACnet_Type" << " 1" << "1";
-    QTest::newRow("type trailing blank") << "BACnet_Type" << "1 " << "0";
-    QTest::newRow("parity 3") << "BACnet_Ser_Parity" << "3" << "-1";
-    QTest::newRow("parity x") << "BACnet_Ser_Parity" << "x" << "0";
-    QTest::newRow("parity 2") << "BACnet_Ser_Parity" << "2" << "2";
+    QTest::newRow("leading zeros kept") << "BACnet_IP1"
+                                        << "007"
+                                        << "007";
+    QTest::newRow("blanks kept") << "BACnet_PORT"
+                                 << " 47808 "
+                                 << " 47808 ";
+    QTest::newRow("empty text") << "BACnet_NAME_STA"
+                                << ""
+                                << "";
+    QTest::newRow("element content") << "BACnet_IP4"
+                                     << "<b>9</b>"
+                                     << "5";
+    QTest::newRow("flag 1") << "BACnet_EN_GAT"
+                            << "1"
+                            << "1";
+    QTest::newRow("flag true") << "BACnet_EN_GAT"
+                               << "true"
+                               << "0";
+    QTest::newRow("flag blank 1") << "DALI_DISABLE_SCAN"
+                                  << " 1"
+                                  << "0";
+    QTest::newRow("flag 01") << "DALI_ENABLE_DALI_2"
+                             << "01"
+                             << "0";
+    QTest::newRow("baud x") << "BACnet_Ser_Baudrate"
+                            << "x"
+                            << "3";
+    QTest::newRow("baud empty") << "BACnet_Ser_Baudrate"
+                                << ""
+                                << "3";
+    QTest::newRow("baud 9") << "BACnet_Ser_Baudrate"
+                            << "9"
+                            << "-1";
+    QTest::newRow("baud 6") << "BACnet_Ser_Baudrate"
+                            << "6"
+                            << "-1";
+    QTest::newRow("baud 5") << "BACnet_Ser_Baudrate"
+                            << "5"
+                            << "5";
+    QTest::newRow("baud 0") << "BACnet_Ser_Baudrate"
+                            << "0"
+                            << "0";
+    QTest::newRow("baud -2") << "BACnet_Ser_Baudrate"
+                             << "-2"
+                             << "-1";
+    QTest::newRow("type 2") << "BACnet_Type"
+                            << "2"
+                            << "-1";
+    QTest::newRow("type word") << "BACnet_Type"
+                               << "IP"
+                               << "0";
+    QTest::newRow("type leading blank") << "BACnet_Type"
+                                        << " 1"
+                                        << "1";
+    QTest::newRow("type trailing blank") << "BACnet_Type"
+                                         << "1 "
+                                         << "0";
+    QTest::newRow("parity 3") << "BACnet_Ser_Parity"
+                              << "3"
+                              << "-1";
+    QTest::newRow("parity x") << "BACnet_Ser_Parity"
+                              << "x"
+                              << "0";
+    QTest::newRow("parity 2") << "BACnet_Ser_Parity"
+                              << "2"
+                              << "2";
 }
 
 void TestParGenFile::valueConversions()
@@ -283,8 +348,8 @@ void TestParGenFile::bacnetType_data()
     QTest::newRow("empty") << QByteArray("<Par_Gen><BACnet_Type/></Par_Gen>") << 0 << true;
     QTest::newRow("any root name") << QByteArray("<X><BACnet_Type>1</BACnet_Type></X>") << 1 << true;
     QTest::newRow("deeper only") << QByteArray("<X><Y><BACnet_Type>1</BACnet_Type></Y></X>") << 0 << false;
-    QTest::newRow("first of two") << QByteArray("<X><BACnet_Type>1</BACnet_Type><BACnet_Type>0</BACnet_Type></X>")
-                                  << 1 << true;
+    QTest::newRow("first of two") << QByteArray("<X><BACnet_Type>1</BACnet_Type><BACnet_Type>0</BACnet_Type></X>") << 1
+                                  << true;
     QTest::newRow("malformed") << QByteArray("<Par_Gen><BACnet_Type>1</BACnet_Type>") << 0 << false;
 }
 

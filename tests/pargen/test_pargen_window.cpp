@@ -72,8 +72,7 @@ private slots:
     void renderPictures();
 
 private:
-    template <typename T>
-    T* find(const char* name) const
+    template <typename T> T* find(const char* name) const
     {
         T* w = window_->findChild<T*>(QLatin1String(name));
         if (!w)
@@ -128,18 +127,16 @@ void TestParGenWindow::layout_data()
     QTest::addColumn<QStringList>("collapsed");
     QTest::addColumn<QList<int>>("expected"); // Type, Serial, BACnet, DALI as top,height pairs; client height
 
-    QTest::newRow("BACnet/IP") << 0 << QStringList()
-                               << QList<int>{70, 58, 0, 0, 134, 312, 452, 124, 630};
-    QTest::newRow("MS/TP") << 1 << QStringList()
-                           << QList<int>{70, 58, 134, 317, 457, 190, 653, 124, 831};
-    QTest::newRow("BACnet/IP, address group collapsed") << 0 << QStringList{"BACnet"}
-                                                        << QList<int>{70, 58, 0, 0, 134, 26, 166, 124, 344};
-    QTest::newRow("MS/TP, type group collapsed") << 1 << QStringList{"BACnet_Type"}
-                                                 << QList<int>{70, 26, 102, 317, 425, 190, 621, 124, 799};
-    QTest::newRow("MS/TP, serial and DALI collapsed") << 1 << QStringList{"BACnet_Serial", "DALI"}
-                                                      << QList<int>{70, 58, 134, 26, 166, 190, 362, 26, 442};
-    QTest::newRow("BACnet/IP, all collapsed") << 0 << QStringList{"BACnet_Type", "BACnet", "DALI"}
-                                              << QList<int>{70, 26, 0, 0, 102, 26, 134, 26, 214};
+    QTest::newRow("BACnet/IP") << 0 << QStringList() << QList<int>{70, 58, 0, 0, 134, 312, 452, 124, 630};
+    QTest::newRow("MS/TP") << 1 << QStringList() << QList<int>{70, 58, 134, 317, 457, 190, 653, 124, 831};
+    QTest::newRow("BACnet/IP, address group collapsed")
+        << 0 << QStringList{"BACnet"} << QList<int>{70, 58, 0, 0, 134, 26, 166, 124, 344};
+    QTest::newRow("MS/TP, type group collapsed")
+        << 1 << QStringList{"BACnet_Type"} << QList<int>{70, 26, 102, 317, 425, 190, 621, 124, 799};
+    QTest::newRow("MS/TP, serial and DALI collapsed")
+        << 1 << QStringList{"BACnet_Serial", "DALI"} << QList<int>{70, 58, 134, 26, 166, 190, 362, 26, 442};
+    QTest::newRow("BACnet/IP, all collapsed")
+        << 0 << QStringList{"BACnet_Type", "BACnet", "DALI"} << QList<int>{70, 26, 0, 0, 102, 26, 134, 26, 214};
 }
 
 void TestParGenWindow::layout()
@@ -201,7 +198,7 @@ void TestParGenWindow::typeSwitchRelaysAndKeepsHiddenValues()
     QCOMPARE(address->title(), QString(" Ethernet Update "));
     QVERIFY(address->y() > serial->geometry().bottom());
     for (const char* hidden : {"L_BACnet_Port", "E_BACnetIP_Port", "L_BACnet_Dev_Name", "E_BACnet_Name_Station",
-                               "L_BACnet_Dev_Ident", "E_BACnet_Dev_Ide"})
+             "L_BACnet_Dev_Ident", "E_BACnet_Dev_Ide"})
         QVERIFY2(!window_->findChild<QWidget*>(hidden)->isVisible(), hidden);
     QVERIFY(find<QLineEdit>("E_BACnetIP_GAT4")->isVisible());
     QCOMPARE(window_->height(), 831);
@@ -462,8 +459,8 @@ void TestParGenWindow::failedWriteKeepsWindowOpen()
     QCOMPARE(messages_.shown.size(), 1);
     QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Error);
     const QString text = messages_.shown.first().text;
-    QVERIFY2(text.startsWith(QDir::toNativeSeparators(path()) + ": ") && text.size() > path().size() + 2,
-             qPrintable(text));
+    QVERIFY2(
+        text.startsWith(QDir::toNativeSeparators(path()) + ": ") && text.size() > path().size() + 2, qPrintable(text));
     QVERIFY(window_->isVisible());
     QCOMPARE(find<QLineEdit>("E_BACnetIP_IP1")->text(), QString("10"));
     QCOMPARE(find<QComboBox>("CB_BACnet_Type")->currentIndex(), 1);

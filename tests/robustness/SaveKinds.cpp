@@ -52,8 +52,8 @@ SaveOutcome saveDali2(const QString& path, int variant)
     const int rows = variant == 1 ? 40 : 5;
     for (int i = 0; i < rows; ++i) {
         functions.append({QStringLiteral("Toggle"), QStringLiteral("No Condition"), QString::number(i),
-                          QStringLiteral("DALI Channel %1").arg(i % 64), QString::number(variant), QStringLiteral("0"),
-                          QStringLiteral("function %1").arg(i)});
+            QStringLiteral("DALI Channel %1").arg(i % 64), QString::number(variant), QStringLiteral("0"),
+            QStringLiteral("function %1").arg(i)});
         SetAccessRule r;
         r.DeviceSensor = kDaliDevice;
         r.Position = QString::number(i * 2);

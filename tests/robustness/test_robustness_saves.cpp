@@ -105,9 +105,9 @@ Run inMountNamespace(const QString& script, const QStringList& args)
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("unshare"),
-            QStringList{QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
-                        QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh")}
-                + args);
+        QStringList{QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+            QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh")}
+            + args);
     Run run;
     if (!p.waitForStarted(10000) || !p.waitForFinished(60000))
         return run;
@@ -125,7 +125,8 @@ bool mountsPossible()
             return false;
         QTemporaryDir dir;
         return inMountNamespace(QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 77"), {dir.path()})
-                   .exitCode == 0;
+                   .exitCode
+            == 0;
     }();
     return possible;
 }
@@ -156,7 +157,9 @@ private:
 // Read-only permission bits on files and folder for as long as it lives.
 class ReadOnlyBits {
 public:
-    ReadOnlyBits(const QString& folder, const QStringList& files) : folder_(folder), files_(files)
+    ReadOnlyBits(const QString& folder, const QStringList& files)
+        : folder_(folder)
+        , files_(files)
     {
         for (const QString& f : files_)
             ::chmod(QFile::encodeName(f).constData(), 0444);
@@ -196,7 +199,7 @@ Run saveOnFullDisk(const SaveKind& kind, const QString& scratch, const QString& 
     QDir().mkpath(mnt);
     QDir().mkpath(out);
     return inMountNamespace(QString::fromLatin1(kFullDiskScript),
-                            {kProbe, kind.name, mnt, targetIn(kind, mnt), out, QStringLiteral("128k"), leave});
+        {kProbe, kind.name, mnt, targetIn(kind, mnt), out, QStringLiteral("128k"), leave});
 }
 
 const char* const kReadOnlyMountScript = R"(
@@ -297,7 +300,8 @@ void TestRobustnessSaves::faultLeavesOldFile()
             // Root writes through permission bits: a read-only bind mount of the folder instead.
             if (!mountsPossible())
                 QSKIP("root ignores permission bits, and no read-only mount can be made here");
-            const Run run = inMountNamespace(QString::fromLatin1(kReadOnlyMountScript), {kProbe, k.name, folder, target});
+            const Run run
+                = inMountNamespace(QString::fromLatin1(kReadOnlyMountScript), {kProbe, k.name, folder, target});
             if (run.exitCode == 77)
                 QSKIP("the read-only bind mount could not be made");
             QVERIFY2(run.exitCode == 1, qPrintable(run.output));
@@ -379,8 +383,10 @@ void TestRobustnessSaves::killedSaveLeavesWholeFile()
         for (qsizetype f = 0; f < files.size(); ++f) {
             const std::optional<QByteArray> bytes = contents(files[f]);
             QVERIFY2(bytes == versions[0][f] || bytes == versions[1][f],
-                     qPrintable(QStringLiteral("kill %1 after %2 saves: %3 is neither version (%4)")
-                                    .arg(round).arg(*reported).arg(files[f], describe(bytes))));
+                qPrintable(QStringLiteral("kill %1 after %2 saves: %3 is neither version (%4)")
+                               .arg(round)
+                               .arg(*reported)
+                               .arg(files[f], describe(bytes))));
         }
     }
     QVERIFY2(latestReported > 0, "no kill came after a finished save: nothing was tested");

@@ -103,12 +103,12 @@ void TestRows::paste_data()
     QTest::newRow("hidden column neither checked nor written")
         << "|||old||" << true << QList<bool>() << ok << QStringList() << "Y|10.0.0.1|Analog Input|old|N|Mn3";
     QTest::newRow("in use, Yes overwrites")
-        << "N|x||||" << true << QList<bool> { true } << ok << QStringList { kInUse } << pasted;
+        << "N|x||||" << true << QList<bool>{true} << ok << QStringList{kInUse} << pasted;
     QTest::newRow("pick list cell in use, No keeps")
-        << "||Binary Value|||" << true << QList<bool> { false } << int(PasteResult::Declined)
-        << QStringList { kInUse } << "||Binary Value|||";
+        << "||Binary Value|||" << true << QList<bool>{false} << int(PasteResult::Declined) << QStringList{kInUse}
+        << "||Binary Value|||";
     QTest::newRow("not copied") << "|||||" << false << QList<bool>() << int(PasteResult::NotCopied)
-                                << QStringList { kNotCopied } << "|||||";
+                                << QStringList{kNotCopied} << "|||||";
 }
 
 void TestRows::paste()
@@ -129,10 +129,10 @@ void TestRows::paste()
     setRow(g, 7, target);
 
     RowClipboard clip;
-    clip.checkBoxMarks = { true, false }; // left alone by the plain copy
+    clip.checkBoxMarks = {true, false}; // left alone by the plain copy
     Copy_Row(g, 3, clip);
-    QCOMPARE(clip.cells, (QStringList { "Y", "10.0.0.1", "Analog Input", "N", "Mn3" }));
-    QCOMPARE(clip.checkBoxMarks, (QList<bool> { true, false }));
+    QCOMPARE(clip.cells, (QStringList{"Y", "10.0.0.1", "Analog Input", "N", "Mn3"}));
+    QCOMPARE(clip.checkBoxMarks, (QList<bool>{true, false}));
 
     ScriptedMessages box;
     box.answers = answers;
@@ -181,7 +181,7 @@ void TestRows::pasteShape()
     ScriptedMessages box;
     const PasteResult result = Paste_Row(target, 1, true, clip, box, lang_);
     QCOMPARE(result, pasted ? PasteResult::Pasted : PasteResult::WrongShape);
-    QCOMPARE(box.texts(), pasted ? QStringList() : QStringList { kMismatch });
+    QCOMPARE(box.texts(), pasted ? QStringList() : QStringList{kMismatch});
     QCOMPARE(target.text(1, 1).isEmpty(), !pasted);
 }
 
@@ -191,19 +191,18 @@ void TestRows::deleteInsert_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("rows"); // rows 1..5 afterwards
 
-    const QStringList unchanged { "a1|a2|a3", "b1|b2|b3", "c1|c2|c3", "d1|d2|d3", "e1|e2|e3" };
-    QTest::newRow("delete row 1") << "delete" << 1
-                                  << QStringList { "b1|b2|b3", "c1|c2|c3", "d1|d2|d3", "e1|e2|e3", "||" };
+    const QStringList unchanged{"a1|a2|a3", "b1|b2|b3", "c1|c2|c3", "d1|d2|d3", "e1|e2|e3"};
+    QTest::newRow("delete row 1") << "delete" << 1 << QStringList{"b1|b2|b3", "c1|c2|c3", "d1|d2|d3", "e1|e2|e3", "||"};
     QTest::newRow("delete middle") << "delete" << 3
-                                   << QStringList { "a1|a2|a3", "b1|b2|b3", "d1|d2|d3", "e1|e2|e3", "||" };
+                                   << QStringList{"a1|a2|a3", "b1|b2|b3", "d1|d2|d3", "e1|e2|e3", "||"};
     QTest::newRow("delete last only empties it")
-        << "delete" << 5 << QStringList { "a1|a2|a3", "b1|b2|b3", "c1|c2|c3", "d1|d2|d3", "||" };
+        << "delete" << 5 << QStringList{"a1|a2|a3", "b1|b2|b3", "c1|c2|c3", "d1|d2|d3", "||"};
     QTest::newRow("insert row 1 with mark")
-        << "insert+mark" << 1 << QStringList { "Y||", "a1|a2|a3", "b1|b2|b3", "c1|c2|c3", "d1|d2|d3" };
+        << "insert+mark" << 1 << QStringList{"Y||", "a1|a2|a3", "b1|b2|b3", "c1|c2|c3", "d1|d2|d3"};
     QTest::newRow("insert row 1 without mark")
-        << "insert" << 1 << QStringList { "||", "a1|a2|a3", "b1|b2|b3", "c1|c2|c3", "d1|d2|d3" };
+        << "insert" << 1 << QStringList{"||", "a1|a2|a3", "b1|b2|b3", "c1|c2|c3", "d1|d2|d3"};
     QTest::newRow("insert last row") << "insert" << 5
-                                     << QStringList { "a1|a2|a3", "b1|b2|b3", "c1|c2|c3", "d1|d2|d3", "||" };
+                                     << QStringList{"a1|a2|a3", "b1|b2|b3", "c1|c2|c3", "d1|d2|d3", "||"};
     QTest::newRow("delete header row: nothing") << "delete" << 0 << unchanged;
     QTest::newRow("insert without current row: nothing") << "insert+mark" << -1 << unchanged;
     QTest::newRow("delete past the end: nothing") << "delete" << 6 << unchanged;
@@ -216,7 +215,7 @@ void TestRows::deleteInsert()
     QFETCH(QStringList, rows);
 
     auto g = lettersGrid();
-    g->setHeaders({ "N", "Enable", "Name", "Hidden" });
+    g->setHeaders({"N", "Enable", "Name", "Hidden"});
     if (op == QLatin1String("delete"))
         Delete_Row(row, *g);
     else
@@ -241,20 +240,20 @@ void TestRows::ruleRowsMoveLocks_data()
     QTest::addColumn<QStringList>("locks");
 
     QTest::newRow("delete 256 only empties, ticks, locks")
-        << QStringList { "d256" } << QList<int> { 255, 256 } << QStringList { "N r255 Y", "Y  N" }
-        << QStringList { "", "1 2 3 4 5 6 7 8 9 10 11 12" };
+        << QStringList{"d256"} << QList<int>{255, 256} << QStringList{"N r255 Y", "Y  N"}
+        << QStringList{"", "1 2 3 4 5 6 7 8 9 10 11 12"};
     QTest::newRow("delete 10 twice locks 255 and 256")
-        << QStringList { "d10", "d10" } << QList<int> { 10, 254, 255, 256 }
-        << QStringList { "N r12 Y", "N r256 Y", "Y  N", "Y  N" }
-        << QStringList { "4", "", "1 2 3 4 5 6 7 8 9 10 11 12", "1 2 3 4 5 6 7 8 9 10 11 12" };
+        << QStringList{"d10", "d10"} << QList<int>{10, 254, 255, 256}
+        << QStringList{"N r12 Y", "N r256 Y", "Y  N", "Y  N"}
+        << QStringList{"4", "", "1 2 3 4 5 6 7 8 9 10 11 12", "1 2 3 4 5 6 7 8 9 10 11 12"};
     QTest::newRow("insert at 256 empties, ticks, unlocks")
-        << QStringList { "d256", "i256" } << QList<int> { 256 } << QStringList { "Y  N" } << QStringList { "" };
+        << QStringList{"d256", "i256"} << QList<int>{256} << QStringList{"Y  N"} << QStringList{""};
     QTest::newRow("insert moves rows and locks down")
-        << QStringList { "i5" } << QList<int> { 5, 6, 13, 256 } << QStringList { "Y  N", "N r5 Y", "N r12 Y", "N r255 Y" }
-        << QStringList { "", "", "4", "" };
+        << QStringList{"i5"} << QList<int>{5, 6, 13, 256} << QStringList{"Y  N", "N r5 Y", "N r12 Y", "N r255 Y"}
+        << QStringList{"", "", "4", ""};
     QTest::newRow("insert drops the locked last row")
-        << QStringList { "d1", "i200" } << QList<int> { 200, 255, 256 } << QStringList { "Y  N", "N r255 Y", "N r256 Y" }
-        << QStringList { "", "", "" };
+        << QStringList{"d1", "i200"} << QList<int>{200, 255, 256} << QStringList{"Y  N", "N r255 Y", "N r256 Y"}
+        << QStringList{"", "", ""};
 }
 
 void TestRows::ruleRowsMoveLocks()
@@ -300,11 +299,12 @@ void TestRows::rulePaste_data()
     QTest::addColumn<QString>("after");
 
     const QString pasted = QStringLiteral("Y|Sensor|N|Mn");
-    QTest::newRow("ticked box only: no question") << "Y|||" << true << QList<bool>() << int(PasteResult::Pasted) << pasted;
+    QTest::newRow("ticked box only: no question")
+        << "Y|||" << true << QList<bool>() << int(PasteResult::Pasted) << pasted;
     QTest::newRow("empty target") << "|||" << true << QList<bool>() << int(PasteResult::Pasted) << pasted;
-    QTest::newRow("text in use, No") << "N|Device|Y|" << true << QList<bool> { false } << int(PasteResult::Declined)
+    QTest::newRow("text in use, No") << "N|Device|Y|" << true << QList<bool>{false} << int(PasteResult::Declined)
                                      << "N|Device|Y|";
-    QTest::newRow("text in use, Yes") << "N|Device|Y|" << true << QList<bool> { true } << int(PasteResult::Pasted)
+    QTest::newRow("text in use, Yes") << "N|Device|Y|" << true << QList<bool>{true} << int(PasteResult::Pasted)
                                       << pasted;
     QTest::newRow("not copied") << "|||" << false << QList<bool>() << int(PasteResult::NotCopied) << "|||";
 }
@@ -327,8 +327,8 @@ void TestRows::rulePaste()
 
     RowClipboard clip;
     Copy_Rule_Row(g, 2, clip);
-    QCOMPARE(clip.cells, (QStringList { "Y", "Sensor", "N", "Mn" }));
-    QCOMPARE(clip.checkBoxMarks, (QList<bool> { true, false, true, false }));
+    QCOMPARE(clip.cells, (QStringList{"Y", "Sensor", "N", "Mn"}));
+    QCOMPARE(clip.checkBoxMarks, (QList<bool>{true, false, true, false}));
 
     ScriptedMessages box;
     box.answers = answers;
@@ -352,7 +352,7 @@ void TestRows::rulePasteAfterPlainCopy()
 
     ScriptedMessages box;
     QCOMPARE(Paste_Rule_Row(setAccess, 3, true, clip, box, lang_), PasteResult::WrongShape);
-    QCOMPARE(box.texts(), QStringList { kMismatch });
+    QCOMPARE(box.texts(), QStringList{kMismatch});
     QCOMPARE(rowText(setAccess, 3), QStringLiteral("|||||||||||"));
 }
 
@@ -391,9 +391,9 @@ void TestRows::enterNextCell()
     g.setColumnHidden(3, true);
     ProgramSettings settings;
     settings.jumpFieldTables = jump;
-    const EnterResult r = Enter_Next_Cell(g, { row, column }, key, settings);
+    const EnterResult r = Enter_Next_Cell(g, {row, column}, key, settings);
     QCOMPARE(r.consumed, consumed);
-    QCOMPARE(r.next, (CellPos { nextRow, nextColumn }));
+    QCOMPARE(r.next, (CellPos{nextRow, nextColumn}));
 }
 
 // Views repaint from the signal; a row routine over a big table must not send one per cell.

@@ -33,7 +33,7 @@ struct Fixture {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view);
         Grid& g = view->grid();
-        g.setHeaders({ "N", "Enable", "Dev/Sen", "Type", "Event / Value", "Mnemonic" });
+        g.setHeaders({"N", "Enable", "Dev/Sen", "Type", "Event / Value", "Mnemonic"});
         g.numberRows();
         g.setColumnKind(1, ColumnKind::CheckBox);
         g.setColumnKind(2, ColumnKind::PickList);
@@ -41,16 +41,16 @@ struct Fixture {
         g.setColumnKind(4, ColumnKind::PickListText);
         g.setItemsProvider([&g](int row, int column) -> QStringList {
             if (column == 2)
-                return { "Device", "Sensor" };
+                return {"Device", "Sensor"};
             if (column == 3 && g.text(row, 2) == QLatin1String("Device"))
-                return { "Switch", "Dimmer" };
+                return {"Switch", "Dimmer"};
             if (column == 3 && g.text(row, 2) == QLatin1String("Sensor"))
-                return { "Light", "Occupancy", "Temperature" };
+                return {"Light", "Occupancy", "Temperature"};
             if (column == 4)
-                return { "Button Pressed", "Vacant" };
+                return {"Button Pressed", "Vacant"};
             return {};
         });
-        view->setColumnWidths({ 32, 45, 90, 110, 120, 140 });
+        view->setColumnWidths({32, 45, 90, 110, 120, 140});
         window.resize(620, 300);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -152,8 +152,8 @@ void TestView::pickListOffersItemsOfTheCell_data()
     QTest::addColumn<QString>("devSen");
     QTest::addColumn<QStringList>("items");
 
-    QTest::newRow("device") << "Device" << QStringList { "Switch", "Dimmer" };
-    QTest::newRow("sensor") << "Sensor" << QStringList { "Light", "Occupancy", "Temperature" };
+    QTest::newRow("device") << "Device" << QStringList{"Switch", "Dimmer"};
+    QTest::newRow("sensor") << "Sensor" << QStringList{"Light", "Occupancy", "Temperature"};
     QTest::newRow("empty: no items") << "" << QStringList();
 }
 
@@ -238,7 +238,7 @@ void TestView::lockedCellsAreNotEditable()
     Grid& g = f.view->grid();
     g.setText(6, 5, QStringLiteral("keep"));
     g.setRowLocked(6, true);
-    for (int column : { 2, 4, 5 }) {
+    for (int column : {2, 4, 5}) {
         f.view->setCurrentCell(6, column);
         QTest::ignoreMessage(QtWarningMsg, "edit: editing failed");
         f.view->edit(f.view->indexOf(6, column));
@@ -373,7 +373,7 @@ void TestView::enterNeverReachesDialogButton()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     view->setFocus();
     view->setCurrentCell(1, 1);
-    for (bool jump : { false, true }) {
+    for (bool jump : {false, true}) {
         settings.jumpFieldTables = jump;
         QTest::keyClick(view, Qt::Key_Return);
         QVERIFY(dialog.isVisible());
@@ -384,9 +384,10 @@ void TestView::enterNeverReachesDialogButton()
 void TestView::hintsOnHeaderOnly()
 {
     Fixture f;
-    f.view->setHeaderHints({ "", "Enable/Disable the DALI Rule", "Select the DALI object" });
+    f.view->setHeaderHints({"", "Enable/Disable the DALI Rule", "Select the DALI object"});
     QAbstractItemModel* m = f.view->model();
-    QCOMPARE(m->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Enable/Disable the DALI Rule"));
+    QCOMPARE(
+        m->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Enable/Disable the DALI Rule"));
     QVERIFY(!m->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
     QVERIFY(!m->headerData(4, Qt::Horizontal, Qt::ToolTipRole).isValid());
     QVERIFY(!f.view->indexOf(2, 1).data(Qt::ToolTipRole).isValid());
@@ -485,11 +486,12 @@ void TestView::demoPicture()
         QSKIP("TARVEX_PNG_DIR not set");
     Fixture f;
     Grid& g = f.view->grid();
-    f.view->setColumnColors({ QColor(), QColor(0xFFD8B0), QColor(0xE0FAFE), QColor(0xE0FAFE), QColor(0xA8FFA8), QColor() });
-    const QStringList devSen { "Device", "Sensor", "Sensor", "Device", "", "", "" };
-    const QStringList types { "Switch", "Occupancy", "Light", "Dimmer", "", "", "" };
-    const QStringList values { "Button Pressed", "Vacant", "12,5", "Short Press", "", "", "" };
-    const QStringList names { "Hall switch", "Office presence", "Window light", "Stairs", "", "", "" };
+    f.view->setColumnColors(
+        {QColor(), QColor(0xFFD8B0), QColor(0xE0FAFE), QColor(0xE0FAFE), QColor(0xA8FFA8), QColor()});
+    const QStringList devSen{"Device", "Sensor", "Sensor", "Device", "", "", ""};
+    const QStringList types{"Switch", "Occupancy", "Light", "Dimmer", "", "", ""};
+    const QStringList values{"Button Pressed", "Vacant", "12,5", "Short Press", "", "", ""};
+    const QStringList names{"Hall switch", "Office presence", "Window light", "Stairs", "", "", ""};
     for (int r = 1; r <= 7; ++r) {
         g.setChecked(r, 1, r != 3 && r <= 4);
         g.setText(r, 2, devSen.at(r - 1));

@@ -40,8 +40,7 @@ public:
     explicit ScriptedEcho(FakeTiming* timing = nullptr, QList<EchoOutcome> script = {EchoOutcome::reply(13)})
         : timing_(timing)
         , script_(std::move(script))
-    {
-    }
+    { }
 
     void setScript(QList<EchoOutcome> script) { script_ = std::move(script); }
 

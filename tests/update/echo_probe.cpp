@@ -68,7 +68,7 @@ int main(int argc, char** argv)
 
     using tarvex::IcmpEchoClient;
     const IcmpEchoClient::Socket socket = kind == "dgram" ? IcmpEchoClient::Socket::Datagram
-                                        : kind == "raw"   ? IcmpEchoClient::Socket::Raw
+        : kind == "raw"                                   ? IcmpEchoClient::Socket::Raw
                                                           : IcmpEchoClient::Socket::Any;
     IcmpEchoClient client(socket);
     const QString host = QStringLiteral("127.0.0.1");

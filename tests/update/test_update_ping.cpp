@@ -148,10 +148,12 @@ void TestUpdatePing::echoInPrivateNamespace_data()
 
     QTest::newRow("ping socket answered")
         << QStringList{"dgram", "on", "allowed"} << 0 << QStringLiteral("reply 9") << 0 << 300;
-    QTest::newRow("raw socket answered") << QStringList{"raw", "on", "denied"} << 0 << QStringLiteral("reply 9") << 0 << 300;
+    QTest::newRow("raw socket answered") << QStringList{"raw", "on", "denied"} << 0 << QStringLiteral("reply 9") << 0
+                                         << 300;
     QTest::newRow("ping socket, no replies")
         << QStringList{"dgram", "off", "allowed"} << 1 << QStringLiteral("noreply") << 390 << 800;
-    QTest::newRow("raw socket, no replies") << QStringList{"raw", "off", "denied"} << 1 << QStringLiteral("noreply") << 390 << 800;
+    QTest::newRow("raw socket, no replies")
+        << QStringList{"raw", "off", "denied"} << 1 << QStringLiteral("noreply") << 390 << 800;
     QTest::newRow("ping sockets not permitted is an error")
         << QStringList{"dgram", "on", "denied"} << 2 << QStringLiteral("error") << 0 << 300;
     QTest::newRow("check against a silent device")

@@ -40,7 +40,11 @@ bool processGone(qint64 pid)
 }
 
 struct CurrentDir {
-    explicit CurrentDir(const QString& dir) : saved(QDir::currentPath()) { QDir::setCurrent(dir); }
+    explicit CurrentDir(const QString& dir)
+        : saved(QDir::currentPath())
+    {
+        QDir::setCurrent(dir);
+    }
     ~CurrentDir() { QDir::setCurrent(saved); }
     QString saved;
 };
@@ -69,8 +73,8 @@ void TestUpdateTool::waitsForTool_data()
     QTest::addColumn<QString>("parameter");
     QTest::addColumn<QString>("arguments");
     QTest::newRow("no parameter, as the update starts it") << QString() << QString();
-    QTest::newRow("parameter split into arguments, no shell") << QStringLiteral("-q \"two words\" $HOME;x")
-                                                              << QStringLiteral("[-q][two words][$HOME;x]");
+    QTest::newRow("parameter split into arguments, no shell")
+        << QStringLiteral("-q \"two words\" $HOME;x") << QStringLiteral("[-q][two words][$HOME;x]");
 }
 
 void TestUpdateTool::waitsForTool()
@@ -82,9 +86,12 @@ void TestUpdateTool::waitsForTool()
     QTemporaryDir workDir;
     const QString marks = programDir.path();
     QVERIFY(!writeTool(programDir.path(),
-                       "pwd -P > '" + marks.toUtf8() + "/cwd'\n"
-                       "for a in \"$@\"; do printf '[%s]' \"$a\"; done > '" + marks.toUtf8() + "/args'\n"
-                       "sleep 0.3\n")
+        "pwd -P > '" + marks.toUtf8()
+            + "/cwd'\n"
+              "for a in \"$@\"; do printf '[%s]' \"$a\"; done > '"
+            + marks.toUtf8()
+            + "/args'\n"
+              "sleep 0.3\n")
                  .isEmpty());
 
     CurrentDir cwd(workDir.path());
@@ -129,8 +136,7 @@ void TestUpdateTool::toolOutlivesTheProgram()
 {
     QTemporaryDir programDir;
     const QString done = programDir.filePath(QStringLiteral("done"));
-    const QString tool =
-        writeTool(programDir.path(), "sleep 1\necho finished > '" + done.toUtf8() + "'\n");
+    const QString tool = writeTool(programDir.path(), "sleep 1\necho finished > '" + done.toUtf8() + "'\n");
     QProcess launcher;
     launcher.start(QStringLiteral(TOOL_LAUNCHER), {tool, QStringLiteral("100")});
     QVERIFY(launcher.waitForFinished(5000));

@@ -206,8 +206,9 @@ void TestUpdateWindow::successfulUpdate()
     QCOMPARE(root.firstChildElement("IP_Address_Dev").text(), QStringLiteral("10.0. 0.07"));
     QCOMPARE(root.firstChildElement("Protections").firstChildElement("Protection").text(), QStringLiteral("0x160"));
     QCOMPARE(root.firstChildElement("Operations").elementsByTagName("Operation").size(), 2);
-    QCOMPARE(root.firstChildElement("Operations").firstChildElement("Operation").firstChildElement("Ope_Read_Back").text(),
-             QStringLiteral("0"));
+    QCOMPARE(
+        root.firstChildElement("Operations").firstChildElement("Operation").firstChildElement("Ope_Read_Back").text(),
+        QStringLiteral("0"));
 
     // The next opening offers the same choices again.
     f.dlg->hide();
@@ -227,7 +228,8 @@ void TestUpdateWindow::failedCheck_data()
     QTest::newRow("no answer") << EchoOutcome::noReply() << int(ScriptedMessages::Kind::Warning)
                                << QStringLiteral("Device Not Found!");
     QTest::newRow("client error") << EchoOutcome::failure(QStringLiteral("not an address"))
-                                  << int(ScriptedMessages::Kind::Error) << QStringLiteral("Error!!! Check the Ip Address");
+                                  << int(ScriptedMessages::Kind::Error)
+                                  << QStringLiteral("Error!!! Check the Ip Address");
 }
 
 void TestUpdateWindow::failedCheck()
@@ -264,7 +266,7 @@ void TestUpdateWindow::jobFileNotWritable()
     QCOMPARE(f.messages.shown.size(), 1);
     QCOMPARE(f.messages.shown[0].kind, ScriptedMessages::Kind::Error);
     QVERIFY2(f.messages.shown[0].text.startsWith(QDir::toNativeSeparators(f.jobFile())),
-             qPrintable(f.messages.shown[0].text));
+        qPrintable(f.messages.shown[0].text));
     QVERIFY(f.started.isEmpty());
 }
 

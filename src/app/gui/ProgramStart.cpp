@@ -1,10 +1,10 @@
 #include "app/gui/ProgramStart.h"
 
+#include "app/VersionCheck.h"
+#include "app/gui/TFAbout.h"
 #include "app/gui/TFMain.h"
 #include "app/gui/TFNewConfiguration.h"
 #include "app/gui/TFOpenConfiguration.h"
-#include "app/VersionCheck.h"
-#include "app/gui/TFAbout.h"
 #include "app/gui/TFOptions.h"
 #include "bacnet/gui/TFBACnetAccess.h"
 #include "common/gui/QtMessages.h"
@@ -21,14 +21,12 @@
 
 namespace tarvex {
 
-template <class Window>
-Window* ProgramStart::createWindow()
+template <class Window> Window* ProgramStart::createWindow()
 {
     return new Window(ctx_, main_.get());
 }
 
-template <class Window>
-void ProgramStart::followLanguage(Window* window)
+template <class Window> void ProgramStart::followLanguage(Window* window)
 {
     main_->registerLanguageClient([window] { window->Set_Lang(); });
 }
@@ -38,7 +36,9 @@ namespace {
 class AfterFirstPaint : public QObject {
 public:
     AfterFirstPaint(QWindow* window, std::function<void()> action)
-        : QObject(window), window_(window), action_(std::move(action))
+        : QObject(window)
+        , window_(window)
+        , action_(std::move(action))
     {
         window->installEventFilter(this);
     }
@@ -49,10 +49,13 @@ protected:
         if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
             window_->removeEventFilter(this);
             // Queued: the expose paints the window first.
-            QMetaObject::invokeMethod(this, [this] {
-                action_();
-                deleteLater();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    action_();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -61,7 +64,7 @@ private:
     QWindow* window_;
     std::function<void()> action_;
 };
-}
+} // namespace
 
 ProgramStart::ProgramStart(const QString& programDir, Messages* messages, Windows windows)
 {

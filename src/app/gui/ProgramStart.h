@@ -55,11 +55,9 @@ public:
 
 private:
     // A window of the program: created once, owned by the main window, reading ctx_.
-    template <class Window>
-    Window* createWindow();
+    template <class Window> Window* createWindow();
     // Adds the window's Set_Lang to Change_Language.
-    template <class Window>
-    void followLanguage(Window* window);
+    template <class Window> void followLanguage(Window* window);
 
     AppContext ctx_;
     std::unique_ptr<Messages> ownMessages_;

@@ -80,8 +80,8 @@ TFAbout::TFAbout(AppContext&, QWidget* parent)
 {
     setObjectName(QStringLiteral("TFAbout"));
     setWindowTitle(QStringLiteral("About..."));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+        | Qt::CustomizeWindowHint);
     setFixedSize(kClientWidth, kClientHeight);
 
     logo_ = makeLabel(this, "Img_Logo", QString(), QRect(14, 18, kLogoSize, kLogoSize));

@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kClientWidth = 694;
 constexpr int kClientHeight = 440;
-constexpr int kHeaderBand = 64;      // white band behind the header, above the configuration box
+constexpr int kHeaderBand = 64; // white band behind the header, above the configuration box
 constexpr int kFirstCheckMs = 60 * 1000;
 constexpr int kLaterChecksMs = 7200000; // two hours
 
@@ -147,7 +147,7 @@ void TFMain::FormCreate(const QString& programDir)
 void TFMain::layoutWindow()
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+        | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientWidth, kClientHeight);
     setAutoFillBackground(true);
 
@@ -322,7 +322,8 @@ bool TFMain::Save_Setting()
 {
     const SaveResult saved = saveProgramSettings(ctx_);
     if (!saved.ok)
-        ctx_.messages->error(QDir::toNativeSeparators(ctx_.folders.settingsFile()) + QStringLiteral("\n") + saved.error);
+        ctx_.messages->error(
+            QDir::toNativeSeparators(ctx_.folders.settingsFile()) + QStringLiteral("\n") + saved.error);
     return saved.ok;
 }
 

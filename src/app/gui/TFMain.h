@@ -34,11 +34,11 @@ public:
     // What the buttons open. The program start sets each once its window exists; a step button
     // without its hook still makes its configuration check, and nothing more.
     std::function<void()> onSetCommunication; // Btn_Prm_Gen, Step 2
-    std::function<void()> onDaliAccess;       // Btn_DALI_Access, Step 3
-    std::function<void()> onSetBACnetAccess;  // Btn_Set_BACnet_Access, Step 4
-    std::function<void()> onUpdateDevice;     // Btn_CreateBin, Step 5 (Update_Device)
-    std::function<void()> onOptions;          // Btn_Opz: Software Options; call optionsAccepted() after its OK
-    std::function<void()> onInfo;             // Btn_Info: About
+    std::function<void()> onDaliAccess; // Btn_DALI_Access, Step 3
+    std::function<void()> onSetBACnetAccess; // Btn_Set_BACnet_Access, Step 4
+    std::function<void()> onUpdateDevice; // Btn_CreateBin, Step 5 (Update_Device)
+    std::function<void()> onOptions; // Btn_Opz: Software Options; call optionsAccepted() after its OK
+    std::function<void()> onInfo; // Btn_Info: About
     // Check_Version for the periodic check: true when the server reports a newer version.
     std::function<bool()> versionCheck = [] { return false; };
 

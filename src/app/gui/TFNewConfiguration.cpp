@@ -23,7 +23,7 @@ TFNewConfiguration::TFNewConfiguration(AppContext& ctx, QWidget* parent)
 {
     setObjectName(QStringLiteral("TFNewConfiguration"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+        | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(331, 162);
 
     L_Name->setObjectName(QStringLiteral("L_Name"));

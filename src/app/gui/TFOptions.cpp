@@ -59,8 +59,8 @@ TFOptions::TFOptions(AppContext& ctx, QWidget* parent)
     , versionCheck_(&checkForNewVersion)
 {
     setObjectName(QStringLiteral("TFOptions"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+        | Qt::CustomizeWindowHint);
     setFixedSize(kClientWidth, kClientHeight);
 
     header_ = new WindowHeader(this);
@@ -106,8 +106,8 @@ void TFOptions::buildLanguagePage(QWidget* page)
         const QByteArray number = QByteArray::number(slot + 1);
         QLabel* flag = makeLabel(page, ("Img_Flag_" + number).constData(), QRect(left, top, kFlagSize, kFlagSize));
         flag->setAlignment(Qt::AlignCenter);
-        QLabel* name = makeLabel(page, ("L_Language_" + number).constData(),
-                                 QRect(left + kNameDx, top + kNameDy, 170, 18));
+        QLabel* name
+            = makeLabel(page, ("L_Language_" + number).constData(), QRect(left + kNameDx, top + kNameDy, 170, 18));
         for (QLabel* label : {flag, name}) {
             label->setCursor(Qt::PointingHandCursor);
             label->installEventFilter(this);
@@ -246,8 +246,8 @@ void TFOptions::writeSelectedLanguage()
 
 void TFOptions::writePageLabel()
 {
-    pageLabel_->setText(ctx_.text(305) + QString::number(showPage_) + ctx_.text(306)
-                        + QString::number(languages_.pageCount()));
+    pageLabel_->setText(
+        ctx_.text(305) + QString::number(showPage_) + ctx_.text(306) + QString::number(languages_.pageCount()));
 }
 
 void TFOptions::writeCheckResult()

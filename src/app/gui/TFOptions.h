@@ -63,9 +63,9 @@ private:
     std::function<void()> changeLanguage_;
     std::function<bool()> versionCheck_;
 
-    LanguageList languages_;   // SL_Languages
-    int showPage_ = 1;         // Show_Page
-    QString languageInUse_;    // Language_In_Use
+    LanguageList languages_; // SL_Languages
+    int showPage_ = 1; // Show_Page
+    QString languageInUse_; // Language_In_Use
     bool newVersionFound_ = false;
 
     WindowHeader* header_ = nullptr;

@@ -6,7 +6,8 @@
 
 namespace tarvex {
 
-inline QPushButton* makeDialogButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
+inline QPushButton* makeDialogButton(
+    QWidget* parent, const QString& name, QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);

@@ -69,23 +69,23 @@ QColor rgb(int value)
 }
 
 const QList<int> kReadWidths = {32, 45, 90, 125, 56, 115, 45, 50, 45, 45, 60, 58, 50, 112, 56, 38, 115, 345};
-const QList<int> kWriteWidths = {32, 45, 90, 125, 100, 56, 100, 56, 45, 50, 45, 45, 60, 55, 45, 58, 50, 112, 56, 38,
-                                 115, 66};
+const QList<int> kWriteWidths
+    = {32, 45, 90, 125, 100, 56, 100, 56, 45, 50, 45, 45, 60, 55, 45, 58, 50, 112, 56, 38, 115, 66};
 
 QList<QColor> readColors()
 {
     const QColor enable = rgb(0xFFD8B0), key = rgb(0xE0FAFE), dest = rgb(0xD5D5FF), poll = rgb(0xA8FFA8),
                  err = rgb(0xFFFFA8), pos = rgb(0xFCD6F4);
     return {QColor(), enable, key, key, key, key, key, dest, dest, dest, dest, poll, err, pos, pos, enable, enable,
-            Qt::white};
+        Qt::white};
 }
 
 QList<QColor> writeColors()
 {
     const QColor enable = rgb(0xFFD8B0), key = rgb(0xE0FAFE), dest = rgb(0xD5D5FF), poll = rgb(0xA8FFA8),
                  err = rgb(0xFFFFA8), pos = rgb(0xFCD6F4);
-    return {QColor(), enable, key, key,  key,  key,  key, key, key, dest,   dest,
-            dest,     dest,   poll, poll, poll, err,  pos, pos, enable, enable, Qt::white};
+    return {QColor(), enable, key, key, key, key, key, key, key, dest, dest, dest, dest, poll, poll, poll, err, pos,
+        pos, enable, enable, Qt::white};
 }
 
 // The widths as laid out, widened where a heading or the usual property text would not fit
@@ -101,7 +101,6 @@ void applyWidths(RuleTableView* table, const QList<int>& widths, int propertyCol
         table->setColumnWidth(c, width);
     }
 }
-
 
 } // namespace
 
@@ -409,17 +408,17 @@ void TFBACnetAccess::Btn_PasteRowClick()
 void TFBACnetAccess::Btn_Import_CSVClick()
 {
     importWindow_->App_BACnet_Type = appBACnetType_;
-    const QString path = fileChooser_ ? fileChooser_(this, edeFolder_, kEdeFilter)
-                                      : QFileDialog::getOpenFileName(this, ctx_.lang.text(1600), edeFolder_,
-                                                                     kEdeFilter);
+    const QString path = fileChooser_
+        ? fileChooser_(this, edeFolder_, kEdeFilter)
+        : QFileDialog::getOpenFileName(this, ctx_.lang.text(1600), edeFolder_, kEdeFilter);
     if (path.isEmpty())
         return;
     const QFileInfo chosen(path);
     if (chosen.exists()) {
         importWindow_->EDE_File = path;
         if (importWindow_->exec() == QDialog::Accepted) {
-            importEdeIntoGrids(readGrid_, writeGrid_, importWindow_->List_EDE_Var, importWindow_->address(),
-                               appBACnetType_);
+            importEdeIntoGrids(
+                readGrid_, writeGrid_, importWindow_->List_EDE_Var, importWindow_->address(), appBACnetType_);
         }
     }
     edeFolder_ = chosen.absolutePath();

@@ -25,7 +25,6 @@ namespace {
 
 const QList<int> kWidths = {32, 50, 45, 45, 170, 80, 70, 250, 90};
 
-
 } // namespace
 
 TFImportEDEFile::TFImportEDEFile(AppContext& ctx, QWidget* parent)

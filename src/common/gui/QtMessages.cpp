@@ -14,7 +14,7 @@ QWidget* owner()
         return w;
     return QApplication::activeWindow();
 }
-}
+} // namespace
 
 void QtMessages::error(const QString& text)
 {

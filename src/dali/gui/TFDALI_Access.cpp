@@ -50,7 +50,8 @@ QList<QColor> setAccessColours()
 
 // The given widths are those of the reference look; the fonts here are wider, so a column
 // grows where its header or one of its fixed list texts would otherwise be cut.
-void setMinimumWidths(RuleTableView* view, const QList<int>& widths, int listColumn = -1, const QStringList& listItems = {})
+void setMinimumWidths(
+    RuleTableView* view, const QList<int>& widths, int listColumn = -1, const QStringList& listItems = {})
 {
     const Grid& grid = view->grid();
     const QFontMetrics metrics = view->fontMetrics();
@@ -209,13 +210,16 @@ void TFDALI_Access::buildMenus()
 {
     PM_MinMax = new QMenu(this);
     PM_MinMax->setObjectName(QStringLiteral("PM_MinMax"));
-    PM_MinMax->addAction(QStringLiteral("Select All"), this, [this] { setColumn(devices_, DeviceCol::MinMax, QStringLiteral("Y")); });
-    PM_MinMax->addAction(QStringLiteral("Clear All"), this, [this] { setColumn(devices_, DeviceCol::MinMax, QStringLiteral("N")); });
+    PM_MinMax->addAction(
+        QStringLiteral("Select All"), this, [this] { setColumn(devices_, DeviceCol::MinMax, QStringLiteral("Y")); });
+    PM_MinMax->addAction(
+        QStringLiteral("Clear All"), this, [this] { setColumn(devices_, DeviceCol::MinMax, QStringLiteral("N")); });
 
     PM_Recall = new QMenu(this);
     PM_Recall->setObjectName(QStringLiteral("PM_Recall"));
     for (const QString& level : daliRecallLevels())
-        PM_Recall->addAction(QStringLiteral("Select All ") + level, this, [this, level] { setColumn(devices_, DeviceCol::Recall, level); });
+        PM_Recall->addAction(QStringLiteral("Select All ") + level, this,
+            [this, level] { setColumn(devices_, DeviceCol::Recall, level); });
 
     ACG_DALI_Device->setHeaderMenu(DeviceCol::MinMax, PM_MinMax);
     ACG_DALI_Device->setHeaderMenu(DeviceCol::Recall, PM_Recall);

@@ -37,14 +37,14 @@ constexpr int kSerialHeight = 317;
 constexpr int kDALIHeight = 124;
 constexpr int kClientWidth = 312;
 
-constexpr int kLeft = 16;         // controls' left edge inside a group
-constexpr int kFieldLeft = 150;   // field beside its label
+constexpr int kLeft = 16; // controls' left edge inside a group
+constexpr int kFieldLeft = 150; // field beside its label
 constexpr int kFieldWidth = 130;
 constexpr int kFullWidth = 264;
 constexpr int kEditHeight = 23;
 constexpr int kLabelHeight = 17;
 constexpr int kByteWidth = 57;
-constexpr int kBytePitch = 69;    // byte field plus its "." separator; the row ends where the fields do
+constexpr int kBytePitch = 69; // byte field plus its "." separator; the row ends where the fields do
 
 // The small cross and plus glyphs of the collapse and expand buttons.
 QIcon glyph(bool plus)
@@ -69,7 +69,8 @@ QIcon glyph(bool plus)
 } // namespace
 
 TFParGen::TFParGen(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx)
+    : QDialog(parent)
+    , ctx_(ctx)
 {
     FormCreate();
 }
@@ -184,7 +185,7 @@ void TFParGen::FormCreate()
     Group& t = addGroup(QStringLiteral("GB_BACnet_Type"));
     L_BACnet_Type_Type = addLabel(t, QStringLiteral("L_BACnet_Type_Type"), kLeft, 20, 120, kEditHeight);
     CB_BACnet_Type = addList(t, QStringLiteral("CB_BACnet_Type"), kFieldLeft, 20, kFieldWidth,
-                             {QStringLiteral("BACnet/IP"), QStringLiteral("BACnet MS/TP")});
+        {QStringLiteral("BACnet/IP"), QStringLiteral("BACnet MS/TP")});
     connect(CB_BACnet_Type, &QComboBox::currentIndexChanged, this, &TFParGen::BACnetTypeChange);
 
     // BACnet / Ethernet Update: the address settings
@@ -202,19 +203,20 @@ void TFParGen::FormCreate()
     E_BACnet_Name_Station->setMaxLength(15);
     L_BACnet_Dev_Ident = addLabel(b, QStringLiteral("L_BACnet_Dev_Ident"), kLeft, 274, 130, kEditHeight);
     E_BACnet_Dev_Ide = addEdit(b, QStringLiteral("E_BACnet_Dev_Ide"), kFieldLeft, 274, kFieldWidth);
-    b.bacnetIpOnly = {L_BACnet_Port, E_BACnetIP_Port, L_BACnet_Dev_Name, E_BACnet_Name_Station,
-                      L_BACnet_Dev_Ident, E_BACnet_Dev_Ide};
+    b.bacnetIpOnly = {
+        L_BACnet_Port, E_BACnetIP_Port, L_BACnet_Dev_Name, E_BACnet_Name_Station, L_BACnet_Dev_Ident, E_BACnet_Dev_Ide};
 
     // BACnet MS/TP
     Group& s = addGroup(QStringLiteral("GB_BACnet_Serial"));
     L_BACnet_Serial_Baud = addLabel(s, QStringLiteral("L_BACnet_Serial_Baud"), kLeft, 24, 130, kEditHeight);
     CB_BACnet_Ser_Baud = addList(s, QStringLiteral("CB_BACnet_Ser_Baud"), kFieldLeft, 24, kFieldWidth,
-                                 {QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),
-                                  QStringLiteral("57600"), QStringLiteral("76800"), QStringLiteral("115200")});
+        {QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600"),
+            QStringLiteral("76800"), QStringLiteral("115200")});
     L_BACnet_Serial_Parity = addLabel(s, QStringLiteral("L_BACnet_Serial_Parity"), kLeft, 58, 130, kEditHeight);
     CB_BACnet_Ser_Parity = addList(s, QStringLiteral("CB_BACnet_Ser_Parity"), kFieldLeft, 58, kFieldWidth,
-                                   {QStringLiteral("NONE"), QStringLiteral("ODD"), QStringLiteral("EVEN")});
-    L_BACnet_Serial_Dev_Name = addLabel(s, QStringLiteral("L_BACnet_Serial_Dev_Name"), kLeft, 92, kFullWidth, kLabelHeight);
+        {QStringLiteral("NONE"), QStringLiteral("ODD"), QStringLiteral("EVEN")});
+    L_BACnet_Serial_Dev_Name
+        = addLabel(s, QStringLiteral("L_BACnet_Serial_Dev_Name"), kLeft, 92, kFullWidth, kLabelHeight);
     E_BACnet_Ser_Name_Station = addEdit(s, QStringLiteral("E_BACnet_Ser_Name_Station"), kLeft, 109, kFullWidth);
     E_BACnet_Ser_Name_Station->setMaxLength(15);
     struct Row {
@@ -228,7 +230,7 @@ void TFParGen::FormCreate()
         {L_BACnet_Serial_MAC_Add, "L_BACnet_Serial_MAC_Add", E_BACnet_Ser_ID, "E_BACnet_Ser_ID", 143},
         {L_BACnetSer_MaxMaster, "L_BACnetSer_MaxMaster", E_BACnet_Ser_MaxMaster, "E_BACnet_Ser_MaxMaster", 177},
         {L_BACnetSer_MaxInfoFrames, "L_BACnetSer_MaxInfoFrames", E_BACnet_Ser_MaxInfoFrames,
-         "E_BACnet_Ser_MaxInfoFrames", 211},
+            "E_BACnet_Ser_MaxInfoFrames", 211},
         {L_BACnet_Ser_Dev_Ide, "L_BACnet_Ser_Dev_Ide", E_BACnet_Ser_Dev_Ide, "E_BACnet_Ser_Dev_Ide", 245},
         {L_BACnet_Ser_Network, "L_BACnet_Ser_Network", E_BACnet_Ser_Network, "E_BACnet_Ser_Network", 279},
     };

@@ -56,9 +56,9 @@ private:
         QGroupBox* box = nullptr;
         QToolButton* collapse = nullptr;
         QToolButton* expand = nullptr;
-        bool expanded = true;           // GB_..._Visible
-        QList<QWidget*> controls;       // everything inside the group but the two buttons
-        QList<QWidget*> bacnetIpOnly;   // rows shown in BACnet/IP mode only
+        bool expanded = true; // GB_..._Visible
+        QList<QWidget*> controls; // everything inside the group but the two buttons
+        QList<QWidget*> bacnetIpOnly; // rows shown in BACnet/IP mode only
     };
 
     void FormCreate();

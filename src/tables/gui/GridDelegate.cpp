@@ -19,8 +19,7 @@ GridDelegate::GridDelegate(Grid& grid, RuleTableView* view)
     : QStyledItemDelegate(view)
     , grid_(grid)
     , view_(view)
-{
-}
+{ }
 
 QRect GridDelegate::checkBoxRect(const QStyleOptionViewItem& option)
 {
@@ -55,7 +54,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     }
 }
 
-void GridDelegate::paintNumberCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void GridDelegate::paintNumberCell(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const bool current = view_ && view_->currentIndex().isValid() && view_->currentIndex().row() == index.row();
     painter->save();
@@ -82,14 +82,15 @@ void GridDelegate::paintCheckBox(QPainter* painter, const QStyleOptionViewItem& 
     box.direction = option.direction;
     const bool editable = grid_.isEditable(GridModel::gridRow(index), index.column());
     box.state = (editable ? QStyle::State_Enabled : QStyle::State_None)
-        | (index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        | (index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked ? QStyle::State_On
+                                                                                 : QStyle::State_Off);
     if (!editable)
         box.palette.setCurrentColorGroup(QPalette::Disabled);
     style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, option.widget);
 }
 
-bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-    const QModelIndex& index)
+bool GridDelegate::editorEvent(
+    QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     const int column = index.column();
     if (!grid_.isCheckBoxColumn(column) || !grid_.isEditable(GridModel::gridRow(index), column))

@@ -28,7 +28,7 @@ void GridModel::setColumnColor(int column, const QColor& color)
         return;
     colors_[column] = color;
     if (rowCount() > 0)
-        emit dataChanged(index(0, column), index(rowCount() - 1, column), { Qt::BackgroundRole });
+        emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::BackgroundRole});
 }
 
 QColor GridModel::columnColor(int column) const

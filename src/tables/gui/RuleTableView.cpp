@@ -6,9 +6,9 @@
 #include "tables/gui/TableLook.h"
 
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 
 namespace tarvex {
 
@@ -140,8 +140,10 @@ void RuleTableView::initNumberColumn()
     numbers_->setColumnWidth(0, columnWidth(0));
     viewport()->stackUnder(numbers_);
 
-    connect(numbers_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
-    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, numbers_->verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(
+        numbers_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(
+        verticalScrollBar(), &QAbstractSlider::valueChanged, numbers_->verticalScrollBar(), &QAbstractSlider::setValue);
     connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, this, &RuleTableView::placeNumberColumn);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
         if (column == 0) {
@@ -180,7 +182,8 @@ void RuleTableView::placeNumberColumn()
     numbers_->setVisible(show);
     if (!show)
         return;
-    numbers_->setGeometry(frameWidth(), frameWidth(), columnWidth(0), viewport()->height() + horizontalHeader()->height());
+    numbers_->setGeometry(
+        frameWidth(), frameWidth(), columnWidth(0), viewport()->height() + horizontalHeader()->height());
     numbers_->verticalScrollBar()->setValue(verticalScrollBar()->value());
 }
 
@@ -272,8 +275,8 @@ void RuleTableView::selectGridRow(int row)
     if (!first.isValid())
         return;
     selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
-    selectionModel()->select(QItemSelection(first, indexOf(row, grid_->columnCount() - 1)),
-        QItemSelectionModel::ClearAndSelect);
+    selectionModel()->select(
+        QItemSelection(first, indexOf(row, grid_->columnCount() - 1)), QItemSelectionModel::ClearAndSelect);
 }
 
 void RuleTableView::Auto_Size_Column(int clickedRow, int column)
@@ -308,7 +311,7 @@ bool RuleTableView::jumpsOnEnter() const
 
 bool RuleTableView::Enter_Next_Cell(int key)
 {
-    const CellPos current { currentRow(), currentColumn() };
+    const CellPos current{currentRow(), currentColumn()};
     const EnterResult result = ::tarvex::Enter_Next_Cell(*grid_, current, key, settings_);
     if (result.consumed && !(result.next == current))
         setCurrentCell(result.next.row, result.next.column);

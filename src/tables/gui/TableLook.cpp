@@ -5,13 +5,34 @@
 
 namespace tarvex::TableLook {
 
-QColor headerTop() { return QColor(0xF7, 0xF9, 0xFB); }
-QColor headerBottom() { return QColor(0xE2, 0xE7, 0xED); }
-QColor currentTop() { return QColor(0xD6, 0xE4, 0xF6); }
-QColor currentBottom() { return QColor(0xB9, 0xD0, 0xEE); }
-QColor headerBorder() { return QColor(0xB4, 0xBE, 0xCA); }
-QColor headerText() { return QColor(0x1F, 0x2A, 0x37); }
-QColor gridLine() { return QColor(0xD3, 0xD9, 0xE0); }
+QColor headerTop()
+{
+    return QColor(0xF7, 0xF9, 0xFB);
+}
+QColor headerBottom()
+{
+    return QColor(0xE2, 0xE7, 0xED);
+}
+QColor currentTop()
+{
+    return QColor(0xD6, 0xE4, 0xF6);
+}
+QColor currentBottom()
+{
+    return QColor(0xB9, 0xD0, 0xEE);
+}
+QColor headerBorder()
+{
+    return QColor(0xB4, 0xBE, 0xCA);
+}
+QColor headerText()
+{
+    return QColor(0x1F, 0x2A, 0x37);
+}
+QColor gridLine()
+{
+    return QColor(0xD3, 0xD9, 0xE0);
+}
 
 void paintHeaderCell(QPainter* painter, const QRect& rect, bool current)
 {
@@ -26,12 +47,11 @@ void paintHeaderCell(QPainter* painter, const QRect& rect, bool current)
 
 QString headerStyleSheet()
 {
-    return QStringLiteral(
-        "QHeaderView::section {"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
-        " color: %3; border: none; border-right: 1px solid %4; border-bottom: 1px solid %4;"
-        " padding: 3px 1px; }"
-        "QHeaderView { background: %2; }")
+    return QStringLiteral("QHeaderView::section {"
+                          " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
+                          " color: %3; border: none; border-right: 1px solid %4; border-bottom: 1px solid %4;"
+                          " padding: 3px 1px; }"
+                          "QHeaderView { background: %2; }")
         .arg(headerTop().name(), headerBottom().name(), headerText().name(), headerBorder().name());
 }
 

@@ -12,7 +12,7 @@ namespace tarvex::TableLook {
 
 QColor headerTop();
 QColor headerBottom();
-QColor currentTop();    // the row-number cell of the current row
+QColor currentTop(); // the row-number cell of the current row
 QColor currentBottom();
 QColor headerBorder();
 QColor headerText();

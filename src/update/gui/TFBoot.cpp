@@ -66,7 +66,7 @@ TFBoot::TFBoot(AppContext& ctx, QWidget* parent)
 {
     setObjectName(QStringLiteral("TFBoot"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
 
     // Header: the software code in large grey type over the mode of the update.
@@ -290,8 +290,8 @@ bool TFBoot::Send_Ping()
 
 SaveResult TFBoot::Compile_XML_Parameter_New_Boot()
 {
-    const UpdateJob job = makeUpdateJob(ctx_.folders, deviceAddress(), options_->currentIndex(),
-                                        readBack_->isChecked(), BACnetType);
+    const UpdateJob job
+        = makeUpdateJob(ctx_.folders, deviceAddress(), options_->currentIndex(), readBack_->isChecked(), BACnetType);
     return tarvex::Compile_XML_Parameter_New_Boot(ctx_.folders.jobFile(), job);
 }
 

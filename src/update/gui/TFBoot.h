@@ -34,8 +34,8 @@ public:
     ~TFBoot() override;
 
     int BACnetType = 0; // the configuration's BACnet type, for the job file
-    int Form_Type = 1;  // 1: update over Ethernet, the only mode this program has
-    int ping_res = 0;   // outcome of the last echo attempt (0 none, 1 answered, 2 no answer)
+    int Form_Type = 1; // 1: update over Ethernet, the only mode this program has
+    int ping_res = 0; // outcome of the last echo attempt (0 none, 1 answered, 2 no answer)
 
     void setBACnetType(int type) { BACnetType = type; }
     void setFormType(int type) { Form_Type = type; }
