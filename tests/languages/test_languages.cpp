@@ -91,6 +91,10 @@ private slots:
     void everyLineLoads();
     void translationMatchesEnglish_data();
     void translationMatchesEnglish();
+    void deviceRowsNameTheirAddress_data();
+    void deviceRowsNameTheirAddress();
+    void translationKeepsItsTerms_data();
+    void translationKeepsItsTerms();
     void translationHasFlag_data();
     void translationHasFlag();
 };
@@ -176,6 +180,81 @@ void TestLanguages::translationMatchesEnglish()
             faults.append(where + QStringLiteral("empty"));
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The 64 rows of the device table: row n is DALI short address n, under the column's heading.
+constexpr int kDeviceHeading = 758;
+constexpr int kFirstDeviceRow = 610;
+constexpr int kDeviceRows = 64;
+
+void TestLanguages::deviceRowsNameTheirAddress_data()
+{
+    everyLineLoads_data();
+}
+
+void TestLanguages::deviceRowsNameTheirAddress()
+{
+    // Written out one by one, 64 lines invite a skipped or repeated number.
+    QFETCH(QString, path);
+    const LanguageFile f = readLanguageFile(path);
+    const QString heading = f.set.value(kDeviceHeading);
+    QVERIFY(!heading.trimmed().isEmpty());
+    QStringList faults;
+    for (int n = 0; n < kDeviceRows; ++n) {
+        const int index = kFirstDeviceRow + n;
+        const QString expected = heading + QLatin1Char(' ') + QString::number(n);
+        if (f.set.value(index) != expected)
+            faults.append(QStringLiteral("STR%1 \"%2\", not \"%3\"").arg(index).arg(f.set.value(index), expected));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestLanguages::translationKeepsItsTerms_data()
+{
+    // Wording that a review of the translations replaced everywhere; a new text must not bring it back.
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("wording");
+    QTest::addColumn<QString>("use");
+    const auto row = [](const char* language, const char* wording, const char* use) {
+        QTest::addRow("%s: %s", language, wording)
+            << QString::fromLatin1(language) << QString::fromUtf8(wording) << QString::fromUtf8(use);
+    };
+    row("Deutsch", "\\bNetz\\b", "DALI-Bus (\"Netz\" reads as the mains)");
+    row("Deutsch", "DALI 2", "DALI-2");
+    row("Deutsch", "Gerät ID", "DALI-Kurzadresse");
+    row("Deutsch", "Stationsname", "BACnet-Gerätename");
+    row("Deutsch", "Ziellänge", "Länge der Zieladresse");
+    row("Deutsch", "Fehler (BACnet|DALI)\\b", "BACnet-Fehler, DALI-Fehler");
+    row("Deutsch", "Fehler Ethernet", "Fehler (Ethernet-Update)");
+    row("Deutsch", "Fehler Zeile", "Fehler in Zeile");
+    row("Deutsch", "\\bfalsch\\b", "ungültig");
+    row("Italiano", "DALI\\b.*\\brete\\b", "bus DALI");
+    row("Italiano", "DALI 2", "DALI-2");
+    row("Italiano", "Dispositivo DALI ID", "Indirizzo breve DALI");
+    row("Italiano", "nome della stazione", "nome del dispositivo");
+    row("Italiano", "lunghezza di destinazione", "lunghezza dell'indirizzo di destinazione");
+    row("Italiano", "Ethernet per aggiornamento", "Ethernet (aggiornamento)");
+}
+
+void TestLanguages::translationKeepsItsTerms()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, wording);
+    QFETCH(QString, use);
+    const LanguageFile f
+        = readLanguageFile(kSourceDir + QStringLiteral("/LANGUAGE/") + language + QStringLiteral(".lng"));
+    QVERIFY(!f.set.isEmpty());
+    const QRegularExpression pattern(wording, QRegularExpression::UseUnicodePropertiesOption);
+    QVERIFY(pattern.isValid());
+    QStringList faults;
+    for (auto it = f.set.cbegin(); it != f.set.cend(); ++it) {
+        // The device rows end in their number ("... DALI 2"); they follow their heading.
+        if (it.key() >= kFirstDeviceRow && it.key() < kFirstDeviceRow + kDeviceRows)
+            continue;
+        if (pattern.match(it.value()).hasMatch())
+            faults.append(QStringLiteral("STR%1 \"%2\"").arg(it.key()).arg(it.value()));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("use %1:\n").arg(use) + faults.join(QLatin1Char('\n'))));
 }
 
 void TestLanguages::translationHasFlag_data()
