@@ -7,13 +7,15 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages the program needs to build and run, and what the tests need on top.
 PACKAGES_RUN  := cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
-PACKAGES_TEST := $(PACKAGES_RUN) iproute2 xauth xvfb
+PACKAGES_TEST := $(PACKAGES_RUN) iproute2 xauth xvfb desktop-file-utils appstream
+# make package: dpkg-shlibdeps (dpkg-dev) and file find the libraries the .deb depends on.
+PACKAGES_PACKAGE := $(PACKAGES_RUN) dpkg-dev file
 
 BUILD_FUZZ   := build/fuzz
 FUZZ_SECONDS ?= 60
 PACKAGES_FUZZ := $(PACKAGES_RUN) clang libclang-rt-14-dev
 
-.PHONY: run test fuzz bench format format-check build-release build-test deps-run deps-test deps-fuzz deps-format clean
+.PHONY: run test package icons fuzz bench format format-check build-release build-test deps-run deps-test deps-package deps-fuzz deps-format clean
 
 run: deps-run build-release
 	cd $(PORTABLE) && ./Tarvex
@@ -21,6 +23,17 @@ run: deps-run build-release
 build-release:
 	cmake -S . -B $(BUILD_RUN) -DCMAKE_BUILD_TYPE=Release -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(PORTABLE)
 	cmake --build $(BUILD_RUN) -j$(JOBS)
+
+# The .deb of the Release build, in build/release/ (install it with apt install ./build/release/tarvex_*.deb).
+package: deps-package build-release
+	cd $(BUILD_RUN) && cpack -G DEB
+
+# The PNG icons are rendered from the SVG, which is the one that is edited.
+ICON_SVG := packaging/icons/tarvex.svg
+
+icons:
+	@tools/install-packages librsvg2-bin
+	for size in 48 256; do rsvg-convert -w $$size -h $$size $(ICON_SVG) -o packaging/icons/tarvex-$$size.png; done
 
 test: deps-test build-test
 	cd $(BUILD_TEST) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
@@ -62,6 +75,9 @@ deps-run:
 
 deps-test:
 	@tools/install-packages $(PACKAGES_TEST)
+
+deps-package:
+	@tools/install-packages $(PACKAGES_PACKAGE)
 
 clean:
 	rm -rf build
