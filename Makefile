@@ -20,8 +20,9 @@ PACKAGES_FUZZ := $(PACKAGES_RUN) clang libclang-rt-14-dev
 run: deps-run build-release
 	cd $(PORTABLE) && ./Tarvex
 
+# The program only: the two executables and the portable folder, no tests.
 build-release:
-	cmake -S . -B $(BUILD_RUN) -DCMAKE_BUILD_TYPE=Release -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(PORTABLE)
+	cmake -S . -B $(BUILD_RUN) -DCMAKE_BUILD_TYPE=Release -DTARVEX_TESTS=OFF -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(PORTABLE)
 	cmake --build $(BUILD_RUN) -j$(JOBS)
 
 # The .deb of the Release build, in build/release/ (install it with apt install ./build/release/tarvex_*.deb).
