@@ -1,6 +1,5 @@
 #include "tables/RowRoutines.h"
 
-#include "app/AppContext.h"
 #include "common/messages.h"
 #include "common/text.h"
 #include "lang/LanguageTable.h"
@@ -90,11 +89,6 @@ PasteResult Paste_Row(
     return result;
 }
 
-PasteResult Paste_Row(Grid& table, int row, bool copied, AppContext& ctx)
-{
-    return Paste_Row(table, row, copied, ctx.clipboard, *ctx.messages, ctx.lang);
-}
-
 void Delete_Row(int row, Grid& table)
 {
     if (!table.isDataRow(row))
@@ -172,11 +166,6 @@ PasteResult Paste_Rule_Row(
             table.setText(row, c, clipboard.cells.at(i));
     }
     return result;
-}
-
-PasteResult Paste_Rule_Row(Grid& table, int row, bool copied, AppContext& ctx)
-{
-    return Paste_Rule_Row(table, row, copied, ctx.clipboard, *ctx.messages, ctx.lang);
 }
 
 } // namespace tarvex

@@ -10,7 +10,6 @@ namespace tarvex {
 
 class LanguageTable;
 class Messages;
-struct AppContext;
 
 enum class PasteResult {
     Pasted,
@@ -34,7 +33,6 @@ void Copy_Row(const Grid& table, int row, RowClipboard& clipboard);
 // size == shown columns - 1 (901), and when any shown non-check-box cell is not blank, question 900.
 PasteResult Paste_Row(
     Grid& table, int row, bool copied, const RowClipboard& clipboard, Messages& messages, const LanguageTable& lang);
-PasteResult Paste_Row(Grid& table, int row, bool copied, AppContext& ctx);
 
 // Later rows move up one, in every data column (hidden ones too); the last row is emptied.
 // Column 0 keeps its numbers.
@@ -64,6 +62,5 @@ void Copy_Rule_Row(const Grid& table, int row, RowClipboard& clipboard);
 // other columns take the text. Locks stay as they are.
 PasteResult Paste_Rule_Row(
     Grid& table, int row, bool copied, const RowClipboard& clipboard, Messages& messages, const LanguageTable& lang);
-PasteResult Paste_Rule_Row(Grid& table, int row, bool copied, AppContext& ctx);
 
 } // namespace tarvex

@@ -402,7 +402,8 @@ void TFBACnetAccess::Btn_PasteRowClick()
     const int row = table->currentRow();
     if (!table->grid().isDataRow(row))
         return;
-    Paste_Row(table->grid(), row, readPageShown() ? doCopyInRead_ : doCopyInWrite_, ctx_);
+    Paste_Row(table->grid(), row, readPageShown() ? doCopyInRead_ : doCopyInWrite_, ctx_.clipboard, *ctx_.messages,
+        ctx_.lang);
 }
 
 void TFBACnetAccess::Btn_Import_CSVClick()

@@ -429,9 +429,9 @@ void TFDALI_Access::Btn_PasteRowClick()
     if (!table)
         return;
     if (table == ASG)
-        Paste_Rule_Row(setAccess_, table->currentRow(), Do_Copy, ctx_);
+        Paste_Rule_Row(setAccess_, table->currentRow(), Do_Copy, ctx_.clipboard, *ctx_.messages, ctx_.lang);
     else
-        Paste_Row(functions_, table->currentRow(), Do_Copy_Fun, ctx_);
+        Paste_Row(functions_, table->currentRow(), Do_Copy_Fun, ctx_.clipboard, *ctx_.messages, ctx_.lang);
 }
 
 void TFDALI_Access::ACGComboChange(int row, int column, const QString& text)
