@@ -18,8 +18,6 @@ void startProgramState(AppContext& ctx, const QString& programDir)
 
     reopenLastConfiguration(ctx.folders);
 
-    ctx.updateOptionIndex = 0;
-    ctx.updateReadBack = true;
     ctx.clipboard.clear();
 }
 

@@ -9,7 +9,7 @@ namespace tarvex {
 // The start steps that need no window, in order: an empty language table; the program folders
 // (MASTER, PROJECTS and LANGUAGE created where missing, failures ignored); Tarvex.xml (defaults
 // when missing); the language table for the stored language; the configuration of the last run
-// when its folder still exists; the Update Device choices and an empty row clipboard.
+// when its folder still exists; an empty row clipboard.
 void startProgramState(AppContext& ctx, const QString& programDir);
 
 // Save_Setting without the window: Tarvex.xml from the current settings and open configuration.

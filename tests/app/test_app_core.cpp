@@ -409,8 +409,6 @@ void TestAppCore::start()
     QVERIFY(writeSettingsFile(dir.filePath(QStringLiteral("Tarvex.xml")), stored, storedName).ok);
 
     AppContext ctx;
-    ctx.updateOptionIndex = 3;
-    ctx.updateReadBack = false;
     ctx.clipboard.cells << QStringLiteral("stale");
     startProgramState(ctx, dir.path());
 
@@ -419,8 +417,6 @@ void TestAppCore::start()
     QCOMPARE(ctx.folders.parGenFile.isEmpty(), openName.isEmpty());
     QCOMPARE(ctx.settings.language, language);
     QCOMPARE(ctx.settings.lastIPAddress, QStringLiteral("10.1.1.1"));
-    QCOMPARE(ctx.updateOptionIndex, 0);
-    QVERIFY(ctx.updateReadBack);
     QVERIFY(ctx.clipboard.cells.isEmpty());
 
     // The next write stores what the start settled on.

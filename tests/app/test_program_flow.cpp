@@ -81,7 +81,7 @@ void TestProgramFlow::updateDeviceRunsTheWholeRoad()
     QCOMPARE(readAll(ctx.folders.binDir() + QStringLiteral("/bank1.bin")).size(), 2048);
     QCOMPARE(readAll(ctx.folders.binDir() + QStringLiteral("/bank2.bin")).size(), 57600);
     QCOMPARE(ctx.settings.lastIPAddress, QStringLiteral("127.0.0.1"));
-    QCOMPARE(ctx.updateOptionIndex, 2);
+    QCOMPARE(boot.lastOptionIndex(), 2);
 
     const QByteArray job = readAll(dir.filePath(QStringLiteral("job-seen.xml")));
     QDomDocument doc;

@@ -187,8 +187,8 @@ void TestUpdateWindow::successfulUpdate()
     QCOMPARE(f.echo.calls.size(), 2);
     QCOMPARE(f.echo.calls[0].host, QStringLiteral("10.0. 0.07"));
     QCOMPARE(f.ctx.settings.lastIPAddress, QStringLiteral("10.0. 0.07"));
-    QCOMPARE(f.ctx.updateOptionIndex, 2);
-    QCOMPARE(f.ctx.updateReadBack, false);
+    QCOMPARE(f.dlg->lastOptionIndex(), 2);
+    QCOMPARE(f.dlg->lastReadBack(), false);
     QVERIFY(f.dlg->isVisible());
 
     // The tool ran after the job was written, and found this job.
@@ -249,7 +249,7 @@ void TestUpdateWindow::failedCheck()
     QCOMPARE(int(f.messages.shown[0].kind), kind);
     QCOMPARE(f.messages.shown[0].text, message);
     QCOMPARE(f.ctx.settings.lastIPAddress, QStringLiteral("192.168.2.205"));
-    QCOMPARE(f.ctx.updateOptionIndex, 0);
+    QCOMPARE(f.dlg->lastOptionIndex(), 0);
     QVERIFY(!QFileInfo::exists(f.jobFile()));
     QVERIFY(f.started.isEmpty());
     QVERIFY(f.dlg->isVisible());

@@ -221,9 +221,9 @@ void TFBoot::FormShow()
         for (size_t i = 0; i < 4; ++i)
             ip_[i]->setText(parts[i]);
     }
-    if (ctx_.updateOptionIndex >= 0 && ctx_.updateOptionIndex < options_->count())
-        options_->setCurrentIndex(ctx_.updateOptionIndex);
-    readBack_->setChecked(ctx_.updateReadBack);
+    if (lastOptionIndex_ >= 0 && lastOptionIndex_ < options_->count())
+        options_->setCurrentIndex(lastOptionIndex_);
+    readBack_->setChecked(lastReadBack_);
     ip_[0]->setFocus(Qt::TabFocusReason);
 
     if (QScreen* s = screen()) {
@@ -321,8 +321,8 @@ void TFBoot::Btn_UpdateClick()
     }
 
     ctx_.settings.lastIPAddress = deviceAddress();
-    ctx_.updateOptionIndex = options_->currentIndex();
-    ctx_.updateReadBack = readBack_->isChecked();
+    lastOptionIndex_ = options_->currentIndex();
+    lastReadBack_ = readBack_->isChecked();
 
     const SaveResult saved = Compile_XML_Parameter_New_Boot();
     if (!saved.ok) {

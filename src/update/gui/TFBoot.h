@@ -54,6 +54,10 @@ public:
     // The address as the four boxes hold it, joined with ".".
     QString deviceAddress() const;
     bool isChecking() const { return checking_; }
+    // The option and Read Back choice of the last update that was started; the window lives for
+    // the whole run, so they are kept until the program ends, and never stored.
+    int lastOptionIndex() const { return lastOptionIndex_; }
+    bool lastReadBack() const { return lastReadBack_; }
 
 public slots:
     void Btn_UpdateClick();
@@ -76,6 +80,8 @@ private:
     CheckTiming* timing_ = nullptr;
     ToolStarter starter_;
     bool checking_ = false;
+    int lastOptionIndex_ = 0;
+    bool lastReadBack_ = true;
 
     QFrame* headerPanel_ = nullptr;
     QFrame* addressPanel_ = nullptr;
