@@ -4,7 +4,6 @@
 
 #include "BenchConfiguration.h"
 
-#include "app/ProgramSettings.h"
 #include "app/gui/ProgramStart.h"
 #include "app/gui/TFMain.h"
 #include "bacnet/BACnetGrids.h"
@@ -16,6 +15,7 @@
 #include "image/Compiler.h"
 #include "lang/LanguageTable.h"
 #include "pargen/gui/TFParGen.h"
+#include "program/ProgramSettings.h"
 #include "tables/Grid.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "app/ProgramSettings.h"
 #include "fuzz_support.h"
+#include "program/ProgramSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

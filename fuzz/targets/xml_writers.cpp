@@ -1,8 +1,8 @@
-#include "app/ProgramSettings.h"
 #include "bacnet/BACnetAccessData.h"
 #include "dali/DaliAccessFiles.h"
 #include "fuzz_support.h"
 #include "pargen/ParGenData.h"
+#include "program/ProgramSettings.h"
 #include "update/UpdateJob.h"
 
 #include <algorithm>

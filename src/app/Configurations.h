@@ -1,7 +1,7 @@
 #pragma once
 // Configurations: one folder per configuration under PROJECTS, named by the configuration.
 
-#include "app/FolderModel.h"
+#include "program/FolderModel.h"
 
 #include <QString>
 #include <QStringList>

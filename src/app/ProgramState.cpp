@@ -4,7 +4,7 @@
 
 namespace tarvex {
 
-void startProgramState(AppContext& ctx, const QString& programDir)
+void startProgramState(ProgramContext& ctx, const QString& programDir)
 {
     ctx.lang.clearToBlanks();
 
@@ -21,7 +21,7 @@ void startProgramState(AppContext& ctx, const QString& programDir)
     ctx.clipboard.clear();
 }
 
-SaveResult saveProgramSettings(const AppContext& ctx)
+SaveResult saveProgramSettings(const ProgramContext& ctx)
 {
     return writeSettingsFile(ctx.folders.settingsFile(), ctx.settings, ctx.folders.activeConfigName);
 }

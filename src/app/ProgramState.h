@@ -1,8 +1,8 @@
 #pragma once
 // The program's start and its settings writes, without any window.
 
-#include "app/AppContext.h"
 #include "common/xml.h"
+#include "program/ProgramContext.h"
 
 namespace tarvex {
 
@@ -10,10 +10,10 @@ namespace tarvex {
 // (MASTER, PROJECTS and LANGUAGE created where missing, failures ignored); Tarvex.xml (defaults
 // when missing); the language table for the stored language; the configuration of the last run
 // when its folder still exists; an empty row clipboard.
-void startProgramState(AppContext& ctx, const QString& programDir);
+void startProgramState(ProgramContext& ctx, const QString& programDir);
 
 // Save_Setting without the window: Tarvex.xml from the current settings and open configuration.
-SaveResult saveProgramSettings(const AppContext& ctx);
+SaveResult saveProgramSettings(const ProgramContext& ctx);
 
 // The version-check timer runs exactly while both internet options are on.
 inline bool versionCheckWanted(const ProgramSettings& settings)

@@ -3,7 +3,6 @@
 
 #include "cli/Cli.h"
 
-#include "app/FolderModel.h"
 #include "bacnet/BACnetAccessData.h"
 #include "bacnet/BACnetChecks.h"
 #include "dali/DaliAccessFiles.h"
@@ -11,6 +10,7 @@
 #include "lang/LanguageTable.h"
 #include "pargen/ParGenChecks.h"
 #include "pargen/ParGenData.h"
+#include "program/FolderModel.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 // buttons at the table's current row and keep their own "a row was copied" flags.
 // A row outside 1 .. rowCount() - 1 (no current row, the header) changes nothing.
 
+#include "program/RowClipboard.h"
 #include "tables/Grid.h"
-#include "tables/RowClipboard.h"
 
 namespace tarvex {
 

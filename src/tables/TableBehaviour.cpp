@@ -1,6 +1,6 @@
 #include "tables/TableBehaviour.h"
 
-#include "app/ProgramSettings.h"
+#include "program/ProgramSettings.h"
 
 #include <Qt>
 

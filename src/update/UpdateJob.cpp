@@ -1,6 +1,6 @@
 #include "update/UpdateJob.h"
 
-#include "app/FolderModel.h"
+#include "program/FolderModel.h"
 
 #include <QDir>
 

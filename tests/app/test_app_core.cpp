@@ -1,6 +1,6 @@
 #include "app/Configurations.h"
-#include "app/ProgramSettings.h"
 #include "app/ProgramState.h"
+#include "program/ProgramSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -408,7 +408,7 @@ void TestAppCore::start()
     stored.lastIPAddress = QStringLiteral("10.1.1.1");
     QVERIFY(writeSettingsFile(dir.filePath(QStringLiteral("Tarvex.xml")), stored, storedName).ok);
 
-    AppContext ctx;
+    ProgramContext ctx;
     ctx.clipboard.cells << QStringLiteral("stale");
     startProgramState(ctx, dir.path());
 
@@ -432,7 +432,7 @@ void TestAppCore::startInEmptyFolder()
 {
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("MASTER")), "a file where a folder should be");
-    AppContext ctx;
+    ProgramContext ctx;
     startProgramState(ctx, dir.path());
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("PROJECTS"))).isDir());
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("LANGUAGE"))).isDir());

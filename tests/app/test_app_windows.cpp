@@ -1,10 +1,10 @@
 #include "app/Configurations.h"
-#include "app/ProgramSettings.h"
 #include "app/gui/ProgramStart.h"
 #include "app/gui/TFMain.h"
 #include "app/gui/TFNewConfiguration.h"
 #include "app/gui/TFOpenConfiguration.h"
 #include "common/constants.h"
+#include "program/ProgramSettings.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -33,7 +33,7 @@ struct Program {
         : start(std::make_unique<ProgramStart>(dir, &messages))
     { }
     TFMain& main() { return start->mainWindow(); }
-    AppContext& ctx() { return start->context(); }
+    ProgramContext& ctx() { return start->context(); }
     template <class T = QWidget> T* find(const char* name, QWidget* in = nullptr)
     {
         T* widget = (in ? in : static_cast<QWidget*>(&main()))->findChild<T*>(QString::fromLatin1(name));

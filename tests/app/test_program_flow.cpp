@@ -55,7 +55,7 @@ void TestProgramFlow::updateDeviceRunsTheWholeRoad()
 
     ScriptedMessages messages;
     ProgramStart program(dir.path(), &messages);
-    AppContext& ctx = program.context();
+    ProgramContext& ctx = program.context();
     QCOMPARE(createConfiguration(ctx.folders, QStringLiteral("Plant")), 0);
     writeFile(ctx.folders.parGenFile, "<Par_Gen><BACnet_Type>1</BACnet_Type></Par_Gen>");
 
@@ -98,7 +98,7 @@ void TestProgramFlow::compileFailureStopsBeforeTheWindow()
     QTemporaryDir dir;
     ScriptedMessages messages;
     ProgramStart program(dir.path(), &messages);
-    AppContext& ctx = program.context();
+    ProgramContext& ctx = program.context();
     QCOMPARE(createConfiguration(ctx.folders, QStringLiteral("Plant")), 0);
     writeFile(ctx.folders.bacnetMasterAccessFile, "<BACnet_Master_Access><BACnet_Read>");
     const QByteArray oldImage(2048, 'x');

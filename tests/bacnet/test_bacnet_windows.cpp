@@ -1,9 +1,9 @@
-#include "app/AppContext.h"
 #include "bacnet/BACnetAccessData.h"
 #include "bacnet/BACnetGrids.h"
 #include "bacnet/gui/TFBACnetAccess.h"
 #include "bacnet/gui/TFImportEDEFile.h"
 #include "common/messages.h"
+#include "program/ProgramContext.h"
 #include "tables/gui/RuleTableView.h"
 
 #include <QDir>
@@ -76,7 +76,7 @@ BACnetWriteRow validWriteRow(const QString& address)
 struct Fixture {
     QTemporaryDir dir;
     ScriptedMessages messages;
-    AppContext ctx;
+    ProgramContext ctx;
 
     Fixture()
     {

@@ -107,7 +107,7 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<AppContext> ctx_;
+    std::unique_ptr<ProgramContext> ctx_;
     ScriptedMessages messages_;
     std::unique_ptr<TFDALI_Access> window_;
 };
@@ -115,7 +115,7 @@ private:
 void TestDaliWindow::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
-    ctx_ = std::make_unique<AppContext>();
+    ctx_ = std::make_unique<ProgramContext>();
     ctx_->lang.resetToDefaults();
     ctx_->folders.setProgramDir(dir_->path());
     ctx_->folders.activeConfigDir = dir_->filePath(QStringLiteral("config"));

@@ -1,7 +1,7 @@
-#include "app/AppContext.h"
 #include "app/gui/TFAbout.h"
 #include "app/gui/TFOptions.h"
 #include "common/constants.h"
+#include "program/ProgramContext.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -33,7 +33,7 @@ public slots:
 struct Program {
     QTemporaryDir tmp;
     ScriptedMessages messages;
-    AppContext ctx;
+    ProgramContext ctx;
 
     Program()
     {

@@ -87,7 +87,7 @@ private:
     void setType(int index) { find<QComboBox>("CB_BACnet_Type")->setCurrentIndex(index); }
 
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<AppContext> ctx_;
+    std::unique_ptr<ProgramContext> ctx_;
     ScriptedMessages messages_;
     std::unique_ptr<TFParGen> window_;
 };
@@ -95,7 +95,7 @@ private:
 void TestParGenWindow::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
-    ctx_ = std::make_unique<AppContext>();
+    ctx_ = std::make_unique<ProgramContext>();
     ctx_->lang.resetToDefaults();
     ctx_->messages = &messages_;
     ctx_->folders.activeConfigDir = dir_->path();

@@ -1,10 +1,10 @@
 #include "SaveKinds.h"
 
-#include "app/ProgramSettings.h"
 #include "bacnet/BACnetAccessData.h"
 #include "dali/DaliAccessFiles.h"
 #include "image/Compiler.h"
 #include "pargen/ParGenData.h"
+#include "program/ProgramSettings.h"
 #include "update/UpdateJob.h"
 
 #include <QDir>

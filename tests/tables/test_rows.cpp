@@ -1,6 +1,6 @@
-#include "app/ProgramSettings.h"
 #include "common/messages.h"
 #include "lang/LanguageTable.h"
+#include "program/ProgramSettings.h"
 #include "tables/RowRoutines.h"
 #include "tables/TableBehaviour.h"
 

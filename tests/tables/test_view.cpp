@@ -1,4 +1,4 @@
-#include "app/ProgramSettings.h"
+#include "program/ProgramSettings.h"
 #include "tables/RowRoutines.h"
 #include "tables/gui/GridDelegate.h"
 #include "tables/gui/RuleTableView.h"

@@ -1,7 +1,7 @@
 // The job file of the update tool, read back from disk and compared with element tables
 // written out by hand.
 
-#include "app/FolderModel.h"
+#include "program/FolderModel.h"
 #include "update/UpdateJob.h"
 
 #include <QDir>

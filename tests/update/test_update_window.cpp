@@ -1,7 +1,7 @@
 // The Update Device window, offscreen, with a scripted echo client on fake time.
 
 #include "ScriptedEcho.h"
-#include "app/AppContext.h"
+#include "program/ProgramContext.h"
 #include "update/UpdateTool.h"
 #include "update/gui/TFBoot.h"
 
@@ -27,7 +27,7 @@ namespace {
 struct Fixture {
     QTemporaryDir programDir;
     ScriptedMessages messages;
-    AppContext ctx;
+    ProgramContext ctx;
     FakeTiming timing;
     ScriptedEcho echo{&timing};
     QStringList started; // tools the window started

@@ -1,7 +1,7 @@
 #pragma once
 // The program: the shared state and every window, created once for one program folder.
 
-#include "app/AppContext.h"
+#include "program/ProgramContext.h"
 
 #include <memory>
 
@@ -30,7 +30,7 @@ public:
     ProgramStart(const ProgramStart&) = delete;
     ProgramStart& operator=(const ProgramStart&) = delete;
 
-    AppContext& context() { return ctx_; }
+    ProgramContext& context() { return ctx_; }
     TFMain& mainWindow() { return *main_; }
     TFNewConfiguration& newConfiguration() { return *newConfiguration_; }
     TFOpenConfiguration& openConfiguration() { return *openConfiguration_; }
@@ -59,7 +59,7 @@ private:
     // Adds the window's Set_Lang to Change_Language.
     template <class Window> void followLanguage(Window* window);
 
-    AppContext ctx_;
+    ProgramContext ctx_;
     std::unique_ptr<Messages> ownMessages_;
     std::unique_ptr<TFMain> main_;
     bool deferWindows_ = false;

@@ -1,8 +1,8 @@
 #include "app/gui/TFAbout.h"
 
-#include "app/gui/LinkLabel.h"
-#include "app/gui/WindowHeader.h"
 #include "common/constants.h"
+#include "common/gui/LinkLabel.h"
+#include "common/gui/WindowHeader.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -75,7 +75,7 @@ QPixmap TFAbout::logoPicture(int size)
     return picture;
 }
 
-TFAbout::TFAbout(AppContext&, QWidget* parent)
+TFAbout::TFAbout(ProgramContext&, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFAbout"));

@@ -1,7 +1,7 @@
 #pragma once
 // About: the program's identity in fixed English texts, and the way to the maker's home page.
 
-#include "app/AppContext.h"
+#include "program/ProgramContext.h"
 
 #include <QDialog>
 
@@ -15,7 +15,7 @@ class LinkLabel;
 class TFAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit TFAbout(AppContext& ctx, QWidget* parent = nullptr);
+    explicit TFAbout(ProgramContext& ctx, QWidget* parent = nullptr);
 
     // Opens homePageUrl() in the default browser (the logo and the link label).
     void LL_WebLinkClick();

@@ -2,11 +2,11 @@
 
 #include "app/Configurations.h"
 #include "app/ProgramState.h"
-#include "app/gui/LinkLabel.h"
 #include "app/gui/TFNewConfiguration.h"
 #include "app/gui/TFOpenConfiguration.h"
-#include "app/gui/WindowHeader.h"
 #include "common/constants.h"
+#include "common/gui/LinkLabel.h"
+#include "common/gui/WindowHeader.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -123,7 +123,7 @@ QString serverAddressText()
 
 } // namespace
 
-TFMain::TFMain(AppContext& ctx, const QString& programDir, QWidget* parent)
+TFMain::TFMain(ProgramContext& ctx, const QString& programDir, QWidget* parent)
     : QWidget(parent)
     , ctx_(ctx)
 {

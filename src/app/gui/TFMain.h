@@ -2,7 +2,7 @@
 // The main window: the five steps, the configuration box, the version-check timer.
 // It lives for the whole run; closing it writes Tarvex.xml and ends the program.
 
-#include "app/AppContext.h"
+#include "program/ProgramContext.h"
 
 #include <QWidget>
 #include <functional>
@@ -25,7 +25,7 @@ class TFMain : public QWidget {
     Q_OBJECT
 public:
     // Runs FormCreate for the program in programDir: folders, settings, language, last configuration.
-    TFMain(AppContext& ctx, const QString& programDir, QWidget* parent = nullptr);
+    TFMain(ProgramContext& ctx, const QString& programDir, QWidget* parent = nullptr);
     ~TFMain() override;
 
     // The Step 1 windows (the program start sets them once they exist).
@@ -80,7 +80,7 @@ private:
     bool requireConfiguration();
     void placeHomeLink();
 
-    AppContext& ctx_;
+    ProgramContext& ctx_;
     TFNewConfiguration* newConfiguration_ = nullptr;
     TFOpenConfiguration* openConfiguration_ = nullptr;
     std::vector<std::function<void()>> languageClients_;

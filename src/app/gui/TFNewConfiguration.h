@@ -1,7 +1,7 @@
 #pragma once
 // New Configuration: asks for a name and creates the configuration's folder under PROJECTS.
 
-#include "app/AppContext.h"
+#include "program/ProgramContext.h"
 
 #include <QDialog>
 
@@ -16,7 +16,7 @@ class WindowHeader;
 class TFNewConfiguration : public QDialog {
     Q_OBJECT
 public:
-    explicit TFNewConfiguration(AppContext& ctx, QWidget* parent = nullptr);
+    explicit TFNewConfiguration(ProgramContext& ctx, QWidget* parent = nullptr);
 
     void Set_Lang();
     // Creates and opens the configuration and closes with OK, or shows why not and stays open.
@@ -28,7 +28,7 @@ protected:
 private:
     void FormShow();
 
-    AppContext& ctx_;
+    ProgramContext& ctx_;
     WindowHeader* header_;
     QLabel* L_Name;
     QLineEdit* E_New_Proj;

@@ -1,7 +1,7 @@
 #include "app/gui/TFOpenConfiguration.h"
 
 #include "app/Configurations.h"
-#include "app/gui/WindowHeader.h"
+#include "common/gui/WindowHeader.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +12,7 @@
 
 namespace tarvex {
 
-TFOpenConfiguration::TFOpenConfiguration(AppContext& ctx, QWidget* parent)
+TFOpenConfiguration::TFOpenConfiguration(ProgramContext& ctx, QWidget* parent)
     : QDialog(parent)
     , ctx_(ctx)
     , header_(new WindowHeader(this))

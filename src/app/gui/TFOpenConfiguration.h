@@ -1,7 +1,7 @@
 #pragma once
 // Open Configuration: lists the configuration folders and hands back the chosen name.
 
-#include "app/AppContext.h"
+#include "program/ProgramContext.h"
 
 #include <QDialog>
 
@@ -16,7 +16,7 @@ class WindowHeader;
 class TFOpenConfiguration : public QDialog {
     Q_OBJECT
 public:
-    explicit TFOpenConfiguration(AppContext& ctx, QWidget* parent = nullptr);
+    explicit TFOpenConfiguration(ProgramContext& ctx, QWidget* parent = nullptr);
 
     void Set_Lang();
     // The chosen configuration after OK; empty when the list was empty.
@@ -29,7 +29,7 @@ private:
     void FormShow();
     void ListBox1Click();
 
-    AppContext& ctx_;
+    ProgramContext& ctx_;
     WindowHeader* header_;
     QLabel* L_List;
     QListWidget* ListBox1;

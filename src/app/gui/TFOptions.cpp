@@ -1,8 +1,8 @@
 #include "app/gui/TFOptions.h"
 
 #include "app/VersionCheck.h"
-#include "app/gui/WindowHeader.h"
 #include "common/constants.h"
+#include "common/gui/WindowHeader.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,7 +53,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QRect& geometry
 }
 } // namespace
 
-TFOptions::TFOptions(AppContext& ctx, QWidget* parent)
+TFOptions::TFOptions(ProgramContext& ctx, QWidget* parent)
     : QDialog(parent)
     , ctx_(ctx)
     , versionCheck_(&checkForNewVersion)

@@ -3,8 +3,8 @@
 // The window edits ctx.settings only on OK; the caller then writes the settings file and
 // applies the version-check timer rule.
 
-#include "app/AppContext.h"
 #include "app/LanguageList.h"
+#include "program/ProgramContext.h"
 
 #include <QDialog>
 
@@ -23,7 +23,7 @@ class WindowHeader;
 class TFOptions : public QDialog {
     Q_OBJECT
 public:
-    explicit TFOptions(AppContext& ctx, QWidget* parent = nullptr);
+    explicit TFOptions(ProgramContext& ctx, QWidget* parent = nullptr);
 
     // The main window's Change_Language, run after a language was picked on the Language page.
     // Without one the window re-applies only its own texts.
@@ -59,7 +59,7 @@ private:
     void writePageLabel();
     void writeCheckResult();
 
-    AppContext& ctx_;
+    ProgramContext& ctx_;
     std::function<void()> changeLanguage_;
     std::function<bool()> versionCheck_;
 

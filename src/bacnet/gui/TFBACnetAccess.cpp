@@ -1,13 +1,13 @@
 #include "bacnet/gui/TFBACnetAccess.h"
 
-#include "bacnet/gui/DialogButton.h"
+#include "common/gui/DialogButton.h"
 
-#include "app/gui/WindowHeader.h"
 #include "bacnet/BACnetChecks.h"
 #include "bacnet/BACnetGrids.h"
 #include "bacnet/BACnetVocabulary.h"
 #include "bacnet/gui/TFImportEDEFile.h"
 #include "common/constants.h"
+#include "common/gui/WindowHeader.h"
 #include "dali/DaliAccessFiles.h"
 #include "pargen/ParGenData.h"
 #include "tables/RowRoutines.h"
@@ -104,7 +104,7 @@ void applyWidths(RuleTableView* table, const QList<int>& widths, int propertyCol
 
 } // namespace
 
-TFBACnetAccess::TFBACnetAccess(AppContext& ctx, QWidget* parent)
+TFBACnetAccess::TFBACnetAccess(ProgramContext& ctx, QWidget* parent)
     : QDialog(parent)
     , ctx_(ctx)
     , readGrid_(kBACnetGridRows, ReadCol::Count)

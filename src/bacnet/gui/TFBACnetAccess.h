@@ -2,8 +2,8 @@
 // The Set BACnet Access window: edits the BACnet read and write rules of the open configuration
 // (BACnet_Master_Access.xml) and imports rules from EDE files.
 
-#include "app/AppContext.h"
 #include "bacnet/BACnetAccessData.h"
+#include "program/ProgramContext.h"
 #include "tables/Grid.h"
 
 #include <QDialog>
@@ -25,7 +25,7 @@ public:
     // Asks for an EDE file: (parent, start folder, filter) -> chosen path, empty when cancelled.
     using FileChooser = std::function<QString(QWidget* parent, const QString& folder, const QString& filter)>;
 
-    explicit TFBACnetAccess(AppContext& ctx, QWidget* parent = nullptr);
+    explicit TFBACnetAccess(ProgramContext& ctx, QWidget* parent = nullptr);
     ~TFBACnetAccess() override;
 
     // Writes every caption and heading from the language table.
@@ -74,7 +74,7 @@ private:
     bool readPageShown() const;
     RuleTableView* activeTable() const;
 
-    AppContext& ctx_;
+    ProgramContext& ctx_;
     Grid readGrid_;
     Grid writeGrid_;
 

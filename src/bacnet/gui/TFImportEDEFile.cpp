@@ -1,8 +1,8 @@
 #include "bacnet/gui/TFImportEDEFile.h"
 
-#include "bacnet/gui/DialogButton.h"
+#include "common/gui/DialogButton.h"
 
-#include "app/gui/WindowHeader.h"
+#include "common/gui/WindowHeader.h"
 #include "common/ip.h"
 #include "common/text.h"
 #include "tables/Grid.h"
@@ -27,7 +27,7 @@ const QList<int> kWidths = {32, 50, 45, 45, 170, 80, 70, 250, 90};
 
 } // namespace
 
-TFImportEDEFile::TFImportEDEFile(AppContext& ctx, QWidget* parent)
+TFImportEDEFile::TFImportEDEFile(ProgramContext& ctx, QWidget* parent)
     : QDialog(parent)
     , ctx_(ctx)
 {

@@ -2,8 +2,8 @@
 // The Import BACnet EDE File window: lists the objects of an EDE file and lets the user choose
 // which to read and which to write, and the slave address they belong to.
 
-#include "app/AppContext.h"
 #include "bacnet/EdeFile.h"
+#include "program/ProgramContext.h"
 
 #include <QDialog>
 #include <QList>
@@ -27,7 +27,7 @@ enum : int { Number = 0, Import, Read, Write, Name, ObjectType, Instance, Descri
 class TFImportEDEFile : public QDialog {
     Q_OBJECT
 public:
-    explicit TFImportEDEFile(AppContext& ctx, QWidget* parent = nullptr);
+    explicit TFImportEDEFile(ProgramContext& ctx, QWidget* parent = nullptr);
     ~TFImportEDEFile() override;
 
     void Set_Lang();
@@ -68,7 +68,7 @@ private:
     void setTableTexts();
     void gridCellsChanged(int firstRow, int firstColumn, int lastRow, int lastColumn);
 
-    AppContext& ctx_;
+    ProgramContext& ctx_;
     bool filling_ = false; // the window itself is changing cells
 
     WindowHeader* header_ = nullptr;

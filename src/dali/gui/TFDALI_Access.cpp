@@ -1,7 +1,7 @@
 #include "dali/gui/TFDALI_Access.h"
 
-#include "app/gui/WindowHeader.h"
 #include "common/constants.h"
+#include "common/gui/WindowHeader.h"
 #include "dali/DaliAccessFiles.h"
 #include "dali/DaliChecks.h"
 #include "dali/DaliGrids.h"
@@ -81,7 +81,7 @@ QWidget* pageWithTable(QWidget* parent, const char* name, RuleTableView* table)
 
 } // namespace
 
-TFDALI_Access::TFDALI_Access(AppContext& ctx, QWidget* parent)
+TFDALI_Access::TFDALI_Access(ProgramContext& ctx, QWidget* parent)
     : QDialog(parent)
     , ctx_(ctx)
     , devices_(kDeviceGridRows, DeviceCol::Count)

@@ -2,7 +2,7 @@
 // The DALI Access window: the 64 short addresses, the DALI-2 set-access rules and the function
 // table of the open configuration, kept in DALI_Access.xml and DALI2_Access.xml.
 
-#include "app/AppContext.h"
+#include "program/ProgramContext.h"
 #include "tables/Grid.h"
 
 #include <QDialog>
@@ -22,7 +22,7 @@ class TFDALI_Access : public QDialog {
     Q_OBJECT
 public:
     // FormCreate: builds the window once; every showing re-reads both files (FormShow).
-    explicit TFDALI_Access(AppContext& ctx, QWidget* parent = nullptr);
+    explicit TFDALI_Access(ProgramContext& ctx, QWidget* parent = nullptr);
 
     // Captions, hints, headers and page titles from the language table.
     void Set_Lang();
@@ -69,7 +69,7 @@ private:
     // Ends an open cell editor so that its text reaches the grid.
     void commitEdits();
 
-    AppContext& ctx_;
+    ProgramContext& ctx_;
     // The device table takes no part in the two table options (Enter, header double click).
     const ProgramSettings noTableOptions_{};
 

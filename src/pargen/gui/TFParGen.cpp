@@ -68,7 +68,7 @@ QIcon glyph(bool plus)
 
 } // namespace
 
-TFParGen::TFParGen(AppContext& ctx, QWidget* parent)
+TFParGen::TFParGen(ProgramContext& ctx, QWidget* parent)
     : QDialog(parent)
     , ctx_(ctx)
 {

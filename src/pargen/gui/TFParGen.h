@@ -1,8 +1,8 @@
 #pragma once
 // The Set Communication window: edits ParGen.xml of the open configuration.
 
-#include "app/AppContext.h"
 #include "pargen/ParGenData.h"
+#include "program/ProgramContext.h"
 
 #include <QDialog>
 #include <QList>
@@ -20,7 +20,7 @@ namespace tarvex {
 class TFParGen : public QDialog {
     Q_OBJECT
 public:
-    explicit TFParGen(AppContext& ctx, QWidget* parent = nullptr);
+    explicit TFParGen(ProgramContext& ctx, QWidget* parent = nullptr);
 
     // Writes every caption, hint and title from the language table.
     void Set_Lang();
@@ -75,7 +75,7 @@ private:
     void addByteRow(Group& g, const QString& prefix, int y, QLineEdit* (&fields)[4]);
     int placeGroup(Group& g, int top, int expandedHeight, bool bacnetIp);
 
-    AppContext& ctx_;
+    ProgramContext& ctx_;
     bool Is_Change = false;
 
     Group gType_;

@@ -1,6 +1,6 @@
 #include "tables/gui/RuleTableView.h"
 
-#include "app/ProgramSettings.h"
+#include "program/ProgramSettings.h"
 #include "tables/TableBehaviour.h"
 #include "tables/gui/GridDelegate.h"
 #include "tables/gui/TableLook.h"

@@ -1,8 +1,8 @@
 #include "update/gui/TFBoot.h"
 
-#include "app/AppContext.h"
 #include "common/constants.h"
 #include "common/ip.h"
+#include "program/ProgramContext.h"
 #include "update/EchoClient.h"
 #include "update/ReachabilityCheck.h"
 #include "update/UpdateJob.h"
@@ -60,7 +60,7 @@ struct WaitCursor {
 
 } // namespace
 
-TFBoot::TFBoot(AppContext& ctx, QWidget* parent)
+TFBoot::TFBoot(ProgramContext& ctx, QWidget* parent)
     : QDialog(parent)
     , ctx_(ctx)
 {

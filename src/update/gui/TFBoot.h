@@ -20,7 +20,7 @@ class QPushButton;
 
 namespace tarvex {
 
-struct AppContext;
+struct ProgramContext;
 class CheckTiming;
 class EchoClient;
 
@@ -30,7 +30,7 @@ public:
     // Starts a program and waits for it (program, parameter, hidden); Start_Program by default.
     using ToolStarter = std::function<void(const QString&, const QString&, bool)>;
 
-    explicit TFBoot(AppContext& ctx, QWidget* parent = nullptr);
+    explicit TFBoot(ProgramContext& ctx, QWidget* parent = nullptr);
     ~TFBoot() override;
 
     int BACnetType = 0; // the configuration's BACnet type, for the job file
@@ -73,7 +73,7 @@ private:
     bool KeyPress(QLineEdit* box, QKeyEvent* event);
     void setChecking(bool checking);
 
-    AppContext& ctx_;
+    ProgramContext& ctx_;
     std::unique_ptr<EchoClient> ownEcho_;
     std::unique_ptr<CheckTiming> ownTiming_;
     EchoClient* echo_ = nullptr;

@@ -1,4 +1,4 @@
-#include "app/gui/WindowHeader.h"
+#include "common/gui/WindowHeader.h"
 
 #include "common/constants.h"
 

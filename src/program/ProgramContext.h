@@ -3,15 +3,15 @@
 // window: the folder model, the settings, the language table, the row clipboard and the message
 // boxes.
 
-#include "app/FolderModel.h"
-#include "app/ProgramSettings.h"
 #include "common/messages.h"
 #include "lang/LanguageTable.h"
-#include "tables/RowClipboard.h"
+#include "program/FolderModel.h"
+#include "program/ProgramSettings.h"
+#include "program/RowClipboard.h"
 
 namespace tarvex {
 
-struct AppContext {
+struct ProgramContext {
     FolderModel folders;
     ProgramSettings settings;
     LanguageTable lang;

@@ -1,6 +1,6 @@
 #pragma once
-// The buttons of the BACnet windows: named, never the default button (Enter in a table must not
-// press OK), with an optional standard icon.
+// A window button: named, never the default button (Enter in a table or a field must not press
+// OK), with an optional standard icon.
 #include <QPushButton>
 #include <QStyle>
 

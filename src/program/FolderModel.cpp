@@ -1,4 +1,4 @@
-#include "app/FolderModel.h"
+#include "program/FolderModel.h"
 
 #include <QDir>
 

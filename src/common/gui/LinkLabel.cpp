@@ -1,4 +1,4 @@
-#include "app/gui/LinkLabel.h"
+#include "common/gui/LinkLabel.h"
 
 #include <QMouseEvent>
 
