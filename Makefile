@@ -40,7 +40,7 @@ test: deps-test build-test
 	cd $(BUILD_TEST) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
 build-test:
-	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DTARVEX_SANITIZE=ON -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(BUILD_TEST)/program
+	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DTARVEX_SANITIZE=ON -DTARVEX_WERROR=ON -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(BUILD_TEST)/program
 	cmake --build $(BUILD_TEST) -j$(JOBS)
 
 fuzz: deps-fuzz
