@@ -207,14 +207,12 @@ FullConfiguration buildFullConfiguration()
 
 QString checkFullConfiguration(const FullConfiguration& config)
 {
-    const ParGenCheckResult parGen = Controllo_Dati(config.parGen, english());
-    if (!parGen)
-        return QStringLiteral("ParGen: ") + parGen.message;
-    if (const auto dali = Controllo_dati(config.dali, english()))
+    if (const CheckResult parGen = checkParGen(config.parGen, english()))
+        return QStringLiteral("ParGen: ") + parGen->message;
+    if (const CheckResult dali = checkDaliAccess(config.dali, english()))
         return QStringLiteral("DALI: ") + dali->message;
-    const BACnetCheckResult bacnet = Controllo_dati(config.bacnet, config.parGen.BACnet_Type, english());
-    if (!bacnet.ok())
-        return QStringLiteral("BACnet: ") + bacnet.message;
+    if (const CheckResult bacnet = checkBACnetAccess(config.bacnet, config.parGen.BACnet_Type, english()))
+        return QStringLiteral("BACnet: ") + bacnet->message;
     return QString();
 }
 

@@ -29,7 +29,7 @@ enum : int {
     Position,
     StartBit,
     Swap,
-    Convertion,
+    Conversion,
     Mnemonic,
     Count // 18 columns, row number included
 };
@@ -57,13 +57,16 @@ enum : int {
     Position,
     StartBit,
     Swap,
-    Convertion,
+    Conversion,
     Mnemonic,
     Count // 22 columns
 };
 }
 
 inline constexpr int kBACnetMaxRows = 512;
+
+// The two tables of the file.
+enum class BACnetTable { Read, Write };
 
 // Every field is the text as typed or picked. The initial values are those an absent attribute
 // reads as.

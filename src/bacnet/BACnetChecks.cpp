@@ -75,17 +75,13 @@ DestFailure checkDestination(
     return failure == 0 ? DestFailure{} : DestFailure{failure, 2};
 }
 
-BACnetCheckResult failure(BACnetCheckResult::Table table, int row, int column, int textIndex, const QString& detail,
-    const LanguageTable& lang)
+CheckFailure failure(
+    BACnetTable table, int row, int column, int textIndex, const QString& detail, const LanguageTable& lang)
 {
-    BACnetCheckResult r;
-    r.table = table;
-    r.row = row;
-    r.column = column;
-    r.textIndex = textIndex;
-    const int prefix = table == BACnetCheckResult::Table::Read ? kReadTexts.prefix : kWriteTexts.prefix;
-    r.message = lang.text(prefix) + QString::number(row) + lang.text(textIndex) + detail;
-    return r;
+    const bool read = table == BACnetTable::Read;
+    const int prefix = read ? kReadTexts.prefix : kWriteTexts.prefix;
+    return {textIndex, lang.text(prefix) + QString::number(row) + lang.text(textIndex) + detail,
+        read ? RuleTable::BACnetRead : RuleTable::BACnetWrite, row, column};
 }
 
 qint64 instanceValue(const QString& text)
@@ -95,12 +91,12 @@ qint64 instanceValue(const QString& text)
 
 } // namespace
 
-int Check_Object_Type(const QString& text, int read_write)
+int Check_Object_Type(const QString& text, BACnetTable table)
 {
     const QString name = trimUpper(text);
     for (const BACnetObjectTypeInfo& t : bacnetObjectTypes()) {
         if (name == t.name.toUpper())
-            return read_write == 0 || t.writable ? t.checkCode : -1;
+            return table == BACnetTable::Read || t.writable ? t.checkCode : -1;
     }
     const int number = checkInt(text);
     if (inRange(number, kProprietaryObjectMin, kProprietaryObjectMax))
@@ -108,13 +104,13 @@ int Check_Object_Type(const QString& text, int read_write)
     return -1;
 }
 
-int Check_Property(const QString& text, int read_write, int Obj_Type)
+int Check_Property(const QString& text, BACnetTable table, int Obj_Type)
 {
     const QString name = trimUpper(text);
     for (const BACnetPropertyInfo& p : bacnetProperties()) {
         if (name != p.name.toUpper())
             continue;
-        if (read_write != 0 && !p.writable)
+        if (table == BACnetTable::Write && !p.writable)
             return -1;
         if (!p.onlyFor.isEmpty() && !p.onlyFor.contains(Obj_Type))
             return -1;
@@ -190,9 +186,9 @@ int Check_Dest_Add(const QString& values, int NumByte, bool InRead)
     return count < NumByte ? t.destTooFew : 0;
 }
 
-BACnetCheckResult Controllo_dati(const BACnetAccessData& data, int bacnetType, const LanguageTable& lang)
+CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, const LanguageTable& lang)
 {
-    using Table = BACnetCheckResult::Table;
+    using Table = BACnetTable;
     const TableTexts& rt = kReadTexts;
     for (int i = 0; i < data.ReadRows.size() && i < kBACnetMaxRows; ++i) {
         const BACnetReadRow& r = data.ReadRows.at(i);
@@ -206,12 +202,12 @@ BACnetCheckResult Controllo_dati(const BACnetAccessData& data, int bacnetType, c
         };
         if (const int t = checkAddress(r.IP_Address_Slave_ID, bacnetType, rt))
             return fail(ReadCol::Address, t);
-        const int objectCode = Check_Object_Type(r.Object_Type, 0);
+        const int objectCode = Check_Object_Type(r.Object_Type, Table::Read);
         if (objectCode == -1)
             return fail(ReadCol::ObjectType, rt.objectType);
         if (!inRange(instanceValue(r.Instance), 0, kMaxInstance))
             return fail(ReadCol::Instance, rt.instance);
-        if (Check_Property(r.Property, 0, objectCode) == -1)
+        if (Check_Property(r.Property, Table::Read, objectCode) == -1)
             return fail(ReadCol::Property, rt.property);
         if (!intInRange(r.NumByte, 0, 255))
             return fail(ReadCol::NumByte, rt.nbyte);
@@ -240,12 +236,12 @@ BACnetCheckResult Controllo_dati(const BACnetAccessData& data, int bacnetType, c
         };
         if (const int t = checkAddress(w.IP_Address_Slave_ID, bacnetType, wt))
             return fail(WriteCol::Address, t);
-        const int objectCode = Check_Object_Type(w.Object_Type, 1);
+        const int objectCode = Check_Object_Type(w.Object_Type, Table::Write);
         if (objectCode == -1)
             return fail(WriteCol::ObjectType, wt.objectType);
         if (!inRange(instanceValue(w.Instance), 0, kMaxInstance))
             return fail(WriteCol::Instance, wt.instance);
-        const int propertyCode = Check_Property(w.Property, 1, objectCode);
+        const int propertyCode = Check_Property(w.Property, Table::Write, objectCode);
         if (propertyCode == -1)
             return fail(WriteCol::Property, wt.property);
         if (Check_Data_Type(w.Data_Type, objectCode, propertyCode) == -1) {
@@ -270,17 +266,17 @@ BACnetCheckResult Controllo_dati(const BACnetAccessData& data, int bacnetType, c
         if (!intInRange(w.MaxError, 0, 65535))
             return fail(WriteCol::MaxErr, wt.maxError);
     }
-    return {};
+    return std::nullopt;
 }
 
 QString Str_Hint_Read(const QString& objectType, const QString& property)
 {
     if (trimBlanks(objectType).isEmpty() || trimBlanks(property).isEmpty())
         return QString();
-    const int objectCode = Check_Object_Type(objectType, 0);
+    const int objectCode = Check_Object_Type(objectType, BACnetTable::Read);
     if (objectCode == -1)
         return QString();
-    const int code = Check_Property(property, 0, objectCode);
+    const int code = Check_Property(property, BACnetTable::Read, objectCode);
     if (code >= 1 && code <= 49)
         return QString::number(code);
     if (code != kPresentValueCode)

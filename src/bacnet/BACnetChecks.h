@@ -3,6 +3,7 @@
 // Pure functions of the texts: they never change a cell and never show anything.
 
 #include "bacnet/BACnetAccessData.h"
+#include "common/check.h"
 
 #include <QString>
 
@@ -12,12 +13,13 @@ class LanguageTable;
 
 // Check_Object_Type: the checks' own code of an object type name (trimmed, any letter case),
 // or of a proprietary number 128 .. 1023 (the number itself); -1 when the text is not accepted
-// in that table. read_write: 0 read table, 1 write table.
-int Check_Object_Type(const QString& text, int read_write);
+// in that table.
+int Check_Object_Type(const QString& text, BACnetTable table);
 
-// Check_Property: the property code for a name allowed with the object code Obj_Type (its byte
-// count; 100 for "Present Value (85)") or 200 for a proprietary number 512 .. 4184303; -1 otherwise.
-int Check_Property(const QString& text, int read_write, int Obj_Type);
+// Check_Property: the property code for a name allowed in that table with the object code
+// Obj_Type (its byte count; 100 for "Present Value (85)") or 200 for a proprietary number
+// 512 .. 4184303; -1 otherwise.
+int Check_Property(const QString& text, BACnetTable table, int Obj_Type);
 
 // Check_Data_Type: 0 when the write data type fits the object and property, -1 when it does not.
 int Check_Data_Type(const QString& text, int Obj_Type, int Property_val);
@@ -33,21 +35,10 @@ int Check_Num_Byte_Max(const QString& dataType);
 // passes, else the language text index of the failure (read or write text by InRead).
 int Check_Dest_Add(const QString& values, int NumByte, bool InRead);
 
-// The first failure found by Controllo_dati.
-struct BACnetCheckResult {
-    enum class Table { None, Read, Write };
-    Table table = Table::None;
-    int row = 0; // 1-based table row
-    int column = 0; // the table column of the failing cell
-    int textIndex = 0; // the LanguageTable index of the message text
-    QString message; // table prefix + row + text (+ detail), ready to show
-
-    bool ok() const { return table == Table::None; }
-};
-
-// Controllo_dati: checks the read rows, then the write rows, each table up to its first row with
-// an empty key field; disabled rows are skipped. Returns the first failure, or ok().
-BACnetCheckResult Controllo_dati(const BACnetAccessData& data, int bacnetType, const LanguageTable& lang);
+// Checks the read rows, then the write rows, each table up to its first row with an empty key
+// field; disabled rows are skipped. The first failure names its table, row and cell; its message
+// is the table prefix, the row number and the text (and its detail).
+CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, const LanguageTable& lang);
 
 // Str_Hint_Read: the hint over a read row's Property cell: the property's byte count, or for the
 // present value the byte count of the object type's value; empty when there is nothing to say.

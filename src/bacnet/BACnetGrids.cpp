@@ -89,11 +89,11 @@ void Init_Read_Grid(Grid& read)
             {ReadCol::Position, K::PickList, readPositionNames()},
             {ReadCol::StartBit, K::PickList, startBitNames()},
             {ReadCol::Swap, K::CheckBox, {}},
-            {ReadCol::Convertion, K::PickList, readConvertNames()},
+            {ReadCol::Conversion, K::PickList, readConvertNames()},
             {ReadCol::Mnemonic, K::Text, {}},
         });
     // Kept and saved, but not used by the device.
-    for (int c : {int(ReadCol::StartBit), int(ReadCol::Swap), int(ReadCol::Convertion)})
+    for (int c : {int(ReadCol::StartBit), int(ReadCol::Swap), int(ReadCol::Conversion)})
         read.setColumnHidden(c, true);
 }
 
@@ -121,10 +121,10 @@ void Init_Write_Grid(Grid& write)
             {WriteCol::Position, K::PickList, devicePositionNames()},
             {WriteCol::StartBit, K::PickList, startBitNames()},
             {WriteCol::Swap, K::CheckBox, {}},
-            {WriteCol::Convertion, K::PickList, writeConvertNames()},
+            {WriteCol::Conversion, K::PickList, writeConvertNames()},
             {WriteCol::Mnemonic, K::Text, {}},
         });
-    for (int c : {int(WriteCol::StartBit), int(WriteCol::Swap), int(WriteCol::Convertion)})
+    for (int c : {int(WriteCol::StartBit), int(WriteCol::Swap), int(WriteCol::Conversion)})
         write.setColumnHidden(c, true);
 }
 

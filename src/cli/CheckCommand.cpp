@@ -67,11 +67,10 @@ void checkParGen(Report& report, const tarvex::FolderModel& files, const tarvex:
         return report.missing(path);
     if (read.failed())
         return report.failure(path, read.error);
-    const tarvex::ParGenCheckResult check = tarvex::Controllo_Dati(read.data, lang);
-    if (check)
-        report.ok(path);
+    if (const tarvex::CheckResult failure = tarvex::checkParGen(read.data, lang))
+        report.failure(path, failure->message);
     else
-        report.failure(path, check.message);
+        report.ok(path);
 }
 
 void checkDali(Report& report, const tarvex::FolderModel& files, const tarvex::LanguageTable& lang)
@@ -100,7 +99,7 @@ void checkDali(Report& report, const tarvex::FolderModel& files, const tarvex::L
         report.failure(rulesFile, rulesFaults.join(QLatin1Char('\n')));
     // Every rule check is about the rules file. A file that could not be read gave no rules,
     // which pass; its fault above is then the whole story.
-    if (const auto failure = tarvex::Controllo_dati(read.data, lang))
+    if (const tarvex::CheckResult failure = tarvex::checkDaliAccess(read.data, lang))
         report.failure(rulesFile, failure->message);
     else if (rulesFaults.isEmpty())
         report.ok(rulesFile);
@@ -122,9 +121,8 @@ void checkBACnet(Report& report, const tarvex::FolderModel& files, const tarvex:
         report.note(path, QStringLiteral("%1 (checked as BACnet type 0)").arg(lang.text(1457)));
     if (!load.clean())
         report.failure(path, load.problem(path));
-    const tarvex::BACnetCheckResult check = tarvex::Controllo_dati(load.data, bacnetType, lang);
-    if (!check.ok())
-        report.failure(path, check.message);
+    if (const tarvex::CheckResult failure = tarvex::checkBACnetAccess(load.data, bacnetType, lang))
+        report.failure(path, failure->message);
     else if (load.clean())
         report.ok(path);
 }

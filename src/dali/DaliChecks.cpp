@@ -1,6 +1,7 @@
 #include "dali/DaliChecks.h"
 
 #include "common/text.h"
+#include "dali/DaliGrids.h"
 
 #include <QLocale>
 
@@ -10,9 +11,21 @@ namespace tarvex {
 
 namespace {
 
-DaliCheckFailure failure(const LanguageTable& lang, int index, std::initializer_list<qint64> numbers)
+CheckFailure failure(
+    const LanguageTable& lang, RuleTable table, int column, int index, std::initializer_list<qint64> numbers)
 {
-    return {index, fillNumbers(lang.text(index), numbers)};
+    // The row number is always the first number of the message.
+    return {index, fillNumbers(lang.text(index), numbers), table, int(*numbers.begin()), column};
+}
+
+CheckFailure functionFailure(const LanguageTable& lang, int column, int index, std::initializer_list<qint64> numbers)
+{
+    return failure(lang, RuleTable::DaliFunctions, column, index, numbers);
+}
+
+CheckFailure ruleFailure(const LanguageTable& lang, int column, int index, std::initializer_list<qint64> numbers)
+{
+    return failure(lang, RuleTable::DaliSetAccess, column, index, numbers);
 }
 
 bool containsIgnoringCase(const QStringList& list, const QString& text)
@@ -56,8 +69,7 @@ bool Is_Valid_Float(const QString& text, QChar separator)
     return ok && std::isfinite(value);
 }
 
-std::optional<DaliCheckFailure> Controllo_dati(
-    const DaliAccessData& data, const LanguageTable& lang, QChar decimalSeparator)
+CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lang, QChar decimalSeparator)
 {
     // Functions: every row before the first empty Function; N is their count.
     const qsizetype functionCount = storedFunctionCount(data.Functions);
@@ -66,13 +78,13 @@ std::optional<DaliCheckFailure> Controllo_dati(
         const int row = int(i + 1);
         const QString condition = trimBlanks(f.Condition);
         if (condition.isEmpty())
-            return failure(lang, 2550, {row});
+            return functionFailure(lang, FunCol::Condition, 2550, {row});
         const QString value = trimBlanks(f.Value);
         if (const auto required = conditionForEvent(value)) {
             if (condition != *required)
-                return failure(lang, conditionMessage(*required), {row});
+                return functionFailure(lang, FunCol::Condition, conditionMessage(*required), {row});
         } else if (!Is_Valid_Float(value, decimalSeparator)) {
-            return failure(lang, 2551, {row});
+            return functionFailure(lang, FunCol::Value, 2551, {row});
         }
     }
     const qint64 n = functionCount;
@@ -80,7 +92,7 @@ std::optional<DaliCheckFailure> Controllo_dati(
     for (qsizetype i = 0; i < functionCount; ++i) {
         const QString& next = data.Functions.at(i).Next_Function;
         if (!trimBlanks(next).isEmpty() && !intInRange(next, 0, n))
-            return failure(lang, 2552, {i + 1, n});
+            return functionFailure(lang, FunCol::Next_Function, 2552, {i + 1, n});
     }
 
     const qsizetype ruleCount = storedSetAccessCount(data.SetAccessRules);
@@ -92,34 +104,34 @@ std::optional<DaliCheckFailure> Controllo_dati(
         const QString type = trimBlanks(r.Type);
         if (trimBlanks(r.DeviceSensor) == kDaliDevice) {
             if (!containsIgnoringCase(daliDeviceTypes(), type))
-                return failure(lang, 2529, {row});
+                return ruleFailure(lang, RuleCol::Type, 2529, {row});
         } else if (!containsIgnoringCase(daliSensorTypes(), type)) {
-            return failure(lang, 2530, {row});
+            return ruleFailure(lang, RuleCol::Type, 2530, {row});
         }
         if (!intInRange(r.ChannelNumber, 0, 63))
-            return failure(lang, 2531, {row});
+            return ruleFailure(lang, RuleCol::ChannelNumber, 2531, {row});
         if (!intInRange(r.Instance, 0, 31))
-            return failure(lang, 2532, {row});
+            return ruleFailure(lang, RuleCol::Instance, 2532, {row});
         if (!intInRange(r.Command, 0, 255))
-            return failure(lang, 2536, {row});
+            return ruleFailure(lang, RuleCol::Command, 2536, {row});
         if (!intInRange(r.TimeSend, 0, 100000000))
-            return failure(lang, 2533, {row});
+            return ruleFailure(lang, RuleCol::TimeSend, 2533, {row});
         if (!intInRange(r.TimeOut, 0, 100000000))
-            return failure(lang, 2534, {row});
+            return ruleFailure(lang, RuleCol::TimeOut, 2534, {row});
         if (!trimBlanks(r.Function).isEmpty()) {
             const qint32 number = setAccessFunctionNumber(r.Function);
             if (number < 0 || number > n)
-                return failure(lang, 2553, {row, n});
+                return ruleFailure(lang, RuleCol::Function, 2553, {row, n});
         }
         if (!intInRange(r.Position, 0, kDaliPositionMax))
-            return failure(lang, 2535, {row, kDaliPositionMax});
+            return ruleFailure(lang, RuleCol::Position, 2535, {row, kDaliPositionMax});
     }
     return std::nullopt;
 }
 
-std::optional<DaliCheckFailure> Controllo_dati(const DaliAccessData& data, const LanguageTable& lang)
+CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lang)
 {
-    return Controllo_dati(data, lang, Get_Decimal_Separator());
+    return checkDaliAccess(data, lang, Get_Decimal_Separator());
 }
 
 } // namespace tarvex

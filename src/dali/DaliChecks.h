@@ -1,12 +1,12 @@
 #pragma once
 // The checks that must pass before the DALI Access window stores anything.
 
+#include "common/check.h"
 #include "dali/DaliAccessData.h"
 #include "lang/LanguageTable.h"
 
 #include <QChar>
 #include <QString>
-#include <optional>
 
 namespace tarvex {
 
@@ -21,17 +21,11 @@ QChar Get_Decimal_Separator();
 // text, "inf" and "nan" are not.
 bool Is_Valid_Float(const QString& text, QChar separator);
 
-struct DaliCheckFailure {
-    int textIndex = 0; // the LanguageTable index of the message
-    QString message; // the finished text, row number (and bound) filled in
-};
-
-// Controllo_dati: every check in its fixed order; the first failure, or nullopt when all pass.
-// Functions rows 1..N (N = rows before the first empty Function), their Next_Function against N,
-// then the enabled set-access rules before the first empty DeviceSensor.
-std::optional<DaliCheckFailure> Controllo_dati(
-    const DaliAccessData& data, const LanguageTable& lang, QChar decimalSeparator);
+// Every check in its fixed order; the first failure (table, row and cell included), or nullopt
+// when all pass. Functions rows 1..N (N = rows before the first empty Function), their
+// Next_Function against N, then the enabled set-access rules before the first empty DeviceSensor.
+CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lang, QChar decimalSeparator);
 // The same with the separator of Get_Decimal_Separator().
-std::optional<DaliCheckFailure> Controllo_dati(const DaliAccessData& data, const LanguageTable& lang);
+CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lang);
 
 } // namespace tarvex

@@ -20,20 +20,20 @@ bool validPort(const QString& text, bool refuse10001)
 
 } // namespace
 
-bool Check_Device_Name(const QString& text)
+bool isValidDeviceName(const QString& text)
 {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         const bool asciiAlnum = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
         if (!asciiAlnum)
-            return true;
+            return false;
     }
-    return false;
+    return true;
 }
 
-ParGenCheckResult Controllo_Dati(const ParGenData& data, const LanguageTable& lang)
+CheckResult checkParGen(const ParGenData& data, const LanguageTable& lang)
 {
-    auto fail = [&lang](int index) { return ParGenCheckResult{false, index, lang.text(index)}; };
+    auto fail = [&lang](int index) { return CheckFailure{index, lang.text(index)}; };
 
     // Steps 1 to 12: the address bytes, each 0..255; the wording depends on the type alone.
     const int base = data.BACnet_Type == 1 ? kIpEthernetUpdate : kIpBACnet;
@@ -73,7 +73,7 @@ ParGenCheckResult Controllo_Dati(const ParGenData& data, const LanguageTable& la
         // BACnet/IP mode.
         if (!validPort(data.BACnet_PORT, true))
             return fail(503);
-        if (Check_Device_Name(data.BACnet_NAME_STA))
+        if (!isValidDeviceName(data.BACnet_NAME_STA))
             return fail(504);
         if (!intInRange(data.BACnet_DEV_IDE, 0, 4194303))
             return fail(505);

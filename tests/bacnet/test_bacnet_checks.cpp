@@ -170,14 +170,15 @@ void TestBACnetChecks::readRow()
     if (type == 1)
         data.WriteRows.first().IP_Address_Slave_ID = QStringLiteral("3");
 
-    const BACnetCheckResult r = Controllo_dati(data, type, english());
-    QCOMPARE(r.textIndex, text);
+    const CheckResult r = checkBACnetAccess(data, type, english());
     if (text != 0) {
-        QCOMPARE(r.table, BACnetCheckResult::Table::Read);
-        QCOMPARE(r.row, 1);
-        QCOMPARE(r.column, column);
+        QVERIFY(r);
+        QCOMPARE(r->textIndex, text);
+        QCOMPARE(r->table, RuleTable::BACnetRead);
+        QCOMPARE(r->row, 1);
+        QCOMPARE(r->column, column);
     } else {
-        QVERIFY2(r.ok(), qPrintable(r.message));
+        QVERIFY2(!r, qPrintable(r.value_or(CheckFailure{}).message));
     }
 }
 
@@ -248,14 +249,15 @@ void TestBACnetChecks::writeRow()
         base.IP_Address_Slave_ID = QStringLiteral("3");
     data.WriteRows.append(edited(base, edits));
 
-    const BACnetCheckResult r = Controllo_dati(data, type, english());
-    QCOMPARE(r.textIndex, text);
+    const CheckResult r = checkBACnetAccess(data, type, english());
     if (text != 0) {
-        QCOMPARE(r.table, BACnetCheckResult::Table::Write);
-        QCOMPARE(r.row, 1);
-        QCOMPARE(r.column, column);
+        QVERIFY(r);
+        QCOMPARE(r->textIndex, text);
+        QCOMPARE(r->table, RuleTable::BACnetWrite);
+        QCOMPARE(r->row, 1);
+        QCOMPARE(r->column, column);
     } else {
-        QVERIFY2(r.ok(), qPrintable(r.message));
+        QVERIFY2(!r, qPrintable(r.value_or(CheckFailure{}).message));
     }
 }
 
@@ -263,16 +265,16 @@ void TestBACnetChecks::messagesNameTableRowAndDetail()
 {
     BACnetAccessData data;
     data.ReadRows = {validReadRow(), validReadRow(), edited(validReadRow(), {"3=Foo"})};
-    QCOMPARE(Controllo_dati(data, 0, english()).message,
+    QCOMPARE(checkBACnetAccess(data, 0, english()).value_or(CheckFailure{}).message,
         QStringLiteral("Error in Read, row 3!! Object Type is not correct. Select one from the list"));
 
     data.ReadRows = {validReadRow()};
     data.WriteRows = {edited(validWriteRow(), {"3=Positive Integer Value", "4=Real"})};
-    QCOMPARE(Controllo_dati(data, 0, english()).message,
+    QCOMPARE(checkBACnetAccess(data, 0, english()).value_or(CheckFailure{}).message,
         QStringLiteral("Error in Write, row 1!! Data Type is not correct. Aspected Data Type is Unsigned Int"));
 
     data.WriteRows = {validWriteRow(), edited(validWriteRow(), {"6=600", "4=Boolean", "8=2"})};
-    QCOMPARE(Controllo_dati(data, 0, english()).message,
+    QCOMPARE(checkBACnetAccess(data, 0, english()).value_or(CheckFailure{}).message,
         QStringLiteral("Error in Write, row 2!! NByte must be between 0 and 1"));
 }
 
@@ -281,7 +283,7 @@ void TestBACnetChecks::tableEndsAtFirstEmptyKey()
     BACnetAccessData data;
     data.ReadRows = {validReadRow(), edited(validReadRow(), {"2= ", "3=Foo"}), edited(validReadRow(), {"3=Foo"})};
     data.WriteRows = {edited(validWriteRow(), {"2="}), edited(validWriteRow(), {"7=99"})};
-    QVERIFY(Controllo_dati(data, 0, english()).ok());
+    QVERIFY(!checkBACnetAccess(data, 0, english()));
 }
 
 void TestBACnetChecks::otherTypesUseObjectTypeAsKey()
@@ -290,12 +292,13 @@ void TestBACnetChecks::otherTypesUseObjectTypeAsKey()
     // The address column is hidden and empty for these types; the object type ends the table.
     data.ReadRows
         = {edited(validReadRow(), {"2="}), edited(validReadRow(), {"2=", "3="}), edited(validReadRow(), {"2=", "4=x"})};
-    QVERIFY(Controllo_dati(data, 2, english()).ok());
+    QVERIFY(!checkBACnetAccess(data, 2, english()));
 
     data.ReadRows = {edited(validReadRow(), {"2="}), edited(validReadRow(), {"2=", "4=x"})};
-    const BACnetCheckResult r = Controllo_dati(data, 5, english());
-    QCOMPARE(r.textIndex, 1441);
-    QCOMPARE(r.row, 2);
+    const CheckResult r = checkBACnetAccess(data, 5, english());
+    QVERIFY(r);
+    QCOMPARE(r->textIndex, 1441);
+    QCOMPARE(r->row, 2);
 }
 
 void TestBACnetChecks::readTableIsCheckedBeforeWriteTable()
@@ -303,15 +306,17 @@ void TestBACnetChecks::readTableIsCheckedBeforeWriteTable()
     BACnetAccessData data;
     data.ReadRows = {validReadRow(), edited(validReadRow(), {"12=x"})};
     data.WriteRows = {edited(validWriteRow(), {"7=99"})};
-    BACnetCheckResult r = Controllo_dati(data, 0, english());
-    QCOMPARE(r.table, BACnetCheckResult::Table::Read);
-    QCOMPARE(r.textIndex, 1445);
-    QCOMPARE(r.row, 2);
+    CheckResult r = checkBACnetAccess(data, 0, english());
+    QVERIFY(r);
+    QCOMPARE(r->table, RuleTable::BACnetRead);
+    QCOMPARE(r->textIndex, 1445);
+    QCOMPARE(r->row, 2);
 
     data.ReadRows.removeLast();
-    r = Controllo_dati(data, 0, english());
-    QCOMPARE(r.table, BACnetCheckResult::Table::Write);
-    QCOMPARE(r.textIndex, 1453);
+    r = checkBACnetAccess(data, 0, english());
+    QVERIFY(r);
+    QCOMPARE(r->table, RuleTable::BACnetWrite);
+    QCOMPARE(r->textIndex, 1453);
 }
 
 void TestBACnetChecks::objectTypeCodes_data()
@@ -344,8 +349,8 @@ void TestBACnetChecks::objectTypeCodes()
     QFETCH(QString, name);
     QFETCH(int, readCode);
     QFETCH(int, writeCode);
-    QCOMPARE(Check_Object_Type(name, 0), readCode);
-    QCOMPARE(Check_Object_Type(name, 1), writeCode);
+    QCOMPARE(Check_Object_Type(name, BACnetTable::Read), readCode);
+    QCOMPARE(Check_Object_Type(name, BACnetTable::Write), writeCode);
 }
 
 void TestBACnetChecks::readHint_data()

@@ -117,12 +117,12 @@ struct Config {
 QMap<QString, QString> windowMessages(const Config& c, const LanguageTable& lang)
 {
     QMap<QString, QString> m;
-    if (const ParGenCheckResult r = Controllo_Dati(c.parGen, lang); !r)
-        m.insert(QStringLiteral("ParGen.xml"), r.message);
-    if (const auto r = Controllo_dati(c.dali, lang))
+    if (const CheckResult r = checkParGen(c.parGen, lang))
+        m.insert(QStringLiteral("ParGen.xml"), r->message);
+    if (const CheckResult r = checkDaliAccess(c.dali, lang))
         m.insert(QStringLiteral("DALI2_Access.xml"), r->message);
-    if (const BACnetCheckResult r = Controllo_dati(c.bacnet, c.parGen.BACnet_Type, lang); !r.ok())
-        m.insert(QStringLiteral("BACnet_Master_Access.xml"), r.message);
+    if (const CheckResult r = checkBACnetAccess(c.bacnet, c.parGen.BACnet_Type, lang))
+        m.insert(QStringLiteral("BACnet_Master_Access.xml"), r->message);
     return m;
 }
 

@@ -240,7 +240,7 @@ void TestDaliChecks::checks()
     for (const QString& edit : edits)
         applyEdit(data, edit);
     for (const QChar separator : {QChar('.'), QChar(',')}) {
-        const auto failure = Controllo_dati(data, lang_, separator);
+        const CheckResult failure = checkDaliAccess(data, lang_, separator);
         QCOMPARE(failure.has_value(), index != 0);
         if (failure) {
             QCOMPARE(failure->textIndex, index);
@@ -265,7 +265,7 @@ void TestDaliChecks::decimalSeparatorOfEitherSystem()
     DaliAccessData data = validData();
     data.Functions[2].Value = value;
     for (const QChar separator : {QChar('.'), QChar(',')})
-        QCOMPARE(!Controllo_dati(data, lang_, separator).has_value(), valid);
+        QCOMPARE(!checkDaliAccess(data, lang_, separator).has_value(), valid);
 }
 
 void TestDaliChecks::floats_data()

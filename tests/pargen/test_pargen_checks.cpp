@@ -197,16 +197,16 @@ void TestParGenChecks::checks()
         *field = change.mid(eq + 1);
     }
 
-    const ParGenCheckResult result = Controllo_Dati(d, lang_);
+    const CheckResult result = checkParGen(d, lang_);
     if (failing == kPass) {
-        QVERIFY2(result.ok, qPrintable(result.message));
-        QCOMPARE(result.textIndex, -1);
+        QVERIFY2(!result, qPrintable(result.value_or(CheckFailure{}).message));
         return;
     }
-    QVERIFY(!result.ok);
-    QCOMPARE(result.textIndex, failing);
+    QVERIFY(result);
+    QCOMPARE(result->textIndex, failing);
+    QCOMPARE(result->table, RuleTable::None);
     QVERIFY(kMessages.contains(failing));
-    QCOMPARE(result.message, kMessages.value(failing));
+    QCOMPARE(result->message, kMessages.value(failing));
 }
 
 void TestParGenChecks::messageFollowsTheLanguage()
@@ -216,9 +216,10 @@ void TestParGenChecks::messageFollowsTheLanguage()
     ParGenData d;
     d.BACnet_Type = 1;
     d.BACnet_Ser_Network = "0";
-    const ParGenCheckResult result = Controllo_Dati(d, translated);
-    QCOMPARE(result.textIndex, 1216);
-    QCOMPARE(result.message, QString("Fehler: Netzwerk"));
+    const CheckResult result = checkParGen(d, translated);
+    QVERIFY(result);
+    QCOMPARE(result->textIndex, 1216);
+    QCOMPARE(result->message, QString("Fehler: Netzwerk"));
 }
 
 QTEST_GUILESS_MAIN(TestParGenChecks)

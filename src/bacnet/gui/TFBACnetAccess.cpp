@@ -342,15 +342,14 @@ RuleTableView* TFBACnetAccess::activeTable() const
 void TFBACnetAccess::Btn_OKClick()
 {
     const BACnetAccessData data = Get_Data();
-    const BACnetCheckResult check = Controllo_dati(data, appBACnetType_, ctx_.lang);
-    if (!check.ok()) {
+    if (const CheckResult failure = checkBACnetAccess(data, appBACnetType_, ctx_.lang)) {
         // Show the offending cell, then the message.
-        const bool inRead = check.table == BACnetCheckResult::Table::Read;
+        const bool inRead = failure->table == RuleTable::BACnetRead;
         PC_BACnet->setCurrentIndex(inRead ? 0 : 1);
         RuleTableView* table = inRead ? ACG1 : ACG2;
-        table->setCurrentCell(check.row, check.column);
-        table->scrollTo(table->indexOf(check.row, check.column));
-        ctx_.messages->error(check.message);
+        table->setCurrentCell(failure->row, failure->column);
+        table->scrollTo(table->indexOf(failure->row, failure->column));
+        ctx_.messages->error(failure->message);
         return;
     }
     const QString path = ctx_.folders.bacnetMasterAccessFile;

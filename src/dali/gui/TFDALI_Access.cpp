@@ -341,7 +341,7 @@ void TFDALI_Access::Btn_OKClick()
 {
     commitEdits();
     const DaliAccessData data = dataFromGrids(devices_, setAccess_, functions_);
-    if (const auto failure = Controllo_dati(data, ctx_.lang)) {
+    if (const CheckResult failure = checkDaliAccess(data, ctx_.lang)) {
         ctx_.messages->error(failure->message);
         return;
     }

@@ -569,9 +569,8 @@ void TFParGen::BACnetTypeChange()
 void TFParGen::Btn_OKClick()
 {
     const ParGenData data = Get_Data();
-    const ParGenCheckResult check = Controllo_Dati(data, ctx_.lang);
-    if (!check) {
-        ctx_.messages->error(check.message);
+    if (const CheckResult failure = checkParGen(data, ctx_.lang)) {
+        ctx_.messages->error(failure->message);
         return;
     }
     const QString path = ctx_.folders.parGenFile;
