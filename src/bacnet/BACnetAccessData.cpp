@@ -6,12 +6,6 @@ namespace tarvex {
 
 namespace {
 
-const QString kRootName = QStringLiteral("BACnet_Master_Access");
-const QString kReadList = QStringLiteral("BACnet_Read");
-const QString kWriteList = QStringLiteral("BACnet_Write");
-const QString kRowName = QStringLiteral("row");
-const QString kVersionComment = QStringLiteral("SW_VERSION = 1.000");
-
 template <typename Row> QStringList rowCells(const Row& row)
 {
     QStringList cells;
@@ -58,7 +52,7 @@ template <typename Row> void writeList(XmlBuilder& xml, const QString& name, con
         attributes.reserve(Row::kFieldCount);
         for (int i = 0; i < Row::kFieldCount; ++i)
             attributes.append({Row::attributeNames().at(i), row.field(i)});
-        xml.addEmptyElement(list, kRowName, attributes);
+        xml.addEmptyElement(list, kRuleRowElement, attributes);
     }
 }
 
@@ -92,23 +86,23 @@ const std::array<QString BACnetReadRow::*, BACnetReadRow::kFieldCount>& BACnetRe
 const QStringList& BACnetReadRow::attributeNames()
 {
     static const QStringList names = {
-        QStringLiteral("Enable"),
-        QStringLiteral("IP_Address_Slave_ID"),
-        QStringLiteral("Object_Type"),
-        QStringLiteral("Instance"),
-        QStringLiteral("Property"),
-        QStringLiteral("NumByte"),
-        QStringLiteral("Enable_Destination"),
-        QStringLiteral("Destination_Network"),
-        QStringLiteral("Destination_Length"),
-        QStringLiteral("Destination_Address"),
-        QStringLiteral("PollTime"),
-        QStringLiteral("MaxError"),
-        QStringLiteral("Position"),
-        QStringLiteral("StartBit"),
-        QStringLiteral("Swap"),
-        QStringLiteral("ConvertFrom"),
-        QStringLiteral("Mnemonic"),
+        BACnetAttr::Enable,
+        BACnetAttr::IP_Address_Slave_ID,
+        BACnetAttr::Object_Type,
+        BACnetAttr::Instance,
+        BACnetAttr::Property,
+        BACnetAttr::NumByte,
+        BACnetAttr::Enable_Destination,
+        BACnetAttr::Destination_Network,
+        BACnetAttr::Destination_Length,
+        BACnetAttr::Destination_Address,
+        BACnetAttr::PollTime,
+        BACnetAttr::MaxError,
+        BACnetAttr::Position,
+        BACnetAttr::StartBit,
+        BACnetAttr::Swap,
+        BACnetAttr::ConvertFrom,
+        BACnetAttr::Mnemonic,
     };
     return names;
 }
@@ -155,27 +149,27 @@ const std::array<QString BACnetWriteRow::*, BACnetWriteRow::kFieldCount>& BACnet
 const QStringList& BACnetWriteRow::attributeNames()
 {
     static const QStringList names = {
-        QStringLiteral("Enable"),
-        QStringLiteral("IP_Address_Slave_ID"),
-        QStringLiteral("Object_Type"),
-        QStringLiteral("Data_Type"),
-        QStringLiteral("Instance"),
-        QStringLiteral("Property"),
-        QStringLiteral("Priority"),
-        QStringLiteral("NumByte"),
-        QStringLiteral("Enable_Destination"),
-        QStringLiteral("Destination_Network"),
-        QStringLiteral("Destination_Length"),
-        QStringLiteral("Destination_Address"),
-        QStringLiteral("OnChange"),
-        QStringLiteral("OnTimer"),
-        QStringLiteral("PollTime"),
-        QStringLiteral("MaxError"),
-        QStringLiteral("Position"),
-        QStringLiteral("StartBit"),
-        QStringLiteral("Swap"),
-        QStringLiteral("ConvertFrom"),
-        QStringLiteral("Mnemonic"),
+        BACnetAttr::Enable,
+        BACnetAttr::IP_Address_Slave_ID,
+        BACnetAttr::Object_Type,
+        BACnetAttr::Data_Type,
+        BACnetAttr::Instance,
+        BACnetAttr::Property,
+        BACnetAttr::Priority,
+        BACnetAttr::NumByte,
+        BACnetAttr::Enable_Destination,
+        BACnetAttr::Destination_Network,
+        BACnetAttr::Destination_Length,
+        BACnetAttr::Destination_Address,
+        BACnetAttr::OnChange,
+        BACnetAttr::OnTimer,
+        BACnetAttr::PollTime,
+        BACnetAttr::MaxError,
+        BACnetAttr::Position,
+        BACnetAttr::StartBit,
+        BACnetAttr::Swap,
+        BACnetAttr::ConvertFrom,
+        BACnetAttr::Mnemonic,
     };
     return names;
 }
@@ -223,20 +217,20 @@ QString BACnetAccessLoad::problem(const QString& path) const
         return xmlProblem.isEmpty() ? path : xmlProblem;
     QStringList parts;
     if (readListMissing && writeListMissing)
-        parts.append(QStringLiteral("the lists %1 and %2 are missing").arg(kReadList, kWriteList));
+        parts.append(QStringLiteral("the lists %1 and %2 are missing").arg(kBACnetReadList, kBACnetWriteList));
     else if (readListMissing)
-        parts.append(QStringLiteral("the list %1 is missing").arg(kReadList));
+        parts.append(QStringLiteral("the list %1 is missing").arg(kBACnetReadList));
     else if (writeListMissing)
-        parts.append(QStringLiteral("the list %1 is missing").arg(kWriteList));
+        parts.append(QStringLiteral("the list %1 is missing").arg(kBACnetWriteList));
     if (readRowsDropped > 0)
         parts.append(QStringLiteral("%1 rows of %2 beyond row %3 are not shown")
                          .arg(readRowsDropped)
-                         .arg(kReadList)
+                         .arg(kBACnetReadList)
                          .arg(kBACnetMaxRows));
     if (writeRowsDropped > 0)
         parts.append(QStringLiteral("%1 rows of %2 beyond row %3 are not shown")
                          .arg(writeRowsDropped)
-                         .arg(kWriteList)
+                         .arg(kBACnetWriteList)
                          .arg(kBACnetMaxRows));
     return QStringLiteral("%1: %2").arg(path, parts.join(QStringLiteral("; ")));
 }
@@ -253,8 +247,8 @@ BACnetAccessLoad fromXml(const XmlLoad& xml, const QString& path)
         return result;
     }
     const QDomElement root = rootElement(xml.doc);
-    const QDomElement read = childElement(root, kReadList);
-    const QDomElement write = childElement(root, kWriteList);
+    const QDomElement read = childElement(root, kBACnetReadList);
+    const QDomElement write = childElement(root, kBACnetWriteList);
     result.readListMissing = read.isNull();
     result.writeListMissing = write.isNull();
     if (!read.isNull())
@@ -278,9 +272,9 @@ BACnetAccessLoad parseBACnetAccess(const QByteArray& bytes)
 
 QByteArray bacnetAccessBytes(const BACnetAccessData& data, int bacnetType)
 {
-    XmlBuilder xml(kRootName);
-    writeList(xml, kReadList, data.ReadRows, bacnetType);
-    writeList(xml, kWriteList, data.WriteRows, bacnetType);
+    XmlBuilder xml(kBACnetAccessRoot);
+    writeList(xml, kBACnetReadList, data.ReadRows, bacnetType);
+    writeList(xml, kBACnetWriteList, data.WriteRows, bacnetType);
     return xml.toBytes();
 }
 

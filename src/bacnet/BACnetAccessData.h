@@ -3,6 +3,7 @@
 
 #include "common/xml.h"
 
+#include <QLatin1String>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,41 @@ inline constexpr int kBACnetMaxRows = 512;
 
 // The two tables of the file.
 enum class BACnetTable { Read, Write };
+
+// The element names of BACnet_Master_Access.xml: the one spelling of its reader, its writer and
+// the compiler. Each rule is a kRuleRowElement of its list.
+inline const QString kBACnetAccessRoot = QStringLiteral("BACnet_Master_Access");
+inline const QString kBACnetReadList = QStringLiteral("BACnet_Read");
+inline const QString kBACnetWriteList = QStringLiteral("BACnet_Write");
+
+// The attribute names of the rule rows; the field tables of the two row types order them.
+namespace BACnetAttr {
+inline constexpr QLatin1String Enable{"Enable"};
+inline constexpr QLatin1String IP_Address_Slave_ID{"IP_Address_Slave_ID"};
+inline constexpr QLatin1String Object_Type{"Object_Type"};
+inline constexpr QLatin1String Data_Type{"Data_Type"};
+inline constexpr QLatin1String Instance{"Instance"};
+inline constexpr QLatin1String Property{"Property"};
+inline constexpr QLatin1String Priority{"Priority"};
+inline constexpr QLatin1String NumByte{"NumByte"};
+inline constexpr QLatin1String Enable_Destination{"Enable_Destination"};
+inline constexpr QLatin1String Destination_Network{"Destination_Network"};
+inline constexpr QLatin1String Destination_Length{"Destination_Length"};
+inline constexpr QLatin1String Destination_Address{"Destination_Address"};
+inline constexpr QLatin1String OnChange{"OnChange"};
+inline constexpr QLatin1String OnTimer{"OnTimer"};
+inline constexpr QLatin1String PollTime{"PollTime"};
+inline constexpr QLatin1String MaxError{"MaxError"};
+inline constexpr QLatin1String Position{"Position"};
+inline constexpr QLatin1String StartBit{"StartBit"};
+inline constexpr QLatin1String Swap{"Swap"};
+inline constexpr QLatin1String ConvertFrom{"ConvertFrom"};
+inline constexpr QLatin1String Mnemonic{"Mnemonic"};
+} // namespace BACnetAttr
+
+// Each row type has a field table: fields() lists its text fields in file order and
+// attributeNames() the attribute each is stored under, entry for entry; field i is also the
+// table's column i + 1. The reader, the writer and the grids walk these tables.
 
 // Every field is the text as typed or picked. The initial values are those an absent attribute
 // reads as.

@@ -18,6 +18,10 @@ class QXmlStreamWriter;
 
 namespace tarvex {
 
+// The element of one rule in the rule lists of DALI2_Access.xml and BACnet_Master_Access.xml; its
+// data lie in attributes.
+inline const QString kRuleRowElement = QStringLiteral("row");
+
 struct XmlLoad {
     enum class Status { Ok, Missing, Unreadable, Malformed };
     Status status = Status::Missing;

@@ -24,6 +24,38 @@ const QString kAndLogic = QStringLiteral("AND Logic with Value");
 
 } // namespace
 
+const std::array<QString FunctionRule::*, FunctionRule::kFieldCount>& FunctionRule::fields()
+{
+    using F = FunctionRule;
+    static const std::array<QString F::*, kFieldCount> list
+        = {&F::Function, &F::Condition, &F::Value, &F::Channel, &F::Val, &F::Next_Function, &F::Mnemonic};
+    return list;
+}
+
+const std::array<QLatin1String, FunctionRule::kFieldCount>& FunctionRule::attributeNames()
+{
+    namespace A = DaliAttr;
+    static constexpr std::array<QLatin1String, kFieldCount> names
+        = {A::Function, A::Condition, A::Value, A::Channel, A::Val, A::Next_Function, A::Mnemonic};
+    return names;
+}
+
+const std::array<QString SetAccessRule::*, SetAccessRule::kTextFieldCount>& SetAccessRule::textFields()
+{
+    using R = SetAccessRule;
+    static const std::array<QString R::*, kTextFieldCount> list = {&R::DeviceSensor, &R::Type, &R::ChannelNumber,
+        &R::Instance, &R::Command, &R::TimeSend, &R::TimeOut, &R::Function, &R::Position, &R::NumBytes, &R::Mnemonic};
+    return list;
+}
+
+const std::array<QLatin1String, SetAccessRule::kTextFieldCount>& SetAccessRule::textAttributeNames()
+{
+    namespace A = DaliAttr;
+    static constexpr std::array<QLatin1String, kTextFieldCount> names = {A::DeviceSensor, A::Type, A::ChannelNumber,
+        A::Instance, A::Command, A::TimeSend, A::TimeOut, A::Function, A::Position, A::NumBytes, A::Mnemonic};
+    return names;
+}
+
 // A key of characters the file cannot carry is saved empty, so it counts as empty here already:
 // otherwise the file would hold an empty key in mid-list, and the next save would stop there.
 qsizetype storedFunctionCount(const QList<FunctionRule>& functions)

@@ -2,6 +2,7 @@
 // The DALI side of a configuration: the 64 short addresses with their two options, the DALI-2
 // function rules and the set-access (input) rules, and the fixed vocabulary of their fields.
 
+#include <QLatin1String>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,35 @@ struct DaliDeviceDefaults {
 
 using DaliDevices = std::array<DaliDeviceSettings, kDaliDeviceCount>;
 
+// The attribute names of the rows of DALI2_Access.xml: the one spelling of the readers, the writer
+// and the compiler. Function and Mnemonic name a field of both kinds of row; Function is the
+// operation of a function rule and the function reference of a set-access rule.
+namespace DaliAttr {
+inline constexpr QLatin1String Function{"Function"};
+inline constexpr QLatin1String Condition{"Condition"};
+inline constexpr QLatin1String Value{"Value"};
+inline constexpr QLatin1String Channel{"Channel"};
+inline constexpr QLatin1String Val{"Val"};
+inline constexpr QLatin1String Next_Function{"Next_Function"};
+inline constexpr QLatin1String Mnemonic{"Mnemonic"};
+inline constexpr QLatin1String Enable{"Enable"};
+inline constexpr QLatin1String DeviceSensor{"DeviceSensor"};
+inline constexpr QLatin1String Type{"Type"};
+inline constexpr QLatin1String ChannelNumber{"ChannelNumber"};
+inline constexpr QLatin1String Instance{"Instance"};
+inline constexpr QLatin1String Command{"Command"};
+inline constexpr QLatin1String TimeSend{"TimeSend"};
+inline constexpr QLatin1String TimeOut{"TimeOut"};
+inline constexpr QLatin1String Position{"Position"};
+inline constexpr QLatin1String NumBytes{"NumBytes"};
+// Read by the compiler only; the DALI Access window never writes it.
+inline constexpr QLatin1String Event{"Event"};
+} // namespace DaliAttr
+
+// The field tables below give each row kind's text fields in file order with their attribute
+// names: entry i of fields() is stored under entry i of attributeNames(), and the readers, the
+// writer and the grids walk them instead of naming each field again.
+
 // Every field holds the text as entered; only the checks and the compiler read numbers from it.
 struct FunctionRule {
     QString Function;
@@ -47,6 +77,13 @@ struct FunctionRule {
     QString Val;
     QString Next_Function;
     QString Mnemonic;
+
+    static constexpr int kFieldCount = 7;
+    // Fields in file order; field i is the Functions table's column i + 1.
+    static const std::array<QString FunctionRule::*, kFieldCount>& fields();
+    static const std::array<QLatin1String, kFieldCount>& attributeNames();
+    QString& field(int i) { return this->*fields()[std::size_t(i)]; }
+    const QString& field(int i) const { return this->*fields()[std::size_t(i)]; }
 
     bool operator==(const FunctionRule&) const = default;
 };
@@ -64,6 +101,14 @@ struct SetAccessRule {
     QString Position;
     QString NumBytes;
     QString Mnemonic;
+
+    // Enable (attribute DaliAttr::Enable, written "Y" / "N") comes first in the file; the text
+    // fields follow in file order, text field i being the Set Access table's column i + 2.
+    static constexpr int kTextFieldCount = 11;
+    static const std::array<QString SetAccessRule::*, kTextFieldCount>& textFields();
+    static const std::array<QLatin1String, kTextFieldCount>& textAttributeNames();
+    QString& textField(int i) { return this->*textFields()[std::size_t(i)]; }
+    const QString& textField(int i) const { return this->*textFields()[std::size_t(i)]; }
 
     bool operator==(const SetAccessRule&) const = default;
 };

@@ -4,24 +4,10 @@ namespace tarvex {
 
 namespace {
 
-const QString kRow = QStringLiteral("row");
 const QString kYes = QStringLiteral("Y");
 const QString kNo = QStringLiteral("N");
 const QString kOne = QStringLiteral("1");
 const QString kZero = QStringLiteral("0");
-
-QString deviceKey(int n)
-{
-    return QStringLiteral("DALI_ID_DEVICE_%1").arg(n);
-}
-QString minMaxKey(int n)
-{
-    return deviceKey(n) + QStringLiteral("_MIN_MAN_VALUE");
-}
-QString recallKey(int n)
-{
-    return deviceKey(n) + QStringLiteral("_RECALL_LEVEL");
-}
 
 // The text of a child that exists; an element with element children reads as empty text (it
 // exists, so the default does not apply, and it matches none of the values looked for).
@@ -78,31 +64,17 @@ QString attr(const QDomElement& row, const QString& name)
 FunctionRule readFunction(const QDomElement& row)
 {
     FunctionRule f;
-    f.Function = attr(row, QStringLiteral("Function"));
-    f.Condition = attr(row, QStringLiteral("Condition"));
-    f.Value = attr(row, QStringLiteral("Value"));
-    f.Channel = attr(row, QStringLiteral("Channel"));
-    f.Val = attr(row, QStringLiteral("Val"));
-    f.Next_Function = attr(row, QStringLiteral("Next_Function"));
-    f.Mnemonic = attr(row, QStringLiteral("Mnemonic"));
+    for (int i = 0; i < FunctionRule::kFieldCount; ++i)
+        f.field(i) = attr(row, FunctionRule::attributeNames()[std::size_t(i)]);
     return f;
 }
 
 SetAccessRule readSetAccess(const QDomElement& row)
 {
     SetAccessRule r;
-    r.Enable = attributeValue(row, QStringLiteral("Enable")).value_or(kYes) != kNo;
-    r.DeviceSensor = attr(row, QStringLiteral("DeviceSensor"));
-    r.Type = attr(row, QStringLiteral("Type"));
-    r.ChannelNumber = attr(row, QStringLiteral("ChannelNumber"));
-    r.Instance = attr(row, QStringLiteral("Instance"));
-    r.Command = attr(row, QStringLiteral("Command"));
-    r.TimeSend = attr(row, QStringLiteral("TimeSend"));
-    r.TimeOut = attr(row, QStringLiteral("TimeOut"));
-    r.Function = attr(row, QStringLiteral("Function"));
-    r.Position = attr(row, QStringLiteral("Position"));
-    r.NumBytes = attr(row, QStringLiteral("NumBytes"));
-    r.Mnemonic = attr(row, QStringLiteral("Mnemonic"));
+    r.Enable = attributeValue(row, DaliAttr::Enable).value_or(kYes) != kNo;
+    for (int i = 0; i < SetAccessRule::kTextFieldCount; ++i)
+        r.textField(i) = attr(row, SetAccessRule::textAttributeNames()[std::size_t(i)]);
     return r;
 }
 
@@ -111,7 +83,8 @@ template <typename Rule, typename Reader>
 int readRows(const QDomElement& list, int limit, QList<Rule>& out, Reader read)
 {
     int count = 0;
-    for (QDomElement row = list.firstChildElement(kRow); !row.isNull(); row = row.nextSiblingElement(kRow)) {
+    for (QDomElement row = list.firstChildElement(kRuleRowElement); !row.isNull();
+         row = row.nextSiblingElement(kRuleRowElement)) {
         if (count < limit)
             out.append(read(row));
         ++count;
@@ -130,6 +103,26 @@ template <typename Result> bool loadInto(Result& result, const QString& path, Xm
 
 } // namespace
 
+QString daliDeviceKey(int n)
+{
+    return QStringLiteral("DALI_ID_DEVICE_%1").arg(n);
+}
+
+QString daliMinMaxKey(int n)
+{
+    return daliDeviceKey(n) + QStringLiteral("_MIN_MAN_VALUE");
+}
+
+QString daliRecallKey(int n)
+{
+    return daliDeviceKey(n) + QStringLiteral("_RECALL_LEVEL");
+}
+
+QString daliDimmingModeKey(int n)
+{
+    return daliDeviceKey(n) + QStringLiteral("_DIMMING_MODE");
+}
+
 DaliDevicesRead Load_DALI_Access(const QString& path, const DaliDeviceDefaults& defaults)
 {
     DaliDevicesRead result;
@@ -145,10 +138,10 @@ DaliDevicesRead Load_DALI_Access(const QString& path, const DaliDeviceDefaults& 
     const QDomElement root = rootElement(load.doc);
     for (int n = 0; n < kDaliDeviceCount; ++n) {
         DaliDeviceSettings& d = result.devices[n];
-        d.Enable = existingText(root, deviceKey(n)) == kOne;
-        if (const auto minMax = existingText(root, minMaxKey(n)))
+        d.Enable = existingText(root, daliDeviceKey(n)) == kOne;
+        if (const auto minMax = existingText(root, daliMinMaxKey(n)))
             d.MinMax_Value = *minMax == kOne;
-        if (const auto recall = existingText(root, recallKey(n)))
+        if (const auto recall = existingText(root, daliRecallKey(n)))
             d.ReCall_Level = Check_ReCall_Level(*recall);
     }
     return result;
@@ -160,9 +153,9 @@ SaveResult Save_DALI_Access(const QString& path, const DaliDevices& devices)
     const auto root = builder.root();
     for (int n = 0; n < kDaliDeviceCount; ++n) {
         const DaliDeviceSettings& d = devices[n];
-        builder.addTextElement(root, deviceKey(n), d.Enable ? kOne : kZero);
-        builder.addTextElement(root, minMaxKey(n), d.MinMax_Value ? kOne : kZero);
-        builder.addTextElement(root, recallKey(n), d.ReCall_Level);
+        builder.addTextElement(root, daliDeviceKey(n), d.Enable ? kOne : kZero);
+        builder.addTextElement(root, daliMinMaxKey(n), d.MinMax_Value ? kOne : kZero);
+        builder.addTextElement(root, daliRecallKey(n), d.ReCall_Level);
     }
     return saveXml(path, builder);
 }
@@ -203,24 +196,20 @@ SaveResult Save_DALI2_Access(
     const qsizetype functionCount = storedFunctionCount(functions);
     for (qsizetype i = 0; i < functionCount; ++i) {
         const FunctionRule& f = functions.at(i);
-        xml.addEmptyElement(functionList, kRow,
-            {{QStringLiteral("Function"), f.Function}, {QStringLiteral("Condition"), f.Condition},
-                {QStringLiteral("Value"), f.Value}, {QStringLiteral("Channel"), f.Channel},
-                {QStringLiteral("Val"), f.Val}, {QStringLiteral("Next_Function"), f.Next_Function},
-                {QStringLiteral("Mnemonic"), f.Mnemonic}});
+        XmlBuilder::Attributes attributes;
+        for (int a = 0; a < FunctionRule::kFieldCount; ++a)
+            attributes.append({FunctionRule::attributeNames()[std::size_t(a)], f.field(a)});
+        xml.addEmptyElement(functionList, kRuleRowElement, attributes);
     }
 
     const auto ruleList = xml.addElement(xml.root(), kDali2SetAccessList);
     const qsizetype ruleCount = storedSetAccessCount(rules);
     for (qsizetype i = 0; i < ruleCount; ++i) {
         const SetAccessRule& r = rules.at(i);
-        xml.addEmptyElement(ruleList, kRow,
-            {{QStringLiteral("Enable"), r.Enable ? kYes : kNo}, {QStringLiteral("DeviceSensor"), r.DeviceSensor},
-                {QStringLiteral("Type"), r.Type}, {QStringLiteral("ChannelNumber"), r.ChannelNumber},
-                {QStringLiteral("Instance"), r.Instance}, {QStringLiteral("Command"), r.Command},
-                {QStringLiteral("TimeSend"), r.TimeSend}, {QStringLiteral("TimeOut"), r.TimeOut},
-                {QStringLiteral("Function"), r.Function}, {QStringLiteral("Position"), r.Position},
-                {QStringLiteral("NumBytes"), r.NumBytes}, {QStringLiteral("Mnemonic"), r.Mnemonic}});
+        XmlBuilder::Attributes attributes{{DaliAttr::Enable, r.Enable ? kYes : kNo}};
+        for (int a = 0; a < SetAccessRule::kTextFieldCount; ++a)
+            attributes.append({SetAccessRule::textAttributeNames()[std::size_t(a)], r.textField(a)});
+        xml.addEmptyElement(ruleList, kRuleRowElement, attributes);
     }
     return saveXml(path, xml);
 }
@@ -236,10 +225,11 @@ Dali2PositionsRead Read_DALI2_Enabled_Positions(const QString& path)
         result.error = lists.error;
         return result;
     }
-    for (QDomElement row = lists.setAccess.firstChildElement(kRow); !row.isNull(); row = row.nextSiblingElement(kRow)) {
-        if (attributeValue(row, QStringLiteral("Enable")).value_or(kYes) != kYes)
+    for (QDomElement row = lists.setAccess.firstChildElement(kRuleRowElement); !row.isNull();
+         row = row.nextSiblingElement(kRuleRowElement)) {
+        if (attributeValue(row, DaliAttr::Enable).value_or(kYes) != kYes)
             continue;
-        if (const auto position = attributeValue(row, QStringLiteral("Position")))
+        if (const auto position = attributeValue(row, DaliAttr::Position))
             result.positions.append(*position);
     }
     return result;

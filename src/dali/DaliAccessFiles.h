@@ -15,6 +15,16 @@ inline const QString kDali2AccessRoot = QStringLiteral("DALI2_Access");
 inline const QString kDali2FunctionsList = QStringLiteral("DALI2_Functions_Rules");
 inline const QString kDali2SetAccessList = QStringLiteral("DALI2_SetAccess_Rules");
 
+// The element names of DALI_Access.xml for short address n (0 to 63): the one spelling of the
+// reader, the writer and the compiler.
+QString daliDeviceKey(int n); // DALI_ID_DEVICE_<n>: "1" when the address is in use
+QString daliMinMaxKey(int n); // DALI_ID_DEVICE_<n>_MIN_MAN_VALUE ("MAN", as every file has it)
+QString daliRecallKey(int n); // DALI_ID_DEVICE_<n>_RECALL_LEVEL
+// DALI_ID_DEVICE_<n>_DIMMING_MODE: read by the compiler only ("Start Break" for start-break
+// dimming); the window never writes it.
+QString daliDimmingModeKey(int n);
+inline const QString kStartBreakDimming = QStringLiteral("Start Break");
+
 struct DaliDevicesRead {
     DaliDevices devices{}; // what could be read; defaults elsewhere
     XmlLoad::Status status = XmlLoad::Status::Missing;

@@ -2,8 +2,6 @@
 
 #include "lang/LanguageTable.h"
 
-#include <array>
-
 namespace tarvex {
 
 namespace {
@@ -16,18 +14,10 @@ QStringList textsOf(const LanguageTable& lang, std::initializer_list<int> indexe
     return list;
 }
 
-// The fields of a rule in column order 2..12 (Enable, column 1, is a check box).
-std::array<QString*, 11> ruleTexts(SetAccessRule& r)
-{
-    return {&r.DeviceSensor, &r.Type, &r.ChannelNumber, &r.Instance, &r.Command, &r.TimeSend, &r.TimeOut, &r.Function,
-        &r.Position, &r.NumBytes, &r.Mnemonic};
-}
-
-// The fields of a function in column order 1..7.
-std::array<QString*, 7> functionTexts(FunctionRule& f)
-{
-    return {&f.Function, &f.Condition, &f.Value, &f.Channel, &f.Val, &f.Next_Function, &f.Mnemonic};
-}
+// Text field i of a rule is column RuleCol::DeviceSensor + i (Enable, column 1, is a check box);
+// field i of a function is column FunCol::Function + i.
+static_assert(RuleCol::DeviceSensor + SetAccessRule::kTextFieldCount == RuleCol::Count);
+static_assert(FunCol::Function + FunctionRule::kFieldCount == FunCol::Count);
 
 } // namespace
 
@@ -133,11 +123,10 @@ void fillSetAccessGrid(Grid& setAccess, const QList<SetAccessRule>& rules)
         setAccess.setChecked(r, RuleCol::Enable, true);
     }
     for (int i = 0; i < rules.size() && i + 1 < setAccess.rowCount(); ++i) {
-        SetAccessRule rule = rules.at(i);
+        const SetAccessRule& rule = rules.at(i);
         setAccess.setChecked(i + 1, RuleCol::Enable, rule.Enable);
-        int c = RuleCol::DeviceSensor;
-        for (const QString* text : ruleTexts(rule))
-            setAccess.setText(i + 1, c++, *text);
+        for (int f = 0; f < SetAccessRule::kTextFieldCount; ++f)
+            setAccess.setText(i + 1, RuleCol::DeviceSensor + f, rule.textField(f));
     }
 }
 
@@ -148,10 +137,8 @@ void fillFunctionGrid(Grid& functions, const QList<FunctionRule>& rules)
     for (int r = 1; r < functions.rowCount(); ++r)
         functions.clearRow(r);
     for (int i = 0; i < rules.size() && i + 1 < functions.rowCount(); ++i) {
-        FunctionRule rule = rules.at(i);
-        int c = FunCol::Function;
-        for (const QString* text : functionTexts(rule))
-            functions.setText(i + 1, c++, *text);
+        for (int f = 0; f < FunctionRule::kFieldCount; ++f)
+            functions.setText(i + 1, FunCol::Function + f, rules.at(i).field(f));
     }
 }
 
@@ -173,9 +160,8 @@ QList<SetAccessRule> rulesFromGrid(const Grid& setAccess)
     for (int r = 1; r < setAccess.rowCount(); ++r) {
         SetAccessRule rule;
         rule.Enable = setAccess.isChecked(r, RuleCol::Enable);
-        int c = RuleCol::DeviceSensor;
-        for (QString* text : ruleTexts(rule))
-            *text = setAccess.text(r, c++);
+        for (int f = 0; f < SetAccessRule::kTextFieldCount; ++f)
+            rule.textField(f) = setAccess.text(r, RuleCol::DeviceSensor + f);
         rules.append(rule);
     }
     return rules;
@@ -186,9 +172,8 @@ QList<FunctionRule> functionsFromGrid(const Grid& functions)
     QList<FunctionRule> rules;
     for (int r = 1; r < functions.rowCount(); ++r) {
         FunctionRule rule;
-        int c = FunCol::Function;
-        for (QString* text : functionTexts(rule))
-            *text = functions.text(r, c++);
+        for (int f = 0; f < FunctionRule::kFieldCount; ++f)
+            rule.field(f) = functions.text(r, FunCol::Function + f);
         rules.append(rule);
     }
     return rules;

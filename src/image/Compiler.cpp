@@ -1,9 +1,12 @@
 #include "image/Compiler.h"
 
+#include "bacnet/BACnetAccessData.h"
 #include "common/ip.h"
 #include "common/text.h"
 #include "common/xml.h"
+#include "dali/DaliAccessFiles.h"
 #include "image/ImageTables.h"
+#include "pargen/ParGenData.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,67 +97,64 @@ bool isFlag(const QString& text)
 
 int readParGen(const QDomElement& root, GeneralParameters& g)
 {
-    const qint32 type = keyInt(root, QStringLiteral("BACnet_Type"), 0, 0);
+    namespace Key = ParGenKey;
+    const qint32 type = keyInt(root, Key::BACnet_Type, 0, 0);
     if (type == 0)
-        g.typeFlagsA |= 0x04;
+        g.typeFlagsA |= kTypeFlagBACnetIp;
     else if (type == 1)
-        g.typeFlagsB |= 0x20;
+        g.typeFlagsB |= kTypeFlagMstp;
     else if (type == 2)
-        g.typeFlagsB |= 0x02;
+        g.typeFlagsB |= kTypeFlagType2;
 
     struct AddressKeys {
-        const char* prefix;
+        const std::array<QLatin1String, 4>& keys;
         std::array<qint32, 4> fallback;
         std::array<qint32, 4> missing;
         std::array<quint8, 4>* field;
     };
     const AddressKeys addresses[] = {
-        {"BACnet_IP", {192, 168, 0, 5}, {192, 168, 0, 5}, &g.ipAddress},
-        {"BACnet_SM", {255, 255, 255, 255}, {255, 255, 255, 0}, &g.subnetMask},
-        {"BACnet_GAT", {192, 168, 0, 1}, {192, 168, 0, 1}, &g.gateway},
+        {Key::ipAddress, {192, 168, 0, 5}, {192, 168, 0, 5}, &g.ipAddress},
+        {Key::subnetMask, {255, 255, 255, 255}, {255, 255, 255, 0}, &g.subnetMask},
+        {Key::gateway, {192, 168, 0, 1}, {192, 168, 0, 1}, &g.gateway},
     };
     for (const AddressKeys& a : addresses) {
-        for (int i = 0; i < 4; ++i) {
-            const QString key = QLatin1String(a.prefix) + QString::number(i + 1);
-            (*a.field)[std::size_t(i)]
-                = quint8(keyInt(root, key, a.fallback[std::size_t(i)], a.missing[std::size_t(i)]));
-        }
+        for (std::size_t i = 0; i < 4; ++i)
+            (*a.field)[i] = quint8(keyInt(root, a.keys[i], a.fallback[i], a.missing[i]));
     }
-    const auto gatewayOn = childText(root, QStringLiteral("BACnet_EN_GAT"));
+    const auto gatewayOn = childText(root, Key::BACnet_EN_GAT);
     if (!gatewayOn || *gatewayOn == QLatin1String("0"))
         g.gateway = {255, 255, 255, 255};
 
-    g.bacnetIpPort = quint16(keyInt(root, QStringLiteral("BACnet_PORT"), 47808, 47808));
+    g.bacnetIpPort = quint16(keyInt(root, Key::BACnet_PORT, 47808, 47808));
 
     QString name = QStringLiteral("devicename1");
-    if (const auto text
-        = childText(root, type == 0 ? QStringLiteral("BACnet_NAME_STA") : QStringLiteral("BACnet_Ser_NAME_STA")))
+    if (const auto text = childText(root, type == 0 ? Key::BACnet_NAME_STA : Key::BACnet_Ser_NAME_STA))
         name = *text;
     g.deviceName = {};
     for (qsizetype i = 0; i < std::min<qsizetype>(15, name.size()); ++i)
         g.deviceName[std::size_t(i)] = quint8(name.at(i).unicode() & 0xFF);
 
     if (type == 0)
-        g.deviceInstance = quint32(keyInt(root, QStringLiteral("BACnet_DEV_IDE"), 0, 0));
+        g.deviceInstance = quint32(keyInt(root, Key::BACnet_DEV_IDE, 0, 0));
 
     static constexpr quint32 kBaudRates[] = {9600, 19200, 38400, 57600, 76800, 115200};
-    const qint32 baudIndex = keyInt(root, QStringLiteral("BACnet_Ser_Baudrate"), 0, 0);
+    const qint32 baudIndex = keyInt(root, Key::BACnet_Ser_Baudrate, 0, 0);
     g.mstpBaudRate = baudIndex >= 0 && baudIndex < 6 ? kBaudRates[baudIndex] : 9600;
 
-    g.mstpParity = quint8(keyInt(root, QStringLiteral("BACnet_Ser_Parity"), 0, 0));
+    g.mstpParity = quint8(keyInt(root, Key::BACnet_Ser_Parity, 0, 0));
 
     if (type != 0) {
-        g.mstpMacAddress = quint8(keyInt(root, QStringLiteral("BACnet_Ser_ID"), 0, 0));
-        g.deviceInstance = quint32(keyInt(root, QStringLiteral("BACnet_Ser_DEV_IDE"), 0, 0));
+        g.mstpMacAddress = quint8(keyInt(root, Key::BACnet_Ser_ID, 0, 0));
+        g.deviceInstance = quint32(keyInt(root, Key::BACnet_Ser_DEV_IDE, 0, 0));
     }
-    g.mstpMaxMaster = quint8(keyInt(root, QStringLiteral("BACnet_Ser_Max_Master"), 1, 1));
-    g.mstpMaxInfoFrames = quint8(keyInt(root, QStringLiteral("BACnet_Ser_Max_Info_Frames"), 1, 1));
-    g.daliConsolePort = quint16(keyInt(root, QStringLiteral("DALI_CONSOLE_PORT"), 10001, 10001));
+    g.mstpMaxMaster = quint8(keyInt(root, Key::BACnet_Ser_Max_Master, 1, 1));
+    g.mstpMaxInfoFrames = quint8(keyInt(root, Key::BACnet_Ser_Max_Info_Frames, 1, 1));
+    g.daliConsolePort = quint16(keyInt(root, Key::DALI_CONSOLE_PORT, 10001, 10001));
 
-    if (childText(root, QStringLiteral("DALI_DISABLE_SCAN")) == QLatin1String("1"))
-        g.daliFlags |= 0x10000;
-    if (childText(root, QStringLiteral("DALI_ENABLE_DALI_2")) == QLatin1String("1"))
-        g.daliFlags |= 0x20000;
+    if (childText(root, Key::DALI_DISABLE_SCAN) == QLatin1String("1"))
+        g.daliFlags |= kDaliScanDisabled;
+    if (childText(root, Key::DALI_ENABLE_DALI_2) == QLatin1String("1"))
+        g.daliFlags |= kDali2Enabled;
     return type;
 }
 
@@ -163,18 +163,17 @@ int readParGen(const QDomElement& root, GeneralParameters& g)
 void readDevices(const QDomElement& root, DaliDeviceTable& table)
 {
     for (int n = 0; n < kShortAddressCount; ++n) {
-        const QString base = QStringLiteral("DALI_ID_DEVICE_") + QString::number(n);
         quint16 word = 0;
-        if (childText(root, base) == QLatin1String("1"))
+        if (childText(root, daliDeviceKey(n)) == QLatin1String("1"))
             word |= kDeviceInUse;
-        if (childText(root, base + QLatin1String("_DIMMING_MODE")) == QLatin1String("Start Break"))
+        if (childText(root, daliDimmingModeKey(n)) == kStartBreakDimming)
             word |= kDeviceStartBreak;
-        if (childText(root, base + QLatin1String("_MIN_MAN_VALUE")) == QLatin1String("1"))
+        if (childText(root, daliMinMaxKey(n)) == QLatin1String("1"))
             word |= kDeviceMinMax;
-        const auto recall = childText(root, base + QLatin1String("_RECALL_LEVEL"));
-        if (recall == QLatin1String("Recall Min-Max Level for Switch"))
+        const auto recall = childText(root, daliRecallKey(n));
+        if (recall == kRecallMinMax)
             word |= kDeviceRecallMinMax;
-        else if (recall == QLatin1String("Recall Old Value Level for Switch"))
+        else if (recall == kRecallOldValue)
             word |= kDeviceRecallOldValue;
         table.words[std::size_t(n)] = word;
     }
@@ -189,30 +188,30 @@ std::optional<QString> readInputRules(const QString& path, const QDomElement& li
     int row = 0;
     for (QDomElement e = list.firstChildElement(); !e.isNull() && count < kInputRuleCount; e = e.nextSiblingElement()) {
         ++row;
-        if (attributeValue(e, QStringLiteral("Enable")) != QLatin1String("Y"))
+        if (attributeValue(e, DaliAttr::Enable) != QLatin1String("Y"))
             continue;
         DaliInputRuleRecord r;
-        r.deviceSensor = quint32(deviceSensorCode(attrText(e, QStringLiteral("DeviceSensor"))));
-        r.typeCode = quint32(typeCode(int(r.deviceSensor), attrText(e, QStringLiteral("Type"))));
-        r.channel = quint8(attrInt(e, QStringLiteral("ChannelNumber"), 0, 0));
-        r.instance = quint8(attrInt(e, QStringLiteral("Instance"), 0, 0));
-        r.eventCode = quint32(eventCode(attrText(e, QStringLiteral("Event"))));
-        r.timeSend = quint32(attrInt(e, QStringLiteral("TimeSend"), 0, 0));
-        r.timeOut = quint32(attrInt(e, QStringLiteral("TimeOut"), 0, 0));
-        const qint32 position = attrInt(e, QStringLiteral("Position"), -1, 0);
+        r.deviceSensor = quint32(deviceSensorCode(attrText(e, DaliAttr::DeviceSensor)));
+        r.typeCode = quint32(typeCode(int(r.deviceSensor), attrText(e, DaliAttr::Type)));
+        r.channel = quint8(attrInt(e, DaliAttr::ChannelNumber, 0, 0));
+        r.instance = quint8(attrInt(e, DaliAttr::Instance, 0, 0));
+        r.eventCode = quint32(eventCode(attrText(e, DaliAttr::Event)));
+        r.timeSend = quint32(attrInt(e, DaliAttr::TimeSend, 0, 0));
+        r.timeOut = quint32(attrInt(e, DaliAttr::TimeOut, 0, 0));
+        const qint32 position = attrInt(e, DaliAttr::Position, -1, 0);
         if (position >= 0) {
             r.position = quint16(position);
             highest = std::max(highest, qint64(position) + 1);
         }
         if (r.deviceSensor == 1) {
-            const auto numBytes = attributeValue(e, QStringLiteral("NumBytes"));
+            const auto numBytes = attributeValue(e, DaliAttr::NumBytes);
             if (!numBytes)
                 return fault(
                     path, QStringLiteral("set-access rule %1 is a sensor rule without a NumBytes attribute.").arg(row));
             r.twoBytes = intOr(*numBytes, 0) == 2 ? 1 : 0;
         }
-        r.command = quint8(attrInt(e, QStringLiteral("Command"), 0, 0));
-        const auto function = attributeValue(e, QStringLiteral("Function"));
+        r.command = quint8(attrInt(e, DaliAttr::Command, 0, 0));
+        const auto function = attributeValue(e, DaliAttr::Function);
         if (!function)
             return fault(path, QStringLiteral("set-access rule %1 is enabled but has no Function attribute.").arg(row));
         const qsizetype blank = function->indexOf(QLatin1Char(' '));
@@ -229,12 +228,12 @@ int readFunctions(const QDomElement& list, WorkingTables& t, QChar decimalSepara
     int k = 0; // record 0 stays empty
     for (QDomElement e = list.firstChildElement(); !e.isNull() && k + 1 < kFunctionCount; e = e.nextSiblingElement()) {
         DaliFunctionRecord& r = t.functions[std::size_t(++k)];
-        r.operation = quint8(operationCode(attrText(e, QStringLiteral("Function"))));
-        r.condition = quint8(conditionCode(attrText(e, QStringLiteral("Condition"))));
-        r.value = functionValue(attrText(e, QStringLiteral("Value")), decimalSeparator);
-        r.channel = channelCode(attrText(e, QStringLiteral("Channel")));
-        r.brightness = quint8(attrInt(e, QStringLiteral("Val"), 0, 0));
-        r.nextFunction = quint8(attrInt(e, QStringLiteral("Next_Function"), 0, 0));
+        r.operation = quint8(operationCode(attrText(e, DaliAttr::Function)));
+        r.condition = quint8(conditionCode(attrText(e, DaliAttr::Condition)));
+        r.value = functionValue(attrText(e, DaliAttr::Value), decimalSeparator);
+        r.channel = channelCode(attrText(e, DaliAttr::Channel));
+        r.brightness = quint8(attrInt(e, DaliAttr::Val, 0, 0));
+        r.nextFunction = quint8(attrInt(e, DaliAttr::Next_Function, 0, 0));
     }
     return k;
 }
@@ -269,8 +268,8 @@ void compileSlaveAddress(const QString& text, int bacnetType, BACnetRuleRecord& 
 
 void compileDestination(const QDomElement& e, BACnetRuleRecord& r)
 {
-    const QString length = trimUpper(attrText(e, QStringLiteral("Destination_Length")));
-    const QString address = attrText(e, QStringLiteral("Destination_Address"));
+    const QString length = trimUpper(attrText(e, BACnetAttr::Destination_Length));
+    const QString address = attrText(e, BACnetAttr::Destination_Address);
     const qsizetype m = length.indexOf(QLatin1Char('M'));
     if (m >= 0) {
         r.destinationLength = quint8(intOr(trimBlanks(length.mid(m + 1)), 1));
@@ -307,32 +306,32 @@ void compileDestination(const QDomElement& e, BACnetRuleRecord& r)
 
 void compileBACnetRule(const QDomElement& e, bool write, int bacnetType, BACnetRuleRecord& r)
 {
-    compileSlaveAddress(attrText(e, QStringLiteral("IP_Address_Slave_ID")), bacnetType, r);
-    r.service = write ? 15 : 12;
+    compileSlaveAddress(attrText(e, BACnetAttr::IP_Address_Slave_ID), bacnetType, r);
+    r.service = write ? bacnetRule::kWriteProperty : bacnetRule::kReadProperty;
     if (write) {
-        r.dataTypeTag = dataTypeTag(attrText(e, QStringLiteral("Data_Type")));
-        r.priority = quint8(attrInt(e, QStringLiteral("Priority"), 0, 0));
+        r.dataTypeTag = dataTypeTag(attrText(e, BACnetAttr::Data_Type));
+        r.priority = quint8(attrInt(e, BACnetAttr::Priority, 0, 0));
     }
-    r.numBytes = quint8(attrInt(e, QStringLiteral("NumByte"), 0, 0));
+    r.numBytes = quint8(attrInt(e, BACnetAttr::NumByte, 0, 0));
     if (bacnetType == 0)
-        r.flags = 0x02;
+        r.flags = bacnetRule::kFlagIp;
     else if (bacnetType == 1)
-        r.flags = 0x04;
+        r.flags = bacnetRule::kFlagMstp;
     else if (bacnetType == 2)
-        r.flags = 0x08;
-    if (write && isFlag(attrText(e, QStringLiteral("OnChange"))))
-        r.flags |= 0x10;
-    r.property = quint16(propertyCode(attrText(e, QStringLiteral("Property"))));
-    r.objectType = quint16(objectTypeCode(attrText(e, QStringLiteral("Object_Type"))));
-    r.maxError = quint16(attrInt(e, QStringLiteral("MaxError"), 0, 0));
-    r.position = positionCode(attrText(e, QStringLiteral("Position")));
+        r.flags = bacnetRule::kFlagType2;
+    if (write && isFlag(attrText(e, BACnetAttr::OnChange)))
+        r.flags |= bacnetRule::kFlagOnChange;
+    r.property = quint16(propertyCode(attrText(e, BACnetAttr::Property)));
+    r.objectType = quint16(objectTypeCode(attrText(e, BACnetAttr::Object_Type)));
+    r.maxError = quint16(attrInt(e, BACnetAttr::MaxError, 0, 0));
+    r.position = positionCode(attrText(e, BACnetAttr::Position));
     if (!write)
-        r.period = quint32(attrInt(e, QStringLiteral("PollTime"), 1000, 1000));
-    else if (isFlag(attrText(e, QStringLiteral("OnTimer"))))
-        r.period = quint32(attrInt(e, QStringLiteral("PollTime"), 1000, 0));
-    r.instance = quint32(attrInt(e, QStringLiteral("Instance"), 0, 0));
-    r.destinationFlags = isFlag(attrText(e, QStringLiteral("Enable_Destination"))) ? 0x02 : 0;
-    r.destinationNetwork = quint16(attrInt(e, QStringLiteral("Destination_Network"), 1, 1));
+        r.period = quint32(attrInt(e, BACnetAttr::PollTime, 1000, 1000));
+    else if (isFlag(attrText(e, BACnetAttr::OnTimer)))
+        r.period = quint32(attrInt(e, BACnetAttr::PollTime, 1000, 0));
+    r.instance = quint32(attrInt(e, BACnetAttr::Instance, 0, 0));
+    r.destinationFlags = isFlag(attrText(e, BACnetAttr::Enable_Destination)) ? bacnetRule::kRouted : 0;
+    r.destinationNetwork = quint16(attrInt(e, BACnetAttr::Destination_Network, 1, 1));
     compileDestination(e, r);
 }
 
@@ -343,7 +342,7 @@ int readBACnetRules(const QDomElement& readList, const QDomElement& writeList, i
         const QDomElement& list = write ? writeList : readList;
         for (QDomElement e = list.firstChildElement(); !e.isNull() && index < kBACnetRuleCount;
              e = e.nextSiblingElement()) {
-            const auto enable = attributeValue(e, QStringLiteral("Enable"));
+            const auto enable = attributeValue(e, BACnetAttr::Enable);
             if (enable && trimUpper(*enable) == QLatin1String("N"))
                 continue;
             compileBACnetRule(e, write, bacnetType, t.bacnetRules[std::size_t(index++)]);
@@ -394,16 +393,16 @@ CompileResult CompileConfiguration(const ConfigurationFiles& files, QChar decima
     if (const auto error = load(files.dali2Access, dali2))
         return failed(*error);
     if (dali2.present) {
-        const QDomElement root = topLevelElement(dali2.doc, QStringLiteral("DALI2_Access"));
+        const QDomElement root = topLevelElement(dali2.doc, kDali2AccessRoot);
         if (root.isNull())
-            return failed(fault(files.dali2Access, QStringLiteral("the element DALI2_Access is missing.")));
-        const QDomElement setAccess = childElement(root, QStringLiteral("DALI2_SetAccess_Rules"));
-        const QDomElement functions = childElement(root, QStringLiteral("DALI2_Functions_Rules"));
+            return failed(fault(files.dali2Access, QStringLiteral("the element %1 is missing.").arg(kDali2AccessRoot)));
+        const QDomElement setAccess = childElement(root, kDali2SetAccessList);
+        const QDomElement functions = childElement(root, kDali2FunctionsList);
         for (const auto& [list, name] :
-            {std::pair{setAccess, "DALI2_SetAccess_Rules"}, std::pair{functions, "DALI2_Functions_Rules"}}) {
+            {std::pair{setAccess, kDali2SetAccessList}, std::pair{functions, kDali2FunctionsList}}) {
             if (list.isNull())
-                return failed(fault(files.dali2Access,
-                    QStringLiteral("the list %1 is missing from DALI2_Access.").arg(QLatin1String(name))));
+                return failed(fault(
+                    files.dali2Access, QStringLiteral("the list %1 is missing from %2.").arg(name, kDali2AccessRoot)));
         }
         if (const auto error = readInputRules(files.dali2Access, setAccess, *tables, result.inputRules))
             return failed(*error);
@@ -417,12 +416,12 @@ CompileResult CompileConfiguration(const ConfigurationFiles& files, QChar decima
         return failed(*error);
     if (bacnet.present) {
         const QDomElement root = rootElement(bacnet.doc);
-        const QDomElement readList = childElement(root, QStringLiteral("BACnet_Read"));
-        const QDomElement writeList = childElement(root, QStringLiteral("BACnet_Write"));
-        for (const auto& [list, name] : {std::pair{readList, "BACnet_Read"}, std::pair{writeList, "BACnet_Write"}}) {
+        const QDomElement readList = childElement(root, kBACnetReadList);
+        const QDomElement writeList = childElement(root, kBACnetWriteList);
+        for (const auto& [list, name] :
+            {std::pair{readList, kBACnetReadList}, std::pair{writeList, kBACnetWriteList}}) {
             if (list.isNull())
-                return failed(fault(
-                    files.bacnetMasterAccess, QStringLiteral("the list %1 is missing.").arg(QLatin1String(name))));
+                return failed(fault(files.bacnetMasterAccess, QStringLiteral("the list %1 is missing.").arg(name)));
         }
         result.bacnetRecords = readBACnetRules(readList, writeList, result.bacnetType, *tables);
         g.bacnetRecordCount = quint32(result.bacnetRecords);

@@ -17,7 +17,7 @@ namespace tarvex::image {
 namespace {
 
 // One decoded field: its JSON key and value, and its label and text for people.
-struct Field {
+struct Decoded {
     QString key;
     QString label;
     QJsonValue json;
@@ -28,20 +28,20 @@ struct Record {
     QString title;
     int index = 0;
     int offset = 0;
-    QList<Field> fields;
+    QList<Decoded> fields;
 };
 
-void add(QList<Field>& fields, const char* key, const char* label, const QJsonValue& json, const QString& text)
+void add(QList<Decoded>& fields, const char* key, const char* label, const QJsonValue& json, const QString& text)
 {
     fields.append({QString::fromLatin1(key), QString::fromLatin1(label), json, text});
 }
 
-void addNumber(QList<Field>& fields, const char* key, const char* label, qint64 value)
+void addNumber(QList<Decoded>& fields, const char* key, const char* label, qint64 value)
 {
     add(fields, key, label, double(value), QString::number(value));
 }
 
-void addNamed(QList<Field>& fields, const char* key, const char* label, qint64 code, const QString& name)
+void addNamed(QList<Decoded>& fields, const char* key, const char* label, qint64 code, const QString& name)
 {
     // Names such as "Present Value (85)" carry their code already.
     const QString text = name.isEmpty()                   ? QString::number(code)
@@ -88,10 +88,10 @@ QString joinedFlags(const QStringList& names)
 }
 
 // Fields without a label exist for JSON only.
-QString renderText(const QString& heading, const QList<Field>& fields, const QString& indent, int labelWidth)
+QString renderText(const QString& heading, const QList<Decoded>& fields, const QString& indent, int labelWidth)
 {
     QString out = heading;
-    for (const Field& f : fields) {
+    for (const Decoded& f : fields) {
         if (!f.label.isEmpty())
             out += QStringLiteral("%1%2 %3\n")
                        .arg(indent, (f.label + QLatin1Char(':')).leftJustified(labelWidth), f.text);
@@ -99,90 +99,25 @@ QString renderText(const QString& heading, const QList<Field>& fields, const QSt
     return out;
 }
 
-QJsonObject renderJson(const QList<Field>& fields)
+QJsonObject renderJson(const QList<Decoded>& fields)
 {
     QJsonObject o;
-    for (const Field& f : fields)
+    for (const Decoded& f : fields)
         o.insert(f.key, f.json);
     return o;
 }
 
-// ---- bank1.bin ----
-
-enum class Kind { U8, U16, U32, Address, IPv4, Gateway, Name, FlagsA, FlagsB, Parity, DaliFlags, Bytes8 };
-
-struct Bank1Field {
-    int offset;
-    Kind kind;
-    const char* key;
-    const char* label;
-    qint64 expected; // fixed fields: the value they always hold; -1 otherwise
-};
-
-constexpr Bank1Field kBank1Fields[] = {
-    {0x000, Kind::U32, "fixed000", "Fixed value", 125000},
-    {0x004, Kind::U32, "fixed004", "Fixed value", 125000},
-    {0x00C, Kind::U32, "fixed00C", "Fixed value", 9600},
-    {0x010, Kind::U16, "fixed010", "Fixed value", 8},
-    {0x028, Kind::IPv4, "ipAddress", "IP address", -1},
-    {0x02C, Kind::IPv4, "subnetMask", "Subnet mask", -1},
-    {0x030, Kind::Gateway, "gateway", "Default gateway", -1},
-    {0x034, Kind::U16, "fixed034", "Fixed value", 10000},
-    {0x036, Kind::U16, "fixed036", "Fixed value", 10001},
-    {0x038, Kind::U16, "daliConsolePort", "DALI console port", -1},
-    {0x03A, Kind::U16, "bacnetIpPort", "BACnet/IP UDP port", -1},
-    {0x050, Kind::Name, "deviceName", "BACnet device name", -1},
-    {0x060, Kind::FlagsA, "typeFlagsA", "Type flags A", -1},
-    {0x061, Kind::FlagsB, "typeFlagsB", "Type flags B", -1},
-    {0x078, Kind::U32, "dataArraySize", "Internal data array size", -1},
-    {0x0FC, Kind::Address, "bacnetRuleTableAddress", "BACnet rule table address", -1},
-    {0x100, Kind::U8, "mstpMacAddress", "MS/TP MAC address", -1},
-    {0x101, Kind::U8, "mstpMaxMaster", "MS/TP Max Master", -1},
-    {0x102, Kind::U8, "mstpMaxInfoFrames", "MS/TP Max Info Frames", -1},
-    {0x104, Kind::U32, "bacnetRecordCount", "BACnet rule records", -1},
-    {0x134, Kind::U32, "deviceInstance", "BACnet device instance", -1},
-    {0x190, Kind::U32, "mstpBaudRate", "MS/TP baud rate", -1},
-    {0x194, Kind::U32, "fixed194", "Fixed value", 38400},
-    {0x1A8, Kind::Parity, "mstpParity", "MS/TP parity", -1},
-    {0x1AF, Kind::U8, "fixed1AF", "Fixed value", 1},
-    {0x1B4, Kind::Bytes8, "fixed1B4", "Fixed bytes", -1},
-    {0x1CC, Kind::U16, "fixed1CC", "Fixed value", 3671},
-    {0x1D4, Kind::U16, "fixed1D4", "Fixed value", 50000},
-    {0x1D6, Kind::U16, "fixed1D6", "Fixed value", 50001},
-    {0x1D8, Kind::U16, "fixed1D8", "Fixed value", 50002},
-    {0x1DE, Kind::U16, "fixed1DE", "Fixed value", 512},
-    {0x5FC, Kind::Address, "daliDeviceTableAddress", "DALI device table address", -1},
-    {0x628, Kind::U32, "inputRuleCount", "DALI-2 input rules", -1},
-    {0x62C, Kind::Address, "inputRuleTableAddress", "DALI-2 input rule table address", -1},
-    {0x640, Kind::Address, "functionTableAddress", "DALI-2 function table address", -1},
-    {0x764, Kind::DaliFlags, "daliFlags", "DALI flags", -1},
-    {0x768, Kind::U32, "fixed768", "Fixed value", 6000},
-    {0x76C, Kind::U32, "fixed76C", "Fixed value", 100},
-};
-
-int sizeOf(Kind kind)
+// True when a byte of the record that no field of its table covers is not 0.
+template <std::size_t N> bool reservedNonZero(const QByteArray& b, int recordOffset, const Field (&fields)[N], int size)
 {
-    switch (kind) {
-    case Kind::U8:
-    case Kind::FlagsA:
-    case Kind::FlagsB:
-    case Kind::Parity:
-        return 1;
-    case Kind::U16:
-        return 2;
-    case Kind::U32:
-    case Kind::Address:
-    case Kind::IPv4:
-    case Kind::Gateway:
-    case Kind::DaliFlags:
-        return 4;
-    case Kind::Bytes8:
-        return 8;
-    case Kind::Name:
-        return 16;
+    for (int i = 0; i < size; ++i) {
+        if (isReservedByte(fields, i) && b.at(recordOffset + i) != 0)
+            return true;
     }
-    return 0;
+    return false;
 }
+
+// ---- bank1.bin ----
 
 QString dotted(const QByteArray& b, int offset)
 {
@@ -193,20 +128,19 @@ QString dotted(const QByteArray& b, int offset)
         .arg(getU8(b, offset + 3));
 }
 
-Field decodeBank1Field(const QByteArray& b, const Bank1Field& d)
+Decoded decodeBank1Field(const QByteArray& b, const Bank1Field& field)
 {
-    Field f{
-        QString::fromLatin1(d.key), hex(quint32(d.offset), 3) + QStringLiteral("  ") + QLatin1String(d.label), {}, {}};
+    struct {
+        int offset;
+        qint64 expected;
+    } d{field.at.offset, field.fixed};
+    Decoded f{QString::fromLatin1(field.key),
+        hex(quint32(d.offset), 3) + QStringLiteral("  ") + QLatin1String(field.label), {}, {}};
     qint64 value = -1;
-    switch (d.kind) {
-    case Kind::U8:
-        value = getU8(b, d.offset);
-        break;
-    case Kind::U16:
-        value = getU16(b, d.offset);
-        break;
-    case Kind::U32:
-        value = getU32(b, d.offset);
+    using Kind = Bank1Kind;
+    switch (field.kind) {
+    case Kind::Number:
+        value = getField(b, 0, field.at);
         break;
     case Kind::Address:
         f.json = double(getU32(b, d.offset));
@@ -231,15 +165,16 @@ Field decodeBank1Field(const QByteArray& b, const Bank1Field& d)
     case Kind::FlagsA: {
         const quint8 v = getU8(b, d.offset);
         f.json = int(v);
-        f.text = hex(v, 2) + joinedFlags(v & 0x04 ? QStringList{QStringLiteral("BACnet/IP")} : QStringList{});
+        f.text
+            = hex(v, 2) + joinedFlags(v & kTypeFlagBACnetIp ? QStringList{QStringLiteral("BACnet/IP")} : QStringList{});
         return f;
     }
     case Kind::FlagsB: {
         const quint8 v = getU8(b, d.offset);
         QStringList names;
-        if (v & 0x20)
+        if (v & kTypeFlagMstp)
             names << QStringLiteral("BACnet MS/TP");
-        if (v & 0x02)
+        if (v & kTypeFlagType2)
             names << QStringLiteral("BACnet type 2");
         f.json = int(v);
         f.text = hex(v, 2) + joinedFlags(names);
@@ -255,17 +190,17 @@ Field decodeBank1Field(const QByteArray& b, const Bank1Field& d)
     case Kind::DaliFlags: {
         const quint32 v = getU32(b, d.offset);
         QStringList names;
-        if (v & 0x10000)
+        if (v & kDaliScanDisabled)
             names << QStringLiteral("bus scan disabled");
-        if (v & 0x20000)
+        if (v & kDali2Enabled)
             names << QStringLiteral("DALI-2 enabled");
         f.json = double(v);
         f.text = hex(v, 8) + joinedFlags(names);
         return f;
     }
-    case Kind::Bytes8:
-        f.json = bytesJson(b, d.offset, 8);
-        f.text = bytesText(b, d.offset, 8);
+    case Kind::Bytes:
+        f.json = bytesJson(b, d.offset, field.at.size);
+        f.text = bytesText(b, d.offset, field.at.size);
         return f;
     }
     f.json = double(value);
@@ -276,7 +211,7 @@ Field decodeBank1Field(const QByteArray& b, const Bank1Field& d)
 }
 
 struct Bank1Decoded {
-    QList<Field> fields;
+    QList<Decoded> fields;
     quint32 stored = 0;
     quint32 computed = 0;
     QList<int> reservedNonZero; // offsets of reserved bytes that are not 0
@@ -286,10 +221,10 @@ Bank1Decoded decodeBank1(const QByteArray& b)
 {
     Bank1Decoded d;
     bool covered[kBank1Size] = {};
-    for (const Bank1Field& field : kBank1Fields) {
+    for (const Bank1Field& field : bank1Fields()) {
         d.fields.append(decodeBank1Field(b, field));
-        for (int i = 0; i < sizeOf(field.kind); ++i)
-            covered[field.offset + i] = true;
+        for (int i = field.at.offset; i < field.at.end(); ++i)
+            covered[i] = true;
     }
     for (int i = 0; i < kChecksumOffset; ++i) {
         if (!covered[i] && b.at(i) != 0)
@@ -304,72 +239,75 @@ Bank1Decoded decodeBank1(const QByteArray& b)
 
 Record decodeBACnetRule(const QByteArray& b, int index)
 {
+    using namespace bacnetRule;
     const int o = kBACnetRuleTableOffset + index * kBACnetRuleSize;
+    auto get = [&](Field field) { return getField(b, o, field); };
     Record r{QStringLiteral("BACnet rule record %1 at %2").arg(index).arg(hex(quint32(o), 4)), index, o, {}};
     auto& f = r.fields;
-    const quint8 service = getU8(b, o + 8);
-    addNamed(f, "service", "Service", service,
-        service == 12       ? QStringLiteral("ReadProperty")
-            : service == 15 ? QStringLiteral("WriteProperty")
-                            : QString());
-    const quint8 flags = getU8(b, o + 12);
+    const quint8 serviceCode = quint8(get(service));
+    addNamed(f, "service", "Service", serviceCode,
+        serviceCode == kReadProperty        ? QStringLiteral("ReadProperty")
+            : serviceCode == kWriteProperty ? QStringLiteral("WriteProperty")
+                                            : QString());
+    const quint8 flagBits = quint8(get(flags));
     // The slave address reads by the slave kind of the flags.
+    const int s = o + slaveAddress.offset;
     QString slave;
     QString kind;
     QString slaveText;
-    if (flags & 0x02) {
+    if (flagBits & kFlagIp) {
         kind = QStringLiteral("BACnet/IP");
         slave = QStringLiteral("%1.%2.%3.%4")
-                    .arg(getU8(b, o + 3))
-                    .arg(getU8(b, o + 2))
-                    .arg(getU8(b, o + 1))
-                    .arg(getU8(b, o));
+                    .arg(getU8(b, s + 3))
+                    .arg(getU8(b, s + 2))
+                    .arg(getU8(b, s + 1))
+                    .arg(getU8(b, s));
         slaveText = slave + QStringLiteral(" (BACnet/IP)");
-    } else if (flags & 0x04) {
+    } else if (flagBits & kFlagMstp) {
         kind = QStringLiteral("BACnet MS/TP");
-        slave = QString::number(getU8(b, o));
+        slave = QString::number(getU8(b, s));
         slaveText = QStringLiteral("MAC %1 (BACnet MS/TP)").arg(slave);
     } else {
         kind = QStringLiteral("none");
-        slaveText = bytesText(b, o, 8);
+        slaveText = bytesText(b, s, slaveAddress.size);
     }
     add(f, "slaveAddress", "Slave address", slave, slaveText);
     f.append({QStringLiteral("slaveKind"), QString(), kind, QString()});
-    f.append({QStringLiteral("slaveAddressBytes"), QString(), bytesJson(b, o, 8), QString()});
-    const quint16 objectType = getU16(b, o + 18);
-    addNamed(f, "objectType", "Object type", objectType, objectTypeName(objectType));
-    addNumber(f, "instance", "Instance", getU32(b, o + 28));
-    const quint16 property = getU16(b, o + 16);
-    addNamed(f, "property", "Property", property, propertyName(property));
-    if (service == 15 || getU8(b, o + 9) != 0 || getU8(b, o + 10) != 0) {
-        const quint8 tag = getU8(b, o + 9);
+    f.append({QStringLiteral("slaveAddressBytes"), QString(), bytesJson(b, s, slaveAddress.size), QString()});
+    const quint16 objectCode = quint16(get(objectType));
+    addNamed(f, "objectType", "Object type", objectCode, objectTypeName(objectCode));
+    addNumber(f, "instance", "Instance", get(instance));
+    const quint16 propertyCode = quint16(get(property));
+    addNamed(f, "property", "Property", propertyCode, propertyName(propertyCode));
+    if (serviceCode == kWriteProperty || get(bacnetRule::dataTypeTag) != 0 || get(priority) != 0) {
+        const quint8 tag = quint8(get(bacnetRule::dataTypeTag));
         addNamed(f, "dataType", "Data type", tag, dataTypeName(tag));
-        addNumber(f, "priority", "Priority", getU8(b, o + 10));
+        addNumber(f, "priority", "Priority", get(priority));
     }
-    addNumber(f, "numBytes", "Number of bytes", getU8(b, o + 11));
+    addNumber(f, "numBytes", "Number of bytes", get(numBytes));
     QStringList flagNames;
-    if (flags & 0x02)
+    if (flagBits & kFlagIp)
         flagNames << QStringLiteral("BACnet/IP slave");
-    if (flags & 0x04)
+    if (flagBits & kFlagMstp)
         flagNames << QStringLiteral("BACnet MS/TP slave");
-    if (flags & 0x08)
+    if (flagBits & kFlagType2)
         flagNames << QStringLiteral("BACnet type 2");
-    if (flags & 0x10)
+    if (flagBits & kFlagOnChange)
         flagNames << QStringLiteral("write on change");
-    add(f, "flags", "Flags", int(flags), hex(flags, 2) + joinedFlags(flagNames));
-    addNumber(f, "maxError", "Maximum errors", getU16(b, o + 20));
-    const quint16 position = getU16(b, o + 22);
-    add(f, "position", "Position", int(position),
-        QStringLiteral("%1 (code %2)").arg(positionText(position)).arg(position));
-    f.append({QStringLiteral("positionText"), QString(), positionText(position), QString()});
-    const quint32 period = getU32(b, o + 24);
-    add(f, "period", "Period", double(period), QStringLiteral("%1 ms").arg(period));
+    add(f, "flags", "Flags", int(flagBits), hex(flagBits, 2) + joinedFlags(flagNames));
+    addNumber(f, "maxError", "Maximum errors", get(maxError));
+    const quint16 positionCode = quint16(get(position));
+    add(f, "position", "Position", int(positionCode),
+        QStringLiteral("%1 (code %2)").arg(positionText(positionCode)).arg(positionCode));
+    f.append({QStringLiteral("positionText"), QString(), positionText(positionCode), QString()});
+    const quint32 periodMs = get(period);
+    add(f, "period", "Period", double(periodMs), QStringLiteral("%1 ms").arg(periodMs));
 
-    const bool routed = getU8(b, o + 14) & 0x02;
-    const quint16 network = getU16(b, o + 32);
-    const quint8 length = getU8(b, o + 34);
+    const bool routed = get(destinationFlags) & kRouted;
+    const quint16 network = quint16(get(destinationNetwork));
+    const quint8 length = quint8(get(destinationLength));
     QString address;
-    const int a = o + 35;
+    const int a = o + destinationAddress.offset;
     if (length == 1)
         address = QString::number(getU8(b, a));
     else if (length == 2)
@@ -378,7 +316,7 @@ Record decodeBACnetRule(const QByteArray& b, int index)
         address = QStringLiteral("%1:%2").arg(dotted(b, a)).arg((getU8(b, a + 4) << 8) | getU8(b, a + 5));
     else {
         QStringList bytes;
-        for (int i = 0; i < std::min<int>(length, 8); ++i)
+        for (int i = 0; i < std::min<int>(length, destinationAddress.size); ++i)
             bytes << QString::number(getU8(b, a + i));
         address = bytes.join(QLatin1Char(','));
     }
@@ -386,70 +324,82 @@ Record decodeBACnetRule(const QByteArray& b, int index)
     addNumber(f, "destinationNetwork", "Destination network", network);
     addNumber(f, "destinationLength", "Destination length", length);
     add(f, "destinationAddress", "Destination address", address,
-        QStringLiteral("%1 (bytes %2)").arg(address, bytesText(b, a, 8)));
-    f.append({QStringLiteral("destinationAddressBytes"), QString(), bytesJson(b, a, 8), QString()});
-    const bool spare = getU8(b, o + 13) || getU8(b, o + 15) || !allZero(b, o + 43, 5);
-    if (spare)
+        QStringLiteral("%1 (bytes %2)").arg(address, bytesText(b, a, destinationAddress.size)));
+    f.append(
+        {QStringLiteral("destinationAddressBytes"), QString(), bytesJson(b, a, destinationAddress.size), QString()});
+    if (reservedNonZero(b, o, kFields, kBACnetRuleSize))
         add(f, "reservedNonZero", "Reserved bytes", true, QStringLiteral("not zero"));
     return r;
 }
 
 Record decodeInputRule(const QByteArray& b, int index)
 {
+    using namespace inputRule;
     const int o = kInputRuleTableOffset + index * kInputRuleSize;
+    auto get = [&](Field field) { return getField(b, o, field); };
     Record r{QStringLiteral("DALI-2 input rule record %1 at %2").arg(index).arg(hex(quint32(o), 4)), index, o, {}};
     auto& f = r.fields;
-    const quint32 word = getU32(b, o);
-    const int sensor = int((word >> 18) & 1);
-    const int type = int((word >> 14) & 0xF);
-    const qint32 event = qint32((word >> 19) & 0x3FF);
+    const quint32 word = get(ruleWord);
+    const int sensor = int(sensorBits.of(word));
+    const int type = int(typeBits.of(word));
+    const qint32 event = qint32(eventBits.of(word));
     add(f, "ruleWord", "Rule word", double(word), QStringLiteral("%1 (%2)").arg(hex(word, 8)).arg(word));
     add(f, "deviceSensor", "Device or sensor", sensor,
         sensor ? QStringLiteral("Sensor (1)") : QStringLiteral("Device (0)"));
     addNamed(f, "type", "Type", type, typeName(sensor, type));
-    addNumber(f, "channel", "Channel number", (word >> 8) & 0x3F);
-    addNumber(f, "instance", "Instance", word & 0xFF);
+    addNumber(f, "channel", "Channel number", channelBits.of(word));
+    addNumber(f, "instance", "Instance", instanceBits.of(word));
     addNamed(f, "event", "Event", event, eventName(event));
-    const bool twoBytes = (word >> 29) & 1;
+    const bool twoBytes = twoBytesBits.of(word);
     add(f, "twoBytes", "Two-byte value", twoBytes, twoBytes ? QStringLiteral("yes") : QStringLiteral("no"));
-    if (word >> 30)
-        addNumber(f, "highBits", "Bits 30-31", word >> 30);
-    add(f, "timeSend", "Send period", double(getU32(b, o + 4)), QStringLiteral("%1 ms").arg(getU32(b, o + 4)));
-    add(f, "timeOut", "Time-out", double(getU32(b, o + 8)), QStringLiteral("%1 ms").arg(getU32(b, o + 8)));
-    addNumber(f, "position", "Position", getU16(b, o + 12));
-    addNumber(f, "command", "Command", getU8(b, o + 14));
-    const quint32 function = getU32(b, o + 16);
-    add(f, "function", "Function", double(function), function ? QString::number(function) : QStringLiteral("0 (none)"));
-    if (getU8(b, o + 15))
+    if (word >> kUnusedBitsShift)
+        addNumber(f, "highBits", "Bits 30-31", word >> kUnusedBitsShift);
+    add(f, "timeSend", "Send period", double(get(timeSend)), QStringLiteral("%1 ms").arg(get(timeSend)));
+    add(f, "timeOut", "Time-out", double(get(timeOut)), QStringLiteral("%1 ms").arg(get(timeOut)));
+    addNumber(f, "position", "Position", get(position));
+    addNumber(f, "command", "Command", get(command));
+    const quint32 functionNumber = get(function);
+    add(f, "function", "Function", double(functionNumber),
+        functionNumber ? QString::number(functionNumber) : QStringLiteral("0 (none)"));
+    if (reservedNonZero(b, o, kFields, kInputRuleSize))
         add(f, "reservedNonZero", "Reserved bytes", true, QStringLiteral("not zero"));
     return r;
 }
 
 Record decodeFunction(const QByteArray& b, int index)
 {
+    using namespace functionRecord;
     const int o = kFunctionTableOffset + index * kFunctionSize;
+    auto get = [&](Field field) { return getField(b, o, field); };
     Record r{QStringLiteral("DALI-2 function record %1 at %2").arg(index).arg(hex(quint32(o), 4)), index, o, {}};
     auto& f = r.fields;
-    const quint8 operation = getU8(b, o + 1);
-    const quint8 condition = getU8(b, o + 2);
-    addNamed(f, "operation", "Operation", operation, operationName(operation));
-    addNamed(f, "condition", "Condition", condition, conditionName(condition));
-    const float value = std::bit_cast<float>(getU32(b, o + 4));
-    add(f, "value", "Value", double(value), QString::number(double(value), 'g', 7));
-    const quint8 channel = getU8(b, o + 8);
-    add(f, "channel", "Channel", int(channel), QStringLiteral("%1 (code %2)").arg(channelText(channel)).arg(channel));
-    f.append({QStringLiteral("channelText"), QString(), channelText(channel), QString()});
-    addNumber(f, "brightness", "Brightness", getU8(b, o + 9));
-    const quint8 next = getU8(b, o);
+    const quint8 operationCode = quint8(get(operation));
+    const quint8 conditionCode = quint8(get(condition));
+    addNamed(f, "operation", "Operation", operationCode, operationName(operationCode));
+    addNamed(f, "condition", "Condition", conditionCode, conditionName(conditionCode));
+    const float number = std::bit_cast<float>(get(value));
+    add(f, "value", "Value", double(number), QString::number(double(number), 'g', 7));
+    const quint8 channelCode = quint8(get(channel));
+    add(f, "channel", "Channel", int(channelCode),
+        QStringLiteral("%1 (code %2)").arg(channelText(channelCode)).arg(channelCode));
+    f.append({QStringLiteral("channelText"), QString(), channelText(channelCode), QString()});
+    addNumber(f, "brightness", "Brightness", get(brightness));
+    const quint8 next = quint8(get(nextFunction));
     add(f, "nextFunction", "Next function", int(next), next ? QString::number(next) : QStringLiteral("0 (none)"));
-    if (getU8(b, o + 3) || getU8(b, o + 10) || getU8(b, o + 11))
+    if (reservedNonZero(b, o, kFields, kFunctionSize))
         add(f, "reservedNonZero", "Reserved bytes", true, QStringLiteral("not zero"));
     return r;
 }
 
+// The offset in bank2.bin of device word n.
+int deviceWordOffset(int n)
+{
+    return kDeviceTableOffset + deviceTable::words.offset + deviceTable::kWordSize * n;
+}
+
 Record decodeDeviceWord(const QByteArray& b, int n)
 {
-    const int o = kDeviceTableOffset + 4 + 2 * n;
+    const int o = deviceWordOffset(n);
     const quint16 word = getU16(b, o);
     Record r{n < kShortAddressCount
             ? QStringLiteral("DALI short address %1 at %2").arg(n).arg(hex(quint32(o), 4))
@@ -488,27 +438,39 @@ struct Section {
     QList<Record> records;
 };
 
+QString tableTitle(const char* name, int offset, int count, int size)
+{
+    return QStringLiteral("%1 at %2 (%3 records of %4 bytes)")
+        .arg(QLatin1String(name), hex(quint32(offset), 4))
+        .arg(count)
+        .arg(size);
+}
+
 QList<Section> decodeBank2(const QByteArray& b)
 {
     QList<Section> sections;
-    Section rules{"bacnetRules", QStringLiteral("BACnet rule table at 0x0000 (1024 records of 48 bytes)"), {}};
+    Section rules{
+        "bacnetRules", tableTitle("BACnet rule table", kBACnetRuleTableOffset, kBACnetRuleCount, kBACnetRuleSize), {}};
     for (int i = 0; i < kBACnetRuleCount; ++i) {
         if (!allZero(b, kBACnetRuleTableOffset + i * kBACnetRuleSize, kBACnetRuleSize))
             rules.records.append(decodeBACnetRule(b, i));
     }
-    Section inputs{"inputRules", QStringLiteral("DALI-2 input rule table at 0xC000 (256 records of 20 bytes)"), {}};
+    Section inputs{"inputRules",
+        tableTitle("DALI-2 input rule table", kInputRuleTableOffset, kInputRuleCount, kInputRuleSize), {}};
     for (int i = 0; i < kInputRuleCount; ++i) {
         if (!allZero(b, kInputRuleTableOffset + i * kInputRuleSize, kInputRuleSize))
             inputs.records.append(decodeInputRule(b, i));
     }
-    Section functions{"functions", QStringLiteral("DALI-2 function table at 0xD400 (256 records of 12 bytes)"), {}};
+    Section functions{
+        "functions", tableTitle("DALI-2 function table", kFunctionTableOffset, kFunctionCount, kFunctionSize), {}};
     for (int i = 0; i < kFunctionCount; ++i) {
         if (!allZero(b, kFunctionTableOffset + i * kFunctionSize, kFunctionSize))
             functions.records.append(decodeFunction(b, i));
     }
-    Section devices{"devices", QStringLiteral("DALI device table at 0xE000 (256 bytes)"), {}};
+    Section devices{"devices",
+        QStringLiteral("DALI device table at %1 (%2 bytes)").arg(hex(kDeviceTableOffset, 4)).arg(kDeviceTableSize), {}};
     for (int n = 0; n < kDeviceWordCount; ++n) {
-        if (getU16(b, kDeviceTableOffset + 4 + 2 * n) != 0)
+        if (getU16(b, deviceWordOffset(n)) != 0)
             devices.records.append(decodeDeviceWord(b, n));
     }
     sections << rules << inputs << functions << devices;
@@ -520,8 +482,9 @@ QList<int> deviceTableSpareNonZero(const QByteArray& b)
 {
     QList<int> offsets;
     for (int i = 0; i < kDeviceTableSize; ++i) {
-        const bool word = i >= 4 && i < 4 + 2 * kDeviceWordCount;
-        if (!word && b.at(kDeviceTableOffset + i) != 0)
+        if (i >= deviceTable::words.offset && i < deviceTable::words.end())
+            continue;
+        if (b.at(kDeviceTableOffset + i) != 0)
             offsets.append(kDeviceTableOffset + i);
     }
     return offsets;

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <array>
+#include <span>
+#include <variant>
 
 namespace tarvex::image {
 
@@ -39,14 +41,45 @@ struct GeneralParameters {
     QByteArray toBytes() const;
 };
 
+// Type flags A (0x060), type flags B (0x061) and the DALI flags (0x764) of bank1.bin.
+inline constexpr quint8 kTypeFlagBACnetIp = 0x04; // A
+inline constexpr quint8 kTypeFlagMstp = 0x20; // B
+inline constexpr quint8 kTypeFlagType2 = 0x02; // B
+inline constexpr quint32 kDaliScanDisabled = 0x10000;
+inline constexpr quint32 kDali2Enabled = 0x20000;
+
+// How the dump shows a field of bank1.bin: Number is the integer of its 1, 2 or 4 bytes.
+enum class Bank1Kind { Number, Address, IPv4, Gateway, Name, FlagsA, FlagsB, Parity, DaliFlags, Bytes };
+
+using Bank1Value = std::variant<std::monostate, quint8 GeneralParameters::*, quint16 GeneralParameters::*,
+    quint32 GeneralParameters::*, std::array<quint8, 4> GeneralParameters::*,
+    std::array<quint8, 16> GeneralParameters::*>;
+
+// One row of the layout of bank1.bin. A fixed field (fixed >= 0) always holds that value, written
+// little-endian over its size (so 0x0808080808080808 fills 8 bytes with 8); any other field holds
+// the member of GeneralParameters that `value` names, whose size is the field's. Every byte before
+// the checksum that no row covers is reserved: 0 in every image.
+struct Bank1Field {
+    Field at;
+    Bank1Kind kind;
+    const char* key; // the JSON key of `tarvex-cli dump --json`
+    const char* label; // the label of the dump's text
+    qint64 fixed; // -1: not fixed
+    Bank1Value value; // std::monostate for fixed fields
+};
+
+// Every field of bank1.bin in offset order, the checksum (kChecksumOffset) excepted.
+std::span<const Bank1Field> bank1Fields();
+
+// The records of bank2.bin; their layouts are the field tables of ImageLayout.h.
 struct BACnetRuleRecord {
     std::array<quint8, 8> slaveAddress{};
-    quint8 service = 0; // 12 ReadProperty, 15 WriteProperty
+    quint8 service = 0; // bacnetRule::kReadProperty, kWriteProperty
     quint8 dataTypeTag = 0; // write rules
     quint8 priority = 0; // write rules
     quint8 numBytes = 0;
-    quint8 flags = 0; // 0x02 IP, 0x04 MS/TP, 0x08 type 2, 0x10 write on change
-    quint8 destinationFlags = 0; // 0x02 routed
+    quint8 flags = 0; // bacnetRule::kFlag...
+    quint8 destinationFlags = 0; // bacnetRule::kRouted
     quint16 property = 0;
     quint16 objectType = 0;
     quint16 maxError = 0;

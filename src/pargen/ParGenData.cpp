@@ -10,22 +10,22 @@ namespace {
 
 // One key of the file: its element name and the field it fills, in the order of the file.
 struct Key {
-    const char* name;
+    QLatin1String name;
     QString ParGenData::*text = nullptr;
     bool ParGenData::*flag = nullptr;
     int ParGenData::*choice = nullptr;
     int choiceCount = 0;
 };
 
-Key textKey(const char* name, QString ParGenData::*field)
+Key textKey(QLatin1String name, QString ParGenData::*field)
 {
     return Key{name, field, nullptr, nullptr, 0};
 }
-Key flagKey(const char* name, bool ParGenData::*field)
+Key flagKey(QLatin1String name, bool ParGenData::*field)
 {
     return Key{name, nullptr, field, nullptr, 0};
 }
-Key choiceKey(const char* name, int ParGenData::*field, int count)
+Key choiceKey(QLatin1String name, int ParGenData::*field, int count)
 {
     return Key{name, nullptr, nullptr, field, count};
 }
@@ -33,34 +33,34 @@ Key choiceKey(const char* name, int ParGenData::*field, int count)
 const std::vector<Key>& keys()
 {
     static const std::vector<Key> table = {
-        textKey("BACnet_IP1", &ParGenData::BACnet_IP1),
-        textKey("BACnet_IP2", &ParGenData::BACnet_IP2),
-        textKey("BACnet_IP3", &ParGenData::BACnet_IP3),
-        textKey("BACnet_IP4", &ParGenData::BACnet_IP4),
-        textKey("BACnet_SM1", &ParGenData::BACnet_SM1),
-        textKey("BACnet_SM2", &ParGenData::BACnet_SM2),
-        textKey("BACnet_SM3", &ParGenData::BACnet_SM3),
-        textKey("BACnet_SM4", &ParGenData::BACnet_SM4),
-        textKey("BACnet_GAT1", &ParGenData::BACnet_GAT1),
-        textKey("BACnet_GAT2", &ParGenData::BACnet_GAT2),
-        textKey("BACnet_GAT3", &ParGenData::BACnet_GAT3),
-        textKey("BACnet_GAT4", &ParGenData::BACnet_GAT4),
-        flagKey("BACnet_EN_GAT", &ParGenData::BACnet_EN_GAT),
-        textKey("BACnet_PORT", &ParGenData::BACnet_PORT),
-        textKey("BACnet_NAME_STA", &ParGenData::BACnet_NAME_STA),
-        textKey("BACnet_DEV_IDE", &ParGenData::BACnet_DEV_IDE),
-        choiceKey("BACnet_Type", &ParGenData::BACnet_Type, kBACnetTypeCount),
-        choiceKey("BACnet_Ser_Baudrate", &ParGenData::BACnet_Ser_Baudrate, kBaudrateCount),
-        choiceKey("BACnet_Ser_Parity", &ParGenData::BACnet_Ser_Parity, kParityCount),
-        textKey("BACnet_Ser_ID", &ParGenData::BACnet_Ser_ID),
-        textKey("BACnet_Ser_NAME_STA", &ParGenData::BACnet_Ser_NAME_STA),
-        textKey("BACnet_Ser_Max_Master", &ParGenData::BACnet_Ser_Max_Master),
-        textKey("BACnet_Ser_Max_Info_Frames", &ParGenData::BACnet_Ser_Max_Info_Frames),
-        textKey("BACnet_Ser_DEV_IDE", &ParGenData::BACnet_Ser_DEV_IDE),
-        textKey("BACnet_Ser_Network", &ParGenData::BACnet_Ser_Network),
-        textKey("DALI_CONSOLE_PORT", &ParGenData::DALI_CONSOLE_PORT),
-        flagKey("DALI_DISABLE_SCAN", &ParGenData::DALI_DISABLE_SCAN),
-        flagKey("DALI_ENABLE_DALI_2", &ParGenData::DALI_ENABLE_DALI_2),
+        textKey(ParGenKey::BACnet_IP1, &ParGenData::BACnet_IP1),
+        textKey(ParGenKey::BACnet_IP2, &ParGenData::BACnet_IP2),
+        textKey(ParGenKey::BACnet_IP3, &ParGenData::BACnet_IP3),
+        textKey(ParGenKey::BACnet_IP4, &ParGenData::BACnet_IP4),
+        textKey(ParGenKey::BACnet_SM1, &ParGenData::BACnet_SM1),
+        textKey(ParGenKey::BACnet_SM2, &ParGenData::BACnet_SM2),
+        textKey(ParGenKey::BACnet_SM3, &ParGenData::BACnet_SM3),
+        textKey(ParGenKey::BACnet_SM4, &ParGenData::BACnet_SM4),
+        textKey(ParGenKey::BACnet_GAT1, &ParGenData::BACnet_GAT1),
+        textKey(ParGenKey::BACnet_GAT2, &ParGenData::BACnet_GAT2),
+        textKey(ParGenKey::BACnet_GAT3, &ParGenData::BACnet_GAT3),
+        textKey(ParGenKey::BACnet_GAT4, &ParGenData::BACnet_GAT4),
+        flagKey(ParGenKey::BACnet_EN_GAT, &ParGenData::BACnet_EN_GAT),
+        textKey(ParGenKey::BACnet_PORT, &ParGenData::BACnet_PORT),
+        textKey(ParGenKey::BACnet_NAME_STA, &ParGenData::BACnet_NAME_STA),
+        textKey(ParGenKey::BACnet_DEV_IDE, &ParGenData::BACnet_DEV_IDE),
+        choiceKey(ParGenKey::BACnet_Type, &ParGenData::BACnet_Type, kBACnetTypeCount),
+        choiceKey(ParGenKey::BACnet_Ser_Baudrate, &ParGenData::BACnet_Ser_Baudrate, kBaudrateCount),
+        choiceKey(ParGenKey::BACnet_Ser_Parity, &ParGenData::BACnet_Ser_Parity, kParityCount),
+        textKey(ParGenKey::BACnet_Ser_ID, &ParGenData::BACnet_Ser_ID),
+        textKey(ParGenKey::BACnet_Ser_NAME_STA, &ParGenData::BACnet_Ser_NAME_STA),
+        textKey(ParGenKey::BACnet_Ser_Max_Master, &ParGenData::BACnet_Ser_Max_Master),
+        textKey(ParGenKey::BACnet_Ser_Max_Info_Frames, &ParGenData::BACnet_Ser_Max_Info_Frames),
+        textKey(ParGenKey::BACnet_Ser_DEV_IDE, &ParGenData::BACnet_Ser_DEV_IDE),
+        textKey(ParGenKey::BACnet_Ser_Network, &ParGenData::BACnet_Ser_Network),
+        textKey(ParGenKey::DALI_CONSOLE_PORT, &ParGenData::DALI_CONSOLE_PORT),
+        flagKey(ParGenKey::DALI_DISABLE_SCAN, &ParGenData::DALI_DISABLE_SCAN),
+        flagKey(ParGenKey::DALI_ENABLE_DALI_2, &ParGenData::DALI_ENABLE_DALI_2),
     };
     return table;
 }
@@ -68,7 +68,7 @@ const std::vector<Key>& keys()
 // Fills one field from the key's text, leaving the default in place when there is none.
 void readKey(const Key& key, const QDomElement& root, ParGenData& data)
 {
-    const std::optional<QString> value = childText(root, QLatin1String(key.name));
+    const std::optional<QString> value = childText(root, key.name);
     if (!value)
         return;
     if (key.text) {
@@ -113,7 +113,7 @@ SaveResult WriteParGenFile(const QString& path, const ParGenData& data)
             value = data.*key.flag ? QStringLiteral("1") : QStringLiteral("0");
         else
             value = QString::number(data.*key.choice);
-        builder.addTextElement(root, QLatin1String(key.name), value);
+        builder.addTextElement(root, key.name, value);
     }
     return saveXml(path, builder);
 }
@@ -124,7 +124,7 @@ BACnetTypeRead readBACnetType(const QString& path)
     const XmlLoad load = loadXmlFile(path);
     if (!load.ok())
         return result;
-    const QDomElement key = childElement(rootElement(load.doc), QStringLiteral("BACnet_Type"));
+    const QDomElement key = childElement(rootElement(load.doc), ParGenKey::BACnet_Type);
     if (key.isNull())
         return result;
     result.found = true;

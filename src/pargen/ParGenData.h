@@ -3,7 +3,10 @@
 
 #include "common/xml.h"
 
+#include <QLatin1String>
 #include <QString>
+
+#include <array>
 
 namespace tarvex {
 
@@ -50,6 +53,43 @@ inline constexpr int kParityCount = 3;
 
 // Root element name of ParGen.xml.
 inline const QString kParGenRoot = QStringLiteral("Par_Gen");
+
+// The element names of ParGen.xml, in file order: the one spelling that its reader, its writer and
+// the compiler use.
+namespace ParGenKey {
+inline constexpr QLatin1String BACnet_IP1{"BACnet_IP1"};
+inline constexpr QLatin1String BACnet_IP2{"BACnet_IP2"};
+inline constexpr QLatin1String BACnet_IP3{"BACnet_IP3"};
+inline constexpr QLatin1String BACnet_IP4{"BACnet_IP4"};
+inline constexpr QLatin1String BACnet_SM1{"BACnet_SM1"};
+inline constexpr QLatin1String BACnet_SM2{"BACnet_SM2"};
+inline constexpr QLatin1String BACnet_SM3{"BACnet_SM3"};
+inline constexpr QLatin1String BACnet_SM4{"BACnet_SM4"};
+inline constexpr QLatin1String BACnet_GAT1{"BACnet_GAT1"};
+inline constexpr QLatin1String BACnet_GAT2{"BACnet_GAT2"};
+inline constexpr QLatin1String BACnet_GAT3{"BACnet_GAT3"};
+inline constexpr QLatin1String BACnet_GAT4{"BACnet_GAT4"};
+inline constexpr QLatin1String BACnet_EN_GAT{"BACnet_EN_GAT"};
+inline constexpr QLatin1String BACnet_PORT{"BACnet_PORT"};
+inline constexpr QLatin1String BACnet_NAME_STA{"BACnet_NAME_STA"};
+inline constexpr QLatin1String BACnet_DEV_IDE{"BACnet_DEV_IDE"};
+inline constexpr QLatin1String BACnet_Type{"BACnet_Type"};
+inline constexpr QLatin1String BACnet_Ser_Baudrate{"BACnet_Ser_Baudrate"};
+inline constexpr QLatin1String BACnet_Ser_Parity{"BACnet_Ser_Parity"};
+inline constexpr QLatin1String BACnet_Ser_ID{"BACnet_Ser_ID"};
+inline constexpr QLatin1String BACnet_Ser_NAME_STA{"BACnet_Ser_NAME_STA"};
+inline constexpr QLatin1String BACnet_Ser_Max_Master{"BACnet_Ser_Max_Master"};
+inline constexpr QLatin1String BACnet_Ser_Max_Info_Frames{"BACnet_Ser_Max_Info_Frames"};
+inline constexpr QLatin1String BACnet_Ser_DEV_IDE{"BACnet_Ser_DEV_IDE"};
+inline constexpr QLatin1String BACnet_Ser_Network{"BACnet_Ser_Network"};
+inline constexpr QLatin1String DALI_CONSOLE_PORT{"DALI_CONSOLE_PORT"};
+inline constexpr QLatin1String DALI_DISABLE_SCAN{"DALI_DISABLE_SCAN"};
+inline constexpr QLatin1String DALI_ENABLE_DALI_2{"DALI_ENABLE_DALI_2"};
+// The four bytes of each address, first byte first.
+inline constexpr std::array<QLatin1String, 4> ipAddress{BACnet_IP1, BACnet_IP2, BACnet_IP3, BACnet_IP4};
+inline constexpr std::array<QLatin1String, 4> subnetMask{BACnet_SM1, BACnet_SM2, BACnet_SM3, BACnet_SM4};
+inline constexpr std::array<QLatin1String, 4> gateway{BACnet_GAT1, BACnet_GAT2, BACnet_GAT3, BACnet_GAT4};
+} // namespace ParGenKey
 
 struct ParGenFileRead {
     ParGenData data; // the defaults for every key that could not be read
