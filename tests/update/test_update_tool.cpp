@@ -96,7 +96,10 @@ void TestUpdateTool::waitsForTool()
 
     CurrentDir cwd(workDir.path());
     bool eventHandled = false;
-    QTimer::singleShot(0, this, [&] { eventHandled = true; });
+    // The timer belongs to this test alone: were it left queued, a later test's event loop would
+    // run it and write into this finished stack frame.
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] { eventHandled = true; });
     QElapsedTimer clock;
     clock.start();
     const ToolRun run = Start_Program(updateToolPath(programDir.path()), parameter, false, 5000);
