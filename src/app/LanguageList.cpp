@@ -20,25 +20,44 @@ bool isPlainFile(const QFileInfo& info)
         return false;
     return info.permission(QFile::WriteOwner);
 }
+
+// The first folder's file of that name, or empty.
+QString firstFile(const QStringList& dirs, const QString& name)
+{
+    for (const QString& dir : dirs) {
+        const QString path = QDir(dir).filePath(name);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
 } // namespace
 
 void LanguageList::load(const QString& languageDir)
 {
-    dir_ = languageDir;
+    load(QStringList{languageDir});
+}
+
+void LanguageList::load(const QStringList& languageDirs)
+{
+    dirs_.clear();
     files_.clear();
-    if (languageDir.isEmpty())
-        return;
-    QDir dir(languageDir);
     // The file is later opened as <name>.lng, so on a case-sensitive file system only that
     // spelling is listed.
     QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System;
 #ifndef Q_OS_WIN
     filters |= QDir::CaseSensitive;
 #endif
-    const QFileInfoList entries = dir.entryInfoList({QStringLiteral("*") + kExtension}, filters, QDir::NoSort);
-    for (const QFileInfo& info : entries) {
-        if (info.fileName().size() > kExtension.size() && isPlainFile(info))
-            files_.append(info.fileName());
+    for (const QString& languageDir : languageDirs) {
+        if (languageDir.isEmpty())
+            continue;
+        dirs_.append(languageDir);
+        const QFileInfoList entries
+            = QDir(languageDir).entryInfoList({QStringLiteral("*") + kExtension}, filters, QDir::NoSort);
+        for (const QFileInfo& info : entries) {
+            if (info.fileName().size() > kExtension.size() && isPlainFile(info) && !files_.contains(info.fileName()))
+                files_.append(info.fileName());
+        }
     }
     std::sort(files_.begin(), files_.end(), [](const QString& a, const QString& b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
@@ -61,14 +80,9 @@ bool LanguageList::slotAt(int page, int slot, LanguageSlot& out) const
         return false;
     const QString file = files_.at(index);
     out.name = file.left(file.size() - kExtension.size());
-    const QDir dir(dir_);
-    out.picturePath.clear();
-    const QString own = dir.filePath(out.name + QStringLiteral(".bmp"));
-    const QString fallback = dir.filePath(QStringLiteral("DefaultFlag.bmp"));
-    if (QFileInfo(own).isFile())
-        out.picturePath = own;
-    else if (QFileInfo(fallback).isFile())
-        out.picturePath = fallback;
+    out.picturePath = firstFile(dirs_, out.name + QStringLiteral(".bmp"));
+    if (out.picturePath.isEmpty())
+        out.picturePath = firstFile(dirs_, QStringLiteral("DefaultFlag.bmp"));
     return true;
 }
 

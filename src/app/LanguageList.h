@@ -1,6 +1,7 @@
 #pragma once
 // The language files of the LANGUAGE folder as the Language page of Software Options shows
-// them: a sorted list cut into pages of six slots.
+// them: a sorted list cut into pages of six slots. An installed program lists the user's
+// LANGUAGE folder and the languages installed with it; a user file of the same name wins.
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +10,8 @@ namespace tarvex {
 
 struct LanguageSlot {
     QString name; // the file name without ".lng"
-    QString picturePath; // <name>.bmp, else DefaultFlag.bmp, else empty (no picture)
+    QString picturePath; // <name>.bmp, else DefaultFlag.bmp, else empty (no picture); each
+        // looked for in the folders in their order
 };
 
 class LanguageList {
@@ -19,6 +21,8 @@ public:
     // SL_Languages: every plain file <name>.lng in languageDir (no folders, links, hidden,
     // read-only or special files), sorted by name ignoring letter case.
     void load(const QString& languageDir);
+    // The same over several folders, the user's first; a name is listed once.
+    void load(const QStringList& languageDirs);
 
     const QStringList& files() const { return files_; }
     int count() const { return int(files_.size()); }
@@ -31,7 +35,7 @@ public:
     bool slotAt(int page, int slot, LanguageSlot& out) const;
 
 private:
-    QString dir_;
+    QStringList dirs_;
     QStringList files_;
 };
 

@@ -122,18 +122,38 @@ int LanguageTable::loadLanguageFile(const QString& path)
     return loadLanguageBytes(file.readAll());
 }
 
-void Init_Language(LanguageTable& table, QString& language, const QString& languageDir)
+namespace {
+// Overlays the first fileName of dirs that gives at least one text. False when no folder has it.
+bool loadFirstUsable(LanguageTable& table, const QStringList& dirs, const QString& fileName)
+{
+    bool found = false;
+    for (const QString& dir : dirs) {
+        if (dir.isEmpty())
+            continue;
+        const QString path = QDir(dir).filePath(fileName);
+        if (!QFileInfo(path).isFile())
+            continue;
+        found = true;
+        // A file that stores nothing has changed nothing.
+        if (table.loadLanguageFile(path) > 0)
+            break;
+    }
+    return found;
+}
+} // namespace
+
+void Init_Language(LanguageTable& table, QString& language, const QStringList& languageDirs)
 {
     table.resetToDefaults();
-    const QString chosen = QDir(languageDir).filePath(language + QStringLiteral(".lng"));
-    if (QFileInfo(chosen).isFile()) {
-        table.loadLanguageFile(chosen);
+    if (loadFirstUsable(table, languageDirs, language + QStringLiteral(".lng")))
         return;
-    }
     language = QStringLiteral("English");
-    const QString english = QDir(languageDir).filePath(QStringLiteral("English.lng"));
-    if (QFileInfo(english).isFile())
-        table.loadLanguageFile(english);
+    loadFirstUsable(table, languageDirs, QStringLiteral("English.lng"));
+}
+
+void Init_Language(LanguageTable& table, QString& language, const QString& languageDir)
+{
+    Init_Language(table, language, QStringList{languageDir});
 }
 
 QString fillNumbers(const QString& format, std::initializer_list<qint64> numbers)

@@ -4,6 +4,7 @@
 // a language file in the LANGUAGE folder overlays them.
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <initializer_list>
 
@@ -45,6 +46,10 @@ inline int Load_Language_File(LanguageTable& table, const QString& path)
 // When that file does not exist, language becomes "English" and languageDir/English.lng is loaded
 // if it exists.
 void Init_Language(LanguageTable& table, QString& language, const QString& languageDir);
+// The same over several folders, the user's first: the first <language>.lng that gives at least
+// one text wins, so an unreadable or empty file does not hide one of the same name further on.
+// language becomes "English" only when no folder holds <language>.lng.
+void Init_Language(LanguageTable& table, QString& language, const QStringList& languageDirs);
 
 // Replaces each "%d" of format, in order, with the next number (as the texts of the messages expect).
 QString fillNumbers(const QString& format, std::initializer_list<qint64> numbers);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 
@@ -30,6 +31,15 @@ QString updateToolPath(const QString& programDir)
     const QString name = QStringLiteral("Ethernet_Update");
 #endif
     return QDir::cleanPath(programDir + QLatin1Char('/') + name);
+}
+
+QString findUpdateTool(const QString& programDir, const QString& executableDir)
+{
+    const QString own = updateToolPath(programDir);
+    if (executableDir.isEmpty() || QFileInfo(own).isFile())
+        return own;
+    const QString beside = updateToolPath(executableDir);
+    return QFileInfo(beside).isFile() ? beside : own;
 }
 
 #ifdef _WIN32

@@ -11,6 +11,10 @@ inline constexpr int kToolPollMs = 10;
 
 // ProgramDir/Ethernet_Update (Ethernet_Update.exe on Windows).
 QString updateToolPath(const QString& programDir);
+// The tool to start: the program folder's, else the one beside the executable (an installed
+// program's folder is the user's data folder). When neither is there, the program folder's path,
+// so that the start fails as it does for a missing tool.
+QString findUpdateTool(const QString& programDir, const QString& executableDir);
 
 struct ToolRun {
     bool started = false; // false: the program could not be started

@@ -59,6 +59,8 @@ private slots:
     void initLanguage_data();
     void initLanguage();
     void initRebuildsTheWholeTable();
+    void initLanguageOverFolders_data();
+    void initLanguageOverFolders();
     void fillNumbers();
 };
 
@@ -310,6 +312,81 @@ void TestLanguageTable::initRebuildsTheWholeTable()
     Init_Language(table, language, dir.path());
     QCOMPARE(table.text(18), QStringLiteral("Error! Project not Valid"));
     QCOMPARE(table.text(27), QStringLiteral(" "));
+}
+
+// An installed program reads the user's LANGUAGE folder first, then the installed one.
+void TestLanguageTable::initLanguageOverFolders_data()
+{
+    // "user/<file>=content" or "shipped/<file>=content"; a content of "/" makes a folder.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("languageAfter");
+    QTest::addColumn<QString>("text18");
+
+    const QString builtIn = QStringLiteral("Error! Project not Valid");
+    QTest::newRow("installed only") << QStringList{"shipped/Deutsch.lng=STR18 = Fehler"} << "Deutsch"
+                                    << "Deutsch"
+                                    << "Fehler";
+    QTest::newRow("user file of the same name wins")
+        << QStringList{"user/Deutsch.lng=STR18 = Eigener Fehler", "shipped/Deutsch.lng=STR18 = Fehler"} << "Deutsch"
+        << "Deutsch"
+        << "Eigener Fehler";
+    QTest::newRow("user's own language") << QStringList{"user/Klingon.lng=STR18 = Qagh"} << "Klingon"
+                                         << "Klingon"
+                                         << "Qagh";
+    QTest::newRow("user file without a single text: the installed one")
+        << QStringList{"user/Deutsch.lng=\x01\x02 garbage", "shipped/Deutsch.lng=STR18 = Fehler"} << "Deutsch"
+        << "Deutsch"
+        << "Fehler";
+    QTest::newRow("empty user file: the installed one")
+        << QStringList{"user/Deutsch.lng=", "shipped/Deutsch.lng=STR18 = Fehler"} << "Deutsch"
+        << "Deutsch"
+        << "Fehler";
+    QTest::newRow("folder named like the file: the installed one")
+        << QStringList{"user/Deutsch.lng=/", "shipped/Deutsch.lng=STR18 = Fehler"} << "Deutsch"
+        << "Deutsch"
+        << "Fehler";
+    QTest::newRow("every file of the name broken: stays, built-in texts")
+        << QStringList{"user/Deutsch.lng=garbage", "shipped/Deutsch.lng=more garbage"} << "Deutsch"
+        << "Deutsch" << builtIn;
+    QTest::newRow("missing everywhere: installed English.lng")
+        << QStringList{"shipped/English.lng=STR18 = Installed English"} << "Deutsch"
+        << "English"
+        << "Installed English";
+    QTest::newRow("missing everywhere: user English.lng wins")
+        << QStringList{"user/English.lng=STR18 = Own English", "shipped/English.lng=STR18 = Installed English"}
+        << "Deutsch"
+        << "English"
+        << "Own English";
+    QTest::newRow("missing everywhere, no English.lng") << QStringList{} << "Deutsch"
+                                                        << "English" << builtIn;
+}
+
+void TestLanguageTable::initLanguageOverFolders()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, language);
+    QFETCH(QString, languageAfter);
+    QFETCH(QString, text18);
+
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    QVERIFY(dir.mkdir(QStringLiteral("user")) && dir.mkdir(QStringLiteral("shipped")));
+    for (const QString& entry : files) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        const QString path = dir.filePath(entry.left(eq));
+        const QString content = entry.mid(eq + 1);
+        if (content == QLatin1String("/"))
+            QVERIFY(QDir().mkdir(path));
+        else
+            writeFile(path, content.toLatin1());
+    }
+    LanguageTable table;
+    Init_Language(
+        table, language, QStringList{dir.filePath(QStringLiteral("user")), dir.filePath(QStringLiteral("shipped"))});
+    QCOMPARE(language, languageAfter);
+    QCOMPARE(table.text(18), text18);
+    QCOMPARE(table.text(0), QStringLiteral("Begin"));
 }
 
 void TestLanguageTable::fillNumbers()

@@ -126,6 +126,35 @@ private slots:
         QVERIFY(list.slotAt(1, 1, deutsch));
         QCOMPARE(deutsch.picturePath, dir.filePath(QStringLiteral("Deutsch.bmp")));
     }
+
+    // An installed program: the user's LANGUAGE folder, then the installed one. Each name is
+    // listed once; pictures come from the first folder that has them, the language's own picture
+    // before any DefaultFlag.bmp.
+    void userAndInstalledFolders()
+    {
+        QTemporaryDir user, installed;
+        const QDir u(user.path()), i(installed.path());
+        for (const char* name : {"Deutsch.lng", "Klingon.lng", "Italiano.bmp", "DefaultFlag.bmp"})
+            touch(u.filePath(QLatin1String(name)));
+        for (const char* name :
+            {"Deutsch.lng", "Italiano.lng", "English.lng", "Deutsch.bmp", "Italiano.bmp", "DefaultFlag.bmp"})
+            touch(i.filePath(QLatin1String(name)));
+        // A user entry that is no language file does not hide the installed file of its name.
+        QVERIFY(u.mkdir(QStringLiteral("English.lng")));
+
+        LanguageList list;
+        list.load(QStringList{user.path(), QString(), installed.path()});
+        QCOMPARE(list.files(), QStringList({"Deutsch.lng", "English.lng", "Italiano.lng", "Klingon.lng"}));
+        QCOMPARE(list.pageCount(), 1);
+
+        const QStringList pictures{i.filePath("Deutsch.bmp"), u.filePath("DefaultFlag.bmp"), u.filePath("Italiano.bmp"),
+            u.filePath("DefaultFlag.bmp")};
+        for (int slot = 1; slot <= 4; ++slot) {
+            LanguageSlot shown;
+            QVERIFY(list.slotAt(1, slot, shown));
+            QCOMPARE(shown.picturePath, pictures.at(slot - 1));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLanguages)

@@ -55,6 +55,8 @@ class TestUpdateTool : public QObject {
     Q_OBJECT
 private slots:
     void toolPath();
+    void toolLookedForInProgramFolderThenBesideExecutable_data();
+    void toolLookedForInProgramFolderThenBesideExecutable();
     void waitsForTool_data();
     void waitsForTool();
     void toolRunningAtLimitKeepsRunning();
@@ -66,6 +68,34 @@ private slots:
 void TestUpdateTool::toolPath()
 {
     QCOMPARE(updateToolPath(QStringLiteral("/opt/tarvex")), QStringLiteral("/opt/tarvex/Ethernet_Update"));
+}
+
+void TestUpdateTool::toolLookedForInProgramFolderThenBesideExecutable_data()
+{
+    QTest::addColumn<bool>("inProgramFolder");
+    QTest::addColumn<bool>("besideExecutable");
+    QTest::addColumn<QString>("found"); // "program" or "executable" folder
+    QTest::newRow("both: the program folder's") << true << true << "program";
+    QTest::newRow("program folder only") << true << false << "program";
+    QTest::newRow("beside the executable only") << false << true << "executable";
+    QTest::newRow("neither: the program folder's path") << false << false << "program";
+}
+
+void TestUpdateTool::toolLookedForInProgramFolderThenBesideExecutable()
+{
+    QFETCH(bool, inProgramFolder);
+    QFETCH(bool, besideExecutable);
+    QFETCH(QString, found);
+    QTemporaryDir programDir, executableDir;
+    if (inProgramFolder)
+        QVERIFY(!writeTool(programDir.path(), "exit 0\n").isEmpty());
+    if (besideExecutable)
+        QVERIFY(!writeTool(executableDir.path(), "exit 0\n").isEmpty());
+    const QString expected
+        = updateToolPath(found == QLatin1String("program") ? programDir.path() : executableDir.path());
+    QCOMPARE(findUpdateTool(programDir.path(), executableDir.path()), expected);
+    // The portable layout: one folder.
+    QCOMPARE(findUpdateTool(programDir.path(), programDir.path()), updateToolPath(programDir.path()));
 }
 
 void TestUpdateTool::waitsForTool_data()
