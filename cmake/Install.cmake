@@ -7,6 +7,10 @@ set(TARVEX_HOMEPAGE_URL "https://tarvex.example/" CACHE STRING
     "Home page of Tarvex, named in its AppStream metadata and package (ends in /)")
 
 set(TARVEX_DATA_DIR ${CMAKE_INSTALL_DATADIR}/tarvex)
+# The program finds its installed languages from its own folder, so the tree can be moved whole.
+file(RELATIVE_PATH TARVEX_BIN_TO_DATA ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/tarvex)
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/program/ProgramLocation.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS TARVEX_BIN_TO_DATA="${TARVEX_BIN_TO_DATA}")
 
 # The GUI keeps its target name in the portable folder and follows the lower-case convention when
 # installed.

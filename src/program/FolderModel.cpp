@@ -13,16 +13,33 @@ QString join(const QString& dir, const QString& name)
 
 void FolderModel::setProgramDir(const QString& dir)
 {
-    programDir = QDir::cleanPath(dir);
+    setLocation(portableLocation(dir));
+}
+
+void FolderModel::setLocation(const ProgramLocation& location)
+{
+    programDir = location.programDir.isEmpty() ? QString() : QDir::cleanPath(location.programDir);
     masterDir = join(programDir, QStringLiteral("MASTER"));
     projectsDir = join(programDir, QStringLiteral("PROJECTS"));
     languageDir = join(programDir, QStringLiteral("LANGUAGE"));
+    executableDir = location.executableDir;
+    shippedLanguageDir = location.shippedLanguageDir;
 }
 
-void FolderModel::createProgramFolders() const
+bool FolderModel::createProgramFolders() const
 {
+    bool all = !programDir.isEmpty();
     for (const QString& dir : {masterDir, projectsDir, languageDir})
-        QDir().mkpath(dir);
+        all = (!dir.isEmpty() && QDir().mkpath(dir)) && all;
+    return all;
+}
+
+QStringList FolderModel::languageDirs() const
+{
+    QStringList dirs{languageDir};
+    if (!shippedLanguageDir.isEmpty() && shippedLanguageDir != languageDir)
+        dirs.append(shippedLanguageDir);
+    return dirs;
 }
 
 void FolderModel::Set_Files()

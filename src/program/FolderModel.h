@@ -1,15 +1,20 @@
 #pragma once
+#include "program/ProgramLocation.h"
+
 #include <QString>
+#include <QStringList>
 
 namespace tarvex {
 
 // The program's folders and the open configuration. A configuration is open exactly when
 // activeConfigDir is not empty.
 struct FolderModel {
-    QString programDir; // folder of the program file, no trailing separator
+    QString programDir; // folder of the program file, or the user's data folder; no trailing separator
     QString masterDir; // programDir/MASTER
     QString projectsDir; // programDir/PROJECTS
     QString languageDir; // programDir/LANGUAGE
+    QString executableDir; // folder of the program file (the update tool's second place)
+    QString shippedLanguageDir; // the installed languages, when programDir is the data folder
     QString activeConfigName;
     QString activeConfigDir;
 
@@ -18,10 +23,14 @@ struct FolderModel {
     QString dali2AccessFile;
     QString bacnetMasterAccessFile;
 
-    // Sets programDir and the three folders below it.
+    // Sets programDir and the three folders below it; the portable layout.
     void setProgramDir(const QString& dir);
-    // Creates MASTER, PROJECTS and LANGUAGE where missing; a failure is ignored.
-    void createProgramFolders() const;
+    // Sets the folders of that location.
+    void setLocation(const ProgramLocation& location);
+    // Creates MASTER, PROJECTS and LANGUAGE where missing; false when one is not there afterwards.
+    bool createProgramFolders() const;
+    // The folders whose language files the program offers: languageDir, then shippedLanguageDir.
+    QStringList languageDirs() const;
     // Set_Files: recomputes the four configuration file paths from activeConfigDir.
     void Set_Files();
     // Opens the configuration of that name (activeConfigDir := projectsDir/name), or none when

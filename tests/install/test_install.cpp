@@ -1,6 +1,8 @@
 // The installed tree: `cmake --install` of this build into a DESTDIR, as the package is made,
 // then what a desktop, a package manager and a user find there.
 
+#include "program/ProgramLocation.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+using namespace tarvex;
 
 namespace {
 
@@ -75,6 +79,7 @@ private slots:
     void desktopEntryNamesInstalledFiles();
     void metadataMatchesProjectAndLicence();
     void manualNamesEveryCommand();
+    void installedProgramUsesTheDataFolder();
     void validatorsAccept_data();
     void validatorsAccept();
 
@@ -238,6 +243,17 @@ void TestInstall::manualNamesEveryCommand()
             page.out.contains(QStringLiteral("\n.B tarvex-cli %1\n").arg(name)), qPrintable(name + " not in SYNOPSIS"));
     }
     QVERIFY(commands > 0);
+}
+
+// The installed executable finds the installed languages and keeps the user's folders in the data
+// folder, even where bin/ can be written (root, or this test's own DESTDIR).
+void TestInstall::installedProgramUsesTheDataFolder()
+{
+    const QString data = root_ + QStringLiteral("/home/.local/share/tarvex");
+    const ProgramLocation location = locateProgram(path(QStringLiteral("bin")), data);
+    QVERIFY(location.inDataFolder);
+    QCOMPARE(location.programDir, data);
+    QCOMPARE(location.shippedLanguageDir, path(QStringLiteral("share/tarvex/LANGUAGE")));
 }
 
 void TestInstall::validatorsAccept_data()
