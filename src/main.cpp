@@ -2,12 +2,20 @@
 #include "app/gui/TFMain.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QStandardPaths>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    tarvex::ProgramStart program(
-        QCoreApplication::applicationDirPath(), nullptr, tarvex::ProgramStart::Windows::AfterFirstShow);
+    // The data folder of an installed program is ~/.local/share/tarvex, and the desktop matches
+    // the windows with tarvex.desktop.
+    QCoreApplication::setApplicationName(QStringLiteral("tarvex"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarvex"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvex/tarvex-256.png")));
+    const tarvex::ProgramLocation location = tarvex::locateProgram(
+        QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    tarvex::ProgramStart program(location, nullptr, tarvex::ProgramStart::Windows::AfterFirstShow);
     program.showMainWindow();
     return app.exec();
 }

@@ -2,23 +2,29 @@
 
 #include "app/Configurations.h"
 
+#include <QDir>
+
 namespace tarvex {
 
-void startProgramState(ProgramContext& ctx, const QString& programDir)
+QString startProgramState(ProgramContext& ctx, const ProgramLocation& location)
 {
     ctx.lang.clearToBlanks();
 
-    ctx.folders.setProgramDir(programDir);
-    ctx.folders.createProgramFolders();
+    ctx.folders.setLocation(location);
+    const bool created = ctx.folders.createProgramFolders();
 
     ctx.folders.activeConfigName.clear();
     readSettingsFile(ctx.folders.settingsFile(), ctx.settings, ctx.folders.activeConfigName);
 
-    Init_Language(ctx.lang, ctx.settings.language, ctx.folders.languageDir);
+    Init_Language(ctx.lang, ctx.settings.language, ctx.folders.languageDirs());
 
     reopenLastConfiguration(ctx.folders);
 
     ctx.clipboard.clear();
+
+    if (created || !location.inDataFolder)
+        return QString();
+    return ctx.text(1370) + QDir::toNativeSeparators(location.programDir) + QLatin1Char('\n') + ctx.text(1371);
 }
 
 SaveResult saveProgramSettings(const ProgramContext& ctx)

@@ -10,7 +10,14 @@ namespace tarvex {
 // (MASTER, PROJECTS and LANGUAGE created where missing, failures ignored); Tarvex.xml (defaults
 // when missing); the language table for the stored language; the configuration of the last run
 // when its folder still exists; an empty row clipboard.
-void startProgramState(ProgramContext& ctx, const QString& programDir);
+// Returns the one message the start has to show, empty when there is none: a data folder that
+// cannot be created (the program starts all the same, and a portable folder stays silent).
+QString startProgramState(ProgramContext& ctx, const ProgramLocation& location);
+// The portable layout in programDir.
+inline QString startProgramState(ProgramContext& ctx, const QString& programDir)
+{
+    return startProgramState(ctx, portableLocation(programDir));
+}
 
 // Save_Setting without the window: Tarvex.xml from the current settings and open configuration.
 SaveResult saveProgramSettings(const ProgramContext& ctx);

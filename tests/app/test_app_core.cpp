@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -56,6 +57,9 @@ private slots:
     void start_data();
     void start();
     void startInEmptyFolder();
+    void startInDataFolder();
+    void dataFolderThatCannotBeCreated_data();
+    void dataFolderThatCannotBeCreated();
 };
 
 // ---------------------------------------------------------------- settings file
@@ -433,7 +437,7 @@ void TestAppCore::startInEmptyFolder()
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("MASTER")), "a file where a folder should be");
     ProgramContext ctx;
-    startProgramState(ctx, dir.path());
+    QCOMPARE(startProgramState(ctx, dir.path()), QString()); // a portable folder stays silent
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("PROJECTS"))).isDir());
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("LANGUAGE"))).isDir());
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("MASTER"))).isFile()); // the failure is ignored
@@ -443,6 +447,75 @@ void TestAppCore::startInEmptyFolder()
     QVERIFY(!versionCheckWanted(ctx.settings));
     QCOMPARE(ctx.text(9), QStringLiteral("None Configuration Opened "));
     QCOMPARE(ctx.folders.programDir, QDir::cleanPath(dir.path()));
+}
+
+// An installed program: its folders and settings in the data folder, the languages from the
+// user's LANGUAGE folder and the installed one.
+void TestAppCore::startInDataFolder()
+{
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    QVERIFY(dir.mkpath(QStringLiteral("usr/bin")) && dir.mkpath(QStringLiteral("usr/share/tarvex/LANGUAGE")));
+    writeFile(dir.filePath(QStringLiteral("usr/share/tarvex/LANGUAGE/Deutsch.lng")), "STR18 = Fehler\r\n");
+    const QString data = dir.filePath(QStringLiteral("home/.local/share/tarvex"));
+    QVERIFY(dir.mkpath(QStringLiteral("home/.local/share/tarvex/PROJECTS/Plant")));
+    ProgramSettings stored;
+    stored.language = QStringLiteral("Deutsch");
+    QVERIFY(writeSettingsFile(data + QStringLiteral("/Tarvex.xml"), stored, QStringLiteral("Plant")).ok);
+
+    ProgramContext ctx;
+    QCOMPARE(startProgramState(ctx, locateProgram(dir.filePath(QStringLiteral("usr/bin")), data)), QString());
+    for (const char* folder : {"MASTER", "PROJECTS", "LANGUAGE"})
+        QVERIFY2(QFileInfo(data + QLatin1Char('/') + QLatin1String(folder)).isDir(), folder);
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("usr/bin"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+        QStringList());
+    QCOMPARE(ctx.folders.activeConfigDir, data + QStringLiteral("/PROJECTS/Plant"));
+    QCOMPARE(ctx.settings.language, QStringLiteral("Deutsch"));
+    QCOMPARE(ctx.text(18), QStringLiteral("Fehler"));
+
+    // A user file of the same name wins.
+    writeFile(data + QStringLiteral("/LANGUAGE/Deutsch.lng"), "STR18 = Eigener Fehler\r\n");
+    ProgramContext again;
+    startProgramState(again, locateProgram(dir.filePath(QStringLiteral("usr/bin")), data));
+    QCOMPARE(again.text(18), QStringLiteral("Eigener Fehler"));
+    QVERIFY(saveProgramSettings(again).ok);
+    QCOMPARE(again.folders.settingsFile(), data + QStringLiteral("/Tarvex.xml"));
+}
+
+void TestAppCore::dataFolderThatCannotBeCreated_data()
+{
+    QTest::addColumn<QString>("dataDir"); // "<root>" stands for the temporary folder
+    QTest::newRow("a file in its way") << "<root>/blocker/tarvex";
+    QTest::newRow("a file of its name") << "<root>/blocker";
+    QTest::newRow("no data folder known") << QString();
+}
+
+// The program says so in one message, and starts as it does with an unusable portable folder.
+void TestAppCore::dataFolderThatCannotBeCreated()
+{
+    QFETCH(QString, dataDir);
+    QTemporaryDir root;
+    writeFile(root.filePath(QStringLiteral("blocker")), "a file");
+    dataDir.replace(QStringLiteral("<root>"), root.path());
+
+    ProgramLocation location = chooseProgramLocation(root.filePath(QStringLiteral("usr/bin")), false,
+        root.filePath(QStringLiteral("usr/share/tarvex/LANGUAGE")), dataDir);
+    ProgramContext ctx;
+    const QString message = startProgramState(ctx, location);
+    QCOMPARE(message,
+        QStringLiteral("The data folder cannot be created: ") + QDir::toNativeSeparators(dataDir)
+            + QStringLiteral("\nTarvex starts, but it cannot keep configurations or settings until the folder can be "
+                             "created."));
+    QVERIFY(!ctx.folders.isConfigurationOpen());
+    QVERIFY(ctx.settings == ProgramSettings());
+    QCOMPARE(ctx.text(9), QStringLiteral("None Configuration Opened "));
+    QVERIFY(!saveProgramSettings(ctx).ok);
+
+    // The same path as a portable folder: silent, as before.
+    if (!dataDir.isEmpty()) {
+        ProgramContext portable;
+        QCOMPARE(startProgramState(portable, dataDir), QString());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAppCore)

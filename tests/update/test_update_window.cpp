@@ -80,6 +80,7 @@ private slots:
     void failedCheck();
     void jobFileNotWritable();
     void secondExecuteDuringCheck();
+    void toolOfTheProgramFolderThenBesideTheExecutable();
 };
 
 void TestUpdateWindow::firstOpening()
@@ -299,6 +300,25 @@ void TestUpdateWindow::secondExecuteDuringCheck()
     f.timing.onStep = nullptr;
     QTest::mouseClick(f.get<QPushButton>("Btn_Cancel"), Qt::LeftButton);
     QVERIFY(!f.dlg->isVisible());
+}
+
+// An installed program's folder is the data folder; its update tool may lie beside the executable.
+void TestUpdateWindow::toolOfTheProgramFolderThenBesideTheExecutable()
+{
+    Fixture f;
+    QTemporaryDir executableDir;
+    f.ctx.folders.executableDir = executableDir.path();
+    for (const QString& dir : {executableDir.path(), f.programDir.path()}) {
+        QFile tool(updateToolPath(dir));
+        QVERIFY(tool.open(QIODevice::WriteOnly));
+        tool.write("#!/bin/sh\n");
+        tool.close();
+
+        f.started.clear();
+        f.dlg->show();
+        QTest::mouseClick(f.get<QPushButton>("Btn_Update"), Qt::LeftButton);
+        QCOMPARE(f.started, QStringList{updateToolPath(dir) + QStringLiteral("||shown")});
+    }
 }
 
 QTEST_MAIN(TestUpdateWindow)

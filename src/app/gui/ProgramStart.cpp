@@ -67,6 +67,10 @@ private:
 } // namespace
 
 ProgramStart::ProgramStart(const QString& programDir, Messages* messages, Windows windows)
+    : ProgramStart(portableLocation(programDir), messages, windows)
+{ }
+
+ProgramStart::ProgramStart(const ProgramLocation& location, Messages* messages, Windows windows)
 {
     if (!messages) {
         ownMessages_ = std::make_unique<QtMessages>();
@@ -75,7 +79,7 @@ ProgramStart::ProgramStart(const QString& programDir, Messages* messages, Window
     ctx_.messages = messages;
 
     // The main window first: its FormCreate fills the language table the other windows read.
-    main_ = std::make_unique<TFMain>(ctx_, programDir);
+    main_ = std::make_unique<TFMain>(ctx_, location);
 
     // Every other window, once, in the order of creation: New Configuration, Open Configuration,
     // then (createWindows) About, Software Options, Set Communication, DALI Access, Update Device,

@@ -26,6 +26,10 @@ public:
     // Builds the program for programDir. The message boxes are Qt's unless messages is given
     // (tests answer them); messages must outlive this object.
     explicit ProgramStart(const QString& programDir, Messages* messages = nullptr, Windows windows = Windows::AtOnce);
+    // The same for a program whose folders are at location (the portable folder, or the data
+    // folder of an installed program).
+    explicit ProgramStart(
+        const ProgramLocation& location, Messages* messages = nullptr, Windows windows = Windows::AtOnce);
     ~ProgramStart();
     ProgramStart(const ProgramStart&) = delete;
     ProgramStart& operator=(const ProgramStart&) = delete;

@@ -123,20 +123,22 @@ QString serverAddressText()
 
 } // namespace
 
-TFMain::TFMain(ProgramContext& ctx, const QString& programDir, QWidget* parent)
+TFMain::TFMain(ProgramContext& ctx, const ProgramLocation& location, QWidget* parent)
     : QWidget(parent)
     , ctx_(ctx)
 {
     setObjectName(QStringLiteral("TFMain"));
-    FormCreate(programDir);
+    FormCreate(location);
 }
 
 TFMain::~TFMain() = default;
 
-void TFMain::FormCreate(const QString& programDir)
+void TFMain::FormCreate(const ProgramLocation& location)
 {
     layoutWindow();
-    startProgramState(ctx_, programDir);
+    const QString startProblem = startProgramState(ctx_, location);
+    if (!startProblem.isEmpty())
+        ctx_.messages->error(startProblem);
     applyTimerRule();
     setWindowTitle(kWindowTitle);
     codeLabel_->setText(kSoftwareCode);

@@ -24,8 +24,8 @@ class TFOpenConfiguration;
 class TFMain : public QWidget {
     Q_OBJECT
 public:
-    // Runs FormCreate for the program in programDir: folders, settings, language, last configuration.
-    TFMain(ProgramContext& ctx, const QString& programDir, QWidget* parent = nullptr);
+    // Runs FormCreate for the program at location: folders, settings, language, last configuration.
+    TFMain(ProgramContext& ctx, const ProgramLocation& location, QWidget* parent = nullptr);
     ~TFMain() override;
 
     // The Step 1 windows (the program start sets them once they exist).
@@ -72,7 +72,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void FormCreate(const QString& programDir);
+    void FormCreate(const ProgramLocation& location);
     void layoutWindow();
     QPushButton* addStepButton(const char* name, int left, int top);
     QToolButton* addPictureButton(const char* name, int left, const QIcon& icon);

@@ -189,7 +189,7 @@ void TFOptions::FormShow()
 {
     centreOnScreen(this);
     languageInUse_ = ctx_.settings.language;
-    languages_.load(ctx_.folders.languageDir);
+    languages_.load(ctx_.folders.languageDirs());
     showPage_ = 1;
     showLanguagePage();
 
@@ -322,7 +322,7 @@ void TFOptions::Language_Click(int slot)
     languageInUse_ = language.name;
     // The stored setting changes only on OK; the table follows the choice at once.
     QString loading = language.name;
-    Init_Language(ctx_.lang, loading, ctx_.folders.languageDir);
+    Init_Language(ctx_.lang, loading, ctx_.folders.languageDirs());
     if (changeLanguage_)
         changeLanguage_();
     else

@@ -333,7 +333,7 @@ void TFBoot::Btn_UpdateClick()
         return;
     }
     WaitCursor wait;
-    starter_(updateToolPath(ctx_.folders.programDir), QString(), false);
+    starter_(findUpdateTool(ctx_.folders.programDir, ctx_.folders.executableDir), QString(), false);
 }
 
 void TFBoot::Btn_CancelClick()
