@@ -40,21 +40,22 @@ install(FILES ${PROJECT_BINARY_DIR}/org.tarvex.tarvex.metainfo.xml DESTINATION $
 configure_file(${pkg}/copyright.in ${PROJECT_BINARY_DIR}/copyright @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarvex) # named after the package
 
-# Manual pages, compressed as Debian keeps them.
+# Manual pages and the package's change log, compressed as Debian keeps them.
 find_program(TARVEX_GZIP gzip)
-foreach(page IN ITEMS tarvex.1 tarvex-cli.1)
+foreach(page IN ITEMS tarvex.1 tarvex-cli.1 changelog)
   if(TARVEX_GZIP)
     add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/${page}.gz
       COMMAND ${CMAKE_COMMAND} -E copy ${pkg}/${page} ${PROJECT_BINARY_DIR}/man/${page}
       COMMAND ${TARVEX_GZIP} -9nf ${PROJECT_BINARY_DIR}/man/${page}
       DEPENDS ${pkg}/${page} VERBATIM)
-    list(APPEND TARVEX_MAN_PAGES ${PROJECT_BINARY_DIR}/man/${page}.gz)
+    set(compressed_${page} ${PROJECT_BINARY_DIR}/man/${page}.gz)
   else()
-    list(APPEND TARVEX_MAN_PAGES ${pkg}/${page})
+    set(compressed_${page} ${pkg}/${page})
   endif()
 endforeach()
-add_custom_target(man_pages ALL DEPENDS ${TARVEX_MAN_PAGES})
-install(FILES ${TARVEX_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+add_custom_target(man_pages ALL DEPENDS ${compressed_tarvex.1} ${compressed_tarvex-cli.1} ${compressed_changelog})
+install(FILES ${compressed_tarvex.1} ${compressed_tarvex-cli.1} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${compressed_changelog} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarvex)
 
 # The .deb: `make package`. Its dependencies come from dpkg-shlibdeps, so they name the Qt 6
 # library packages the two programs link.
@@ -63,11 +64,13 @@ set(CPACK_PACKAGE_NAME tarvex)
 set(CPACK_PACKAGE_VENDOR "The Tarvex developers")
 set(CPACK_PACKAGE_CONTACT "The Tarvex developers <tarvex@tarvex.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration program of a DALI / BACnet master converter")
+# Debian's tools want description lines of at most 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Tarvex configures the DALI / BACnet Master - Converter: the communication parameters, the\n"
-    "DALI devices and DALI-2 rules and functions, and the BACnet read and write rules (also from\n"
-    "EDE files). It compiles a configuration into the two device images and hands them to the\n"
-    "update tool. tarvex-cli checks, compiles and decodes configurations without windows.")
+    "Tarvex configures the DALI / BACnet Master - Converter: the communication\n"
+    "parameters, the DALI devices and DALI-2 rules and functions, and the BACnet\n"
+    "read and write rules (also from EDE files). It compiles a configuration into\n"
+    "the two device images and hands them to the update tool. tarvex-cli checks,\n"
+    "compiles and decodes configurations without windows.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${TARVEX_HOMEPAGE_URL})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)

@@ -109,6 +109,7 @@ void TestInstall::treeHoldsExactlyTheProgramFiles()
         QStringLiteral("bin/tarvex"),
         QStringLiteral("bin/tarvex-cli"),
         QStringLiteral("share/applications/tarvex.desktop"),
+        QStringLiteral("share/doc/tarvex/changelog.gz"),
         QStringLiteral("share/doc/tarvex/copyright"),
         QStringLiteral("share/icons/hicolor/256x256/apps/tarvex.png"),
         QStringLiteral("share/icons/hicolor/48x48/apps/tarvex.png"),
@@ -222,6 +223,13 @@ void TestInstall::metadataMatchesProjectAndLicence()
     const QByteArray copyright = read(path(QStringLiteral("share/doc/tarvex/copyright")));
     QVERIFY(copyright.contains("License: GPL-3.0-or-later"));
     QVERIFY(!copyright.contains("@"));
+
+    // The package's change log starts with the same release.
+    const Run changelog
+        = run(QStringLiteral("gzip"), {QStringLiteral("-dc"), path(QStringLiteral("share/doc/tarvex/changelog.gz"))});
+    QCOMPARE(changelog.code, 0);
+    QVERIFY2(changelog.out.startsWith(QStringLiteral("tarvex (%1) ").arg(QStringLiteral(TARVEX_VERSION))),
+        qPrintable(changelog.out.left(80)));
 }
 
 void TestInstall::manualNamesEveryCommand()
