@@ -5,6 +5,7 @@
 
 #include "bacnet/BACnetAccessData.h"
 #include "bacnet/BACnetChecks.h"
+#include "bacnet/BACnetTexts.h"
 #include "dali/DaliAccessFiles.h"
 #include "dali/DaliChecks.h"
 #include "lang/LanguageTable.h"
@@ -118,7 +119,8 @@ void checkBACnet(Report& report, const tarvex::FolderModel& files, const tarvex:
     const tarvex::BACnetTypeRead type = tarvex::readBACnetType(files.parGenFile);
     const int bacnetType = type.found ? type.type : 0;
     if (!type.found)
-        report.note(path, QStringLiteral("%1 (checked as BACnet type 0)").arg(lang.text(1457)));
+        report.note(path,
+            QStringLiteral("%1 (checked as BACnet type 0)").arg(lang.text(tarvex::BACnetAccessText::TypeMissing)));
     if (!load.clean())
         report.failure(path, load.problem(path));
     if (const tarvex::CheckResult failure = tarvex::checkBACnetAccess(load.data, bacnetType, lang))

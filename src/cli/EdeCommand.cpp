@@ -2,6 +2,7 @@
 
 #include "cli/Cli.h"
 
+#include "bacnet/BACnetTexts.h"
 #include "bacnet/EdeFile.h"
 #include "lang/LanguageTable.h"
 
@@ -26,11 +27,11 @@ QString loadMessage(const tarvex::EdeLoad& load, const tarvex::LanguageTable& la
     case tarvex::EdeLoad::Status::Ok:
         return QString();
     case tarvex::EdeLoad::Status::TooFewLines:
-        return lang.text(1615);
+        return lang.text(tarvex::ImportEdeText::TooFewLines);
     case tarvex::EdeLoad::Status::NoMandatoryLine:
-        return lang.text(1620);
+        return lang.text(tarvex::ImportEdeText::NoMandatoryLine);
     case tarvex::EdeLoad::Status::Unreadable:
-        return lang.text(1621) + load.error;
+        return lang.text(tarvex::ImportEdeText::Unreadable) + load.error;
     }
     return QString();
 }
@@ -49,7 +50,9 @@ QString table(const QList<tarvex::TBACnet_Var>& vars, const tarvex::LanguageTabl
     constexpr int kColumns = 6;
     QList<std::array<QString, kColumns>> rows;
     // The import window's headings: N, Name, Object Type, Instance, Commandable, Description.
-    rows.append({lang.text(1604), lang.text(1608), lang.text(1609), lang.text(1610), lang.text(1612), lang.text(1611)});
+    using namespace tarvex::ImportEdeText;
+    rows.append({lang.text(Number), lang.text(Name), lang.text(ObjectType), lang.text(Instance), lang.text(Commandable),
+        lang.text(ObjectDescription)});
     for (qsizetype i = 0; i < vars.size(); ++i) {
         const tarvex::TBACnet_Var& v = vars.at(i);
         rows.append({QString::number(i + 1), v.object_name, tarvex::Get_ObjType_EDE(v.object_type),

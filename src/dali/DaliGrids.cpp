@@ -1,5 +1,6 @@
 #include "dali/DaliGrids.h"
 
+#include "dali/DaliTexts.h"
 #include "lang/LanguageTable.h"
 
 namespace tarvex {
@@ -57,7 +58,7 @@ void setDeviceGridTexts(Grid& devices, const LanguageTable& lang)
     Grid::Batch batch(devices);
     devices.setHeaders(textsOf(lang, {758, 759, 762, 763}));
     for (int r = 1; r < devices.rowCount(); ++r)
-        devices.setText(r, DeviceCol::Label, lang.text(609 + r));
+        devices.setText(r, DeviceCol::Label, lang.text(DaliText::DeviceName + r - 1)); // row r: short address r - 1
 }
 
 void setSetAccessHeaders(Grid& setAccess, const LanguageTable& lang)

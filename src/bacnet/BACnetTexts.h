@@ -1,0 +1,51 @@
+#pragma once
+// Language table indices of the Set BACnet Access and Import BACnet EDE File windows, one block
+// per window. The numbers are those of the language files: they never change. The table headings
+// are listed in BACnetGrids.cpp, the messages of the checks in BACnetChecks.cpp.
+
+namespace tarvex {
+
+namespace BACnetAccessText {
+enum : int {
+    Title = 1400,
+    Description = 1401,
+    Ok = 1402,
+    Cancel = 1403,
+    DeleteRow = 1404,
+    InsertRow = 1405,
+    ReadPage = 1406,
+    WritePage = 1407,
+    DeleteRowQuestion = 1436, // followed by the row
+    TypeMissing = 1457,
+    ImportEde = 1459,
+};
+} // namespace BACnetAccessText
+
+namespace ImportEdeText {
+enum : int {
+    Title = 1600,
+    Description = 1601,
+    Ok = 1602,
+    Cancel = 1603,
+    Number = 1604, // the headings of the selection table, in column order, up to Commandable
+    Import = 1605,
+    Read = 1606,
+    Write = 1607,
+    Name = 1608,
+    ObjectType = 1609,
+    Instance = 1610,
+    ObjectDescription = 1611,
+    Commandable = 1612,
+    ReadOnlyLine = 1613, // "Error line " row, then ReadOnlyEnd
+    ReadOnlyEnd = 1614,
+    TooFewLines = 1615,
+    IpAddressWrong = 1616,
+    SlaveIdWrong = 1617,
+    IpAddress = 1618,
+    SlaveId = 1619,
+    NoMandatoryLine = 1620,
+    Unreadable = 1621, // followed by the system's reason
+};
+} // namespace ImportEdeText
+
+} // namespace tarvex

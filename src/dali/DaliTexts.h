@@ -1,0 +1,28 @@
+#pragma once
+// Language table indices of the DALI Access window. The numbers are those of the language files:
+// they never change. The table headings and hints are listed in DaliGrids.cpp, the messages of
+// the checks in DaliChecks.cpp.
+
+namespace tarvex {
+
+namespace DaliText {
+enum : int {
+    Title = 600,
+    Description = 601,
+    Ok = 602,
+    Cancel = 603,
+    SelectAll = 604,
+    ClearAll = 605,
+    OkHint = 606,
+    CancelHint = 607,
+    SelectAllHint = 608,
+    ClearAllHint = 609,
+    DeviceName = 610, // "DALI ID Device 0" .. 63 follow in order
+    DeleteRowQuestion = 2554, // %d: the row
+    SelectDevicePage = 2555,
+    SetAccessPage = 2556,
+    FunctionsPage = 2557,
+};
+} // namespace DaliText
+
+} // namespace tarvex

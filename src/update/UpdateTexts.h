@@ -1,0 +1,29 @@
+#pragma once
+// Language table indices of the Update Device window. The numbers are those of the language
+// files: they never change.
+
+namespace tarvex {
+
+namespace UpdateText {
+enum : int {
+    Title = 802,
+    Description = 803,
+    Address = 806,
+    Options = 814,
+    FirmwareAndConfiguration = 815, // the three options, in the order of the list
+    Firmware = 816,
+    Configuration = 817,
+    ReadBack = 818,
+    Cancel = 819,
+    Execute = 820,
+    AddressByteHint = 821, // four hints, one per byte
+    OptionsHint = 832,
+    ReadBackHint = 833,
+    CancelHint = 834,
+    ExecuteHint = 835,
+    DeviceNotFound = 836,
+    CheckTheAddress = 837,
+};
+} // namespace UpdateText
+
+} // namespace tarvex
