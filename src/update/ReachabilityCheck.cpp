@@ -22,9 +22,9 @@ void SystemCheckTiming::waitStep(int ms)
     loop.exec();
 }
 
-bool Send_Ping(EchoClient& client, const QString& host, int& ping_res, CheckTiming& timing)
+bool Send_Ping(EchoClient& client, const QString& host, PingResult& result, CheckTiming& timing)
 {
-    ping_res = kPingNone;
+    result = PingResult::None;
     const qint64 t0 = timing.nowMs();
     const QByteArray data = host.toUtf8();
     int successes = 0;
@@ -33,14 +33,14 @@ bool Send_Ping(EchoClient& client, const QString& host, int& ping_res, CheckTimi
         const EchoOutcome outcome = client.echo(host, data, kEchoTimeoutMs);
         if (outcome.kind == EchoOutcome::Kind::Error)
             return false;
-        PingReply(ping_res, outcome.kind == EchoOutcome::Kind::Reply ? outcome.bytesReceived : 0);
+        PingReply(result, outcome.kind == EchoOutcome::Kind::Reply ? outcome.bytesReceived : 0);
         do
             timing.waitStep(kCheckStepMs);
-        while (ping_res == kPingNone && timing.nowMs() - t1 <= kEchoTimeoutMs);
-        if (ping_res == kPingAnswered && ++successes >= kSuccessesNeeded)
+        while (result == PingResult::None && timing.nowMs() - t1 <= kEchoTimeoutMs);
+        if (result == PingResult::Answered && ++successes >= kSuccessesNeeded)
             break;
     } while (timing.nowMs() - t0 <= kCheckLimitMs);
-    return ping_res == kPingAnswered;
+    return result == PingResult::Answered;
 }
 
 } // namespace tarvex

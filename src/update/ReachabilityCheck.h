@@ -13,10 +13,12 @@ inline constexpr int kCheckLimitMs = 5000; // no new attempt after this time
 inline constexpr int kCheckStepMs = 10; // one wait step, events handled
 inline constexpr int kSuccessesNeeded = 2;
 
-// ping_res values.
-inline constexpr int kPingNone = 0; // no reply recorded
-inline constexpr int kPingAnswered = 1; // reply with data
-inline constexpr int kPingNoAnswer = 2; // reply without data (time-out)
+// ping_res: the outcome of the last echo attempt.
+enum class PingResult {
+    None = 0, // no reply recorded
+    Answered = 1, // reply with data
+    NoAnswer = 2, // reply without data (time-out)
+};
 
 // The clock and the wait of the check, replaceable so tests run it on fake time.
 class CheckTiming {
@@ -38,15 +40,15 @@ private:
     QElapsedTimer clock_;
 };
 
-// PingReply: records the outcome of one reply, 1 with data, 2 without.
-inline void PingReply(int& ping_res, int bytesReceived)
+// PingReply: records the outcome of one reply, Answered with data, NoAnswer without.
+inline void PingReply(PingResult& result, int bytesReceived)
 {
-    ping_res = bytesReceived > 0 ? kPingAnswered : kPingNoAnswer;
+    result = bytesReceived > 0 ? PingResult::Answered : PingResult::NoAnswer;
 }
 
 // Send_Ping: echo attempts carrying host as their data until two are answered or 5 s have passed
 // (tested after each attempt). True exactly when the last attempt was answered. An error of the
-// echo client ends the check at once with false and leaves ping_res as it was.
-bool Send_Ping(EchoClient& client, const QString& host, int& ping_res, CheckTiming& timing);
+// echo client ends the check at once with false and leaves the result as it was.
+bool Send_Ping(EchoClient& client, const QString& host, PingResult& result, CheckTiming& timing);
 
 } // namespace tarvex

@@ -77,9 +77,10 @@ int main(int argc, char** argv)
     if (check) {
         QCoreApplication app(argc, argv);
         tarvex::SystemCheckTiming timing;
-        int pingRes = -1;
-        const bool answered = tarvex::Send_Ping(client, host, pingRes, timing);
-        std::printf("check %d ping_res %d ms %lld\n", int(answered), pingRes, static_cast<long long>(clock.elapsed()));
+        tarvex::PingResult result = tarvex::PingResult(-1);
+        const bool answered = tarvex::Send_Ping(client, host, result, timing);
+        std::printf(
+            "check %d ping_res %d ms %lld\n", int(answered), int(result), static_cast<long long>(clock.elapsed()));
         return answered ? 0 : 1;
     }
     const tarvex::EchoOutcome outcome = client.echo(host, host.toUtf8(), tarvex::kEchoTimeoutMs);

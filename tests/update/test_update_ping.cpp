@@ -35,7 +35,7 @@ void TestUpdatePing::checkLoop_data()
 {
     QTest::addColumn<QList<EchoOutcome>>("script");
     QTest::addColumn<bool>("answered");
-    QTest::addColumn<int>("pingRes");
+    QTest::addColumn<PingResult>("result");
     QTest::addColumn<int>("attempts");
 
     const EchoOutcome yes = EchoOutcome::reply(13);
@@ -44,30 +44,32 @@ void TestUpdatePing::checkLoop_data()
 
     // A silent attempt costs 400 ms + one 10 ms step, so the 13th ends past 5 s; an empty reply
     // comes at once (12 ms an attempt).
-    QTest::newRow("always answered: done after two") << QList{yes} << true << 1 << 2;
-    QTest::newRow("answered once, then silent") << QList{yes, no} << false << 2 << 14;
-    QTest::newRow("never answered") << QList{no} << false << 2 << 13;
-    QTest::newRow("successes need not follow each other") << QList{yes, no, yes} << true << 1 << 3;
-    QTest::newRow("answered late in the time") << QList<EchoOutcome>(12, no) + QList{yes, yes} << true << 1 << 14;
-    QTest::newRow("reply without data is no answer") << QList{EchoOutcome::reply(0)} << false << 2 << 417;
-    QTest::newRow("error at once: nothing recorded") << QList{broken} << false << 0 << 1;
-    QTest::newRow("error keeps the last outcome") << QList{no, broken} << false << 2 << 2;
-    QTest::newRow("error after an answer") << QList{yes, broken} << false << 1 << 2;
+    QTest::newRow("always answered: done after two") << QList{yes} << true << PingResult::Answered << 2;
+    QTest::newRow("answered once, then silent") << QList{yes, no} << false << PingResult::NoAnswer << 14;
+    QTest::newRow("never answered") << QList{no} << false << PingResult::NoAnswer << 13;
+    QTest::newRow("successes need not follow each other") << QList{yes, no, yes} << true << PingResult::Answered << 3;
+    QTest::newRow("answered late in the time")
+        << QList<EchoOutcome>(12, no) + QList{yes, yes} << true << PingResult::Answered << 14;
+    QTest::newRow("reply without data is no answer")
+        << QList{EchoOutcome::reply(0)} << false << PingResult::NoAnswer << 417;
+    QTest::newRow("error at once: nothing recorded") << QList{broken} << false << PingResult::None << 1;
+    QTest::newRow("error keeps the last outcome") << QList{no, broken} << false << PingResult::NoAnswer << 2;
+    QTest::newRow("error after an answer") << QList{yes, broken} << false << PingResult::Answered << 2;
 }
 
 void TestUpdatePing::checkLoop()
 {
     QFETCH(QList<EchoOutcome>, script);
     QFETCH(bool, answered);
-    QFETCH(int, pingRes);
+    QFETCH(PingResult, result);
     QFETCH(int, attempts);
 
     FakeTiming timing;
     ScriptedEcho echo(&timing, script);
     const qint64 start = timing.now;
-    int ping_res = -1;
-    QCOMPARE(Send_Ping(echo, QStringLiteral("192.168.2.205"), ping_res, timing), answered);
-    QCOMPARE(ping_res, pingRes);
+    PingResult recorded = PingResult(-1); // none of the outcomes: the check must set it
+    QCOMPARE(Send_Ping(echo, QStringLiteral("192.168.2.205"), recorded, timing), answered);
+    QCOMPARE(recorded, result);
     QCOMPARE(echo.calls.size(), attempts);
     const qint64 elapsed = timing.now - start;
     // A check the device never completes runs until just past 5 s.
@@ -82,8 +84,8 @@ void TestUpdatePing::checkSendsAddressAsData()
 {
     FakeTiming timing;
     ScriptedEcho echo(&timing);
-    int ping_res = 0;
-    QVERIFY(Send_Ping(echo, QStringLiteral("10.0.0.07"), ping_res, timing));
+    PingResult result = PingResult::None;
+    QVERIFY(Send_Ping(echo, QStringLiteral("10.0.0.07"), result, timing));
     for (const ScriptedEcho::Call& call : echo.calls) {
         QCOMPARE(call.host, QStringLiteral("10.0.0.07"));
         QCOMPARE(call.data, QByteArray("10.0.0.07"));
@@ -114,9 +116,9 @@ void TestUpdatePing::unusableAddressIsAnError()
 
     // The check then stops at once with nothing recorded, which the window reports as a bad address.
     SystemCheckTiming timing;
-    int ping_res = -1;
-    QVERIFY(!Send_Ping(client, host, ping_res, timing));
-    QCOMPARE(ping_res, 0);
+    PingResult result = PingResult(-1);
+    QVERIFY(!Send_Ping(client, host, result, timing));
+    QCOMPARE(result, PingResult::None);
 }
 
 void TestUpdatePing::realEchoToLoopback()
@@ -132,9 +134,9 @@ void TestUpdatePing::realEchoToLoopback()
     SystemCheckTiming timing;
     QElapsedTimer clock;
     clock.start();
-    int ping_res = 0;
-    QVERIFY(Send_Ping(client, host, ping_res, timing));
-    QCOMPARE(ping_res, 1);
+    PingResult result = PingResult::None;
+    QVERIFY(Send_Ping(client, host, result, timing));
+    QCOMPARE(result, PingResult::Answered);
     QVERIFY(clock.elapsed() < 1000);
 }
 

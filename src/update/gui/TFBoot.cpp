@@ -312,7 +312,7 @@ void TFBoot::Btn_UpdateClick()
     }
     if (!answered) {
         if (ctx_.messages) {
-            if (ping_res == kPingNoAnswer)
+            if (ping_res == PingResult::NoAnswer)
                 ctx_.messages->warning(ctx_.text(836));
             else
                 ctx_.messages->error(ctx_.text(837));

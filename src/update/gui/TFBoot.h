@@ -3,6 +3,7 @@
 // the device answers, writes the job file and hands over to the update tool.
 
 #include "common/xml.h"
+#include "update/ReachabilityCheck.h"
 
 #include <QDialog>
 
@@ -21,8 +22,6 @@ class QPushButton;
 namespace tarvex {
 
 struct ProgramContext;
-class CheckTiming;
-class EchoClient;
 
 class TFBoot : public QDialog {
     Q_OBJECT
@@ -35,7 +34,7 @@ public:
 
     int BACnetType = 0; // the configuration's BACnet type, for the job file
     int Form_Type = 1; // 1: update over Ethernet, the only mode this program has
-    int ping_res = 0; // outcome of the last echo attempt (0 none, 1 answered, 2 no answer)
+    PingResult ping_res = PingResult::None; // outcome of the last echo attempt
 
     void setBACnetType(int type) { BACnetType = type; }
     void setFormType(int type) { Form_Type = type; }
