@@ -536,10 +536,10 @@ int main(int argc, char** argv)
     if (!ede.empty()) {
         std::fprintf(stderr, "EDE import window...\n");
         TFImportEDEFile* importWindow = program.setBACnetAccess().importWindow();
-        importWindow->App_BACnet_Type = 0;
+        importWindow->setBACnetType(0);
         for (EdeSize& e : ede) {
             const int repeats = e.objects <= 1000 ? 10 : e.objects <= 10000 ? 2 : 1;
-            importWindow->EDE_File = e.path;
+            importWindow->setEdeFile(e.path);
             for (int i = 0; i <= g_runs; ++i) {
                 double ms = 0;
                 for (int r = 0; r < repeats; ++r) {
@@ -547,7 +547,7 @@ int main(int argc, char** argv)
                     t.start();
                     showAndWait(importWindow);
                     ms += msSince(t);
-                    if (importWindow->List_EDE_Var.size() != e.objects || !messages.shown.isEmpty())
+                    if (importWindow->vars().size() != e.objects || !messages.shown.isEmpty())
                         die(QStringLiteral("the import window did not list %1 objects").arg(e.objects));
                     button(importWindow, "Btn_Cancel")->click();
                     drainEvents();

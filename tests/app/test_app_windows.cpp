@@ -88,19 +88,18 @@ QString storedProject(const QString& dir)
     return name;
 }
 
-std::function<void()>& hookOf(TFMain& main, const QString& button)
+// Replaces what a main window button opens with a count of its requests.
+void countRequests(TFMain& main, const QString& button, int& calls)
 {
-    if (button == QLatin1String("Btn_Prm_Gen"))
-        return main.onSetCommunication;
-    if (button == QLatin1String("Btn_DALI_Access"))
-        return main.onDaliAccess;
-    if (button == QLatin1String("Btn_Set_BACnet_Access"))
-        return main.onSetBACnetAccess;
-    if (button == QLatin1String("Btn_CreateBin"))
-        return main.onUpdateDevice;
-    if (button == QLatin1String("Btn_Opz"))
-        return main.onOptions;
-    return main.onInfo;
+    using Request = void (TFMain::*)();
+    const Request request = button == QLatin1String("Btn_Prm_Gen") ? &TFMain::setCommunicationRequested
+        : button == QLatin1String("Btn_DALI_Access")               ? &TFMain::daliAccessRequested
+        : button == QLatin1String("Btn_Set_BACnet_Access")         ? &TFMain::setBACnetAccessRequested
+        : button == QLatin1String("Btn_CreateBin")                 ? &TFMain::updateDeviceRequested
+        : button == QLatin1String("Btn_Opz")                       ? &TFMain::optionsRequested
+                                                                   : &TFMain::infoRequested;
+    QObject::disconnect(&main, request, nullptr, nullptr);
+    QObject::connect(&main, request, &main, [&calls] { ++calls; });
 }
 
 } // namespace
@@ -150,8 +149,8 @@ void TestAppWindows::firstStartInEmptyFolder()
     QCOMPARE(p.line1(), QStringLiteral("None Configuration Opened "));
     QCOMPARE(p.line2(), QStringLiteral("Use Step1 to open or create new configuration"));
     QCOMPARE(p.main().windowTitle(), kWindowTitle);
-    QCOMPARE(p.find<QLabel>("L_SoftwareCode")->text(), kSoftwareCode);
-    QCOMPARE(p.find<QLabel>("L_SoftwareDescription")->text(), kSoftwareDescription);
+    QCOMPARE(p.find<QLabel>("L_SW_Code")->text(), kSoftwareCode);
+    QCOMPARE(p.find<QLabel>("L_SW_Desc")->text(), kSoftwareDescription);
     QCOMPARE(p.find<QPushButton>("Btn_Set_BACnet_Access")->text(), QStringLiteral("Set BACnet Access"));
     QVERIFY(p.find<QPushButton>("Btn_Set_BACnet_Access")->toolTip().isEmpty());
     QVERIFY(p.find("LL_Update")->isHidden());
@@ -173,8 +172,8 @@ void TestAppWindows::layout_data()
     // Width and height 0: not checked.
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("rect");
-    QTest::newRow("code") << "L_SoftwareCode" << QRect(16, 8, 0, 0);
-    QTest::newRow("description") << "L_SoftwareDescription" << QRect(16, 42, 0, 0);
+    QTest::newRow("code") << "L_SW_Code" << QRect(16, 8, 0, 0);
+    QTest::newRow("description") << "L_SW_Desc" << QRect(16, 42, 0, 0);
     QTest::newRow("update link") << "LL_Update" << QRect(208, 19, 0, 0);
     QTest::newRow("info") << "Btn_Info" << QRect(516, 8, 50, 50);
     QTest::newRow("options") << "Btn_Opz" << QRect(574, 8, 50, 50);
@@ -230,7 +229,7 @@ void TestAppWindows::buttonsCheckTheConfiguration()
     QAbstractButton* b = p.find<QAbstractButton>(button.toLatin1().constData());
 
     int calls = 0;
-    hookOf(p.main(), button) = [&calls] { ++calls; };
+    countRequests(p.main(), button, calls);
     click(b);
     QCOMPARE(calls, needsConfiguration ? 0 : 1);
     QCOMPARE(p.messages.texts(), needsConfiguration ? QStringList{"Error! Project not Valid"} : QStringList());
@@ -300,7 +299,7 @@ void TestAppWindows::newConfigurationIsReopenedAtRestart()
             p.ctx().folders.parGenFile, QDir::cleanPath(dir.filePath(QStringLiteral("PROJECTS/Plant A/ParGen.xml"))));
 
         int calls = 0;
-        p.main().onSetCommunication = [&calls] { ++calls; };
+        countRequests(p.main(), QStringLiteral("Btn_Prm_Gen"), calls);
         click(p.find("Btn_Prm_Gen"));
         QCOMPARE(calls, 1);
         p.main().close();
@@ -520,8 +519,9 @@ void TestAppWindows::changeLanguageRewritesEveryText()
     Program p(dir.path());
     QCOMPARE(p.find<QLabel>("L_Begin")->text(), QStringLiteral("Begin"));
     QStringList order;
-    p.main().registerLanguageClient([&] { order << QStringLiteral("first:") + p.find<QLabel>("L_Begin")->text(); });
-    p.main().registerLanguageClient([&] { order << QStringLiteral("second"); });
+    QObject::connect(&p.main(), &TFMain::languageChanged, &p.main(),
+        [&] { order << QStringLiteral("first:") + p.find<QLabel>("L_Begin")->text(); });
+    QObject::connect(&p.main(), &TFMain::languageChanged, &p.main(), [&] { order << QStringLiteral("second"); });
 
     p.ctx().settings.language = QStringLiteral("Test");
     Init_Language(p.ctx().lang, p.ctx().settings.language, p.ctx().folders.languageDir);
@@ -559,14 +559,14 @@ void TestAppWindows::changeLanguageRewritesEveryText()
         {nullptr, "Btn_Prm_Gen", "toolTip", 24},
         {nullptr, "Btn_DALI_Access", "text", 21},
         {nullptr, "Btn_DALI_Access", "toolTip", 25},
-        {newWindow, "L_Description", "text", 101},
+        {newWindow, "L_SW_Desc", "text", 101},
         {newWindow, "L_Name", "text", 102},
         {newWindow, "Btn_OK", "text", 103},
         {newWindow, "Btn_Cancel", "text", 104},
         {newWindow, "E_New_Proj", "toolTip", 108},
         {newWindow, "Btn_OK", "toolTip", 109},
         {newWindow, "Btn_Cancel", "toolTip", 110},
-        {openWindow, "L_Description", "text", 201},
+        {openWindow, "L_SW_Desc", "text", 201},
         {openWindow, "L_List", "text", 202},
         {openWindow, "Btn_OK", "text", 203},
         {openWindow, "Btn_Cancel", "text", 204},
@@ -584,7 +584,7 @@ void TestAppWindows::changeLanguageRewritesEveryText()
     // Texts that are not the table's stay.
     QCOMPARE(p.main().windowTitle(), kWindowTitle);
     QCOMPARE(p.find<QPushButton>("Btn_Set_BACnet_Access")->text(), QStringLiteral("Set BACnet Access"));
-    QCOMPARE(p.find<QLabel>("L_SoftwareCode", newWindow)->text(), kSoftwareCode);
+    QCOMPARE(p.find<QLabel>("L_SW_Code", newWindow)->text(), kSoftwareCode);
 
     // Messages follow at once.
     click(p.find("Btn_Prm_Gen"));
@@ -645,11 +645,11 @@ void TestAppWindows::timerTicks()
     QList<bool> answers{true, false, true};
     int checks = 0;
     bool runningDuringCheck = false; // the timer is off while the query runs
-    p.main().versionCheck = [&] {
+    p.main().setVersionCheck([&] {
         ++checks;
         runningDuringCheck = runningDuringCheck || timer->isActive();
         return answers.isEmpty() ? false : answers.takeFirst();
-    };
+    });
 
     // Options OK on a running timer keeps its time.
     const int remainingBefore = timer->remainingTime();

@@ -63,7 +63,7 @@ void TestProgramFlow::updateDeviceRunsTheWholeRoad()
     bool windowSeen = false;
     QTimer::singleShot(0, &boot, [&] {
         windowSeen = boot.isVisible();
-        QCOMPARE(boot.BACnetType, 1);
+        QCOMPARE(boot.bacnetType(), 1);
         const char* names[] = {"E_IP1", "E_IP2", "E_IP3", "E_IP4"};
         const char* parts[] = {"127", "0", "0", "1"};
         for (int i = 0; i < 4; ++i)

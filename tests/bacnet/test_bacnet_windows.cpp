@@ -164,7 +164,7 @@ void TestBACnetWindows::headingsByType()
         QVERIFY(w.readTable()->isColumnHidden(c));
     for (int c : {18, 19, 20})
         QVERIFY(w.writeTable()->isColumnHidden(c));
-    QCOMPARE(w.App_BACnet_Type(), type == "1" ? 1 : type == "2" ? 2 : 0);
+    QCOMPARE(w.bacnetType(), type == "1" ? 1 : type == "2" ? 2 : 0);
 
     // A type file written later is read at the next opening.
     w.reject();
@@ -242,8 +242,8 @@ void TestBACnetWindows::copyReadPasteWriteIsRefused()
     w.readGrid().setText(1, 2, QStringLiteral("10.0.0.1"));
     w.readTable()->setCurrentCell(1, 2);
     w.findChild<QPushButton*>(QStringLiteral("Btn_CopyRow"))->click();
-    QVERIFY(w.Do_Copy_In_Read());
-    QVERIFY(!w.Do_Copy_In_Write());
+    QVERIFY(w.rowCopied(BACnetTable::Read));
+    QVERIFY(!w.rowCopied(BACnetTable::Write));
 
     w.findChild<QTabWidget*>(QStringLiteral("PC_BACnet"))->setCurrentIndex(1);
     w.writeTable()->setCurrentCell(2, 3);
@@ -254,7 +254,7 @@ void TestBACnetWindows::copyReadPasteWriteIsRefused()
     // The flags do not survive a new opening.
     w.reject();
     open(w);
-    QVERIFY(!w.Do_Copy_In_Read() && !w.Do_Copy_In_Write());
+    QVERIFY(!w.rowCopied(BACnetTable::Read) && !w.rowCopied(BACnetTable::Write));
 }
 
 void TestBACnetWindows::pasteWithinTable()
@@ -509,7 +509,7 @@ void TestBACnetWindows::importAddsRowsAfterExistingOnes()
     open(w);
 
     whileImportWindowShows(w, [](TFImportEDEFile& d) {
-        QCOMPARE(d.List_EDE_Var.size(), 6);
+        QCOMPARE(d.vars().size(), 6);
         QCOMPARE(d.grid().rowCount(), 7);
         QCOMPARE(d.grid().text(1, EdeCol::Name), QStringLiteral("Temp Room"));
         QCOMPARE(d.grid().text(1, EdeCol::ObjectType), QStringLiteral("0"));
@@ -518,8 +518,8 @@ void TestBACnetWindows::importAddsRowsAfterExistingOnes()
         // Only Setpoint Day (row 2) is imported, for read and write.
         d.Btn_Unselect_AllClick();
         d.table()->model()->setData(d.table()->indexOf(2, EdeCol::Import), Qt::Checked, Qt::CheckStateRole);
-        QVERIFY(!d.List_EDE_Var.at(0).import);
-        QVERIFY(d.List_EDE_Var.at(1).import);
+        QVERIFY(!d.vars().at(0).import);
+        QVERIFY(d.vars().at(1).import);
         d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("192.168.0.50"));
         d.Btn_OKClick();
         QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -569,14 +569,14 @@ void TestBACnetWindows::importRefusesWriteOfReadOnlyObject()
         model->setData(d.table()->indexOf(1, EdeCol::Write), Qt::Checked, Qt::CheckStateRole);
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Error line 1!! The Variable is only in read")});
         QVERIFY(!d.grid().isChecked(1, EdeCol::Write));
-        QVERIFY(!d.List_EDE_Var.at(0).write);
+        QVERIFY(!d.vars().at(0).write);
         // The commandable column is the file's, not the user's.
         QVERIFY(!model->setData(d.table()->indexOf(1, EdeCol::Commandable), Qt::Checked, Qt::CheckStateRole));
         // Write of a commandable object can be cleared and set again.
         model->setData(d.table()->indexOf(2, EdeCol::Write), Qt::Unchecked, Qt::CheckStateRole);
-        QVERIFY(!d.List_EDE_Var.at(1).write);
+        QVERIFY(!d.vars().at(1).write);
         model->setData(d.table()->indexOf(2, EdeCol::Read), Qt::Unchecked, Qt::CheckStateRole);
-        QVERIFY(!d.List_EDE_Var.at(1).read);
+        QVERIFY(!d.vars().at(1).read);
         f.messages.clear();
         d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("12"));
         d.Btn_OKClick();
@@ -610,7 +610,7 @@ void TestBACnetWindows::importChecksAddress()
         d.Btn_OKClick();
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Error!! IP Address is not correct")});
         QVERIFY(d.isVisible());
-        d.App_BACnet_Type = 1;
+        d.setBACnetType(1);
         f.messages.clear();
         box->setText(QStringLiteral("255"));
         d.Btn_OKClick();
@@ -638,7 +638,7 @@ void TestBACnetWindows::importOfShortFileShowsMessage()
         f.messages.clear();
         whileImportWindowShows(w, [&f, expected](TFImportEDEFile& d) {
             QCOMPARE(f.messages.texts(), QStringList{expected});
-            QVERIFY(d.List_EDE_Var.isEmpty());
+            QVERIFY(d.vars().isEmpty());
             QCOMPARE(d.grid().rowCount(), 2);
             d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("1.2.3.4"));
             d.Btn_OKClick();
@@ -727,8 +727,8 @@ void TestBACnetWindows::renderPictures()
     QVERIFY(w.grab().save(folder + QStringLiteral("/bacnet-write.png")));
 
     TFImportEDEFile* import = w.importWindow();
-    import->EDE_File = edeFixture("standard.csv");
-    import->App_BACnet_Type = 0;
+    import->setEdeFile(edeFixture("standard.csv"));
+    import->setBACnetType(0);
     import->show();
     import->findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("192.168.0.50"));
     QCoreApplication::processEvents();

@@ -221,7 +221,7 @@ private slots:
         TFOptions options(program.ctx);
         int hookCalls = 0;
         if (withHook)
-            options.setChangeLanguage([&] {
+            QObject::connect(&options, &TFOptions::languageChosen, &options, [&] {
                 ++hookCalls;
                 options.Set_Lang();
             });

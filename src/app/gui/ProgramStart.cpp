@@ -26,9 +26,9 @@ template <class Window> Window* ProgramStart::createWindow()
     return new Window(ctx_, main_.get());
 }
 
-template <class Window> void ProgramStart::followLanguage(Window* window)
+void ProgramStart::followLanguage(ProgramDialog* window)
 {
-    main_->registerLanguageClient([window] { window->Set_Lang(); });
+    QObject::connect(main_.get(), &TFMain::languageChanged, window, &ProgramDialog::Set_Lang);
 }
 
 namespace {
@@ -95,16 +95,17 @@ ProgramStart::ProgramStart(const ProgramLocation& location, Messages* messages, 
     followLanguage(openConfiguration_);
 
     // What the main window's buttons open; a button pressed before the windows exist builds them.
-    main_->versionCheck = &checkForNewVersion;
-    main_->onInfo = [this] { about().exec(); };
-    main_->onOptions = [this] {
+    TFMain* main = main_.get();
+    main->setVersionCheck(&checkForNewVersion);
+    QObject::connect(main, &TFMain::infoRequested, main, [this] { about().exec(); });
+    QObject::connect(main, &TFMain::optionsRequested, main, [this] {
         if (options().exec() == QDialog::Accepted)
             main_->optionsAccepted();
-    };
-    main_->onSetCommunication = [this] { setCommunication().exec(); };
-    main_->onDaliAccess = [this] { daliAccess().exec(); };
-    main_->onSetBACnetAccess = [this] { setBACnetAccess().exec(); };
-    main_->onUpdateDevice = [this] { Update_Device(); };
+    });
+    QObject::connect(main, &TFMain::setCommunicationRequested, main, [this] { setCommunication().exec(); });
+    QObject::connect(main, &TFMain::daliAccessRequested, main, [this] { daliAccess().exec(); });
+    QObject::connect(main, &TFMain::setBACnetAccessRequested, main, [this] { setBACnetAccess().exec(); });
+    QObject::connect(main, &TFMain::updateDeviceRequested, main, [this] { Update_Device(); });
 
     deferWindows_ = windows == Windows::AfterFirstShow;
     if (!deferWindows_)
@@ -126,7 +127,7 @@ void ProgramStart::createWindows()
     followLanguage(boot_);
     followLanguage(parGen_);
     followLanguage(daliAccess_);
-    options_->setChangeLanguage([this] { main_->Change_Language(); });
+    QObject::connect(options_, &TFOptions::languageChosen, main_.get(), &TFMain::Change_Language);
 }
 
 void ProgramStart::showMainWindow()
@@ -152,7 +153,7 @@ void ProgramStart::Update_Device()
     }
     TFBoot& boot = updateDevice();
     boot.setBACnetType(Get_Type_BACnet());
-    boot.setFormType(1);
+    boot.setFormType(TFBoot::FormType::Ethernet);
     boot.exec();
 }
 

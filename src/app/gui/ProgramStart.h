@@ -7,6 +7,7 @@
 
 namespace tarvex {
 
+class ProgramDialog;
 class TFMain;
 class TFNewConfiguration;
 class TFOpenConfiguration;
@@ -60,8 +61,8 @@ public:
 private:
     // A window of the program: created once, owned by the main window, reading ctx_.
     template <class Window> Window* createWindow();
-    // Adds the window's Set_Lang to Change_Language.
-    template <class Window> void followLanguage(Window* window);
+    // Adds the window's Set_Lang to Change_Language, after those added before.
+    void followLanguage(ProgramDialog* window);
 
     ProgramContext ctx_;
     std::unique_ptr<Messages> ownMessages_;

@@ -1,8 +1,8 @@
 #include "app/gui/TFAbout.h"
 
 #include "common/constants.h"
+#include "common/gui/DialogButton.h"
 #include "common/gui/LinkLabel.h"
-#include "common/gui/WindowHeader.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QUrl>
 
 #include <algorithm>
@@ -76,9 +75,8 @@ QPixmap TFAbout::logoPicture(int size)
 }
 
 TFAbout::TFAbout(ProgramContext&, QWidget* parent)
-    : QDialog(parent)
+    : ProgramDialog(QStringLiteral("TFAbout"), parent)
 {
-    setObjectName(QStringLiteral("TFAbout"));
     setWindowTitle(QStringLiteral("About..."));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
         | Qt::CustomizeWindowHint);
@@ -118,11 +116,10 @@ TFAbout::TFAbout(ProgramContext&, QWidget* parent)
         top += 19;
     }
 
-    btnOK_ = new QPushButton(QStringLiteral("OK"), this);
-    btnOK_->setObjectName(QStringLiteral("Btn_OK"));
-    btnOK_->setGeometry(kClientWidth - 12 - 80, 72, 80, 28);
-    btnOK_->setDefault(true);
-    connect(btnOK_, &QPushButton::clicked, this, &QDialog::accept);
+    okButton_ = makeButton(this, QStringLiteral("Btn_OK"), EnterKey::Presses);
+    okButton_->setText(QStringLiteral("OK"));
+    okButton_->setGeometry(kClientWidth - 12 - 80, 72, 80, 28);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 
     // Bottom right; a long address grows to the left.
     link_ = new LinkLabel(this);
@@ -136,13 +133,6 @@ TFAbout::TFAbout(ProgramContext&, QWidget* parent)
 void TFAbout::LL_WebLinkClick()
 {
     QDesktopServices::openUrl(QUrl(homePageUrl()));
-}
-
-void TFAbout::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        centreOnScreen(this);
 }
 
 bool TFAbout::eventFilter(QObject* watched, QEvent* event)

@@ -1,9 +1,8 @@
 #pragma once
 // About: the program's identity in fixed English texts, and the way to the maker's home page.
 
+#include "common/gui/ProgramDialog.h"
 #include "program/ProgramContext.h"
-
-#include <QDialog>
 
 class QLabel;
 class QPushButton;
@@ -12,10 +11,13 @@ namespace tarvex {
 
 class LinkLabel;
 
-class TFAbout : public QDialog {
+class TFAbout : public ProgramDialog {
     Q_OBJECT
 public:
     explicit TFAbout(ProgramContext& ctx, QWidget* parent = nullptr);
+
+    // The window's texts are the same in every language.
+    void Set_Lang() override { }
 
     // Opens homePageUrl() in the default browser (the logo and the link label).
     void LL_WebLinkClick();
@@ -24,13 +26,12 @@ public:
     static QPixmap logoPicture(int size);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* logo_ = nullptr;
     LinkLabel* link_ = nullptr;
-    QPushButton* btnOK_ = nullptr;
+    QPushButton* okButton_ = nullptr;
 };
 
 } // namespace tarvex

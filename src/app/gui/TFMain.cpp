@@ -1,10 +1,12 @@
 #include "app/gui/TFMain.h"
 
+#include "app/AppTexts.h"
 #include "app/Configurations.h"
 #include "app/ProgramState.h"
 #include "app/gui/TFNewConfiguration.h"
 #include "app/gui/TFOpenConfiguration.h"
 #include "common/constants.h"
+#include "common/gui/DialogButton.h"
 #include "common/gui/LinkLabel.h"
 #include "common/gui/WindowHeader.h"
 
@@ -30,7 +32,7 @@ namespace {
 
 constexpr int kClientWidth = 694;
 constexpr int kClientHeight = 440;
-constexpr int kHeaderBand = 64; // white band behind the header, above the configuration box
+constexpr int kHeaderBand = 64; // the white header band above the configuration box; its line lies below
 constexpr int kFirstCheckMs = 60 * 1000;
 constexpr int kLaterChecksMs = 7200000; // two hours
 
@@ -141,8 +143,7 @@ void TFMain::FormCreate(const ProgramLocation& location)
         ctx_.messages->error(startProblem);
     applyTimerRule();
     setWindowTitle(kWindowTitle);
-    codeLabel_->setText(kSoftwareCode);
-    descriptionLabel_->setText(kSoftwareDescription);
+    header_->setDescription(kSoftwareDescription);
     Set_Lang();
 }
 
@@ -153,22 +154,21 @@ void TFMain::layoutWindow()
     setFixedSize(kClientWidth, kClientHeight);
     setAutoFillBackground(true);
 
-    codeLabel_ = addLabel("L_SoftwareCode", 16, 8, 180, 32);
-    styleHeaderCode(codeLabel_);
-    descriptionLabel_ = addLabel("L_SoftwareDescription", 16, 42, 480, 18);
-    styleHeaderDescription(descriptionLabel_);
+    // The band holds the update link and the picture buttons too, which stand over it.
+    header_ = new WindowHeader(
+        this, QRect(0, 0, kClientWidth, kHeaderBand + 1), QRect(16, 8, 180, 32), QRect(16, 42, 480, 18));
 
-    LL_Update = new LinkLabel(this);
-    LL_Update->setObjectName(QStringLiteral("LL_Update"));
-    LL_Update->setGeometry(208, 19, kUpdateLinkWidth, 18);
-    LL_Update->hide();
-    connect(LL_Update, &LinkLabel::clicked, this, &TFMain::LL_UpdateLinkClick);
+    updateLink_ = new LinkLabel(this);
+    updateLink_->setObjectName(QStringLiteral("LL_Update"));
+    updateLink_->setGeometry(208, 19, kUpdateLinkWidth, 18);
+    updateLink_->hide();
+    connect(updateLink_, &LinkLabel::clicked, this, &TFMain::LL_UpdateLinkClick);
 
-    Btn_Info = addPictureButton("Btn_Info", 516, infoIcon());
-    Btn_Opz = addPictureButton("Btn_Opz", 574, optionsIcon());
-    Btn_Close = addPictureButton("Btn_Close", 632, closeIcon());
+    infoButton_ = addPictureButton("Btn_Info", 516, infoIcon());
+    optionsButton_ = addPictureButton("Btn_Opz", 574, optionsIcon());
+    closeButton_ = addPictureButton("Btn_Close", 632, closeIcon());
 
-    L_Begin = addLabel("L_Begin", 16, 84, 60, 18);
+    beginLabel_ = addLabel("L_Begin", 16, 84, 60, 18);
 
     configurationBox_ = new QFrame(this);
     configurationBox_->setObjectName(QStringLiteral("Box_Configuration"));
@@ -190,20 +190,20 @@ void TFMain::layoutWindow()
 
     for (int i = 0; i < 8; ++i) {
         const QByteArray name = "L_Step_" + QByteArray::number(i + 1);
-        L_Step[i] = addLabel(name.constData(), 16, kStepTops[i], 60, 18);
-        QFont f = L_Step[i]->font();
+        stepLabels_[i] = addLabel(name.constData(), 16, kStepTops[i], 60, 18);
+        QFont f = stepLabels_[i]->font();
         f.setBold(true);
-        L_Step[i]->setFont(f);
-        L_Step[i]->setVisible(i < 5);
+        stepLabels_[i]->setFont(f);
+        stepLabels_[i]->setVisible(i < 5);
     }
 
-    Btn_New = addStepButton("Btn_New", 80, 112);
-    Btn_Open = addStepButton("Btn_Open", 258, 112);
-    Btn_Prm_Gen = addStepButton("Btn_Prm_Gen", 80, 156);
-    Btn_DALI_Access = addStepButton("Btn_DALI_Access", 80, 200);
-    Btn_Set_BACnet_Access = addStepButton("Btn_Set_BACnet_Access", 80, 244);
-    Btn_Set_BACnet_Access->setText(QStringLiteral("Set BACnet Access"));
-    Btn_CreateBin = addStepButton("Btn_CreateBin", 80, 288);
+    newButton_ = addStepButton("Btn_New", 80, 112);
+    openButton_ = addStepButton("Btn_Open", 258, 112);
+    setCommunicationButton_ = addStepButton("Btn_Prm_Gen", 80, 156);
+    daliAccessButton_ = addStepButton("Btn_DALI_Access", 80, 200);
+    setBACnetAccessButton_ = addStepButton("Btn_Set_BACnet_Access", 80, 244);
+    setBACnetAccessButton_->setText(QStringLiteral("Set BACnet Access"));
+    updateDeviceButton_ = addStepButton("Btn_CreateBin", 80, 288);
 
     homeLink_ = new LinkLabel(this);
     homeLink_->setObjectName(QStringLiteral("LL_Home_Page"));
@@ -237,10 +237,8 @@ QLabel* TFMain::addLabel(const char* name, int left, int top, int width, int hei
 
 QPushButton* TFMain::addStepButton(const char* name, int left, int top)
 {
-    auto* button = new QPushButton(this);
-    button->setObjectName(QString::fromLatin1(name));
+    QPushButton* button = makeButton(this, QString::fromLatin1(name));
     button->setGeometry(left, top, 170, 36);
-    button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, button] { Btn_Click(button); });
     return button;
 }
@@ -272,46 +270,46 @@ void TFMain::setConfigurationWindows(TFNewConfiguration* newConfiguration, TFOpe
     openConfiguration_ = openConfiguration;
 }
 
-void TFMain::registerLanguageClient(std::function<void()> setLang)
+void TFMain::setVersionCheck(std::function<bool()> versionCheck)
 {
-    languageClients_.push_back(std::move(setLang));
+    versionCheck_ = std::move(versionCheck);
 }
 
 void TFMain::Change_Language()
 {
     Set_Lang();
-    for (const auto& client : languageClients_)
-        client();
+    emit languageChanged();
 }
 
 void TFMain::Set_Lang()
 {
+    using namespace MainText;
     const LanguageTable& t = ctx_.lang;
-    L_Begin->setText(t.text(0));
+    beginLabel_->setText(t.text(Begin));
     for (int i = 0; i < 8; ++i)
-        L_Step[i]->setText(t.text(1 + i));
+        stepLabels_[i]->setText(t.text(Step1 + i));
     showConfigurationLabels();
-    Btn_Info->setToolTip(t.text(12));
-    Btn_Opz->setToolTip(t.text(13));
-    Btn_Close->setToolTip(t.text(14));
-    Btn_New->setText(t.text(15));
-    Btn_New->setToolTip(t.text(22));
-    Btn_Open->setText(t.text(16));
-    Btn_Open->setToolTip(t.text(23));
-    Btn_CreateBin->setText(t.text(17));
-    Btn_CreateBin->setToolTip(t.text(26));
-    fitOnOneLine(LL_Update, t.text(19), kUpdateLinkWidth);
-    Btn_Prm_Gen->setText(t.text(20));
-    Btn_Prm_Gen->setToolTip(t.text(24));
-    Btn_DALI_Access->setText(t.text(21));
-    Btn_DALI_Access->setToolTip(t.text(25));
+    infoButton_->setToolTip(t.text(InfoHint));
+    optionsButton_->setToolTip(t.text(OptionsHint));
+    closeButton_->setToolTip(t.text(CloseHint));
+    newButton_->setText(t.text(NewConfiguration));
+    newButton_->setToolTip(t.text(NewConfigurationHint));
+    openButton_->setText(t.text(OpenConfiguration));
+    openButton_->setToolTip(t.text(OpenConfigurationHint));
+    updateDeviceButton_->setText(t.text(UpdateDevice));
+    updateDeviceButton_->setToolTip(t.text(UpdateDeviceHint));
+    fitOnOneLine(updateLink_, t.text(NewVersion), kUpdateLinkWidth);
+    setCommunicationButton_->setText(t.text(SetCommunication));
+    setCommunicationButton_->setToolTip(t.text(SetCommunicationHint));
+    daliAccessButton_->setText(t.text(DaliAccess));
+    daliAccessButton_->setToolTip(t.text(DaliAccessHint));
 }
 
 void TFMain::showConfigurationLabels()
 {
     const bool open = ctx_.folders.isConfigurationOpen();
-    const QString line1 = ctx_.text(open ? 11 : 9);
-    const QString line2 = open ? ctx_.folders.activeConfigName : ctx_.text(10);
+    const QString line1 = ctx_.text(open ? MainText::OpenedConfiguration : MainText::NoConfiguration);
+    const QString line2 = open ? ctx_.folders.activeConfigName : ctx_.text(MainText::UseStep1);
     // A text too long for the box ends in "..."; its tool tip shows it whole.
     for (auto [label, text] : {std::pair{configurationLine1_, line1}, std::pair{configurationLine2_, line2}}) {
         const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, label->width());
@@ -347,35 +345,31 @@ bool TFMain::requireConfiguration()
 {
     if (ctx_.folders.isConfigurationOpen())
         return true;
-    ctx_.messages->error(ctx_.text(18));
+    ctx_.messages->error(ctx_.text(MainText::ProjectNotValid));
     return false;
 }
 
 void TFMain::Btn_Click(QAbstractButton* button)
 {
-    const auto run = [](const std::function<void()>& hook) {
-        if (hook)
-            hook();
-    };
-    if (button == Btn_New) {
+    if (button == newButton_) {
         Create_New_Project();
-    } else if (button == Btn_Open) {
+    } else if (button == openButton_) {
         Open_Project();
-    } else if (button == Btn_Close) {
+    } else if (button == closeButton_) {
         close();
-    } else if (button == Btn_Info) {
-        run(onInfo);
-    } else if (button == Btn_Opz) {
-        run(onOptions);
+    } else if (button == infoButton_) {
+        emit infoRequested();
+    } else if (button == optionsButton_) {
+        emit optionsRequested();
     } else if (requireConfiguration()) {
-        if (button == Btn_Prm_Gen)
-            run(onSetCommunication);
-        else if (button == Btn_DALI_Access)
-            run(onDaliAccess);
-        else if (button == Btn_Set_BACnet_Access)
-            run(onSetBACnetAccess);
-        else if (button == Btn_CreateBin)
-            run(onUpdateDevice);
+        if (button == setCommunicationButton_)
+            emit setCommunicationRequested();
+        else if (button == daliAccessButton_)
+            emit daliAccessRequested();
+        else if (button == setBACnetAccessButton_)
+            emit setBACnetAccessRequested();
+        else if (button == updateDeviceButton_)
+            emit updateDeviceRequested();
     }
 }
 
@@ -396,10 +390,10 @@ void TFMain::Open_Project()
 void TFMain::Timer_UpdateTimer()
 {
     timer_->stop();
-    const bool newer = versionCheck && versionCheck();
+    const bool newer = versionCheck_ && versionCheck_();
     if (newer)
-        fitOnOneLine(LL_Update, ctx_.text(19), kUpdateLinkWidth);
-    LL_Update->setVisible(newer);
+        fitOnOneLine(updateLink_, ctx_.text(MainText::NewVersion), kUpdateLinkWidth);
+    updateLink_->setVisible(newer);
     timer_->setInterval(kLaterChecksMs);
     timer_->start();
 }
@@ -414,14 +408,6 @@ void TFMain::closeEvent(QCloseEvent* event)
     // Closing always ends the program, so a failed write is reported but does not keep it open.
     Save_Setting();
     event->accept();
-}
-
-void TFMain::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(QRect(0, 0, width(), kHeaderBand), Qt::white);
-    painter.setPen(palette().color(QPalette::Mid));
-    painter.drawLine(0, kHeaderBand, width(), kHeaderBand);
 }
 
 } // namespace tarvex

@@ -6,7 +6,6 @@
 
 #include <QWidget>
 #include <functional>
-#include <vector>
 
 class QAbstractButton;
 class QFrame;
@@ -18,6 +17,7 @@ class QToolButton;
 namespace tarvex {
 
 class LinkLabel;
+class WindowHeader;
 class TFNewConfiguration;
 class TFOpenConfiguration;
 
@@ -31,20 +31,12 @@ public:
     // The Step 1 windows (the program start sets them once they exist).
     void setConfigurationWindows(TFNewConfiguration* newConfiguration, TFOpenConfiguration* openConfiguration);
 
-    // What the buttons open. The program start sets each once its window exists; a step button
-    // without its hook still makes its configuration check, and nothing more.
-    std::function<void()> onSetCommunication; // Btn_Prm_Gen, Step 2
-    std::function<void()> onDaliAccess; // Btn_DALI_Access, Step 3
-    std::function<void()> onSetBACnetAccess; // Btn_Set_BACnet_Access, Step 4
-    std::function<void()> onUpdateDevice; // Btn_CreateBin, Step 5 (Update_Device)
-    std::function<void()> onOptions; // Btn_Opz: Software Options; call optionsAccepted() after its OK
-    std::function<void()> onInfo; // Btn_Info: About
     // Check_Version for the periodic check: true when the server reports a newer version.
-    std::function<bool()> versionCheck = [] { return false; };
+    // Without one the check finds nothing.
+    void setVersionCheck(std::function<bool()> versionCheck);
 
-    // Change_Language calls Set_Lang of this window, then every registered client in the order
-    // of registration.
-    void registerLanguageClient(std::function<void()> setLang);
+    // Change_Language: Set_Lang of this window, then languageChanged, whose receivers run in the
+    // order they were connected.
     void Change_Language();
     void Set_Lang();
 
@@ -67,9 +59,20 @@ public:
 
     QTimer* Timer_Update() const { return timer_; }
 
+signals:
+    // What the buttons open. A step button makes its configuration check first, and sends
+    // nothing when no configuration is open.
+    void setCommunicationRequested(); // Btn_Prm_Gen, Step 2
+    void daliAccessRequested(); // Btn_DALI_Access, Step 3
+    void setBACnetAccessRequested(); // Btn_Set_BACnet_Access, Step 4
+    void updateDeviceRequested(); // Btn_CreateBin, Step 5 (Update_Device)
+    void optionsRequested(); // Btn_Opz: Software Options; call optionsAccepted() after its OK
+    void infoRequested(); // Btn_Info: About
+    // Change_Language has written this window's texts; the other windows follow.
+    void languageChanged();
+
 protected:
     void closeEvent(QCloseEvent* event) override; // FormClose
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void FormCreate(const ProgramLocation& location);
@@ -83,25 +86,24 @@ private:
     ProgramContext& ctx_;
     TFNewConfiguration* newConfiguration_ = nullptr;
     TFOpenConfiguration* openConfiguration_ = nullptr;
-    std::vector<std::function<void()>> languageClients_;
+    std::function<bool()> versionCheck_;
 
-    QLabel* codeLabel_ = nullptr;
-    QLabel* descriptionLabel_ = nullptr;
-    LinkLabel* LL_Update = nullptr;
-    QToolButton* Btn_Info = nullptr;
-    QToolButton* Btn_Opz = nullptr;
-    QToolButton* Btn_Close = nullptr;
-    QLabel* L_Begin = nullptr;
+    WindowHeader* header_ = nullptr;
+    LinkLabel* updateLink_ = nullptr;
+    QToolButton* infoButton_ = nullptr;
+    QToolButton* optionsButton_ = nullptr;
+    QToolButton* closeButton_ = nullptr;
+    QLabel* beginLabel_ = nullptr;
     QFrame* configurationBox_ = nullptr;
     QLabel* configurationLine1_ = nullptr;
     QLabel* configurationLine2_ = nullptr;
-    QLabel* L_Step[8] = {};
-    QPushButton* Btn_New = nullptr;
-    QPushButton* Btn_Open = nullptr;
-    QPushButton* Btn_Prm_Gen = nullptr;
-    QPushButton* Btn_DALI_Access = nullptr;
-    QPushButton* Btn_Set_BACnet_Access = nullptr;
-    QPushButton* Btn_CreateBin = nullptr;
+    QLabel* stepLabels_[8] = {};
+    QPushButton* newButton_ = nullptr;
+    QPushButton* openButton_ = nullptr;
+    QPushButton* setCommunicationButton_ = nullptr;
+    QPushButton* daliAccessButton_ = nullptr;
+    QPushButton* setBACnetAccessButton_ = nullptr;
+    QPushButton* updateDeviceButton_ = nullptr;
     LinkLabel* homeLink_ = nullptr;
     QFrame* separator_ = nullptr;
     QTimer* timer_ = nullptr;

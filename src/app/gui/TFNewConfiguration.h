@@ -1,9 +1,8 @@
 #pragma once
 // New Configuration: asks for a name and creates the configuration's folder under PROJECTS.
 
+#include "common/gui/ProgramDialog.h"
 #include "program/ProgramContext.h"
-
-#include <QDialog>
 
 class QLabel;
 class QLineEdit;
@@ -11,29 +10,24 @@ class QPushButton;
 
 namespace tarvex {
 
-class WindowHeader;
-
-class TFNewConfiguration : public QDialog {
+class TFNewConfiguration : public ProgramDialog {
     Q_OBJECT
 public:
     explicit TFNewConfiguration(ProgramContext& ctx, QWidget* parent = nullptr);
 
-    void Set_Lang();
+    void Set_Lang() override;
     // Creates and opens the configuration and closes with OK, or shows why not and stays open.
     void Btn_OKClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
 
 private:
-    void FormShow();
-
     ProgramContext& ctx_;
-    WindowHeader* header_;
-    QLabel* L_Name;
-    QLineEdit* E_New_Proj;
-    QPushButton* Btn_OK;
-    QPushButton* Btn_Cancel;
+    QLabel* nameLabel_;
+    QLineEdit* nameEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 } // namespace tarvex

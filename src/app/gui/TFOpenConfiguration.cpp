@@ -1,107 +1,96 @@
 #include "app/gui/TFOpenConfiguration.h"
 
+#include "app/AppTexts.h"
 #include "app/Configurations.h"
-#include "common/gui/WindowHeader.h"
+#include "common/gui/DialogButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tarvex {
 
 TFOpenConfiguration::TFOpenConfiguration(ProgramContext& ctx, QWidget* parent)
-    : QDialog(parent)
+    : ProgramDialog(QStringLiteral("TFOpenConfiguration"), parent)
     , ctx_(ctx)
-    , header_(new WindowHeader(this))
-    , L_List(new QLabel(this))
-    , ListBox1(new QListWidget(this))
-    , Btn_OK(new QPushButton(this))
-    , Btn_Cancel(new QPushButton(this))
 {
-    setObjectName(QStringLiteral("TFOpenConfiguration"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(377, 351);
 
-    L_List->setObjectName(QStringLiteral("L_List"));
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    L_List->setBuddy(ListBox1);
-    Btn_OK->setDefault(true);
-    Btn_Cancel->setAutoDefault(false);
+    WindowHeader* header = createHeader();
+    listLabel_ = new QLabel(this);
+    listLabel_->setObjectName(QStringLiteral("L_List"));
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("ListBox1"));
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listLabel_->setBuddy(list_);
+    // Enter in the list opens the line shown selected.
+    okButton_ = makeButton(this, QStringLiteral("Btn_OK"), EnterKey::Presses);
+    cancelButton_ = makeButton(this, QStringLiteral("Btn_Cancel"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(Btn_Cancel);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 10, 12, 12);
-    body->addWidget(L_List);
-    body->addWidget(ListBox1, 1);
+    body->addWidget(listLabel_);
+    body->addWidget(list_, 1);
     body->addLayout(buttons);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(header_);
+    layout->addWidget(header);
     layout->addLayout(body, 1);
 
     // A line chosen with the keys counts as a click, so OK opens the line that is shown selected.
-    connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConfiguration::ListBox1Click);
-    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(list_, &QListWidget::currentRowChanged, this, &TFOpenConfiguration::ListBox1Click);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
     Set_Lang();
 }
 
 void TFOpenConfiguration::Set_Lang()
 {
-    setWindowTitle(ctx_.text(200));
-    header_->setDescription(ctx_.text(201));
-    L_List->setText(ctx_.text(202));
-    Btn_OK->setText(ctx_.text(203));
-    Btn_Cancel->setText(ctx_.text(204));
-    ListBox1->setToolTip(ctx_.text(205));
-    Btn_OK->setToolTip(ctx_.text(206));
-    Btn_Cancel->setToolTip(ctx_.text(207));
-}
-
-void TFOpenConfiguration::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    using namespace OpenConfigurationText;
+    setWindowTitle(ctx_.text(Title));
+    header()->setDescription(ctx_.text(Description));
+    listLabel_->setText(ctx_.text(List));
+    okButton_->setText(ctx_.text(Ok));
+    cancelButton_->setText(ctx_.text(Cancel));
+    list_->setToolTip(ctx_.text(ListHint));
+    okButton_->setToolTip(ctx_.text(OkHint));
+    cancelButton_->setToolTip(ctx_.text(CancelHint));
 }
 
 void TFOpenConfiguration::FormShow()
 {
-    centreOnScreen(this);
     const QStringList names = Load_Existing_Configuration(ctx_.folders.projectsDir);
     {
-        const QSignalBlocker quiet(ListBox1);
-        ListBox1->clear();
-        ListBox1->addItems(names);
+        const QSignalBlocker quiet(list_);
+        list_->clear();
+        list_->addItems(names);
     }
     int row = Search_Open_Conf(names, openConfigurationName(ctx_.folders));
     if (row < 0 && !names.isEmpty())
         row = 0;
     if (row >= 0) {
-        const QSignalBlocker quiet(ListBox1);
-        ListBox1->setCurrentRow(row);
-        ListBox1->scrollToItem(ListBox1->item(row));
+        const QSignalBlocker quiet(list_);
+        list_->setCurrentRow(row);
+        list_->scrollToItem(list_->item(row));
     }
     nameConf_ = row >= 0 ? names.at(row) : QString();
-    ListBox1->setFocus();
+    list_->setFocus();
 }
 
 void TFOpenConfiguration::ListBox1Click()
 {
-    if (const QListWidgetItem* item = ListBox1->currentItem())
+    if (const QListWidgetItem* item = list_->currentItem())
         nameConf_ = item->text();
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 // Open Configuration: lists the configuration folders and hands back the chosen name.
 
+#include "common/gui/ProgramDialog.h"
 #include "program/ProgramContext.h"
-
-#include <QDialog>
 
 class QLabel;
 class QListWidget;
@@ -11,30 +10,26 @@ class QPushButton;
 
 namespace tarvex {
 
-class WindowHeader;
-
-class TFOpenConfiguration : public QDialog {
+class TFOpenConfiguration : public ProgramDialog {
     Q_OBJECT
 public:
     explicit TFOpenConfiguration(ProgramContext& ctx, QWidget* parent = nullptr);
 
-    void Set_Lang();
+    void Set_Lang() override;
     // The chosen configuration after OK; empty when the list was empty.
     QString Name_Conf() const { return nameConf_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
 
 private:
-    void FormShow();
     void ListBox1Click();
 
     ProgramContext& ctx_;
-    WindowHeader* header_;
-    QLabel* L_List;
-    QListWidget* ListBox1;
-    QPushButton* Btn_OK;
-    QPushButton* Btn_Cancel;
+    QLabel* listLabel_;
+    QListWidget* list_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
     QString nameConf_;
 };
 

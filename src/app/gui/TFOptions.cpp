@@ -1,18 +1,19 @@
 #include "app/gui/TFOptions.h"
 
+#include "app/AppTexts.h"
 #include "app/VersionCheck.h"
 #include "common/constants.h"
-#include "common/gui/WindowHeader.h"
+#include "common/gui/DialogButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -44,29 +45,29 @@ QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QRect& geometry
     return box;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QRect& geometry)
+// The window's buttons are Qt's usual dialog buttons: Enter presses the one that has the focus.
+QPushButton* placeButton(
+    QWidget* parent, const char* name, const QRect& geometry, EnterKey enter = EnterKey::PressesWhenFocused)
 {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
+    QPushButton* button = makeButton(parent, QLatin1String(name), enter);
     button->setGeometry(geometry);
     return button;
 }
 } // namespace
 
 TFOptions::TFOptions(ProgramContext& ctx, QWidget* parent)
-    : QDialog(parent)
+    : ProgramDialog(QStringLiteral("TFOptions"), parent)
     , ctx_(ctx)
     , versionCheck_(&checkForNewVersion)
 {
-    setObjectName(QStringLiteral("TFOptions"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
         | Qt::CustomizeWindowHint);
     setFixedSize(kClientWidth, kClientHeight);
 
-    header_ = new WindowHeader(this);
-    header_->setDescription(ctx_.text(301));
-    const int headerHeight = header_->sizeHint().height();
-    header_->setGeometry(0, 0, kClientWidth, headerHeight);
+    WindowHeader* header = createHeader();
+    header->setDescription(ctx_.text(OptionsText::Description));
+    const int headerHeight = header->sizeHint().height();
+    header->setGeometry(0, 0, kClientWidth, headerHeight);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("PC_Options"));
@@ -84,9 +85,8 @@ TFOptions::TFOptions(ProgramContext& ctx, QWidget* parent)
     buildConnectionPage(tabConnection_);
     buildSoftwarePage(tabSoftware_);
 
-    btnOK_ = makeButton(this, "Btn_OK", QRect(kClientWidth - 8 - 2 * 90 - 8, 336, 90, 28));
-    btnOK_->setDefault(true);
-    btnCancel_ = makeButton(this, "Btn_Cancel", QRect(kClientWidth - 8 - 90, 336, 90, 28));
+    btnOK_ = placeButton(this, "Btn_OK", QRect(kClientWidth - 8 - 2 * 90 - 8, 336, 90, 28), EnterKey::Presses);
+    btnCancel_ = placeButton(this, "Btn_Cancel", QRect(kClientWidth - 8 - 90, 336, 90, 28));
     connect(btnOK_, &QPushButton::clicked, this, &TFOptions::Btn_OKClick);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -118,8 +118,8 @@ void TFOptions::buildLanguagePage(QWidget* page)
     }
 
     pageLabel_ = makeLabel(page, "L_Page", QRect(24, 204, 200, 20));
-    btnPrevious_ = makeButton(page, "Btn_Previous", QRect(290, 200, 90, 26));
-    btnNext_ = makeButton(page, "Btn_Next", QRect(386, 200, 90, 26));
+    btnPrevious_ = placeButton(page, "Btn_Previous", QRect(290, 200, 90, 26));
+    btnNext_ = placeButton(page, "Btn_Next", QRect(386, 200, 90, 26));
     connect(btnPrevious_, &QPushButton::clicked, this, &TFOptions::Btn_PreviousClick);
     connect(btnNext_, &QPushButton::clicked, this, &TFOptions::Btn_NextClick);
 }
@@ -128,7 +128,7 @@ void TFOptions::buildConnectionPage(QWidget* page)
 {
     cbEnCon_ = makeCheckBox(page, "CB_En_Con", QRect(24, 20, 450, 22));
     cbUpdate_ = makeCheckBox(page, "CB_Update", QRect(48, 48, 426, 22));
-    btnCheckUpdate_ = makeButton(page, "Btn_Check_Update", QRect(24, 92, 220, 28));
+    btnCheckUpdate_ = placeButton(page, "Btn_Check_Update", QRect(24, 92, 220, 28));
     llCheckUpdate_ = makeLabel(page, "LL_Check_Update", QRect(24, 132, 450, 22));
     llCheckUpdate_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     llCheckUpdate_->setOpenExternalLinks(false);
@@ -147,11 +147,6 @@ void TFOptions::buildSoftwarePage(QWidget* page)
     connect(cbAutoSize_, &QCheckBox::toggled, this, &TFOptions::Update_CheckBox);
 }
 
-void TFOptions::setChangeLanguage(std::function<void()> changeLanguage)
-{
-    changeLanguage_ = std::move(changeLanguage);
-}
-
 void TFOptions::setVersionCheck(std::function<bool()> versionCheck)
 {
     versionCheck_ = versionCheck ? std::move(versionCheck) : std::function<bool()>(&checkForNewVersion);
@@ -159,35 +154,28 @@ void TFOptions::setVersionCheck(std::function<bool()> versionCheck)
 
 void TFOptions::Set_Lang()
 {
-    setWindowTitle(ctx_.text(300));
-    header_->setDescription(ctx_.text(301));
-    tabs_->setTabText(0, ctx_.text(302));
-    tabs_->setTabText(1, ctx_.text(303));
-    tabs_->setTabText(2, ctx_.text(319));
-    btnPrevious_->setText(ctx_.text(307));
-    btnNext_->setText(ctx_.text(308));
-    cbEnCon_->setText(ctx_.text(309));
-    cbUpdate_->setText(ctx_.text(310));
-    btnCheckUpdate_->setText(ctx_.text(311));
-    cbJumpTable_->setText(ctx_.text(320));
-    cbAutoSize_->setText(ctx_.text(321));
-    btnOK_->setText(ctx_.text(312));
-    btnCancel_->setText(ctx_.text(313));
+    using namespace OptionsText;
+    setWindowTitle(ctx_.text(Title));
+    header()->setDescription(ctx_.text(Description));
+    tabs_->setTabText(0, ctx_.text(LanguagePage));
+    tabs_->setTabText(1, ctx_.text(ConnectionPage));
+    tabs_->setTabText(2, ctx_.text(SoftwarePage));
+    btnPrevious_->setText(ctx_.text(Previous));
+    btnNext_->setText(ctx_.text(Next));
+    cbEnCon_->setText(ctx_.text(EnableInternet));
+    cbUpdate_->setText(ctx_.text(CheckAtStart));
+    btnCheckUpdate_->setText(ctx_.text(CheckUpdate));
+    cbJumpTable_->setText(ctx_.text(JumpFieldTables));
+    cbAutoSize_->setText(ctx_.text(DoubleClickAutoSize));
+    btnOK_->setText(ctx_.text(Ok));
+    btnCancel_->setText(ctx_.text(Cancel));
     writeSelectedLanguage();
     writePageLabel();
     writeCheckResult();
 }
 
-void TFOptions::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TFOptions::FormShow()
 {
-    centreOnScreen(this);
     languageInUse_ = ctx_.settings.language;
     languages_.load(ctx_.folders.languageDirs());
     showPage_ = 1;
@@ -241,25 +229,26 @@ void TFOptions::showLanguagePage()
 
 void TFOptions::writeSelectedLanguage()
 {
-    selectedLanguage_->setText(ctx_.text(304) + languageInUse_);
+    selectedLanguage_->setText(ctx_.text(OptionsText::SelectedLanguage) + languageInUse_);
 }
 
 void TFOptions::writePageLabel()
 {
-    pageLabel_->setText(
-        ctx_.text(305) + QString::number(showPage_) + ctx_.text(306) + QString::number(languages_.pageCount()));
+    pageLabel_->setText(ctx_.text(OptionsText::Page) + QString::number(showPage_) + ctx_.text(OptionsText::PageOf)
+        + QString::number(languages_.pageCount()));
 }
 
 void TFOptions::writeCheckResult()
 {
     if (newVersionFound_) {
         llCheckUpdate_->setTextFormat(Qt::RichText);
-        llCheckUpdate_->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                                    .arg(downloadPageUrl().toHtmlEscaped(), ctx_.text(314).toHtmlEscaped()));
+        llCheckUpdate_->setText(
+            QStringLiteral("<a href=\"%1\">%2</a>")
+                .arg(downloadPageUrl().toHtmlEscaped(), ctx_.text(OptionsText::NewVersion).toHtmlEscaped()));
         llCheckUpdate_->setCursor(Qt::PointingHandCursor);
     } else {
         llCheckUpdate_->setTextFormat(Qt::PlainText);
-        llCheckUpdate_->setText(ctx_.text(315));
+        llCheckUpdate_->setText(ctx_.text(OptionsText::NoUpdate));
         llCheckUpdate_->unsetCursor();
     }
 }
@@ -316,15 +305,16 @@ void TFOptions::Language_Click(int slot)
     LanguageSlot language;
     if (!languages_.slotAt(showPage_, slot, language))
         return;
-    const QString question = ctx_.text(316) + languageInUse_ + ctx_.text(317) + language.name + ctx_.text(318);
+    const QString question = ctx_.text(OptionsText::ChangeLanguageFrom) + languageInUse_
+        + ctx_.text(OptionsText::ChangeLanguageTo) + language.name + ctx_.text(OptionsText::ChangeLanguageEnd);
     if (!ctx_.messages || !ctx_.messages->question(question))
         return;
     languageInUse_ = language.name;
     // The stored setting changes only on OK; the table follows the choice at once.
     QString loading = language.name;
     Init_Language(ctx_.lang, loading, ctx_.folders.languageDirs());
-    if (changeLanguage_)
-        changeLanguage_();
+    if (isSignalConnected(QMetaMethod::fromSignal(&TFOptions::languageChosen)))
+        emit languageChosen();
     else
         Set_Lang();
     writeSelectedLanguage();

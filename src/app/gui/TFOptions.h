@@ -4,9 +4,8 @@
 // applies the version-check timer rule.
 
 #include "app/LanguageList.h"
+#include "common/gui/ProgramDialog.h"
 #include "program/ProgramContext.h"
-
-#include <QDialog>
 
 #include <array>
 #include <functional>
@@ -18,21 +17,15 @@ class QTabWidget;
 
 namespace tarvex {
 
-class WindowHeader;
-
-class TFOptions : public QDialog {
+class TFOptions : public ProgramDialog {
     Q_OBJECT
 public:
     explicit TFOptions(ProgramContext& ctx, QWidget* parent = nullptr);
 
-    // The main window's Change_Language, run after a language was picked on the Language page.
-    // Without one the window re-applies only its own texts.
-    void setChangeLanguage(std::function<void()> changeLanguage);
     // The check behind Btn_Check_Update; checkForNewVersion() unless replaced.
     void setVersionCheck(std::function<bool()> versionCheck);
 
-    void Set_Lang();
-    void FormShow();
+    void Set_Lang() override;
 
     QString languageInUse() const { return languageInUse_; }
     int shownPage() const { return showPage_; }
@@ -46,8 +39,13 @@ public:
     // A click on the picture or the name of slot 1..6 of the page shown.
     void Language_Click(int slot);
 
+signals:
+    // A language was picked on the Language page and loaded into the table: the main window's
+    // Change_Language follows. With nothing connected, the window re-applies its own texts.
+    void languageChosen();
+
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -60,7 +58,6 @@ private:
     void writeCheckResult();
 
     ProgramContext& ctx_;
-    std::function<void()> changeLanguage_;
     std::function<bool()> versionCheck_;
 
     LanguageList languages_; // SL_Languages
@@ -68,7 +65,6 @@ private:
     QString languageInUse_; // Language_In_Use
     bool newVersionFound_ = false;
 
-    WindowHeader* header_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QWidget* tabLanguage_ = nullptr;
     QWidget* tabConnection_ = nullptr;

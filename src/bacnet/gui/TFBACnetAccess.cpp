@@ -1,13 +1,11 @@
 #include "bacnet/gui/TFBACnetAccess.h"
 
-#include "common/gui/DialogButton.h"
-
 #include "bacnet/BACnetChecks.h"
 #include "bacnet/BACnetGrids.h"
+#include "bacnet/BACnetTexts.h"
 #include "bacnet/BACnetVocabulary.h"
 #include "bacnet/gui/TFImportEDEFile.h"
-#include "common/constants.h"
-#include "common/gui/WindowHeader.h"
+#include "common/gui/DialogButton.h"
 #include "dali/DaliAccessFiles.h"
 #include "pargen/ParGenData.h"
 #include "tables/RowRoutines.h"
@@ -19,15 +17,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
-#include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QShowEvent>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,26 +35,6 @@ constexpr int kWideWidth = 1305;
 constexpr int kClientHeight = 337;
 
 const QString kEdeFilter = QStringLiteral("BACnet EDE File (*.csv)");
-
-// The white band at the top: the software code and the window's description on one line,
-// so the short window keeps its height for the table.
-class TitleBand : public QWidget {
-public:
-    explicit TitleBand(QWidget* parent)
-        : QWidget(parent)
-    {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        painter.setPen(palette().color(QPalette::Mid));
-        painter.drawLine(0, height() - 1, width(), height() - 1);
-    }
-};
 
 QColor rgb(int value)
 {
@@ -105,22 +78,10 @@ void applyWidths(RuleTableView* table, const QList<int>& widths, int propertyCol
 } // namespace
 
 TFBACnetAccess::TFBACnetAccess(ProgramContext& ctx, QWidget* parent)
-    : QDialog(parent)
+    : ProgramDialog(QStringLiteral("TFBACnetAccess"), parent)
     , ctx_(ctx)
     , readGrid_(kBACnetGridRows, ReadCol::Count)
     , writeGrid_(kBACnetGridRows, WriteCol::Count)
-{
-    setObjectName(QStringLiteral("TFBACnetAccess"));
-    FormCreate();
-}
-
-TFBACnetAccess::~TFBACnetAccess()
-{
-    // The tables show the grids, which are members: the tables go first.
-    delete PC_BACnet;
-}
-
-void TFBACnetAccess::FormCreate()
 {
     Init_Read_Grid(readGrid_);
     Init_Write_Grid(writeGrid_);
@@ -128,26 +89,14 @@ void TFBACnetAccess::FormCreate()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The code and the description on one line, so the short window keeps its height for the table.
+    layout->addWidget(createHeader(WindowHeader::Arrangement::OneLine));
 
-    auto* title = new TitleBand(this);
-    auto* titleLayout = new QHBoxLayout(title);
-    titleLayout->setContentsMargins(12, 4, 12, 4);
-    titleLayout->setSpacing(16);
-    L_SW_Code = new QLabel(kSoftwareCode, title);
-    L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
-    styleHeaderCode(L_SW_Code);
-    L_Description = new QLabel(title);
-    L_Description->setObjectName(QStringLiteral("L_Description"));
-    styleHeaderDescription(L_Description);
-    titleLayout->addWidget(L_SW_Code);
-    titleLayout->addWidget(L_Description, 1);
-    layout->addWidget(title);
-
-    PC_BACnet = new QTabWidget(this);
-    PC_BACnet->setObjectName(QStringLiteral("PC_BACnet"));
-    PC_BACnet->setDocumentMode(true);
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("PC_BACnet"));
+    pages_->setDocumentMode(true);
     auto addPage = [this](const QString& name, RuleTableView*& table, Grid& grid, const QList<QColor>& colors) {
-        auto* page = new QWidget(PC_BACnet);
+        auto* page = new QWidget(pages_);
         page->setObjectName(name);
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(4, 4, 4, 0);
@@ -155,49 +104,54 @@ void TFBACnetAccess::FormCreate()
         table->setColumnColors(colors);
         table->horizontalHeader()->setStretchLastSection(true);
         pageLayout->addWidget(table);
-        PC_BACnet->addTab(page, QString());
-        return page;
+        pages_->addTab(page, QString());
     };
-    TS_Read = addPage(QStringLiteral("TS_Read"), ACG1, readGrid_, readColors());
-    ACG1->setObjectName(QStringLiteral("ACG1"));
-    TS_Write = addPage(QStringLiteral("TS_Write"), ACG2, writeGrid_, writeColors());
-    ACG2->setObjectName(QStringLiteral("ACG2"));
+    addPage(QStringLiteral("TS_Read"), readTable_, readGrid_, readColors());
+    readTable_->setObjectName(QStringLiteral("ACG1"));
+    addPage(QStringLiteral("TS_Write"), writeTable_, writeGrid_, writeColors());
+    writeTable_->setObjectName(QStringLiteral("ACG2"));
     // ACG1GridHint: only the read table's Property column has a hint.
-    ACG1->setCellHint([this](int row, int column) { return Str_Hint_Read(row, column); });
-    ACG2->setCellHint([this](int row, int column) { return Str_Hint_Write(row, column); });
-    layout->addWidget(PC_BACnet, 1);
+    readTable_->setCellHint([this](int row, int column) { return Str_Hint_Read(row, column); });
+    writeTable_->setCellHint([this](int row, int column) { return Str_Hint_Write(row, column); });
+    layout->addWidget(pages_, 1);
 
     auto* bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("P_Bottom"));
     auto* buttons = new QHBoxLayout(bottom);
     buttons->setContentsMargins(8, 6, 8, 8);
     buttons->setSpacing(8);
-    Btn_OK = makeDialogButton(bottom, QStringLiteral("Btn_OK"), QStyle::SP_DialogApplyButton);
-    Btn_Cancel = makeDialogButton(bottom, QStringLiteral("Btn_Cancel"), QStyle::SP_DialogCancelButton);
-    Btn_DelRow = makeDialogButton(bottom, QStringLiteral("Btn_DelRow"));
-    Btn_InsRow = makeDialogButton(bottom, QStringLiteral("Btn_InsRow"));
-    Btn_CopyRow = makeDialogButton(bottom, QStringLiteral("Btn_CopyRow"));
-    Btn_PasteRow = makeDialogButton(bottom, QStringLiteral("Btn_PasteRow"));
-    Btn_Import_CSV = makeDialogButton(bottom, QStringLiteral("Btn_Import_CSV"), QStyle::SP_DialogOpenButton);
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(Btn_Cancel);
+    // Enter in a table must not press OK.
+    auto button = [bottom](const char* name, QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
+        QPushButton* b = makeButton(bottom, QLatin1String(name), EnterKey::Ignores, icon);
+        b->setMinimumSize(104, 28);
+        return b;
+    };
+    okButton_ = button("Btn_OK", QStyle::SP_DialogApplyButton);
+    cancelButton_ = button("Btn_Cancel", QStyle::SP_DialogCancelButton);
+    deleteRowButton_ = button("Btn_DelRow");
+    insertRowButton_ = button("Btn_InsRow");
+    copyRowButton_ = button("Btn_CopyRow");
+    pasteRowButton_ = button("Btn_PasteRow");
+    importButton_ = button("Btn_Import_CSV", QStyle::SP_DialogOpenButton);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     buttons->addSpacing(16);
-    buttons->addWidget(Btn_DelRow);
-    buttons->addWidget(Btn_InsRow);
-    buttons->addWidget(Btn_CopyRow);
-    buttons->addWidget(Btn_PasteRow);
+    buttons->addWidget(deleteRowButton_);
+    buttons->addWidget(insertRowButton_);
+    buttons->addWidget(copyRowButton_);
+    buttons->addWidget(pasteRowButton_);
     buttons->addSpacing(16);
-    buttons->addWidget(Btn_Import_CSV);
+    buttons->addWidget(importButton_);
     buttons->addStretch(1);
     layout->addWidget(bottom);
 
-    connect(Btn_OK, &QPushButton::clicked, this, &TFBACnetAccess::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &TFBACnetAccess::Btn_CancelClick);
-    connect(Btn_DelRow, &QPushButton::clicked, this, &TFBACnetAccess::Btn_DelRowClick);
-    connect(Btn_InsRow, &QPushButton::clicked, this, &TFBACnetAccess::Btn_InsRowClick);
-    connect(Btn_CopyRow, &QPushButton::clicked, this, &TFBACnetAccess::Btn_CopyRowClick);
-    connect(Btn_PasteRow, &QPushButton::clicked, this, &TFBACnetAccess::Btn_PasteRowClick);
-    connect(Btn_Import_CSV, &QPushButton::clicked, this, &TFBACnetAccess::Btn_Import_CSVClick);
+    connect(okButton_, &QPushButton::clicked, this, &TFBACnetAccess::Btn_OKClick);
+    connect(cancelButton_, &QPushButton::clicked, this, &TFBACnetAccess::Btn_CancelClick);
+    connect(deleteRowButton_, &QPushButton::clicked, this, &TFBACnetAccess::Btn_DelRowClick);
+    connect(insertRowButton_, &QPushButton::clicked, this, &TFBACnetAccess::Btn_InsRowClick);
+    connect(copyRowButton_, &QPushButton::clicked, this, &TFBACnetAccess::Btn_CopyRowClick);
+    connect(pasteRowButton_, &QPushButton::clicked, this, &TFBACnetAccess::Btn_PasteRowClick);
+    connect(importButton_, &QPushButton::clicked, this, &TFBACnetAccess::Btn_Import_CSVClick);
 
     importWindow_ = new TFImportEDEFile(ctx_, this);
 
@@ -211,20 +165,28 @@ void TFBACnetAccess::FormCreate()
     Set_Lang();
 }
 
+TFBACnetAccess::~TFBACnetAccess()
+{
+    // The tables show the grids, which are members: the tables go first.
+    delete pages_;
+}
+
 void TFBACnetAccess::Set_Lang()
 {
+    using namespace BACnetAccessText;
     const LanguageTable& l = ctx_.lang;
-    setWindowTitle(l.text(1400));
-    L_Description->setText(l.text(1401));
-    Btn_OK->setText(l.text(1402));
-    Btn_Cancel->setText(l.text(1403));
-    Btn_DelRow->setText(l.text(1404));
-    Btn_InsRow->setText(l.text(1405));
-    Btn_CopyRow->setText(QStringLiteral("Copy Row"));
-    Btn_PasteRow->setText(QStringLiteral("Paste Row"));
-    Btn_Import_CSV->setText(l.text(1459));
-    PC_BACnet->setTabText(0, l.text(1406));
-    PC_BACnet->setTabText(1, l.text(1407));
+    setWindowTitle(l.text(Title));
+    header()->setDescription(l.text(Description));
+    okButton_->setText(l.text(Ok));
+    cancelButton_->setText(l.text(Cancel));
+    deleteRowButton_->setText(l.text(DeleteRow));
+    insertRowButton_->setText(l.text(InsertRow));
+    // These two captions are the same in every language.
+    copyRowButton_->setText(QStringLiteral("Copy Row"));
+    pasteRowButton_->setText(QStringLiteral("Paste Row"));
+    importButton_->setText(l.text(ImportEde));
+    pages_->setTabText(0, l.text(ReadPage));
+    pages_->setTabText(1, l.text(WritePage));
     applyBACnetType();
     if (importWindow_)
         importWindow_->Set_Lang();
@@ -252,33 +214,12 @@ QString TFBACnetAccess::Str_Hint_Write(int, int) const
     return QString();
 }
 
-void TFBACnetAccess::showEvent(QShowEvent* event)
-{
-    if (!event->spontaneous()) {
-        FormShow();
-        placeWindow();
-    }
-    QDialog::showEvent(event);
-}
-
-void TFBACnetAccess::placeWindow()
-{
-    if (const QScreen* s = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
-}
-
 void TFBACnetAccess::FormShow()
 {
-    QStringList problems;
-    const bool typeMissing = [this] {
-        const BACnetTypeRead type = readBACnetType(ctx_.folders.parGenFile);
-        appBACnetType_ = type.found ? type.type : 0;
-        return !type.found;
-    }();
+    const BACnetTypeRead type = readBACnetType(ctx_.folders.parGenFile);
+    appBACnetType_ = type.found ? type.type : 0;
 
+    QStringList problems;
     const Dali2PositionsRead positions = Read_DALI2_Enabled_Positions(ctx_.folders.dali2AccessFile);
     dali2Positions_ = positions.positions;
     if (positions.failed())
@@ -291,37 +232,26 @@ void TFBACnetAccess::FormShow()
 
     fillReadGrid(readGrid_, load.data.ReadRows);
     fillWriteGrid(writeGrid_, load.data.WriteRows);
-    PC_BACnet->setCurrentIndex(0);
+    pages_->setCurrentIndex(0);
     applyBACnetType();
     Prepare_Devices_Position_Columns();
-    doCopyInRead_ = false;
-    doCopyInWrite_ = false;
-    for (RuleTableView* table : {ACG1, ACG2}) {
+    copied_[0] = copied_[1] = false;
+    for (RuleTableView* table : {readTable_, writeTable_}) {
         table->setCurrentCell(1, 1);
         table->scrollToTop();
     }
 
-    if (typeMissing || !problems.isEmpty()) {
-        // Shown once the window is on the screen, so that the boxes stand over it.
-        QPointer<TFBACnetAccess> self(this);
-        const QString joined = problems.join(QLatin1Char('\n'));
-        QTimer::singleShot(0, this, [self, typeMissing, joined] {
-            if (!self || !self->isVisible())
-                return;
-            if (typeMissing)
-                self->ctx_.messages->error(self->ctx_.lang.text(1457));
-            if (!joined.isEmpty())
-                self->ctx_.messages->error(joined);
-        });
-    }
+    // A missing type first, then what the files hold that cannot be read.
+    showErrorsAfterShow(*ctx_.messages,
+        {type.found ? QString() : ctx_.lang.text(BACnetAccessText::TypeMissing), problems.join(QLatin1Char('\n'))});
 }
 
 void TFBACnetAccess::applyBACnetType()
 {
     setReadHeaders(readGrid_, ctx_.lang, appBACnetType_);
     setWriteHeaders(writeGrid_, ctx_.lang, appBACnetType_);
-    applyWidths(ACG1, kReadWidths, ReadCol::Property);
-    applyWidths(ACG2, kWriteWidths, WriteCol::Property);
+    applyWidths(readTable_, kReadWidths, ReadCol::Property);
+    applyWidths(writeTable_, kWriteWidths, WriteCol::Property);
 }
 
 void TFBACnetAccess::Prepare_Devices_Position_Columns()
@@ -329,14 +259,19 @@ void TFBACnetAccess::Prepare_Devices_Position_Columns()
     tarvex::Prepare_Devices_Position_Columns(readGrid_, writeGrid_, dali2Positions_);
 }
 
-bool TFBACnetAccess::readPageShown() const
+BACnetTable TFBACnetAccess::shownTable() const
 {
-    return PC_BACnet->currentIndex() == 0;
+    return pages_->currentIndex() == 0 ? BACnetTable::Read : BACnetTable::Write;
 }
 
-RuleTableView* TFBACnetAccess::activeTable() const
+RuleTableView* TFBACnetAccess::tableView(BACnetTable table) const
 {
-    return readPageShown() ? ACG1 : ACG2;
+    return table == BACnetTable::Read ? readTable_ : writeTable_;
+}
+
+void TFBACnetAccess::showTable(BACnetTable table)
+{
+    pages_->setCurrentIndex(index(table));
 }
 
 void TFBACnetAccess::Btn_OKClick()
@@ -344,11 +279,11 @@ void TFBACnetAccess::Btn_OKClick()
     const BACnetAccessData data = Get_Data();
     if (const CheckResult failure = checkBACnetAccess(data, appBACnetType_, ctx_.lang)) {
         // Show the offending cell, then the message.
-        const bool inRead = failure->table == RuleTable::BACnetRead;
-        PC_BACnet->setCurrentIndex(inRead ? 0 : 1);
-        RuleTableView* table = inRead ? ACG1 : ACG2;
-        table->setCurrentCell(failure->row, failure->column);
-        table->scrollTo(table->indexOf(failure->row, failure->column));
+        const BACnetTable table = failure->table == RuleTable::BACnetRead ? BACnetTable::Read : BACnetTable::Write;
+        showTable(table);
+        RuleTableView* view = tableView(table);
+        view->setCurrentCell(failure->row, failure->column);
+        view->scrollTo(view->indexOf(failure->row, failure->column));
         ctx_.messages->error(failure->message);
         return;
     }
@@ -368,17 +303,17 @@ void TFBACnetAccess::Btn_CancelClick()
 
 void TFBACnetAccess::Btn_DelRowClick()
 {
-    RuleTableView* table = activeTable();
+    RuleTableView* table = tableView(shownTable());
     const int row = table->currentRow();
     if (!table->grid().isDataRow(row))
         return;
-    if (ctx_.messages->question(ctx_.lang.text(1436) + QString::number(row)))
+    if (ctx_.messages->question(ctx_.lang.text(BACnetAccessText::DeleteRowQuestion) + QString::number(row)))
         Delete_Row(row, table->grid());
 }
 
 void TFBACnetAccess::Btn_InsRowClick()
 {
-    RuleTableView* table = activeTable();
+    RuleTableView* table = tableView(shownTable());
     const int row = table->currentRow();
     if (table->grid().isDataRow(row))
         Insert_Row(row, table->grid(), true);
@@ -386,40 +321,40 @@ void TFBACnetAccess::Btn_InsRowClick()
 
 void TFBACnetAccess::Btn_CopyRowClick()
 {
-    RuleTableView* table = activeTable();
+    const BACnetTable shown = shownTable();
+    RuleTableView* table = tableView(shown);
     const int row = table->currentRow();
     if (!table->grid().isDataRow(row))
         return;
     Copy_Row(table->grid(), row, ctx_.clipboard);
-    doCopyInRead_ = readPageShown();
-    doCopyInWrite_ = !readPageShown();
+    // The copy counts for its own table only.
+    copied_[index(shown)] = true;
+    copied_[1 - index(shown)] = false;
 }
 
 void TFBACnetAccess::Btn_PasteRowClick()
 {
-    RuleTableView* table = activeTable();
+    const BACnetTable shown = shownTable();
+    RuleTableView* table = tableView(shown);
     const int row = table->currentRow();
     if (!table->grid().isDataRow(row))
         return;
-    Paste_Row(table->grid(), row, readPageShown() ? doCopyInRead_ : doCopyInWrite_, ctx_.clipboard, *ctx_.messages,
-        ctx_.lang);
+    Paste_Row(table->grid(), row, copied_[index(shown)], ctx_.clipboard, *ctx_.messages, ctx_.lang);
 }
 
 void TFBACnetAccess::Btn_Import_CSVClick()
 {
-    importWindow_->App_BACnet_Type = appBACnetType_;
+    importWindow_->setBACnetType(appBACnetType_);
     const QString path = fileChooser_
         ? fileChooser_(this, edeFolder_, kEdeFilter)
-        : QFileDialog::getOpenFileName(this, ctx_.lang.text(1600), edeFolder_, kEdeFilter);
+        : QFileDialog::getOpenFileName(this, ctx_.lang.text(ImportEdeText::Title), edeFolder_, kEdeFilter);
     if (path.isEmpty())
         return;
     const QFileInfo chosen(path);
     if (chosen.exists()) {
-        importWindow_->EDE_File = path;
-        if (importWindow_->exec() == QDialog::Accepted) {
-            importEdeIntoGrids(
-                readGrid_, writeGrid_, importWindow_->List_EDE_Var, importWindow_->address(), appBACnetType_);
-        }
+        importWindow_->setEdeFile(path);
+        if (importWindow_->exec() == QDialog::Accepted)
+            importEdeIntoGrids(readGrid_, writeGrid_, importWindow_->vars(), importWindow_->address(), appBACnetType_);
     }
     edeFolder_ = chosen.absolutePath();
 }

@@ -3,14 +3,12 @@
 // (BACnet_Master_Access.xml) and imports rules from EDE files.
 
 #include "bacnet/BACnetAccessData.h"
+#include "common/gui/ProgramDialog.h"
 #include "program/ProgramContext.h"
 #include "tables/Grid.h"
 
-#include <QDialog>
-
 #include <functional>
 
-class QLabel;
 class QPushButton;
 class QTabWidget;
 
@@ -19,7 +17,7 @@ namespace tarvex {
 class RuleTableView;
 class TFImportEDEFile;
 
-class TFBACnetAccess : public QDialog {
+class TFBACnetAccess : public ProgramDialog {
     Q_OBJECT
 public:
     // Asks for an EDE file: (parent, start folder, filter) -> chosen path, empty when cancelled.
@@ -29,21 +27,22 @@ public:
     ~TFBACnetAccess() override;
 
     // Writes every caption and heading from the language table.
-    void Set_Lang();
+    void Set_Lang() override;
 
     // Replaces the open-file dialog (tests); an empty chooser restores the standard dialog.
     void setFileChooser(FileChooser chooser);
     // The folder the EDE file dialog starts in (the folder of the last chosen file, this run only).
     QString edeFolder() const { return edeFolder_; }
 
-    int App_BACnet_Type() const { return appBACnetType_; }
-    bool Do_Copy_In_Read() const { return doCopyInRead_; }
-    bool Do_Copy_In_Write() const { return doCopyInWrite_; }
+    // App_BACnet_Type: the configuration's BACnet type, read at each opening.
+    int bacnetType() const { return appBACnetType_; }
+    // Do_Copy_In_Read, Do_Copy_In_Write: a row of that table was copied since the window opened.
+    bool rowCopied(BACnetTable table) const { return copied_[index(table)]; }
 
     Grid& readGrid() { return readGrid_; }
     Grid& writeGrid() { return writeGrid_; }
-    RuleTableView* readTable() const { return ACG1; }
-    RuleTableView* writeTable() const { return ACG2; }
+    RuleTableView* readTable() const { return readTable_; }
+    RuleTableView* writeTable() const { return writeTable_; }
     TFImportEDEFile* importWindow() const { return importWindow_; }
     // The tables as OK would check and write them.
     BACnetAccessData Get_Data() const;
@@ -63,42 +62,37 @@ public slots:
     void Btn_Import_CSVClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
 
 private:
-    void FormCreate();
-    void FormShow();
+    static int index(BACnetTable table) { return table == BACnetTable::Read ? 0 : 1; }
     void Prepare_Devices_Position_Columns();
     void applyBACnetType();
-    void placeWindow();
-    bool readPageShown() const;
-    RuleTableView* activeTable() const;
+    // The table of the page shown.
+    BACnetTable shownTable() const;
+    RuleTableView* tableView(BACnetTable table) const;
+    void showTable(BACnetTable table);
 
     ProgramContext& ctx_;
     Grid readGrid_;
     Grid writeGrid_;
 
     int appBACnetType_ = 0;
-    bool doCopyInRead_ = false;
-    bool doCopyInWrite_ = false;
+    bool copied_[2] = {false, false};
     QString edeFolder_;
     FileChooser fileChooser_;
     QStringList dali2Positions_;
 
-    QLabel* L_SW_Code = nullptr;
-    QLabel* L_Description = nullptr;
-    QTabWidget* PC_BACnet = nullptr;
-    QWidget* TS_Read = nullptr;
-    QWidget* TS_Write = nullptr;
-    RuleTableView* ACG1 = nullptr; // read table
-    RuleTableView* ACG2 = nullptr; // write table
-    QPushButton* Btn_OK = nullptr;
-    QPushButton* Btn_Cancel = nullptr;
-    QPushButton* Btn_DelRow = nullptr;
-    QPushButton* Btn_InsRow = nullptr;
-    QPushButton* Btn_CopyRow = nullptr;
-    QPushButton* Btn_PasteRow = nullptr;
-    QPushButton* Btn_Import_CSV = nullptr;
+    QTabWidget* pages_ = nullptr; // PC_BACnet
+    RuleTableView* readTable_ = nullptr; // ACG1
+    RuleTableView* writeTable_ = nullptr; // ACG2
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QPushButton* deleteRowButton_ = nullptr;
+    QPushButton* insertRowButton_ = nullptr;
+    QPushButton* copyRowButton_ = nullptr;
+    QPushButton* pasteRowButton_ = nullptr;
+    QPushButton* importButton_ = nullptr;
     TFImportEDEFile* importWindow_ = nullptr;
 };
 

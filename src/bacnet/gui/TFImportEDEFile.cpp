@@ -1,8 +1,7 @@
 #include "bacnet/gui/TFImportEDEFile.h"
 
+#include "bacnet/BACnetTexts.h"
 #include "common/gui/DialogButton.h"
-
-#include "common/gui/WindowHeader.h"
 #include "common/ip.h"
 #include "common/text.h"
 #include "tables/Grid.h"
@@ -12,11 +11,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarvex {
@@ -28,41 +24,37 @@ const QList<int> kWidths = {32, 50, 45, 45, 170, 80, 70, 250, 90};
 } // namespace
 
 TFImportEDEFile::TFImportEDEFile(ProgramContext& ctx, QWidget* parent)
-    : QDialog(parent)
+    : ProgramDialog(QStringLiteral("TFImportEDEFile"), parent)
     , ctx_(ctx)
-{
-    setObjectName(QStringLiteral("TFImportEDEFile"));
-    FormCreate();
-}
-
-TFImportEDEFile::~TFImportEDEFile() = default;
-
-void TFImportEDEFile::FormCreate()
 {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
-
-    header_ = new WindowHeader(this);
-    layout_->addWidget(header_);
+    layout_->addWidget(createHeader());
 
     auto* top = new QWidget(this);
     auto* topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(10, 8, 10, 6);
     topLayout->setSpacing(8);
-    L_ID_IP = new QLabel(top);
-    L_ID_IP->setObjectName(QStringLiteral("L_ID_IP"));
-    E_ID_IP = new QLineEdit(top);
-    E_ID_IP->setObjectName(QStringLiteral("E_ID_IP"));
-    E_ID_IP->setFixedWidth(150);
-    L_ID_IP->setBuddy(E_ID_IP);
-    Btn_Select_All = makeDialogButton(top, QStringLiteral("Btn_Select_All"));
-    Btn_Unselect_All = makeDialogButton(top, QStringLiteral("Btn_Unselect_All"));
-    topLayout->addWidget(L_ID_IP);
-    topLayout->addWidget(E_ID_IP);
+    addressLabel_ = new QLabel(top);
+    addressLabel_->setObjectName(QStringLiteral("L_ID_IP"));
+    addressEdit_ = new QLineEdit(top);
+    addressEdit_->setObjectName(QStringLiteral("E_ID_IP"));
+    addressEdit_->setFixedWidth(150);
+    addressLabel_->setBuddy(addressEdit_);
+    // Enter in the table or the address box must not press OK.
+    auto button = [](QWidget* parent, const char* name, QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
+        QPushButton* b = makeButton(parent, QLatin1String(name), EnterKey::Ignores, icon);
+        b->setMinimumSize(104, 28);
+        return b;
+    };
+    selectAllButton_ = button(top, "Btn_Select_All");
+    unselectAllButton_ = button(top, "Btn_Unselect_All");
+    topLayout->addWidget(addressLabel_);
+    topLayout->addWidget(addressEdit_);
     topLayout->addStretch(1);
-    topLayout->addWidget(Btn_Select_All);
-    topLayout->addWidget(Btn_Unselect_All);
+    topLayout->addWidget(selectAllButton_);
+    topLayout->addWidget(unselectAllButton_);
     layout_->addWidget(top);
 
     newTable(1);
@@ -71,18 +63,18 @@ void TFImportEDEFile::FormCreate()
     auto* buttons = new QHBoxLayout(bottom);
     buttons->setContentsMargins(10, 6, 10, 8);
     buttons->setSpacing(8);
-    Btn_OK = makeDialogButton(bottom, QStringLiteral("Btn_OK"), QStyle::SP_DialogApplyButton);
-    Btn_Cancel = makeDialogButton(bottom, QStringLiteral("Btn_Cancel"), QStyle::SP_DialogCancelButton);
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(Btn_Cancel);
+    okButton_ = button(bottom, "Btn_OK", QStyle::SP_DialogApplyButton);
+    cancelButton_ = button(bottom, "Btn_Cancel", QStyle::SP_DialogCancelButton);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     buttons->addStretch(1);
     layout_->addWidget(bottom);
 
-    connect(Btn_Select_All, &QPushButton::clicked, this, &TFImportEDEFile::Btn_Select_AllClick);
-    connect(Btn_Unselect_All, &QPushButton::clicked, this, &TFImportEDEFile::Btn_Unselect_AllClick);
-    connect(Btn_OK, &QPushButton::clicked, this, &TFImportEDEFile::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &TFImportEDEFile::Btn_CancelClick);
-    connect(E_ID_IP, &QLineEdit::returnPressed, this, &TFImportEDEFile::Btn_OKClick);
+    connect(selectAllButton_, &QPushButton::clicked, this, &TFImportEDEFile::Btn_Select_AllClick);
+    connect(unselectAllButton_, &QPushButton::clicked, this, &TFImportEDEFile::Btn_Unselect_AllClick);
+    connect(okButton_, &QPushButton::clicked, this, &TFImportEDEFile::Btn_OKClick);
+    connect(cancelButton_, &QPushButton::clicked, this, &TFImportEDEFile::Btn_CancelClick);
+    connect(addressEdit_, &QLineEdit::returnPressed, this, &TFImportEDEFile::Btn_OKClick);
 
     setMinimumSize(640, 360);
     resize(860, 500);
@@ -90,12 +82,14 @@ void TFImportEDEFile::FormCreate()
     Set_Lang();
 }
 
+TFImportEDEFile::~TFImportEDEFile() = default;
+
 void TFImportEDEFile::newTable(int dataRows)
 {
-    RuleTableView* old = ACG;
-    ACG = new RuleTableView(dataRows + 1, EdeCol::Count, ctx_.settings, this);
-    ACG->setObjectName(QStringLiteral("ACG"));
-    Grid& g = ACG->grid();
+    RuleTableView* old = objectsTable_;
+    objectsTable_ = new RuleTableView(dataRows + 1, EdeCol::Count, ctx_.settings, this);
+    objectsTable_->setObjectName(QStringLiteral("ACG"));
+    Grid& g = objectsTable_->grid();
     g.setColumnKind(EdeCol::Number, ColumnKind::ReadOnly);
     for (int c : {int(EdeCol::Import), int(EdeCol::Read), int(EdeCol::Write), int(EdeCol::Commandable)})
         g.setColumnKind(c, ColumnKind::CheckBox);
@@ -108,21 +102,21 @@ void TFImportEDEFile::newTable(int dataRows)
         for (int r = 1; r < g.rowCount(); ++r)
             g.setLocked(r, EdeCol::Commandable, true);
     }
-    ACG->setColumnWidths(kWidths);
+    objectsTable_->setColumnWidths(kWidths);
     const QColor marks(0xFF, 0xD8, 0xB0);
     const QColor info(0xE0, 0xFA, 0xFE);
-    ACG->setColumnColors({QColor(), marks, marks, marks, info, info, info, info, info});
-    ACG->horizontalHeader()->setStretchLastSection(true);
+    objectsTable_->setColumnColors({QColor(), marks, marks, marks, info, info, info, info, info});
+    objectsTable_->horizontalHeader()->setStretchLastSection(true);
     connect(&g, &Grid::cellsChanged, this, &TFImportEDEFile::gridCellsChanged);
     if (old) {
-        delete tableLayout_->replaceWidget(old, ACG);
+        delete tableLayout_->replaceWidget(old, objectsTable_);
         old->hide();
         old->deleteLater();
     } else {
         auto* holder = new QWidget(this);
         tableLayout_ = new QVBoxLayout(holder);
         tableLayout_->setContentsMargins(10, 0, 10, 0);
-        tableLayout_->addWidget(ACG);
+        tableLayout_->addWidget(objectsTable_);
         layout_->addWidget(holder, 1);
     }
     setTableTexts();
@@ -130,87 +124,73 @@ void TFImportEDEFile::newTable(int dataRows)
 
 Grid& TFImportEDEFile::grid() const
 {
-    return ACG->grid();
+    return objectsTable_->grid();
 }
 
 void TFImportEDEFile::setTableTexts()
 {
     QStringList headers;
-    for (int i = 1604; i <= 1612; ++i)
+    for (int i = ImportEdeText::Number; i <= ImportEdeText::Commandable; ++i)
         headers.append(ctx_.lang.text(i));
-    ACG->grid().setHeaders(headers);
+    objectsTable_->grid().setHeaders(headers);
 }
 
 void TFImportEDEFile::Set_Lang()
 {
+    using namespace ImportEdeText;
     const LanguageTable& l = ctx_.lang;
-    setWindowTitle(l.text(1600));
-    header_->setDescription(l.text(1601));
-    Btn_OK->setText(l.text(1602));
-    Btn_Cancel->setText(l.text(1603));
-    Btn_Select_All->setText(QStringLiteral("Select All"));
-    Btn_Unselect_All->setText(QStringLiteral("Unselect All"));
-    L_ID_IP->setText(l.text(App_BACnet_Type == 1 ? 1619 : 1618));
+    setWindowTitle(l.text(Title));
+    header()->setDescription(l.text(Description));
+    okButton_->setText(l.text(Ok));
+    cancelButton_->setText(l.text(Cancel));
+    selectAllButton_->setText(QStringLiteral("Select All"));
+    unselectAllButton_->setText(QStringLiteral("Unselect All"));
+    addressLabel_->setText(l.text(bacnetType_ == 1 ? SlaveId : IpAddress));
     setTableTexts();
 }
 
 QString TFImportEDEFile::address() const
 {
-    return E_ID_IP->text();
-}
-
-void TFImportEDEFile::showEvent(QShowEvent* event)
-{
-    if (!event->spontaneous()) {
-        FormShow();
-        centreOnScreen(this);
-    }
-    QDialog::showEvent(event);
+    return addressEdit_->text();
 }
 
 void TFImportEDEFile::FormShow()
 {
     // The address box only means something for the types with slave addresses.
-    const bool hasAddress = App_BACnet_Type == 0 || App_BACnet_Type == 1;
-    L_ID_IP->setText(ctx_.lang.text(App_BACnet_Type == 1 ? 1619 : 1618));
-    L_ID_IP->setVisible(hasAddress);
-    E_ID_IP->setVisible(hasAddress);
+    const bool hasAddress = bacnetType_ == 0 || bacnetType_ == 1;
+    addressLabel_->setText(ctx_.lang.text(bacnetType_ == 1 ? ImportEdeText::SlaveId : ImportEdeText::IpAddress));
+    addressLabel_->setVisible(hasAddress);
+    addressEdit_->setVisible(hasAddress);
     if (hasAddress) {
-        E_ID_IP->setFocus();
-        E_ID_IP->selectAll();
+        addressEdit_->setFocus();
+        addressEdit_->selectAll();
     }
 
     Cancel_EDE_List_Vars();
     const QString message = Load_EDE_File();
     Show_Data_in_Grid();
 
-    if (!message.isEmpty()) {
-        QPointer<TFImportEDEFile> self(this);
-        QTimer::singleShot(0, this, [self, message] {
-            if (self && self->isVisible())
-                self->ctx_.messages->error(message);
-        });
-    }
+    showErrorsAfterShow(*ctx_.messages, {message});
 }
 
 void TFImportEDEFile::Cancel_EDE_List_Vars()
 {
-    List_EDE_Var.clear();
+    vars_.clear();
 }
 
 QString TFImportEDEFile::Load_EDE_File()
 {
-    const EdeLoad load = tarvex::Load_EDE_File(EDE_File);
-    List_EDE_Var = load.vars;
+    const EdeLoad load = tarvex::Load_EDE_File(edeFile_);
+    vars_ = load.vars;
     switch (load.status) {
     case EdeLoad::Status::Ok:
         return QString();
     case EdeLoad::Status::TooFewLines:
-        return ctx_.lang.text(1615);
+        return ctx_.lang.text(ImportEdeText::TooFewLines);
     case EdeLoad::Status::NoMandatoryLine:
-        return ctx_.lang.text(1620);
+        return ctx_.lang.text(ImportEdeText::NoMandatoryLine);
     case EdeLoad::Status::Unreadable:
-        return ctx_.lang.text(1621) + load.error;
+        return ctx_.lang.text(ImportEdeText::Unreadable) + load.error;
     }
     return QString();
 }
@@ -219,13 +199,13 @@ void TFImportEDEFile::Show_Data_in_Grid()
 {
     const bool fill = filling_;
     filling_ = true;
-    newTable(std::max<int>(1, List_EDE_Var.size()));
-    Grid& g = ACG->grid();
+    newTable(std::max<int>(1, vars_.size()));
+    Grid& g = objectsTable_->grid();
     {
         Grid::Batch batch(g);
         g.numberRows();
-        for (int i = 0; i < List_EDE_Var.size(); ++i) {
-            const TBACnet_Var& v = List_EDE_Var.at(i);
+        for (int i = 0; i < vars_.size(); ++i) {
+            const TBACnet_Var& v = vars_.at(i);
             const int r = i + 1;
             g.setChecked(r, EdeCol::Import, v.import);
             g.setChecked(r, EdeCol::Read, v.read);
@@ -236,18 +216,18 @@ void TFImportEDEFile::Show_Data_in_Grid()
             g.setText(r, EdeCol::Description, v.description);
             g.setChecked(r, EdeCol::Commandable, v.commandable);
         }
-        if (List_EDE_Var.isEmpty())
+        if (vars_.isEmpty())
             g.setRowLocked(1, true); // the one row of an empty list holds no object
     }
     filling_ = fill;
-    ACG->setCurrentCell(1, EdeCol::Import);
+    objectsTable_->setCurrentCell(1, EdeCol::Import);
 }
 
 void TFImportEDEFile::gridCellsChanged(int firstRow, int firstColumn, int lastRow, int lastColumn)
 {
     if (filling_)
         return;
-    const Grid& g = ACG->grid();
+    const Grid& g = objectsTable_->grid();
     for (int r = std::max(1, firstRow); r <= lastRow; ++r) {
         for (int c = std::max<int>(EdeCol::Import, firstColumn); c <= std::min<int>(EdeCol::Write, lastColumn); ++c)
             ACGCheckBoxClick(c, r, g.isChecked(r, c));
@@ -256,9 +236,9 @@ void TFImportEDEFile::gridCellsChanged(int firstRow, int firstColumn, int lastRo
 
 void TFImportEDEFile::ACGCheckBoxClick(int column, int row, bool state)
 {
-    if (row < 1 || row > List_EDE_Var.size())
+    if (row < 1 || row > vars_.size())
         return;
-    TBACnet_Var& v = List_EDE_Var[row - 1];
+    TBACnet_Var& v = vars_[row - 1];
     switch (column) {
     case EdeCol::Import:
         v.import = state;
@@ -270,9 +250,10 @@ void TFImportEDEFile::ACGCheckBoxClick(int column, int row, bool state)
         if (state && !v.commandable) {
             v.write = false;
             filling_ = true;
-            ACG->grid().setChecked(row, EdeCol::Write, false);
+            objectsTable_->grid().setChecked(row, EdeCol::Write, false);
             filling_ = false;
-            ctx_.messages->error(ctx_.lang.text(1613) + QString::number(row) + ctx_.lang.text(1614));
+            ctx_.messages->error(ctx_.lang.text(ImportEdeText::ReadOnlyLine) + QString::number(row)
+                + ctx_.lang.text(ImportEdeText::ReadOnlyEnd));
         } else {
             v.write = state;
         }
@@ -284,12 +265,12 @@ void TFImportEDEFile::ACGCheckBoxClick(int column, int row, bool state)
 
 void TFImportEDEFile::Btn_Select_AllClick()
 {
-    Grid& g = ACG->grid();
+    Grid& g = objectsTable_->grid();
     filling_ = true;
     {
         Grid::Batch batch(g);
-        for (int i = 0; i < List_EDE_Var.size(); ++i) {
-            List_EDE_Var[i].import = true;
+        for (int i = 0; i < vars_.size(); ++i) {
+            vars_[i].import = true;
             g.setChecked(i + 1, EdeCol::Import, true);
         }
     }
@@ -298,12 +279,12 @@ void TFImportEDEFile::Btn_Select_AllClick()
 
 void TFImportEDEFile::Btn_Unselect_AllClick()
 {
-    Grid& g = ACG->grid();
+    Grid& g = objectsTable_->grid();
     filling_ = true;
     {
         Grid::Batch batch(g);
-        for (int i = 0; i < List_EDE_Var.size(); ++i) {
-            List_EDE_Var[i].import = false;
+        for (int i = 0; i < vars_.size(); ++i) {
+            vars_[i].import = false;
             g.setChecked(i + 1, EdeCol::Import, false);
         }
     }
@@ -312,15 +293,15 @@ void TFImportEDEFile::Btn_Unselect_AllClick()
 
 void TFImportEDEFile::Btn_OKClick()
 {
-    const QString text = E_ID_IP->text();
-    if (App_BACnet_Type == 0 && !Check_IP_Address(text)) {
-        ctx_.messages->error(ctx_.lang.text(1616));
-        E_ID_IP->setFocus();
+    const QString text = addressEdit_->text();
+    if (bacnetType_ == 0 && !Check_IP_Address(text)) {
+        ctx_.messages->error(ctx_.lang.text(ImportEdeText::IpAddressWrong));
+        addressEdit_->setFocus();
         return;
     }
-    if (App_BACnet_Type == 1 && !intInRange(text, 0, 254)) {
-        ctx_.messages->error(ctx_.lang.text(1617));
-        E_ID_IP->setFocus();
+    if (bacnetType_ == 1 && !intInRange(text, 0, 254)) {
+        ctx_.messages->error(ctx_.lang.text(ImportEdeText::SlaveIdWrong));
+        addressEdit_->setFocus();
         return;
     }
     accept();

@@ -3,9 +3,9 @@
 // which to read and which to write, and the slave address they belong to.
 
 #include "bacnet/EdeFile.h"
+#include "common/gui/ProgramDialog.h"
 #include "program/ProgramContext.h"
 
-#include <QDialog>
 #include <QList>
 
 class QLabel;
@@ -17,34 +17,34 @@ namespace tarvex {
 
 class Grid;
 class RuleTableView;
-class WindowHeader;
 
 // Columns of the selection table.
 namespace EdeCol {
 enum : int { Number = 0, Import, Read, Write, Name, ObjectType, Instance, Description, Commandable, Count };
 }
 
-class TFImportEDEFile : public QDialog {
+class TFImportEDEFile : public ProgramDialog {
     Q_OBJECT
 public:
     explicit TFImportEDEFile(ProgramContext& ctx, QWidget* parent = nullptr);
     ~TFImportEDEFile() override;
 
-    void Set_Lang();
+    void Set_Lang() override;
 
-    // Set by the Set BACnet Access window before each showing.
-    QString EDE_File;
-    int App_BACnet_Type = 0;
-    // The objects read at the last showing, with the user's marks.
-    QList<TBACnet_Var> List_EDE_Var;
+    // Set by the Set BACnet Access window before each showing: EDE_File, the file to list, and
+    // App_BACnet_Type, the configuration's BACnet type.
+    void setEdeFile(const QString& path) { edeFile_ = path; }
+    void setBACnetType(int type) { bacnetType_ = type; }
+    // List_EDE_Var: the objects read at the last showing, with the user's marks.
+    const QList<TBACnet_Var>& vars() const { return vars_; }
 
     // The address box text (kept between imports).
     QString address() const;
     // The selection table of the current showing.
-    RuleTableView* table() const { return ACG; }
+    RuleTableView* table() const { return objectsTable_; }
     Grid& grid() const;
 
-    // Reads EDE_File into List_EDE_Var; returns the message for the user, empty when there is none.
+    // Reads the EDE file into the list; returns the message for the user, empty when there is none.
     QString Load_EDE_File();
     // One row per listed object (at least one row).
     void Show_Data_in_Grid();
@@ -59,28 +59,28 @@ public slots:
     void Btn_CancelClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
 
 private:
-    void FormCreate();
-    void FormShow();
     void newTable(int dataRows);
     void setTableTexts();
     void gridCellsChanged(int firstRow, int firstColumn, int lastRow, int lastColumn);
 
     ProgramContext& ctx_;
+    QString edeFile_;
+    int bacnetType_ = 0;
+    QList<TBACnet_Var> vars_;
     bool filling_ = false; // the window itself is changing cells
 
-    WindowHeader* header_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     QVBoxLayout* tableLayout_ = nullptr;
-    QLabel* L_ID_IP = nullptr;
-    QLineEdit* E_ID_IP = nullptr;
-    RuleTableView* ACG = nullptr;
-    QPushButton* Btn_Select_All = nullptr;
-    QPushButton* Btn_Unselect_All = nullptr;
-    QPushButton* Btn_OK = nullptr;
-    QPushButton* Btn_Cancel = nullptr;
+    QLabel* addressLabel_ = nullptr; // L_ID_IP
+    QLineEdit* addressEdit_ = nullptr; // E_ID_IP
+    RuleTableView* objectsTable_ = nullptr; // ACG
+    QPushButton* selectAllButton_ = nullptr;
+    QPushButton* unselectAllButton_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 } // namespace tarvex

@@ -1,36 +1,48 @@
 #pragma once
-// The header every window shows: the software code in large grey type, the window's
-// description below it, on a white band.
+// The band at the top of every window: the software code in large grey type, the window's
+// description below it (or beside it), on white. Its labels are L_SW_Code and L_SW_Desc.
 
+#include <QColor>
 #include <QWidget>
 
 class QLabel;
 
 namespace tarvex {
 
-// Styles a label as the header code (large grey type).
-void styleHeaderCode(QLabel* label);
-// Styles a label as the header description (bold).
-void styleHeaderDescription(QLabel* label);
-
-// Places a window in the middle of its screen (dialogs call it when they are shown).
-void centreOnScreen(QWidget* window);
-
-// A white band for the top of a dialog, meant to be the first item of its layout.
-// Its labels are named L_SoftwareCode and L_Description.
 class WindowHeader : public QWidget {
     Q_OBJECT
 public:
-    explicit WindowHeader(QWidget* parent = nullptr);
+    // How a band laid out by its own layout holds its two labels.
+    enum class Arrangement {
+        Stacked, // the code above the description
+        OneLine, // side by side, for a short window that keeps its height for a table
+    };
+
+    // A band for the top of a window's layout.
+    explicit WindowHeader(QWidget* parent, Arrangement arrangement = Arrangement::Stacked);
+    // A band at a fixed place, for a window whose controls stand at fixed positions; the label
+    // rectangles are inside the band.
+    WindowHeader(QWidget* parent, const QRect& band, const QRect& code, const QRect& description);
+
     void setDescription(const QString& text);
-    QLabel* descriptionLabel() const { return description_; }
+
+    // The look: a white band with a line of the palette's mid colour along its foot, and the
+    // description in bold, unless changed here.
+    void setLineColour(const QColor& colour); // an invalid colour: no line
+    void setBandVisible(bool visible);
+    void setDescriptionBold(bool bold);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QLabel* code_;
-    QLabel* description_;
+    void createLabels();
+
+    QLabel* code_ = nullptr;
+    QLabel* description_ = nullptr;
+    bool band_ = true;
+    bool paletteLine_ = true;
+    QColor line_;
 };
 
 } // namespace tarvex

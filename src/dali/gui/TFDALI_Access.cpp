@@ -1,10 +1,10 @@
 #include "dali/gui/TFDALI_Access.h"
 
-#include "common/constants.h"
-#include "common/gui/WindowHeader.h"
+#include "common/gui/DialogButton.h"
 #include "dali/DaliAccessFiles.h"
 #include "dali/DaliChecks.h"
 #include "dali/DaliGrids.h"
+#include "dali/DaliTexts.h"
 #include "lang/LanguageTable.h"
 #include "tables/RowRoutines.h"
 #include "tables/gui/RuleTableView.h"
@@ -13,13 +13,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarvex {
@@ -82,17 +78,11 @@ QWidget* pageWithTable(QWidget* parent, const char* name, RuleTableView* table)
 } // namespace
 
 TFDALI_Access::TFDALI_Access(ProgramContext& ctx, QWidget* parent)
-    : QDialog(parent)
+    : ProgramDialog(QStringLiteral("TFDALI_Access"), parent)
     , ctx_(ctx)
     , devices_(kDeviceGridRows, DeviceCol::Count)
     , setAccess_(kSetAccessGridRows, RuleCol::Count)
     , functions_(kFunctionGridRows, FunCol::Count)
-{
-    setObjectName(QStringLiteral("TFDALI_Access"));
-    FormCreate();
-}
-
-void TFDALI_Access::FormCreate()
 {
     setFixedSize(kClientWidth, kClientHeight);
     setSizeGripEnabled(false);
@@ -101,70 +91,47 @@ void TFDALI_Access::FormCreate()
     Init_Table(setAccess_);
     Init_Function_Grid(functions_);
     setAccess_.setItemsProvider(
-        [this](int row, int column) { return setAccessItems(setAccess_, row, column, SelFunct); });
+        [this](int row, int column) { return setAccessItems(setAccess_, row, column, selFunct_); });
 
-    buildTitlePanel();
+    createHeader(QRect(0, 0, kClientWidth, kTitleHeight), QRect(12, 6, 400, 34), QRect(14, 42, 800, 20))
+        ->setLineColour(QColor(0xC4, 0xCB, 0xD3));
     buildPages();
     buildButtonPanel();
     buildMenus();
 
     Set_Lang();
-    PC_DALI->setCurrentIndex(SelectDevicePage);
+    pages_->setCurrentIndex(SelectDevicePage);
     setButtonsForPage(SelectDevicePage);
-    connect(PC_DALI, &QTabWidget::currentChanged, this, &TFDALI_Access::PC_DALIChange);
-}
-
-void TFDALI_Access::buildTitlePanel()
-{
-    titlePanel_ = new QWidget(this);
-    titlePanel_->setObjectName(QStringLiteral("P_Title"));
-    titlePanel_->setGeometry(0, 0, kClientWidth, kTitleHeight);
-    titlePanel_->setAttribute(Qt::WA_StyledBackground, true);
-    titlePanel_->setStyleSheet(QStringLiteral("#P_Title { background: white; border-bottom: 1px solid #C4CBD3; }"));
-
-    L_SW_Code = new QLabel(kSoftwareCode, titlePanel_);
-    L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
-    styleHeaderCode(L_SW_Code);
-    L_SW_Code->setGeometry(12, 6, 400, 34);
-
-    L_SW_Desc = new QLabel(titlePanel_);
-    L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
-    styleHeaderDescription(L_SW_Desc);
-    L_SW_Desc->setGeometry(14, 42, 800, 20);
+    connect(pages_, &QTabWidget::currentChanged, this, &TFDALI_Access::PC_DALIChange);
 }
 
 void TFDALI_Access::buildPages()
 {
-    PC_DALI = new QTabWidget(this);
-    PC_DALI->setObjectName(QStringLiteral("PC_DALI"));
-    PC_DALI->setDocumentMode(false);
-    PC_DALI->setGeometry(4, kTitleHeight + 4, kClientWidth - 8, kClientHeight - kTitleHeight - kButtonPanelHeight - 4);
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("PC_DALI"));
+    pages_->setDocumentMode(false);
+    pages_->setGeometry(4, kTitleHeight + 4, kClientWidth - 8, kClientHeight - kTitleHeight - kButtonPanelHeight - 4);
 
-    ACG_DALI_Device = new RuleTableView(devices_, noTableOptions_);
-    ACG_DALI_Device->setObjectName(QStringLiteral("ACG_DALI_Device"));
-    ACG_DALI_Device->gridModel()->setColumnColor(DeviceCol::Label, QColor());
+    deviceTable_ = new RuleTableView(devices_, noTableOptions_);
+    deviceTable_->setObjectName(QStringLiteral("ACG_DALI_Device"));
+    deviceTable_->gridModel()->setColumnColor(DeviceCol::Label, QColor());
 
-    ASG = new RuleTableView(setAccess_, ctx_.settings);
-    ASG->setObjectName(QStringLiteral("ASG"));
-    ASG->setColumnColors(setAccessColours());
+    setAccessTable_ = new RuleTableView(setAccess_, ctx_.settings);
+    setAccessTable_->setObjectName(QStringLiteral("ASG"));
+    setAccessTable_->setColumnColors(setAccessColours());
 
-    ACG = new RuleTableView(functions_, ctx_.settings);
-    ACG->setObjectName(QStringLiteral("ACG"));
-    connect(ACG, &RuleTableView::itemPicked, this, &TFDALI_Access::ACGComboChange);
+    functionTable_ = new RuleTableView(functions_, ctx_.settings);
+    functionTable_->setObjectName(QStringLiteral("ACG"));
+    connect(functionTable_, &RuleTableView::itemPicked, this, &TFDALI_Access::ACGComboChange);
 
-    TS_Select_Device = pageWithTable(PC_DALI, "TS_Select_Device", ACG_DALI_Device);
-    TS_Set_Access = pageWithTable(PC_DALI, "TS_Set_Access", ASG);
-    TS_Functions = pageWithTable(PC_DALI, "TS_Functions", ACG);
-    PC_DALI->addTab(TS_Select_Device, QString());
-    PC_DALI->addTab(TS_Set_Access, QString());
-    PC_DALI->addTab(TS_Functions, QString());
+    pages_->addTab(pageWithTable(pages_, "TS_Select_Device", deviceTable_), QString());
+    pages_->addTab(pageWithTable(pages_, "TS_Set_Access", setAccessTable_), QString());
+    pages_->addTab(pageWithTable(pages_, "TS_Functions", functionTable_), QString());
 }
 
 QPushButton* TFDALI_Access::addButton(const char* name)
 {
-    auto* button = new QPushButton(buttonPanel_);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
+    QPushButton* button = makeButton(buttonPanel_, QLatin1String(name));
     button->setGeometry(0, kButtonTop, kButtonWidth, kButtonHeight);
     return button;
 }
@@ -175,28 +142,28 @@ void TFDALI_Access::buildButtonPanel()
     buttonPanel_->setObjectName(QStringLiteral("P_Buttons"));
     buttonPanel_->setGeometry(0, kClientHeight - kButtonPanelHeight, kClientWidth, kButtonPanelHeight);
 
-    Btn_OK = addButton("Btn_OK");
-    Btn_Cancel = addButton("Btn_Cancel");
-    Btn_SelectAll = addButton("Btn_SelectAll");
-    Btn_ClearAll = addButton("Btn_ClearAll");
-    Btn_DelRow = addButton("Btn_DelRow");
-    Btn_InsRow = addButton("Btn_InsRow");
-    Btn_CopyRow = addButton("Btn_CopyRow");
-    Btn_PasteRow = addButton("Btn_PasteRow");
+    okButton_ = addButton("Btn_OK");
+    cancelButton_ = addButton("Btn_Cancel");
+    selectAllButton_ = addButton("Btn_SelectAll");
+    clearAllButton_ = addButton("Btn_ClearAll");
+    deleteRowButton_ = addButton("Btn_DelRow");
+    insertRowButton_ = addButton("Btn_InsRow");
+    copyRowButton_ = addButton("Btn_CopyRow");
+    pasteRowButton_ = addButton("Btn_PasteRow");
     // These four captions are the same in every language.
-    Btn_DelRow->setText(QStringLiteral("Delete Row"));
-    Btn_InsRow->setText(QStringLiteral("Insert Row"));
-    Btn_CopyRow->setText(QStringLiteral("Copy Row"));
-    Btn_PasteRow->setText(QStringLiteral("Paste Row"));
+    deleteRowButton_->setText(QStringLiteral("Delete Row"));
+    insertRowButton_->setText(QStringLiteral("Insert Row"));
+    copyRowButton_->setText(QStringLiteral("Copy Row"));
+    pasteRowButton_->setText(QStringLiteral("Paste Row"));
 
-    connect(Btn_OK, &QPushButton::clicked, this, &TFDALI_Access::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Btn_SelectAll, &QPushButton::clicked, this, &TFDALI_Access::Btn_SelectAllClick);
-    connect(Btn_ClearAll, &QPushButton::clicked, this, &TFDALI_Access::Btn_ClearAllClick);
-    connect(Btn_DelRow, &QPushButton::clicked, this, &TFDALI_Access::Btn_DelRowClick);
-    connect(Btn_InsRow, &QPushButton::clicked, this, &TFDALI_Access::Btn_InsRowClick);
-    connect(Btn_CopyRow, &QPushButton::clicked, this, &TFDALI_Access::Btn_CopyRowClick);
-    connect(Btn_PasteRow, &QPushButton::clicked, this, &TFDALI_Access::Btn_PasteRowClick);
+    connect(okButton_, &QPushButton::clicked, this, &TFDALI_Access::Btn_OKClick);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(selectAllButton_, &QPushButton::clicked, this, &TFDALI_Access::Btn_SelectAllClick);
+    connect(clearAllButton_, &QPushButton::clicked, this, &TFDALI_Access::Btn_ClearAllClick);
+    connect(deleteRowButton_, &QPushButton::clicked, this, &TFDALI_Access::Btn_DelRowClick);
+    connect(insertRowButton_, &QPushButton::clicked, this, &TFDALI_Access::Btn_InsRowClick);
+    connect(copyRowButton_, &QPushButton::clicked, this, &TFDALI_Access::Btn_CopyRowClick);
+    connect(pasteRowButton_, &QPushButton::clicked, this, &TFDALI_Access::Btn_PasteRowClick);
 }
 
 void TFDALI_Access::setColumn(Grid& grid, int column, const QString& text)
@@ -208,64 +175,64 @@ void TFDALI_Access::setColumn(Grid& grid, int column, const QString& text)
 
 void TFDALI_Access::buildMenus()
 {
-    PM_MinMax = new QMenu(this);
-    PM_MinMax->setObjectName(QStringLiteral("PM_MinMax"));
-    PM_MinMax->addAction(
+    minMaxMenu_ = new QMenu(this);
+    minMaxMenu_->setObjectName(QStringLiteral("PM_MinMax"));
+    minMaxMenu_->addAction(
         QStringLiteral("Select All"), this, [this] { setColumn(devices_, DeviceCol::MinMax, QStringLiteral("Y")); });
-    PM_MinMax->addAction(
+    minMaxMenu_->addAction(
         QStringLiteral("Clear All"), this, [this] { setColumn(devices_, DeviceCol::MinMax, QStringLiteral("N")); });
 
-    PM_Recall = new QMenu(this);
-    PM_Recall->setObjectName(QStringLiteral("PM_Recall"));
+    recallMenu_ = new QMenu(this);
+    recallMenu_->setObjectName(QStringLiteral("PM_Recall"));
     for (const QString& level : daliRecallLevels())
-        PM_Recall->addAction(QStringLiteral("Select All ") + level, this,
+        recallMenu_->addAction(QStringLiteral("Select All ") + level, this,
             [this, level] { setColumn(devices_, DeviceCol::Recall, level); });
 
-    ACG_DALI_Device->setHeaderMenu(DeviceCol::MinMax, PM_MinMax);
-    ACG_DALI_Device->setHeaderMenu(DeviceCol::Recall, PM_Recall);
+    deviceTable_->setHeaderMenu(DeviceCol::MinMax, minMaxMenu_);
+    deviceTable_->setHeaderMenu(DeviceCol::Recall, recallMenu_);
 }
 
 void TFDALI_Access::Set_Lang()
 {
     const LanguageTable& t = ctx_.lang;
-    setWindowTitle(t.text(600));
-    L_SW_Desc->setText(t.text(601));
-    Btn_OK->setText(t.text(602));
-    Btn_Cancel->setText(t.text(603));
-    Btn_SelectAll->setText(t.text(604));
-    Btn_ClearAll->setText(t.text(605));
-    Btn_OK->setToolTip(t.text(606));
-    Btn_Cancel->setToolTip(t.text(607));
-    Btn_SelectAll->setToolTip(t.text(608));
-    Btn_ClearAll->setToolTip(t.text(609));
+    setWindowTitle(t.text(DaliText::Title));
+    header()->setDescription(t.text(DaliText::Description));
+    okButton_->setText(t.text(DaliText::Ok));
+    cancelButton_->setText(t.text(DaliText::Cancel));
+    selectAllButton_->setText(t.text(DaliText::SelectAll));
+    clearAllButton_->setText(t.text(DaliText::ClearAll));
+    okButton_->setToolTip(t.text(DaliText::OkHint));
+    cancelButton_->setToolTip(t.text(DaliText::CancelHint));
+    selectAllButton_->setToolTip(t.text(DaliText::SelectAllHint));
+    clearAllButton_->setToolTip(t.text(DaliText::ClearAllHint));
 
     setDeviceGridTexts(devices_, t);
     setSetAccessHeaders(setAccess_, t);
     setFunctionHeaders(functions_, t);
-    Hint = setAccessHints(t);
-    Hint_Fun = functionHints(t);
-    ASG->setHeaderHints(Hint);
-    ACG->setHeaderHints(Hint_Fun);
-    setMinimumWidths(ACG_DALI_Device, kDeviceWidths);
-    setMinimumWidths(ASG, kSetAccessWidths, RuleCol::Type, daliDeviceTypes() + daliSensorTypes());
-    setMinimumWidths(ACG, kFunctionWidths);
+    setAccessHints_ = setAccessHints(t);
+    functionHints_ = functionHints(t);
+    setAccessTable_->setHeaderHints(setAccessHints_);
+    functionTable_->setHeaderHints(functionHints_);
+    setMinimumWidths(deviceTable_, kDeviceWidths);
+    setMinimumWidths(setAccessTable_, kSetAccessWidths, RuleCol::Type, daliDeviceTypes() + daliSensorTypes());
+    setMinimumWidths(functionTable_, kFunctionWidths);
 
-    PC_DALI->setTabText(SelectDevicePage, t.text(2555));
-    PC_DALI->setTabText(SetAccessPage, t.text(2556));
-    PC_DALI->setTabText(FunctionsPage, t.text(2557));
+    pages_->setTabText(SelectDevicePage, t.text(DaliText::SelectDevicePage));
+    pages_->setTabText(SetAccessPage, t.text(DaliText::SetAccessPage));
+    pages_->setTabText(FunctionsPage, t.text(DaliText::FunctionsPage));
 }
 
 void TFDALI_Access::setButtonsForPage(int index)
 {
     const bool devicePage = index == SelectDevicePage;
-    QList<QPushButton*> shown{Btn_OK, Btn_Cancel};
+    QList<QPushButton*> shown{okButton_, cancelButton_};
     if (devicePage)
-        shown << Btn_SelectAll << Btn_ClearAll;
+        shown << selectAllButton_ << clearAllButton_;
     else
-        shown << Btn_DelRow << Btn_InsRow << Btn_CopyRow << Btn_PasteRow;
-    for (QPushButton* b : {Btn_SelectAll, Btn_ClearAll})
+        shown << deleteRowButton_ << insertRowButton_ << copyRowButton_ << pasteRowButton_;
+    for (QPushButton* b : {selectAllButton_, clearAllButton_})
         b->setVisible(devicePage);
-    for (QPushButton* b : {Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow})
+    for (QPushButton* b : {deleteRowButton_, insertRowButton_, copyRowButton_, pasteRowButton_})
         b->setVisible(!devicePage);
     int left = 16;
     for (QPushButton* b : shown) {
@@ -276,7 +243,7 @@ void TFDALI_Access::setButtonsForPage(int index)
 
 void TFDALI_Access::Compile_Function()
 {
-    SelFunct = ::tarvex::Compile_Function(functionsFromGrid(functions_));
+    selFunct_ = ::tarvex::Compile_Function(functionsFromGrid(functions_));
 }
 
 void TFDALI_Access::PC_DALIChange(int index)
@@ -294,14 +261,14 @@ void TFDALI_Access::FormShow()
     fillSetAccessGrid(setAccess_, read.data.SetAccessRules);
     fillFunctionGrid(functions_, read.data.Functions);
 
-    Do_Copy = false;
-    for (RuleTableView* view : {ACG_DALI_Device, ASG, ACG}) {
+    doCopy_ = false;
+    for (RuleTableView* view : {deviceTable_, setAccessTable_, functionTable_}) {
         if (view->currentRow() < 1)
             view->setCurrentCell(1, 1);
     }
-    const int page = PC_DALI->currentIndex();
+    const int page = pages_->currentIndex();
     if (page == SelectDevicePage)
-        ACG_DALI_Device->setFocus();
+        deviceTable_->setFocus();
     setButtonsForPage(page);
     Compile_Function();
 
@@ -309,28 +276,14 @@ void TFDALI_Access::FormShow()
         QString message = read.errors.join(QLatin1Char('\n'));
         message.replace(deviceFile, QDir::toNativeSeparators(deviceFile));
         message.replace(rulesFile, QDir::toNativeSeparators(rulesFile));
-        // Shown once the window is on the screen, so that the box stands over it.
-        QPointer<TFDALI_Access> self(this);
-        QTimer::singleShot(0, this, [self, message] {
-            if (self && self->isVisible())
-                self->ctx_.messages->error(message);
-        });
+        showErrorsAfterShow(*ctx_.messages, {message});
     }
-}
-
-void TFDALI_Access::showEvent(QShowEvent* event)
-{
-    if (!event->spontaneous()) {
-        FormShow();
-        centreOnScreen(this);
-    }
-    QDialog::showEvent(event);
 }
 
 void TFDALI_Access::commitEdits()
 {
     // Moving the focus out of an open cell editor hands its text to the grid.
-    for (RuleTableView* view : {ACG_DALI_Device, ASG, ACG}) {
+    for (RuleTableView* view : {deviceTable_, setAccessTable_, functionTable_}) {
         QWidget* focus = QApplication::focusWidget();
         if (focus && focus != view && view->isAncestorOf(focus))
             view->setFocus();
@@ -365,30 +318,26 @@ void TFDALI_Access::Btn_ClearAllClick()
     setColumn(devices_, DeviceCol::Enable, QStringLiteral("N"));
 }
 
-RuleTableView* TFDALI_Access::activeRuleTable() const
+TFDALI_Access::Page TFDALI_Access::currentPage() const
 {
-    switch (PC_DALI->currentIndex()) {
-    case SetAccessPage:
-        return ASG;
-    case FunctionsPage:
-        return ACG;
-    default:
-        return nullptr;
-    }
+    return Page(pages_->currentIndex());
 }
+
+// The row commands act on the table of the page shown; the device page has none.
 
 void TFDALI_Access::Btn_DelRowClick()
 {
     commitEdits();
-    RuleTableView* table = activeRuleTable();
-    if (!table)
+    const Page page = currentPage();
+    if (page == SelectDevicePage)
         return;
-    const int row = table->currentRow();
-    if (!table->grid().isDataRow(row))
+    Grid& grid = page == SetAccessPage ? setAccess_ : functions_;
+    const int row = (page == SetAccessPage ? setAccessTable_ : functionTable_)->currentRow();
+    if (!grid.isDataRow(row))
         return;
-    if (!ctx_.messages->question(fillNumbers(ctx_.lang.text(2554), {row})))
+    if (!ctx_.messages->question(fillNumbers(ctx_.lang.text(DaliText::DeleteRowQuestion), {row})))
         return;
-    if (table == ASG)
+    if (page == SetAccessPage)
         Delete_Rule_Row(setAccess_, row, true);
     else
         Delete_Row(row, functions_);
@@ -397,41 +346,52 @@ void TFDALI_Access::Btn_DelRowClick()
 void TFDALI_Access::Btn_InsRowClick()
 {
     commitEdits();
-    RuleTableView* table = activeRuleTable();
-    if (!table)
-        return;
-    const int row = table->currentRow();
-    if (table == ASG)
-        Insert_Rule_Row(setAccess_, row, true);
-    else
-        Insert_Row(row, functions_, false);
+    switch (currentPage()) {
+    case SetAccessPage:
+        Insert_Rule_Row(setAccess_, setAccessTable_->currentRow(), true);
+        break;
+    case FunctionsPage:
+        Insert_Row(functionTable_->currentRow(), functions_, false);
+        break;
+    case SelectDevicePage:
+        break;
+    }
 }
 
 void TFDALI_Access::Btn_CopyRowClick()
 {
     commitEdits();
-    RuleTableView* table = activeRuleTable();
-    if (!table || !table->grid().isDataRow(table->currentRow()))
-        return;
-    if (table == ASG) {
-        Copy_Rule_Row(setAccess_, table->currentRow(), ctx_.clipboard);
-        Do_Copy = true;
-    } else {
-        Copy_Row(functions_, table->currentRow(), ctx_.clipboard);
-        Do_Copy_Fun = true;
+    switch (currentPage()) {
+    case SetAccessPage:
+        if (setAccess_.isDataRow(setAccessTable_->currentRow())) {
+            Copy_Rule_Row(setAccess_, setAccessTable_->currentRow(), ctx_.clipboard);
+            doCopy_ = true;
+        }
+        break;
+    case FunctionsPage:
+        if (functions_.isDataRow(functionTable_->currentRow())) {
+            Copy_Row(functions_, functionTable_->currentRow(), ctx_.clipboard);
+            doCopyFun_ = true;
+        }
+        break;
+    case SelectDevicePage:
+        break;
     }
 }
 
 void TFDALI_Access::Btn_PasteRowClick()
 {
     commitEdits();
-    RuleTableView* table = activeRuleTable();
-    if (!table)
-        return;
-    if (table == ASG)
-        Paste_Rule_Row(setAccess_, table->currentRow(), Do_Copy, ctx_.clipboard, *ctx_.messages, ctx_.lang);
-    else
-        Paste_Row(functions_, table->currentRow(), Do_Copy_Fun, ctx_.clipboard, *ctx_.messages, ctx_.lang);
+    switch (currentPage()) {
+    case SetAccessPage:
+        Paste_Rule_Row(setAccess_, setAccessTable_->currentRow(), doCopy_, ctx_.clipboard, *ctx_.messages, ctx_.lang);
+        break;
+    case FunctionsPage:
+        Paste_Row(functions_, functionTable_->currentRow(), doCopyFun_, ctx_.clipboard, *ctx_.messages, ctx_.lang);
+        break;
+    case SelectDevicePage:
+        break;
+    }
 }
 
 void TFDALI_Access::ACGComboChange(int row, int column, const QString& text)

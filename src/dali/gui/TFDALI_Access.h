@@ -2,13 +2,12 @@
 // The DALI Access window: the 64 short addresses, the DALI-2 set-access rules and the function
 // table of the open configuration, kept in DALI_Access.xml and DALI2_Access.xml.
 
+#include "common/gui/ProgramDialog.h"
 #include "program/ProgramContext.h"
 #include "tables/Grid.h"
 
-#include <QDialog>
 #include <QStringList>
 
-class QLabel;
 class QMenu;
 class QPushButton;
 class QTabWidget;
@@ -18,14 +17,14 @@ namespace tarvex {
 
 class RuleTableView;
 
-class TFDALI_Access : public QDialog {
+class TFDALI_Access : public ProgramDialog {
     Q_OBJECT
 public:
     // FormCreate: builds the window once; every showing re-reads both files (FormShow).
     explicit TFDALI_Access(ProgramContext& ctx, QWidget* parent = nullptr);
 
     // Captions, hints, headers and page titles from the language table.
-    void Set_Lang();
+    void Set_Lang() override;
     // Rebuilds SelFunct, the Set Access function list, from the Functions table.
     void Compile_Function();
 
@@ -33,15 +32,15 @@ public:
     Grid& deviceGrid() { return devices_; }
     Grid& setAccessGrid() { return setAccess_; }
     Grid& functionGrid() { return functions_; }
-    const QStringList& selFunct() const { return SelFunct; }
-    bool doCopy() const { return Do_Copy; }
-    bool doCopyFun() const { return Do_Copy_Fun; }
+    const QStringList& selFunct() const { return selFunct_; }
+    bool doCopy() const { return doCopy_; }
+    bool doCopyFun() const { return doCopyFun_; }
 
-    // Page indexes of PC_DALI.
+    // The pages of PC_DALI, each with its table.
     enum Page { SelectDevicePage = 0, SetAccessPage = 1, FunctionsPage = 2 };
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
 
 private slots:
     void Btn_OKClick();
@@ -55,17 +54,14 @@ private slots:
     void ACGComboChange(int row, int column, const QString& text);
 
 private:
-    void FormCreate();
-    void FormShow();
-    void buildTitlePanel();
     void buildPages();
     void buildButtonPanel();
     void buildMenus();
     QPushButton* addButton(const char* name);
     void setButtonsForPage(int index);
     void setColumn(Grid& grid, int column, const QString& text);
-    // The table of the active rule page, or nullptr on "Select Device".
-    RuleTableView* activeRuleTable() const;
+    // The page shown.
+    Page currentPage() const;
     // Ends an open cell editor so that its text reaches the grid.
     void commitEdits();
 
@@ -77,33 +73,27 @@ private:
     Grid setAccess_;
     Grid functions_;
 
-    QWidget* titlePanel_ = nullptr;
-    QLabel* L_SW_Code = nullptr;
-    QLabel* L_SW_Desc = nullptr;
-    QTabWidget* PC_DALI = nullptr;
-    QWidget* TS_Select_Device = nullptr;
-    QWidget* TS_Set_Access = nullptr;
-    QWidget* TS_Functions = nullptr;
-    RuleTableView* ACG_DALI_Device = nullptr;
-    RuleTableView* ASG = nullptr;
-    RuleTableView* ACG = nullptr;
+    QTabWidget* pages_ = nullptr; // PC_DALI
+    RuleTableView* deviceTable_ = nullptr; // ACG_DALI_Device
+    RuleTableView* setAccessTable_ = nullptr; // ASG
+    RuleTableView* functionTable_ = nullptr; // ACG
     QWidget* buttonPanel_ = nullptr;
-    QPushButton* Btn_OK = nullptr;
-    QPushButton* Btn_Cancel = nullptr;
-    QPushButton* Btn_SelectAll = nullptr;
-    QPushButton* Btn_ClearAll = nullptr;
-    QPushButton* Btn_DelRow = nullptr;
-    QPushButton* Btn_InsRow = nullptr;
-    QPushButton* Btn_CopyRow = nullptr;
-    QPushButton* Btn_PasteRow = nullptr;
-    QMenu* PM_MinMax = nullptr;
-    QMenu* PM_Recall = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QPushButton* selectAllButton_ = nullptr;
+    QPushButton* clearAllButton_ = nullptr;
+    QPushButton* deleteRowButton_ = nullptr;
+    QPushButton* insertRowButton_ = nullptr;
+    QPushButton* copyRowButton_ = nullptr;
+    QPushButton* pasteRowButton_ = nullptr;
+    QMenu* minMaxMenu_ = nullptr; // PM_MinMax
+    QMenu* recallMenu_ = nullptr; // PM_Recall
 
-    QStringList Hint;
-    QStringList Hint_Fun;
-    QStringList SelFunct;
-    bool Do_Copy = false;
-    bool Do_Copy_Fun = false;
+    QStringList setAccessHints_; // Hint
+    QStringList functionHints_; // Hint_Fun
+    QStringList selFunct_; // SelFunct: the function list of the Set Access table
+    bool doCopy_ = false; // Do_Copy: a Set Access row was copied
+    bool doCopyFun_ = false; // Do_Copy_Fun: a function row was copied
 };
 
 } // namespace tarvex

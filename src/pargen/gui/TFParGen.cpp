@@ -1,24 +1,19 @@
 #include "pargen/gui/TFParGen.h"
 
-#include "common/constants.h"
+#include "common/gui/CollapsibleGroup.h"
+#include "common/gui/DialogButton.h"
 #include "pargen/ParGenChecks.h"
+#include "pargen/ParGenTexts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
-#include <QTimer>
-#include <QToolButton>
 
 namespace tarvex {
 
@@ -29,7 +24,6 @@ constexpr int kGroupLeft = 8;
 constexpr int kGroupWidth = 296;
 constexpr int kFirstGroupTop = 70;
 constexpr int kGroupGap = 6;
-constexpr int kCollapsedHeight = 26;
 constexpr int kTypeHeight = 58;
 constexpr int kBACnetIpHeight = 312;
 constexpr int kBACnetMstpHeight = 190;
@@ -46,122 +40,12 @@ constexpr int kLabelHeight = 17;
 constexpr int kByteWidth = 57;
 constexpr int kBytePitch = 69; // byte field plus its "." separator; the row ends where the fields do
 
-// The small cross and plus glyphs of the collapse and expand buttons.
-QIcon glyph(bool plus)
-{
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x50, 0x50, 0x50), 3, Qt::SolidLine, Qt::RoundCap));
-    if (plus) {
-        p.drawLine(QPointF(12, 5), QPointF(12, 19));
-        p.drawLine(QPointF(5, 12), QPointF(19, 12));
-    } else {
-        p.drawLine(QPointF(6, 6), QPointF(18, 18));
-        p.drawLine(QPointF(18, 6), QPointF(6, 18));
-    }
-    p.end();
-    pixmap.setDevicePixelRatio(2.0);
-    return QIcon(pixmap);
-}
-
 } // namespace
 
 TFParGen::TFParGen(ProgramContext& ctx, QWidget* parent)
-    : QDialog(parent)
+    : ProgramDialog(QStringLiteral("FParGen"), parent)
     , ctx_(ctx)
 {
-    FormCreate();
-}
-
-TFParGen::Group& TFParGen::addGroup(const QString& name)
-{
-    Group* g = name == QLatin1String("GB_BACnet_Type") ? &gType_
-        : name == QLatin1String("GB_BACnet")           ? &gBACnet_
-        : name == QLatin1String("GB_BACnet_Serial")    ? &gSerial_
-                                                       : &gDALI_;
-    g->box = new QGroupBox(this);
-    g->box->setObjectName(name);
-    const QString suffix = name.mid(3); // without "GB_"
-    g->collapse = new QToolButton(g->box);
-    g->collapse->setObjectName(QStringLiteral("Btn_Collapse_") + suffix);
-    g->collapse->setIcon(glyph(false));
-    g->expand = new QToolButton(g->box);
-    g->expand->setObjectName(QStringLiteral("Btn_Expand_") + suffix);
-    g->expand->setIcon(glyph(true));
-    for (QToolButton* b : {g->collapse, g->expand}) {
-        b->setAutoRaise(true);
-        b->setAutoFillBackground(true); // stands over the frame line, as the title does
-        b->setIconSize(QSize(12, 12));
-        b->setFocusPolicy(Qt::TabFocus);
-        b->setGeometry(kGroupWidth - 26, 0, 20, 18);
-    }
-    connect(g->collapse, &QToolButton::clicked, this, &TFParGen::Btn_GB_Collapse);
-    connect(g->expand, &QToolButton::clicked, this, &TFParGen::Btn_GB_Expande);
-    return *g;
-}
-
-QLabel* TFParGen::addLabel(Group& g, const QString& name, int x, int y, int w, int h)
-{
-    auto* label = new QLabel(g.box);
-    label->setObjectName(name);
-    label->setGeometry(x, y, w, h);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    g.controls.append(label);
-    return label;
-}
-
-QLineEdit* TFParGen::addEdit(Group& g, const QString& name, int x, int y, int w)
-{
-    auto* edit = new QLineEdit(g.box);
-    edit->setObjectName(name);
-    edit->setGeometry(x, y, w, kEditHeight);
-    connect(edit, &QLineEdit::textChanged, this, &TFParGen::On_Change);
-    g.controls.append(edit);
-    return edit;
-}
-
-QComboBox* TFParGen::addList(Group& g, const QString& name, int x, int y, int w, const QStringList& items)
-{
-    auto* list = new QComboBox(g.box);
-    list->setObjectName(name);
-    list->setGeometry(x, y, w, kEditHeight);
-    list->addItems(items);
-    connect(list, &QComboBox::currentIndexChanged, this, &TFParGen::On_Change);
-    g.controls.append(list);
-    return list;
-}
-
-QCheckBox* TFParGen::addCheck(Group& g, const QString& name, int x, int y, int w, int h)
-{
-    auto* check = new QCheckBox(g.box);
-    check->setObjectName(name);
-    check->setGeometry(x, y, w, h);
-    connect(check, &QCheckBox::clicked, this, &TFParGen::On_Click);
-    g.controls.append(check);
-    return check;
-}
-
-void TFParGen::addByteRow(Group& g, const QString& prefix, int y, QLineEdit* (&fields)[4])
-{
-    for (int i = 0; i < 4; ++i) {
-        const int x = kLeft + i * kBytePitch;
-        fields[i] = addEdit(g, prefix + QString::number(i + 1), x, y, kByteWidth);
-        fields[i]->setAlignment(Qt::AlignCenter);
-        fields[i]->installEventFilter(this);
-        addressBytes_.append(fields[i]);
-        if (i < 3) {
-            QLabel* dot = addLabel(g, QString(), x + kByteWidth, y, kBytePitch - kByteWidth, kEditHeight);
-            dot->setText(QStringLiteral("."));
-            dot->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        }
-    }
-}
-
-void TFParGen::FormCreate()
-{
-    setObjectName(QStringLiteral("FParGen"));
     setModal(true);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     // Titles sit on the frame line, so a collapsed group keeps a visible strip below its title.
@@ -169,56 +53,48 @@ void TFParGen::FormCreate()
         "QGroupBox { border: 1px solid palette(mid); border-radius: 4px; margin-top: 8px; }"
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 10px; padding: 0 3px; }"));
 
-    L_SW_Code = new QLabel(this);
-    L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
-    L_SW_Code->setGeometry(kGroupLeft, 4, kGroupWidth, 36);
-    QFont big = L_SW_Code->font();
-    big.setPointSize(20);
-    big.setBold(true);
-    L_SW_Code->setFont(big);
-    L_SW_Code->setStyleSheet(QStringLiteral("color: #808080;"));
-    L_SW_Desc = new QLabel(this);
-    L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
-    L_SW_Desc->setGeometry(kGroupLeft, 42, kGroupWidth, 20);
+    // The header of this window has no band of its own, and its description is in plain type.
+    WindowHeader* header = createHeader(QRect(0, 0, kClientWidth, kFirstGroupTop - kGroupGap),
+        QRect(kGroupLeft, 4, kGroupWidth, 36), QRect(kGroupLeft, 42, kGroupWidth, 20));
+    header->setBandVisible(false);
+    header->setDescriptionBold(false);
 
     // BACnet Type
-    Group& t = addGroup(QStringLiteral("GB_BACnet_Type"));
-    L_BACnet_Type_Type = addLabel(t, QStringLiteral("L_BACnet_Type_Type"), kLeft, 20, 120, kEditHeight);
-    CB_BACnet_Type = addList(t, QStringLiteral("CB_BACnet_Type"), kFieldLeft, 20, kFieldWidth,
+    typeGroup_ = addGroup(QStringLiteral("GB_BACnet_Type"));
+    typeLabel_ = addLabel(typeGroup_, QStringLiteral("L_BACnet_Type_Type"), kLeft, 20, 120, kEditHeight);
+    type_ = addList(typeGroup_, QStringLiteral("CB_BACnet_Type"), kFieldLeft, 20, kFieldWidth,
         {QStringLiteral("BACnet/IP"), QStringLiteral("BACnet MS/TP")});
-    connect(CB_BACnet_Type, &QComboBox::currentIndexChanged, this, &TFParGen::BACnetTypeChange);
+    connect(type_, &QComboBox::currentIndexChanged, this, &TFParGen::Move_GroupBoxs);
 
     // BACnet / Ethernet Update: the address settings
-    Group& b = addGroup(QStringLiteral("GB_BACnet"));
-    L_BACnet_IP = addLabel(b, QStringLiteral("L_BACnet_IP"), kLeft, 22, kFullWidth, kLabelHeight);
-    addByteRow(b, QStringLiteral("E_BACnetIP_IP"), 40, E_IP);
-    L_BACnet_SM = addLabel(b, QStringLiteral("L_BACnet_SM"), kLeft, 72, kFullWidth, kLabelHeight);
-    addByteRow(b, QStringLiteral("E_BACnetIP_SM"), 90, E_SM);
-    CB_BACnetIP_EN_GAT = addCheck(b, QStringLiteral("CB_BACnetIP_EN_GAT"), kLeft, 127, kFullWidth, 20);
-    addByteRow(b, QStringLiteral("E_BACnetIP_GAT"), 152, E_GAT);
-    L_BACnet_Port = addLabel(b, QStringLiteral("L_BACnet_Port"), kLeft, 190, 130, kEditHeight);
-    E_BACnetIP_Port = addEdit(b, QStringLiteral("E_BACnetIP_Port"), kFieldLeft, 190, kFieldWidth);
-    L_BACnet_Dev_Name = addLabel(b, QStringLiteral("L_BACnet_Dev_Name"), kLeft, 222, kFullWidth, kLabelHeight);
-    E_BACnet_Name_Station = addEdit(b, QStringLiteral("E_BACnet_Name_Station"), kLeft, 240, kFullWidth);
-    E_BACnet_Name_Station->setMaxLength(15);
-    L_BACnet_Dev_Ident = addLabel(b, QStringLiteral("L_BACnet_Dev_Ident"), kLeft, 274, 130, kEditHeight);
-    E_BACnet_Dev_Ide = addEdit(b, QStringLiteral("E_BACnet_Dev_Ide"), kFieldLeft, 274, kFieldWidth);
-    b.bacnetIpOnly = {
-        L_BACnet_Port, E_BACnetIP_Port, L_BACnet_Dev_Name, E_BACnet_Name_Station, L_BACnet_Dev_Ident, E_BACnet_Dev_Ide};
+    CollapsibleGroup* b = addressGroup_ = addGroup(QStringLiteral("GB_BACnet"));
+    ipLabel_ = addLabel(b, QStringLiteral("L_BACnet_IP"), kLeft, 22, kFullWidth, kLabelHeight);
+    addByteRow(b, QStringLiteral("E_BACnetIP_IP"), 40, ip_);
+    subnetLabel_ = addLabel(b, QStringLiteral("L_BACnet_SM"), kLeft, 72, kFullWidth, kLabelHeight);
+    addByteRow(b, QStringLiteral("E_BACnetIP_SM"), 90, subnet_);
+    gatewayEnabled_ = addCheck(b, QStringLiteral("CB_BACnetIP_EN_GAT"), kLeft, 127, kFullWidth, 20);
+    addByteRow(b, QStringLiteral("E_BACnetIP_GAT"), 152, gateway_);
+    portLabel_ = addLabel(b, QStringLiteral("L_BACnet_Port"), kLeft, 190, 130, kEditHeight);
+    port_ = addEdit(b, QStringLiteral("E_BACnetIP_Port"), kFieldLeft, 190, kFieldWidth);
+    deviceNameLabel_ = addLabel(b, QStringLiteral("L_BACnet_Dev_Name"), kLeft, 222, kFullWidth, kLabelHeight);
+    deviceName_ = addEdit(b, QStringLiteral("E_BACnet_Name_Station"), kLeft, 240, kFullWidth);
+    deviceName_->setMaxLength(15);
+    deviceIdLabel_ = addLabel(b, QStringLiteral("L_BACnet_Dev_Ident"), kLeft, 274, 130, kEditHeight);
+    deviceId_ = addEdit(b, QStringLiteral("E_BACnet_Dev_Ide"), kFieldLeft, 274, kFieldWidth);
+    bacnetIpOnly_ = {portLabel_, port_, deviceNameLabel_, deviceName_, deviceIdLabel_, deviceId_};
 
     // BACnet MS/TP
-    Group& s = addGroup(QStringLiteral("GB_BACnet_Serial"));
-    L_BACnet_Serial_Baud = addLabel(s, QStringLiteral("L_BACnet_Serial_Baud"), kLeft, 24, 130, kEditHeight);
-    CB_BACnet_Ser_Baud = addList(s, QStringLiteral("CB_BACnet_Ser_Baud"), kFieldLeft, 24, kFieldWidth,
+    CollapsibleGroup* s = serialGroup_ = addGroup(QStringLiteral("GB_BACnet_Serial"));
+    baudLabel_ = addLabel(s, QStringLiteral("L_BACnet_Serial_Baud"), kLeft, 24, 130, kEditHeight);
+    baud_ = addList(s, QStringLiteral("CB_BACnet_Ser_Baud"), kFieldLeft, 24, kFieldWidth,
         {QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600"),
             QStringLiteral("76800"), QStringLiteral("115200")});
-    L_BACnet_Serial_Parity = addLabel(s, QStringLiteral("L_BACnet_Serial_Parity"), kLeft, 58, 130, kEditHeight);
-    CB_BACnet_Ser_Parity = addList(s, QStringLiteral("CB_BACnet_Ser_Parity"), kFieldLeft, 58, kFieldWidth,
+    parityLabel_ = addLabel(s, QStringLiteral("L_BACnet_Serial_Parity"), kLeft, 58, 130, kEditHeight);
+    parity_ = addList(s, QStringLiteral("CB_BACnet_Ser_Parity"), kFieldLeft, 58, kFieldWidth,
         {QStringLiteral("NONE"), QStringLiteral("ODD"), QStringLiteral("EVEN")});
-    L_BACnet_Serial_Dev_Name
-        = addLabel(s, QStringLiteral("L_BACnet_Serial_Dev_Name"), kLeft, 92, kFullWidth, kLabelHeight);
-    E_BACnet_Ser_Name_Station = addEdit(s, QStringLiteral("E_BACnet_Ser_Name_Station"), kLeft, 109, kFullWidth);
-    E_BACnet_Ser_Name_Station->setMaxLength(15);
+    serialNameLabel_ = addLabel(s, QStringLiteral("L_BACnet_Serial_Dev_Name"), kLeft, 92, kFullWidth, kLabelHeight);
+    serialName_ = addEdit(s, QStringLiteral("E_BACnet_Ser_Name_Station"), kLeft, 109, kFullWidth);
+    serialName_->setMaxLength(15);
     struct Row {
         QLabel*& label;
         const char* labelName;
@@ -227,12 +103,11 @@ void TFParGen::FormCreate()
         int y;
     };
     const Row rows[] = {
-        {L_BACnet_Serial_MAC_Add, "L_BACnet_Serial_MAC_Add", E_BACnet_Ser_ID, "E_BACnet_Ser_ID", 143},
-        {L_BACnetSer_MaxMaster, "L_BACnetSer_MaxMaster", E_BACnet_Ser_MaxMaster, "E_BACnet_Ser_MaxMaster", 177},
-        {L_BACnetSer_MaxInfoFrames, "L_BACnetSer_MaxInfoFrames", E_BACnet_Ser_MaxInfoFrames,
-            "E_BACnet_Ser_MaxInfoFrames", 211},
-        {L_BACnet_Ser_Dev_Ide, "L_BACnet_Ser_Dev_Ide", E_BACnet_Ser_Dev_Ide, "E_BACnet_Ser_Dev_Ide", 245},
-        {L_BACnet_Ser_Network, "L_BACnet_Ser_Network", E_BACnet_Ser_Network, "E_BACnet_Ser_Network", 279},
+        {macLabel_, "L_BACnet_Serial_MAC_Add", mac_, "E_BACnet_Ser_ID", 143},
+        {maxMasterLabel_, "L_BACnetSer_MaxMaster", maxMaster_, "E_BACnet_Ser_MaxMaster", 177},
+        {maxInfoFramesLabel_, "L_BACnetSer_MaxInfoFrames", maxInfoFrames_, "E_BACnet_Ser_MaxInfoFrames", 211},
+        {serialDeviceIdLabel_, "L_BACnet_Ser_Dev_Ide", serialDeviceId_, "E_BACnet_Ser_Dev_Ide", 245},
+        {networkLabel_, "L_BACnet_Ser_Network", network_, "E_BACnet_Ser_Network", 279},
     };
     for (const Row& r : rows) {
         r.label = addLabel(s, QLatin1String(r.labelName), kLeft, r.y, 130, kEditHeight);
@@ -240,128 +115,163 @@ void TFParGen::FormCreate()
     }
 
     // DALI
-    Group& d = addGroup(QStringLiteral("GB_DALI"));
-    L_DALI_Console_Port = addLabel(d, QStringLiteral("L_DALI_Console_Port"), kLeft, 24, 130, kEditHeight);
-    E_DALI_Console_Port = addEdit(d, QStringLiteral("E_DALI_Console_Port"), kFieldLeft, 24, kFieldWidth);
-    CB_DALI_En_DALI2 = addCheck(d, QStringLiteral("CB_DALI_En_DALI2"), kLeft, 58, kFullWidth, 17);
-    CB_DALI_Disable_Scan = addCheck(d, QStringLiteral("CB_DALI_Disable_Scan"), kLeft, 92, kFullWidth, 17);
+    CollapsibleGroup* d = daliGroup_ = addGroup(QStringLiteral("GB_DALI"));
+    consolePortLabel_ = addLabel(d, QStringLiteral("L_DALI_Console_Port"), kLeft, 24, 130, kEditHeight);
+    consolePort_ = addEdit(d, QStringLiteral("E_DALI_Console_Port"), kFieldLeft, 24, kFieldWidth);
+    dali2_ = addCheck(d, QStringLiteral("CB_DALI_En_DALI2"), kLeft, 58, kFullWidth, 17);
+    disableScan_ = addCheck(d, QStringLiteral("CB_DALI_Disable_Scan"), kLeft, 92, kFullWidth, 17);
 
-    Btn_OK = new QPushButton(this);
-    Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
-    Btn_OK->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    Btn_Cancel = new QPushButton(this);
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    Btn_Cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    for (QPushButton* button : {Btn_OK, Btn_Cancel}) {
-        // Enter in a field must not save behind the user's back.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-    connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
+    // Enter in a field must not save behind the user's back.
+    okButton_ = makeButton(this, QStringLiteral("Btn_OK"), EnterKey::Ignores, QStyle::SP_DialogApplyButton);
+    cancelButton_ = makeButton(this, QStringLiteral("Btn_Cancel"), EnterKey::Ignores, QStyle::SP_DialogCancelButton);
+    connect(okButton_, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
+    connect(cancelButton_, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
 
     // Every group starts hidden and expanded; the layout shows those of the current type.
-    for (Group* g : {&gType_, &gBACnet_, &gSerial_, &gDALI_}) {
-        g->box->hide();
-        g->expanded = true;
-        g->collapse->show();
-        g->expand->hide();
+    for (CollapsibleGroup* g : groups()) {
+        g->hide();
+        connect(g, &CollapsibleGroup::expandedChanged, this, &TFParGen::Move_GroupBoxs);
     }
-    CB_BACnet_Type->setCurrentIndex(0);
+    type_->setCurrentIndex(0);
     Move_GroupBoxs();
     Set_Lang();
-    L_SW_Code->setText(kSoftwareCode);
-    Is_Change = false;
+    isChange_ = false;
+}
+
+QList<CollapsibleGroup*> TFParGen::groups() const
+{
+    return {typeGroup_, addressGroup_, serialGroup_, daliGroup_};
+}
+
+CollapsibleGroup* TFParGen::addGroup(const QString& name)
+{
+    return new CollapsibleGroup(name, kGroupWidth, this);
+}
+
+QLabel* TFParGen::addLabel(QWidget* group, const QString& name, int x, int y, int w, int h)
+{
+    auto* label = new QLabel(group);
+    label->setObjectName(name);
+    label->setGeometry(x, y, w, h);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+QLineEdit* TFParGen::addEdit(QWidget* group, const QString& name, int x, int y, int w)
+{
+    auto* edit = new QLineEdit(group);
+    edit->setObjectName(name);
+    edit->setGeometry(x, y, w, kEditHeight);
+    connect(edit, &QLineEdit::textChanged, this, &TFParGen::On_Change);
+    return edit;
+}
+
+QComboBox* TFParGen::addList(QWidget* group, const QString& name, int x, int y, int w, const QStringList& items)
+{
+    auto* list = new QComboBox(group);
+    list->setObjectName(name);
+    list->setGeometry(x, y, w, kEditHeight);
+    list->addItems(items);
+    connect(list, &QComboBox::currentIndexChanged, this, &TFParGen::On_Change);
+    return list;
+}
+
+QCheckBox* TFParGen::addCheck(QWidget* group, const QString& name, int x, int y, int w, int h)
+{
+    auto* check = new QCheckBox(group);
+    check->setObjectName(name);
+    check->setGeometry(x, y, w, h);
+    connect(check, &QCheckBox::clicked, this, &TFParGen::On_Click);
+    return check;
+}
+
+void TFParGen::addByteRow(QWidget* group, const QString& prefix, int y, QLineEdit* (&fields)[4])
+{
+    for (int i = 0; i < 4; ++i) {
+        const int x = kLeft + i * kBytePitch;
+        fields[i] = addEdit(group, prefix + QString::number(i + 1), x, y, kByteWidth);
+        fields[i]->setAlignment(Qt::AlignCenter);
+        fields[i]->installEventFilter(this);
+        addressBytes_.append(fields[i]);
+        if (i < 3) {
+            QLabel* dot = addLabel(group, QString(), x + kByteWidth, y, kBytePitch - kByteWidth, kEditHeight);
+            dot->setText(QStringLiteral("."));
+            dot->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        }
+    }
 }
 
 void TFParGen::Set_Lang()
 {
+    using namespace ParGenText;
     const LanguageTable& l = ctx_.lang;
-    setWindowTitle(l.text(400));
-    L_SW_Desc->setText(l.text(401));
-    Btn_OK->setText(l.text(402));
-    Btn_OK->setToolTip(l.text(425));
-    Btn_Cancel->setText(l.text(403));
-    Btn_Cancel->setToolTip(l.text(426));
-    for (Group* g : {&gType_, &gBACnet_, &gSerial_, &gDALI_}) {
-        g->collapse->setToolTip(l.text(409));
-        g->expand->setToolTip(l.text(410));
-    }
+    setWindowTitle(l.text(Title));
+    header()->setDescription(l.text(Description));
+    okButton_->setText(l.text(Ok));
+    okButton_->setToolTip(l.text(OkHint));
+    cancelButton_->setText(l.text(Cancel));
+    cancelButton_->setToolTip(l.text(CancelHint));
+    for (CollapsibleGroup* g : groups())
+        g->setButtonHints(l.text(CollapseHint), l.text(ExpandHint));
 
-    gType_.box->setTitle(l.text(588));
-    L_BACnet_Type_Type->setText(l.text(589));
+    typeGroup_->setTitle(l.text(TypeGroup));
+    typeLabel_->setText(l.text(Type));
 
-    L_BACnet_IP->setText(l.text(482));
-    L_BACnet_SM->setText(l.text(483));
-    CB_BACnetIP_EN_GAT->setText(l.text(484));
-    CB_BACnetIP_EN_GAT->setToolTip(l.text(435));
+    ipLabel_->setText(l.text(IpAddress));
+    subnetLabel_->setText(l.text(SubnetMask));
+    gatewayEnabled_->setText(l.text(Gateway));
+    gatewayEnabled_->setToolTip(l.text(GatewayEnableHint));
     for (int i = 0; i < 4; ++i) {
-        E_IP[i]->setToolTip(l.text(427 + i));
-        E_SM[i]->setToolTip(l.text(431 + i));
-        E_GAT[i]->setToolTip(l.text(436 + i));
+        ip_[i]->setToolTip(l.text(IpByteHint + i));
+        subnet_[i]->setToolTip(l.text(SubnetByteHint + i));
+        gateway_[i]->setToolTip(l.text(GatewayByteHint + i));
     }
-    L_BACnet_Port->setText(l.text(485));
-    E_BACnetIP_Port->setToolTip(l.text(488));
-    L_BACnet_Dev_Name->setText(l.text(486));
-    E_BACnet_Name_Station->setToolTip(l.text(489));
-    L_BACnet_Dev_Ident->setText(l.text(487));
-    E_BACnet_Dev_Ide->setToolTip(l.text(490));
+    portLabel_->setText(l.text(Port));
+    port_->setToolTip(l.text(PortHint));
+    deviceNameLabel_->setText(l.text(DeviceName));
+    deviceName_->setToolTip(l.text(DeviceNameHint));
+    deviceIdLabel_->setText(l.text(DeviceIdentifier));
+    deviceId_->setToolTip(l.text(DeviceIdentifierHint));
 
-    gSerial_.box->setTitle(l.text(591));
-    L_BACnet_Serial_Baud->setText(l.text(592));
-    L_BACnet_Serial_Parity->setText(l.text(593));
-    L_BACnet_Serial_Dev_Name->setText(l.text(594));
-    L_BACnet_Serial_MAC_Add->setText(l.text(595));
-    L_BACnetSer_MaxMaster->setText(l.text(596));
-    L_BACnetSer_MaxInfoFrames->setText(l.text(597));
-    L_BACnet_Ser_Dev_Ide->setText(l.text(598));
-    L_BACnet_Ser_Network->setText(l.text(599));
+    serialGroup_->setTitle(l.text(SerialGroup));
+    baudLabel_->setText(l.text(Baudrate));
+    parityLabel_->setText(l.text(Parity));
+    serialNameLabel_->setText(l.text(SerialDeviceName));
+    macLabel_->setText(l.text(MacAddress));
+    maxMasterLabel_->setText(l.text(MaxMaster));
+    maxInfoFramesLabel_->setText(l.text(MaxInfoFrames));
+    serialDeviceIdLabel_->setText(l.text(DeviceInstance));
+    networkLabel_->setText(l.text(Network));
 
-    gDALI_.box->setTitle(l.text(463));
-    L_DALI_Console_Port->setText(l.text(464));
-    E_DALI_Console_Port->setToolTip(l.text(465));
-    CB_DALI_En_DALI2->setText(l.text(1292));
-    CB_DALI_En_DALI2->setToolTip(l.text(1293));
-    CB_DALI_Disable_Scan->setText(l.text(1290));
-    CB_DALI_Disable_Scan->setToolTip(l.text(1291));
+    daliGroup_->setTitle(l.text(DaliGroup));
+    consolePortLabel_->setText(l.text(DaliConsolePort));
+    consolePort_->setToolTip(l.text(DaliConsolePortHint));
+    dali2_->setText(l.text(EnableDali2));
+    dali2_->setToolTip(l.text(EnableDali2Hint));
+    disableScan_->setText(l.text(DisableScan));
+    disableScan_->setToolTip(l.text(DisableScanHint));
 
     // The address group's title depends on the type.
     Move_GroupBoxs();
 }
 
-int TFParGen::placeGroup(Group& g, int top, int expandedHeight, bool bacnetIp)
-{
-    const int height = g.expanded ? expandedHeight : kCollapsedHeight;
-    g.box->setGeometry(kGroupLeft, top, kGroupWidth, height);
-    // A collapsed group hides all its controls, not only its first row, so that neither Tab nor
-    // the '.' key can reach a field that lies out of sight.
-    for (QWidget* w : g.controls)
-        w->setVisible(g.expanded && (bacnetIp || !g.bacnetIpOnly.contains(w)));
-    g.collapse->setVisible(g.expanded);
-    g.expand->setVisible(!g.expanded);
-    g.collapse->raise();
-    g.expand->raise();
-    g.box->show();
-    return top + height;
-}
-
 void TFParGen::Move_GroupBoxs()
 {
     // Any type but BACnet/IP, including no choice at all, lays out as MS/TP.
-    const bool bacnetIp = CB_BACnet_Type->currentIndex() == 0;
-    gBACnet_.box->setTitle(ctx_.lang.text(bacnetIp ? 481 : 590));
+    const bool bacnetIp = type_->currentIndex() == 0;
+    addressGroup_->setTitle(ctx_.lang.text(bacnetIp ? ParGenText::BACnetGroup : ParGenText::EthernetUpdateGroup));
 
-    int bottom = placeGroup(gType_, kFirstGroupTop, kTypeHeight, bacnetIp);
-    if (bacnetIp) {
-        gSerial_.box->hide();
-    } else {
-        bottom = placeGroup(gSerial_, bottom + kGroupGap, kSerialHeight, bacnetIp);
-    }
-    bottom = placeGroup(gBACnet_, bottom + kGroupGap, bacnetIp ? kBACnetIpHeight : kBACnetMstpHeight, bacnetIp);
-    bottom = placeGroup(gDALI_, bottom + kGroupGap, kDALIHeight, bacnetIp);
+    int bottom = typeGroup_->placeAt(kGroupLeft, kFirstGroupTop, kTypeHeight);
+    if (bacnetIp)
+        serialGroup_->hide();
+    else
+        bottom = serialGroup_->placeAt(kGroupLeft, bottom + kGroupGap, kSerialHeight);
+    bottom = addressGroup_->placeAt(kGroupLeft, bottom + kGroupGap, bacnetIp ? kBACnetIpHeight : kBACnetMstpHeight,
+        bacnetIp ? QList<QWidget*>() : bacnetIpOnly_);
+    bottom = daliGroup_->placeAt(kGroupLeft, bottom + kGroupGap, kDALIHeight);
 
-    Btn_OK->setGeometry(71, bottom + 13, 112, 28);
-    Btn_Cancel->setGeometry(192, bottom + 13, 112, 28);
+    okButton_->setGeometry(71, bottom + 13, 112, 28);
+    cancelButton_->setGeometry(192, bottom + 13, 112, 28);
     const QSize client(kClientWidth, bottom + 54);
     if (minimumSize() != client || maximumSize() != client)
         setFixedSize(client);
@@ -369,40 +279,11 @@ void TFParGen::Move_GroupBoxs()
 
 bool TFParGen::isGroupExpanded(const QGroupBox* box) const
 {
-    for (const Group* g : {&gType_, &gBACnet_, &gSerial_, &gDALI_}) {
-        if (g->box == box)
-            return g->expanded;
+    for (const CollapsibleGroup* g : groups()) {
+        if (g == box)
+            return g->isExpanded();
     }
     return false;
-}
-
-TFParGen::Group* TFParGen::groupOfButton(QObject* button)
-{
-    for (Group* g : {&gType_, &gBACnet_, &gSerial_, &gDALI_}) {
-        if (g->collapse == button || g->expand == button)
-            return g;
-    }
-    return nullptr;
-}
-
-void TFParGen::Btn_GB_Collapse()
-{
-    Group* g = groupOfButton(sender());
-    if (!g)
-        return;
-    g->expanded = false;
-    Move_GroupBoxs();
-    g->expand->setFocus();
-}
-
-void TFParGen::Btn_GB_Expande()
-{
-    Group* g = groupOfButton(sender());
-    if (!g)
-        return;
-    g->expanded = true;
-    Move_GroupBoxs();
-    g->collapse->setFocus();
 }
 
 void TFParGen::Put_Data(const ParGenData& d)
@@ -411,59 +292,59 @@ void TFParGen::Put_Data(const ParGenData& d)
     const QString* sm[4] = {&d.BACnet_SM1, &d.BACnet_SM2, &d.BACnet_SM3, &d.BACnet_SM4};
     const QString* gat[4] = {&d.BACnet_GAT1, &d.BACnet_GAT2, &d.BACnet_GAT3, &d.BACnet_GAT4};
     for (int i = 0; i < 4; ++i) {
-        E_IP[i]->setText(*ip[i]);
-        E_SM[i]->setText(*sm[i]);
-        E_GAT[i]->setText(*gat[i]);
+        ip_[i]->setText(*ip[i]);
+        subnet_[i]->setText(*sm[i]);
+        gateway_[i]->setText(*gat[i]);
     }
-    CB_BACnetIP_EN_GAT->setChecked(d.BACnet_EN_GAT);
-    E_BACnetIP_Port->setText(d.BACnet_PORT);
-    E_BACnet_Name_Station->setText(d.BACnet_NAME_STA);
-    E_BACnet_Dev_Ide->setText(d.BACnet_DEV_IDE);
-    CB_BACnet_Type->setCurrentIndex(d.BACnet_Type);
-    CB_BACnet_Ser_Baud->setCurrentIndex(d.BACnet_Ser_Baudrate);
-    CB_BACnet_Ser_Parity->setCurrentIndex(d.BACnet_Ser_Parity);
-    E_BACnet_Ser_ID->setText(d.BACnet_Ser_ID);
-    E_BACnet_Ser_Name_Station->setText(d.BACnet_Ser_NAME_STA);
-    E_BACnet_Ser_MaxMaster->setText(d.BACnet_Ser_Max_Master);
-    E_BACnet_Ser_MaxInfoFrames->setText(d.BACnet_Ser_Max_Info_Frames);
-    E_BACnet_Ser_Dev_Ide->setText(d.BACnet_Ser_DEV_IDE);
-    E_BACnet_Ser_Network->setText(d.BACnet_Ser_Network);
-    E_DALI_Console_Port->setText(d.DALI_CONSOLE_PORT);
-    CB_DALI_Disable_Scan->setChecked(d.DALI_DISABLE_SCAN);
-    CB_DALI_En_DALI2->setChecked(d.DALI_ENABLE_DALI_2);
+    gatewayEnabled_->setChecked(d.BACnet_EN_GAT);
+    port_->setText(d.BACnet_PORT);
+    deviceName_->setText(d.BACnet_NAME_STA);
+    deviceId_->setText(d.BACnet_DEV_IDE);
+    type_->setCurrentIndex(d.BACnet_Type);
+    baud_->setCurrentIndex(d.BACnet_Ser_Baudrate);
+    parity_->setCurrentIndex(d.BACnet_Ser_Parity);
+    mac_->setText(d.BACnet_Ser_ID);
+    serialName_->setText(d.BACnet_Ser_NAME_STA);
+    maxMaster_->setText(d.BACnet_Ser_Max_Master);
+    maxInfoFrames_->setText(d.BACnet_Ser_Max_Info_Frames);
+    serialDeviceId_->setText(d.BACnet_Ser_DEV_IDE);
+    network_->setText(d.BACnet_Ser_Network);
+    consolePort_->setText(d.DALI_CONSOLE_PORT);
+    disableScan_->setChecked(d.DALI_DISABLE_SCAN);
+    dali2_->setChecked(d.DALI_ENABLE_DALI_2);
 }
 
 ParGenData TFParGen::Get_Data() const
 {
     ParGenData d;
-    d.BACnet_IP1 = E_IP[0]->text();
-    d.BACnet_IP2 = E_IP[1]->text();
-    d.BACnet_IP3 = E_IP[2]->text();
-    d.BACnet_IP4 = E_IP[3]->text();
-    d.BACnet_SM1 = E_SM[0]->text();
-    d.BACnet_SM2 = E_SM[1]->text();
-    d.BACnet_SM3 = E_SM[2]->text();
-    d.BACnet_SM4 = E_SM[3]->text();
-    d.BACnet_GAT1 = E_GAT[0]->text();
-    d.BACnet_GAT2 = E_GAT[1]->text();
-    d.BACnet_GAT3 = E_GAT[2]->text();
-    d.BACnet_GAT4 = E_GAT[3]->text();
-    d.BACnet_EN_GAT = CB_BACnetIP_EN_GAT->isChecked();
-    d.BACnet_PORT = E_BACnetIP_Port->text();
-    d.BACnet_NAME_STA = E_BACnet_Name_Station->text();
-    d.BACnet_DEV_IDE = E_BACnet_Dev_Ide->text();
-    d.BACnet_Type = CB_BACnet_Type->currentIndex();
-    d.BACnet_Ser_Baudrate = CB_BACnet_Ser_Baud->currentIndex();
-    d.BACnet_Ser_Parity = CB_BACnet_Ser_Parity->currentIndex();
-    d.BACnet_Ser_ID = E_BACnet_Ser_ID->text();
-    d.BACnet_Ser_NAME_STA = E_BACnet_Ser_Name_Station->text();
-    d.BACnet_Ser_Max_Master = E_BACnet_Ser_MaxMaster->text();
-    d.BACnet_Ser_Max_Info_Frames = E_BACnet_Ser_MaxInfoFrames->text();
-    d.BACnet_Ser_DEV_IDE = E_BACnet_Ser_Dev_Ide->text();
-    d.BACnet_Ser_Network = E_BACnet_Ser_Network->text();
-    d.DALI_CONSOLE_PORT = E_DALI_Console_Port->text();
-    d.DALI_DISABLE_SCAN = CB_DALI_Disable_Scan->isChecked();
-    d.DALI_ENABLE_DALI_2 = CB_DALI_En_DALI2->isChecked();
+    d.BACnet_IP1 = ip_[0]->text();
+    d.BACnet_IP2 = ip_[1]->text();
+    d.BACnet_IP3 = ip_[2]->text();
+    d.BACnet_IP4 = ip_[3]->text();
+    d.BACnet_SM1 = subnet_[0]->text();
+    d.BACnet_SM2 = subnet_[1]->text();
+    d.BACnet_SM3 = subnet_[2]->text();
+    d.BACnet_SM4 = subnet_[3]->text();
+    d.BACnet_GAT1 = gateway_[0]->text();
+    d.BACnet_GAT2 = gateway_[1]->text();
+    d.BACnet_GAT3 = gateway_[2]->text();
+    d.BACnet_GAT4 = gateway_[3]->text();
+    d.BACnet_EN_GAT = gatewayEnabled_->isChecked();
+    d.BACnet_PORT = port_->text();
+    d.BACnet_NAME_STA = deviceName_->text();
+    d.BACnet_DEV_IDE = deviceId_->text();
+    d.BACnet_Type = type_->currentIndex();
+    d.BACnet_Ser_Baudrate = baud_->currentIndex();
+    d.BACnet_Ser_Parity = parity_->currentIndex();
+    d.BACnet_Ser_ID = mac_->text();
+    d.BACnet_Ser_NAME_STA = serialName_->text();
+    d.BACnet_Ser_Max_Master = maxMaster_->text();
+    d.BACnet_Ser_Max_Info_Frames = maxInfoFrames_->text();
+    d.BACnet_Ser_DEV_IDE = serialDeviceId_->text();
+    d.BACnet_Ser_Network = network_->text();
+    d.DALI_CONSOLE_PORT = consolePort_->text();
+    d.DALI_DISABLE_SCAN = disableScan_->isChecked();
+    d.DALI_ENABLE_DALI_2 = dali2_->isChecked();
     return d;
 }
 
@@ -472,17 +353,10 @@ void TFParGen::FormShow()
     const QString path = ctx_.folders.parGenFile;
     const ParGenFileRead read = ReadParGenFile(path);
     Put_Data(read.data);
-    Is_Change = false;
+    isChange_ = false;
     Move_GroupBoxs();
-    if (read.failed()) {
-        // Shown once the window is on the screen, so that the box stands over it.
-        const QString message = read.error;
-        QPointer<TFParGen> self(this);
-        QTimer::singleShot(0, this, [self, message] {
-            if (self && self->isVisible())
-                self->ctx_.messages->error(message);
-        });
-    }
+    if (read.failed())
+        showErrorsAfterShow(*ctx_.messages, {read.error});
 }
 
 void TFParGen::FormActivate()
@@ -493,20 +367,6 @@ void TFParGen::FormActivate()
     const int screenTop = s->geometry().top();
     if (frameGeometry().top() < screenTop)
         move(x(), y() + (screenTop - frameGeometry().top()));
-}
-
-void TFParGen::showEvent(QShowEvent* event)
-{
-    if (!event->spontaneous()) {
-        FormShow();
-        // Centred on the screen at each opening (the size depends on the type and the groups).
-        if (const QScreen* s = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
-            const QRect area = s->availableGeometry();
-            const QSize frame = frameGeometry().size();
-            move(area.center().x() - frame.width() / 2, area.center().y() - frame.height() / 2);
-        }
-    }
-    QDialog::showEvent(event);
 }
 
 bool TFParGen::event(QEvent* event)
@@ -553,17 +413,12 @@ bool TFParGen::eventFilter(QObject* watched, QEvent* event)
 
 void TFParGen::On_Change()
 {
-    Is_Change = true;
+    isChange_ = true;
 }
 
 void TFParGen::On_Click()
 {
-    Is_Change = true;
-}
-
-void TFParGen::BACnetTypeChange()
-{
-    Move_GroupBoxs();
+    isChange_ = true;
 }
 
 void TFParGen::Btn_OKClick()
@@ -584,7 +439,7 @@ void TFParGen::Btn_OKClick()
 
 void TFParGen::Btn_CancelClick()
 {
-    if (Is_Change && !ctx_.messages->question(ctx_.lang.text(424)))
+    if (isChange_ && !ctx_.messages->question(ctx_.lang.text(ParGenText::DiscardQuestion)))
         return;
     QDialog::reject();
 }

@@ -1,11 +1,11 @@
 #include "update/gui/TFBoot.h"
 
-#include "common/constants.h"
+#include "common/gui/DialogButton.h"
 #include "common/ip.h"
 #include "program/ProgramContext.h"
 #include "update/EchoClient.h"
-#include "update/ReachabilityCheck.h"
 #include "update/UpdateJob.h"
+#include "update/UpdateTexts.h"
 #include "update/UpdateTool.h"
 
 #include <QApplication>
@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 
 namespace tarvex {
 
@@ -61,36 +60,18 @@ struct WaitCursor {
 } // namespace
 
 TFBoot::TFBoot(ProgramContext& ctx, QWidget* parent)
-    : QDialog(parent)
+    : ProgramDialog(QStringLiteral("TFBoot"), parent)
     , ctx_(ctx)
 {
-    setObjectName(QStringLiteral("TFBoot"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
 
-    // Header: the software code in large grey type over the mode of the update.
-    headerPanel_ = makePanel(this, "P_Header", 0, kHeaderHeight);
-    headerPanel_->setAutoFillBackground(true);
-    QPalette headerPalette = headerPanel_->palette();
-    headerPalette.setColor(QPalette::Window, Qt::white);
-    headerPanel_->setPalette(headerPalette);
-    codeLabel_ = new QLabel(headerPanel_);
-    codeLabel_->setObjectName(QStringLiteral("L_Code"));
-    QFont codeFont = codeLabel_->font();
-    codeFont.setPointSize(20);
-    codeFont.setBold(true);
-    codeLabel_->setFont(codeFont);
-    QPalette codePalette = codeLabel_->palette();
-    codePalette.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-    codeLabel_->setPalette(codePalette);
-    codeLabel_->setGeometry(16, 6, kClientWidth - 32, 34);
-    descriptionLabel_ = new QLabel(headerPanel_);
-    descriptionLabel_->setObjectName(QStringLiteral("L_Description"));
-    QFont descriptionFont = descriptionLabel_->font();
-    descriptionFont.setBold(true);
-    descriptionLabel_->setFont(descriptionFont);
-    descriptionLabel_->setGeometry(16, 42, kClientWidth - 32, 20);
+    // Header: the software code in large grey type over the mode of the update. The panels are
+    // parted by sunken lines, the header's own line too.
+    createHeader(QRect(0, 0, kClientWidth, kHeaderHeight), QRect(16, 6, kClientWidth - 32, 34),
+        QRect(16, 42, kClientWidth - 32, 20))
+        ->setLineColour(QColor());
     makeLine(this, kHeaderHeight - 1);
 
     // Address: four boxes separated by dots.
@@ -130,13 +111,9 @@ TFBoot::TFBoot(ProgramContext& ctx, QWidget* parent)
     // Buttons at the bottom.
     makeLine(this, kClientHeight - kButtonsHeight - 1);
     buttonsPanel_ = makePanel(this, "P_Buttons", kClientHeight - kButtonsHeight + 1, kButtonsHeight - 1);
-    cancel_ = new QPushButton(buttonsPanel_);
-    cancel_->setObjectName(QStringLiteral("Btn_Cancel"));
-    cancel_->setAutoDefault(false);
+    cancel_ = makeButton(buttonsPanel_, QStringLiteral("Btn_Cancel"));
     cancel_->setGeometry(16, 5, 100, 28);
-    update_ = new QPushButton(buttonsPanel_);
-    update_->setObjectName(QStringLiteral("Btn_Update"));
-    update_->setAutoDefault(false);
+    update_ = makeButton(buttonsPanel_, QStringLiteral("Btn_Update"));
     update_->setGeometry(kFieldLeft, 5, kClientWidth - kFieldLeft - 16, 28);
     connect(cancel_, &QPushButton::clicked, this, &TFBoot::Btn_CancelClick);
     connect(update_, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
@@ -188,29 +165,29 @@ void TFBoot::setToolStarter(ToolStarter starter)
 
 void TFBoot::Set_Lang()
 {
-    setWindowTitle(ctx_.text(802));
-    descriptionLabel_->setText(ctx_.text(803));
-    addressLabel_->setText(ctx_.text(806));
+    using namespace UpdateText;
+    setWindowTitle(ctx_.text(Title));
+    header()->setDescription(ctx_.text(Description));
+    addressLabel_->setText(ctx_.text(Address));
     for (int i = 0; i < 4; ++i)
-        ip_[size_t(i)]->setToolTip(ctx_.text(821 + i));
-    optionsLabel_->setText(ctx_.text(814));
+        ip_[size_t(i)]->setToolTip(ctx_.text(AddressByteHint + i));
+    optionsLabel_->setText(ctx_.text(Options));
     options_->clear();
-    options_->addItems({ctx_.text(815), ctx_.text(816), ctx_.text(817)});
+    options_->addItems({ctx_.text(FirmwareAndConfiguration), ctx_.text(Firmware), ctx_.text(Configuration)});
     options_->setCurrentIndex(0);
-    options_->setToolTip(ctx_.text(832));
-    readBack_->setText(ctx_.text(818));
-    readBack_->setToolTip(ctx_.text(833));
-    cancel_->setText(ctx_.text(819));
-    cancel_->setToolTip(ctx_.text(834));
-    update_->setText(ctx_.text(820));
-    update_->setToolTip(ctx_.text(835));
+    options_->setToolTip(ctx_.text(OptionsHint));
+    readBack_->setText(ctx_.text(ReadBack));
+    readBack_->setToolTip(ctx_.text(ReadBackHint));
+    cancel_->setText(ctx_.text(Cancel));
+    cancel_->setToolTip(ctx_.text(CancelHint));
+    update_->setText(ctx_.text(Execute));
+    update_->setToolTip(ctx_.text(ExecuteHint));
 }
 
 void TFBoot::FormShow()
 {
     Set_Lang();
-    codeLabel_->setText(kSoftwareCode);
-    headerPanel_->show();
+    header()->show();
     addressPanel_->show();
     optionsPanel_->show();
     buttonsPanel_->show();
@@ -225,19 +202,6 @@ void TFBoot::FormShow()
         options_->setCurrentIndex(lastOptionIndex_);
     readBack_->setChecked(lastReadBack_);
     ip_[0]->setFocus(Qt::TabFocusReason);
-
-    if (QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
-}
-
-void TFBoot::showEvent(QShowEvent* event)
-{
-    if (!event->spontaneous())
-        FormShow();
-    QDialog::showEvent(event);
 }
 
 QString TFBoot::deviceAddress() const
@@ -285,13 +249,13 @@ void TFBoot::setChecking(bool checking)
 
 bool TFBoot::Send_Ping()
 {
-    return tarvex::Send_Ping(*echo_, deviceAddress(), ping_res, *timing_);
+    return tarvex::Send_Ping(*echo_, deviceAddress(), pingResult_, *timing_);
 }
 
 SaveResult TFBoot::Compile_XML_Parameter_New_Boot()
 {
     const UpdateJob job
-        = makeUpdateJob(ctx_.folders, deviceAddress(), options_->currentIndex(), readBack_->isChecked(), BACnetType);
+        = makeUpdateJob(ctx_.folders, deviceAddress(), options_->currentIndex(), readBack_->isChecked(), bacnetType_);
     return tarvex::Compile_XML_Parameter_New_Boot(ctx_.folders.jobFile(), job);
 }
 
@@ -312,10 +276,10 @@ void TFBoot::Btn_UpdateClick()
     }
     if (!answered) {
         if (ctx_.messages) {
-            if (ping_res == PingResult::NoAnswer)
-                ctx_.messages->warning(ctx_.text(836));
+            if (pingResult_ == PingResult::NoAnswer)
+                ctx_.messages->warning(ctx_.text(UpdateText::DeviceNotFound));
             else
-                ctx_.messages->error(ctx_.text(837));
+                ctx_.messages->error(ctx_.text(UpdateText::CheckTheAddress));
         }
         return;
     }

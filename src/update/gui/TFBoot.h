@@ -2,10 +2,9 @@
 // The Update Device window: the device address, what to transfer, and Execute, which checks that
 // the device answers, writes the job file and hands over to the update tool.
 
+#include "common/gui/ProgramDialog.h"
 #include "common/xml.h"
 #include "update/ReachabilityCheck.h"
-
-#include <QDialog>
 
 #include <array>
 #include <functional>
@@ -23,29 +22,32 @@ namespace tarvex {
 
 struct ProgramContext;
 
-class TFBoot : public QDialog {
+class TFBoot : public ProgramDialog {
     Q_OBJECT
 public:
     // Starts a program and waits for it (program, parameter, hidden); Start_Program by default.
     using ToolStarter = std::function<void(const QString&, const QString&, bool)>;
 
+    // Form_Type: how the update reaches the device; over Ethernet is the one way this program has.
+    enum class FormType { Ethernet = 1 };
+
     explicit TFBoot(ProgramContext& ctx, QWidget* parent = nullptr);
     ~TFBoot() override;
 
-    int BACnetType = 0; // the configuration's BACnet type, for the job file
-    int Form_Type = 1; // 1: update over Ethernet, the only mode this program has
-    PingResult ping_res = PingResult::None; // outcome of the last echo attempt
-
-    void setBACnetType(int type) { BACnetType = type; }
-    void setFormType(int type) { Form_Type = type; }
+    // Set by the main window before each opening: the configuration's BACnet type (BACnetType),
+    // for the job file, and the window's mode.
+    void setBACnetType(int type) { bacnetType_ = type; }
+    int bacnetType() const { return bacnetType_; }
+    void setFormType(FormType type) { formType_ = type; }
+    // ping_res: the outcome of the last echo attempt.
+    PingResult pingResult() const { return pingResult_; }
 
     // Replacements for tests; the window does not own them. nullptr restores the default.
     void setEchoClient(EchoClient* client);
     void setCheckTiming(CheckTiming* timing);
     void setToolStarter(ToolStarter starter);
 
-    void Set_Lang();
-    void FormShow();
+    void Set_Lang() override;
     // The reachability check of the address in the boxes; true when the device answered.
     bool Send_Ping();
     // Writes ProgramDir/Ethernet_Update.xml from the controls and BACnetType.
@@ -64,7 +66,7 @@ public slots:
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -78,16 +80,16 @@ private:
     EchoClient* echo_ = nullptr;
     CheckTiming* timing_ = nullptr;
     ToolStarter starter_;
+    int bacnetType_ = 0;
+    FormType formType_ = FormType::Ethernet;
+    PingResult pingResult_ = PingResult::None;
     bool checking_ = false;
     int lastOptionIndex_ = 0;
     bool lastReadBack_ = true;
 
-    QFrame* headerPanel_ = nullptr;
     QFrame* addressPanel_ = nullptr;
     QFrame* optionsPanel_ = nullptr;
     QFrame* buttonsPanel_ = nullptr;
-    QLabel* codeLabel_ = nullptr;
-    QLabel* descriptionLabel_ = nullptr;
     QLabel* addressLabel_ = nullptr;
     std::array<QLineEdit*, 4> ip_{};
     QLabel* optionsLabel_ = nullptr;

@@ -1,0 +1,51 @@
+#pragma once
+// The frame every dialog of the program shares. A dialog is built once, at the start, and shown
+// modally as often as the user opens it:
+//   - creation: the constructor builds the controls and ends with Set_Lang();
+//   - language: Set_Lang() writes every caption, hint and title from the language table; the
+//     main window's Change_Language calls it on the dialogs that follow the language;
+//   - show: every opening (not a show by the window system) runs FormShow(), which fills the
+//     controls from the window's files or from defaults, then placeOnScreen(), then Qt's own
+//     handling of the show;
+//   - the header band (createHeader) and the buttons (makeButton, common/gui/DialogButton.h);
+//   - what FormShow found wrong is shown once the window stands on the screen
+//     (showErrorsAfterShow), so that the message boxes stand over it.
+
+#include "common/gui/WindowHeader.h"
+
+#include <QDialog>
+#include <QStringList>
+
+namespace tarvex {
+
+class Messages;
+
+class ProgramDialog : public QDialog {
+    Q_OBJECT
+public:
+    virtual void Set_Lang() = 0;
+
+protected:
+    ProgramDialog(const QString& objectName, QWidget* parent);
+
+    // Fills the controls at each opening; nothing by default.
+    virtual void FormShow() { }
+    // Places the window at each opening, after FormShow: centred on its screen by default.
+    virtual void placeOnScreen();
+
+    // The window's header band, for the top of its layout, or at a fixed place.
+    WindowHeader* createHeader(WindowHeader::Arrangement arrangement = WindowHeader::Arrangement::Stacked);
+    WindowHeader* createHeader(const QRect& band, const QRect& code, const QRect& description);
+    WindowHeader* header() const { return header_; }
+
+    // Shows each text in an error box, one after the other, once the window is on the screen;
+    // nothing when it has been closed meanwhile. Empty texts are left out.
+    void showErrorsAfterShow(Messages& messages, const QStringList& texts);
+
+    void showEvent(QShowEvent* event) final;
+
+private:
+    WindowHeader* header_ = nullptr;
+};
+
+} // namespace tarvex
