@@ -229,8 +229,10 @@ Dali2PositionsRead Read_DALI2_Enabled_Positions(const QString& path)
          row = row.nextSiblingElement(kRuleRowElement)) {
         if (attributeValue(row, DaliAttr::Enable).value_or(kYes) != kYes)
             continue;
-        if (const auto position = attributeValue(row, DaliAttr::Position))
+        if (const auto position = attributeValue(row, DaliAttr::Position)) {
             result.positions.append(*position);
+            result.numBytes.append(attributeValue(row, DaliAttr::NumBytes).value_or(QString()));
+        }
     }
     return result;
 }

@@ -72,6 +72,7 @@ SaveResult Save_DALI2_Access(
 // empty row, no limit); a row without Position adds nothing; empty and duplicate texts are kept.
 struct Dali2PositionsRead {
     QStringList positions;
+    QStringList numBytes; // the NumBytes text of the same rows, in the same order ("" when absent)
     XmlLoad::Status status = XmlLoad::Status::Missing;
     QString error; // as in Dali2RulesRead (without the row-count fault)
 

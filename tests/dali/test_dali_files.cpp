@@ -391,14 +391,15 @@ void TestDaliFiles::enabledPositions()
     writeBytes(file,
         "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>"
         "<row Enable=\"Y\" DeviceSensor=\"Device\" Position=\"3\"/>"
-        "<row Enable=\"N\" DeviceSensor=\"Device\" Position=\"12\"/>"
-        "<row Enable=\"Y\" DeviceSensor=\"Device\"/>"
-        "<row DeviceSensor=\"\" Position=\"\"/>"
-        "<row Position=\"3\"/>"
+        "<row Enable=\"N\" DeviceSensor=\"Device\" Position=\"12\" NumBytes=\"2\"/>"
+        "<row Enable=\"Y\" DeviceSensor=\"Device\" NumBytes=\"1\"/>"
+        "<row DeviceSensor=\"\" Position=\"\" NumBytes=\"1\"/>"
+        "<row Position=\"3\" NumBytes=\"2\"/>"
         "</DALI2_SetAccess_Rules></DALI2_Access>");
     const Dali2PositionsRead read = Read_DALI2_Enabled_Positions(file);
     QVERIFY(!read.failed());
     QCOMPARE(read.positions, QStringList({"3", "", "3"}));
+    QCOMPARE(read.numBytes, QStringList({"", "1", "2"})); // the same rows' counts
 
     const Dali2PositionsRead missing = Read_DALI2_Enabled_Positions(path(QStringLiteral("none.xml")));
     QVERIFY(!missing.failed());
