@@ -436,7 +436,7 @@ int main(int argc, char** argv)
     struct EdeSize {
         int objects;
         QString path;
-        QList<TBACnet_Var> vars;
+        QList<EdeObject> vars;
         std::vector<double> floorRuns, loadRuns, rowsRuns, windowRuns;
         double load = 0, rows = 0, window = 0;
     };
@@ -446,10 +446,10 @@ int main(int argc, char** argv)
         for (int objects : {1000, 10000, 100000}) {
             EdeSize e{objects, rootDir.filePath(QStringLiteral("ede_%1.csv").arg(objects)), {}, {}, {}, {}, {}};
             writeFile(e.path, benchcfg::edeFile(objects));
-            const EdeLoad check = Load_EDE_File(e.path);
-            if (!check.ok() || check.vars.size() != objects)
-                die(QStringLiteral("%1 listed %2 objects").arg(e.path).arg(check.vars.size()));
-            e.vars = check.vars;
+            const EdeLoad check = loadEdeFile(e.path);
+            if (!check.ok() || check.objects.size() != objects)
+                die(QStringLiteral("%1 listed %2 objects").arg(e.path).arg(check.objects.size()));
+            e.vars = check.objects;
             ede.push_back(std::move(e));
         }
         const QString address = QStringLiteral("192.168.1.50");
@@ -469,7 +469,7 @@ int main(int argc, char** argv)
                     floorMs += msSince(t);
 
                     t.restart();
-                    (void)Load_EDE_File(e.path);
+                    (void)loadEdeFile(e.path);
                     loadMs += msSince(t);
 
                     // The rows an import adds, into empty read and write tables (as the window

@@ -175,11 +175,11 @@ BACnetAccessData bacnetDataFromGrids(const Grid& read, const Grid& write)
     return {readRowsFromGrid(read), writeRowsFromGrid(write)};
 }
 
-EdeImportResult importEdeIntoGrids(
-    Grid& read, Grid& write, const QList<TBACnet_Var>& vars, const QString& address, int bacnetType)
+EdeImportResult importEdeIntoGrids(Grid& read, Grid& write, const QList<EdeObject>& objects, const QString& address,
+    int bacnetType, const EdeImportOptions& options)
 {
     BACnetAccessData data = bacnetDataFromGrids(read, write);
-    const EdeImportResult result = Add_EDE_Rows(data, vars, address, bacnetType);
+    const EdeImportResult result = addEdeRows(data, objects, address, bacnetType, options);
     // Only changed cells are written back, so untouched rows keep their state.
     auto store = [](Grid& grid, const auto& rows) {
         Grid::Batch batch(grid);

@@ -38,8 +38,8 @@ QList<BACnetReadRow> readRowsFromGrid(const Grid& read);
 QList<BACnetWriteRow> writeRowsFromGrid(const Grid& write);
 BACnetAccessData bacnetDataFromGrids(const Grid& read, const Grid& write);
 
-// The EDE import into the tables as they stand (see Add_EDE_Rows).
-EdeImportResult importEdeIntoGrids(
-    Grid& read, Grid& write, const QList<TBACnet_Var>& vars, const QString& address, int bacnetType);
+// The EDE import into the tables as they stand (see addEdeRows).
+EdeImportResult importEdeIntoGrids(Grid& read, Grid& write, const QList<EdeObject>& objects, const QString& address,
+    int bacnetType, const EdeImportOptions& options = {});
 
 } // namespace tarvex

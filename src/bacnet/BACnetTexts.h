@@ -45,6 +45,15 @@ enum : int {
     SlaveId = 1619,
     NoMandatoryLine = 1620,
     Unreadable = 1621, // followed by the system's reason
+    WriteRefusedBefore = 1622, // "!! Objects of type ", the type's name, then WriteRefusedAfter
+    WriteRefusedAfter = 1623,
+    AlreadyInTables = 1624, // "%d of the chosen objects are already in the tables ..."
+    NotAdded = 1625, // "... Not added for reading: %d, for writing: %d"
+    NoObjects = 1626,
+    Unit = 1627, // the Unit heading
+    Filter = 1628, // the label of the filter box
+    FilterHint = 1629,
+    Shown = 1630, // "%d of %d objects shown"
 };
 } // namespace ImportEdeText
 

@@ -1,14 +1,21 @@
 #include "bacnet/EdeFile.h"
 
+#include "bacnet/BACnetChecks.h"
+#include "bacnet/BACnetTexts.h"
 #include "bacnet/BACnetVocabulary.h"
+#include "common/ip.h"
 #include "common/text.h"
 #include "common/xml.h"
 #include "lang/LanguageTable.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <utility>
 
 namespace tarvex {
@@ -16,40 +23,215 @@ namespace tarvex {
 namespace {
 
 constexpr int kColumns = 16;
+const QChar kQuote = QLatin1Char('"');
 
-// Lines end in CR LF, LF or CR; a final line end adds no empty line.
-QList<QStringView> splitLines(const QString& text)
+// ---- text ----
+
+QString decodeEde(const QByteArray& bytes, EdeEncoding& encoding)
 {
-    QList<QStringView> lines;
-    const QStringView view(text);
-    qsizetype start = 0;
-    const qsizetype n = view.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = view.at(i);
-        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-            continue;
-        lines.append(view.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < n && view.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        encoding = EdeEncoding::Utf8Bom;
+        return decodeLanguageBytes(bytes);
     }
-    if (start < n)
-        lines.append(view.mid(start));
-    return lines;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        encoding = bytes.startsWith("\xFF\xFE") ? EdeEncoding::Utf16LeBom : EdeEncoding::Utf16BeBom;
+        return decodeLanguageBytes(bytes);
+    }
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+    if (!ascii) {
+        // Stateless: a sequence cut off at the end of the file is an error too.
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString text = utf8(bytes);
+        if (!utf8.hasError()) {
+            encoding = EdeEncoding::Utf8;
+            return text;
+        }
+    }
+    encoding = EdeEncoding::Windows1252;
+    return decodeLanguageBytes(bytes);
+}
+
+// The lines of a text in turn, without keeping them: a file of millions of line ends needs no list.
+// Lines end in CR LF, LF or CR; a final line end adds no empty line.
+class LineReader {
+public:
+    explicit LineReader(QStringView text)
+        : end_(text.utf16() + text.size())
+        , pos_(text.utf16())
+    { }
+
+    bool next(QStringView& line)
+    {
+        if (pos_ >= end_)
+            return false;
+        const char16_t* i = pos_;
+        while (i < end_ && *i != u'\n' && *i != u'\r')
+            ++i;
+        line = QStringView(pos_, i);
+        if (i < end_ && *i == u'\r' && i + 1 < end_ && i[1] == u'\n')
+            ++i;
+        pos_ = i + 1;
+        return true;
+    }
+
+private:
+    const char16_t* end_;
+    const char16_t* pos_;
+};
+
+// True when the line, trimmed, begins with "#": the only lines that can be header lines.
+bool mayBeHeaderLine(QStringView line)
+{
+    for (const QChar c : line) {
+        if (c.unicode() > 0x20)
+            return c == QLatin1Char('#');
+    }
+    return false;
+}
+
+bool isSeparatorCandidate(QChar c)
+{
+    return c == QLatin1Char(';') || c == QLatin1Char(',') || c == QLatin1Char('\t');
+}
+
+// The first ";", "," or tab of the text; ";" when it has none.
+QChar firstSeparator(QStringView text)
+{
+    for (const QChar c : text) {
+        if (isSeparatorCandidate(c))
+            return c;
+    }
+    return QLatin1Char(';');
+}
+
+// The text after the "#" of a line that, trimmed, begins with "#", trimmed; a null view otherwise.
+QStringView afterHash(QStringView line)
+{
+    const QStringView t = trimBlanks(line);
+    if (!t.startsWith(QLatin1Char('#')))
+        return QStringView();
+    return trimBlanks(t.mid(1));
 }
 
 // "# mandatory;..." and the like: the header line that precedes the column names.
 bool isMandatoryLine(QStringView line)
 {
-    const QStringView t = trimBlanks(line);
-    if (!t.startsWith(QLatin1Char('#')))
-        return false;
-    return trimBlanks(t.mid(1)).startsWith(QLatin1String("mandatory"));
+    return afterHash(line).startsWith(QLatin1String("mandatory"));
 }
 
-int intOrMinusOne(const QString& text)
+QChar mandatorySeparator(QStringView line)
 {
-    return checkInt(text);
+    return firstSeparator(afterHash(line).mid(qsizetype(sizeof("mandatory") - 1)));
+}
+
+// "# keyname;device obj.-instance;...": the column names, in files without a "mandatory" line.
+// The first field after the "#" is "keyname" in any letter case.
+bool isKeynameLine(QStringView line)
+{
+    const QStringView rest = afterHash(line);
+    qsizetype end = 0;
+    while (end < rest.size() && !isSeparatorCandidate(rest.at(end)))
+        ++end;
+    return trimBlanks(rest.first(end)).compare(QLatin1String("keyname"), Qt::CaseInsensitive) == 0;
+}
+
+QChar keynameSeparator(QStringView line)
+{
+    return firstSeparator(afterHash(line));
+}
+
+// ---- fields ----
+
+// Reads the fields of one line in turn. Each field is trimmed. A field whose first character
+// after blanks is a double quote runs to the closing quote, with "" read as one quote; text
+// between the closing quote and the next separator is kept after it. An unclosed quote takes the
+// rest of the line.
+class FieldReader {
+public:
+    FieldReader(QStringView line, QChar separator)
+        : line_(line)
+        , separator_(separator)
+    { }
+
+    // True when no field is left (past the last separator).
+    bool atEnd() const { return pos_ > line_.size(); }
+    // The unread rest of the line.
+    QStringView rest() const { return atEnd() ? QStringView() : line_.mid(pos_); }
+
+    QString next()
+    {
+        const qsizetype n = line_.size();
+        if (pos_ > n)
+            return QString();
+        qsizetype i = pos_;
+        while (i < n && line_.at(i) != separator_ && line_.at(i).unicode() <= 0x20)
+            ++i;
+        if (i == n || line_.at(i) != kQuote) {
+            qsizetype end = line_.indexOf(separator_, pos_);
+            if (end < 0)
+                end = n;
+            const QString field = trimBlanks(line_.mid(pos_, end - pos_)).toString();
+            pos_ = end + 1;
+            return field;
+        }
+        QString field;
+        ++i; // the opening quote
+        for (;;) {
+            const qsizetype quote = line_.indexOf(kQuote, i);
+            if (quote < 0) { // not closed: the rest of the line
+                field += line_.mid(i);
+                pos_ = n + 1;
+                return trimBlanks(QStringView(field)).toString();
+            }
+            field += line_.mid(i, quote - i);
+            if (quote + 1 < n && line_.at(quote + 1) == kQuote) {
+                field += kQuote;
+                i = quote + 2;
+                continue;
+            }
+            i = quote + 1;
+            break;
+        }
+        qsizetype end = line_.indexOf(separator_, i);
+        if (end < 0)
+            end = n;
+        field += line_.mid(i, end - i);
+        pos_ = end + 1;
+        return trimBlanks(QStringView(field)).toString();
+    }
+
+private:
+    QStringView line_;
+    QChar separator_;
+    qsizetype pos_ = 0;
+};
+
+// The 16 columns of a data line: the first 15 fields, then the rest of the line (vendor columns
+// included) without the separators that pad its end. When that rest is one quoted field, its text.
+std::array<QString, kColumns> splitColumns(QStringView line, QChar separator)
+{
+    std::array<QString, kColumns> cols;
+    FieldReader reader(line, separator);
+    for (int c = 0; c < kColumns - 1; ++c) {
+        if (reader.atEnd())
+            return cols; // no further separator: the remaining columns stay empty
+        cols[c] = reader.next();
+    }
+    if (reader.atEnd())
+        return cols;
+    QStringView rest = trimBlanks(reader.rest());
+    while (rest.endsWith(separator))
+        rest = trimBlanks(rest.chopped(1));
+    if (rest.startsWith(kQuote)) {
+        FieldReader last(rest, separator);
+        QString field = last.next();
+        if (last.atEnd()) {
+            cols[kColumns - 1] = std::move(field);
+            return cols;
+        }
+    }
+    cols[kColumns - 1] = rest.toString();
+    return cols;
 }
 
 // trimUpper(text) == "Y" without building the upper-case copy: only "y" and "Y" turn into "Y".
@@ -59,60 +241,48 @@ bool isYes(const QString& text)
     return t.size() == 1 && (t.front() == QLatin1Char('Y') || t.front() == QLatin1Char('y'));
 }
 
-// Splits a trimmed data line into its 16 columns: the first 15 at each ";", the 16th is the rest
-// of the line (vendor columns included) without the ";" padding at its end.
-std::array<QString, kColumns> splitColumns(QStringView line)
+EdeObject objectFromColumns(std::array<QString, kColumns>& c)
 {
-    std::array<QString, kColumns> cols;
-    qsizetype pos = 0;
-    for (int c = 0; c < kColumns - 1; ++c) {
-        if (pos > line.size())
-            return cols; // no further ";": the remaining columns stay empty
-        qsizetype semi = line.indexOf(QLatin1Char(';'), pos);
-        if (semi < 0)
-            semi = line.size();
-        cols[c] = trimBlanks(line.mid(pos, semi - pos)).toString();
-        pos = semi + 1;
-    }
-    if (pos <= line.size()) {
-        QStringView rest = trimBlanks(line.mid(pos));
-        while (rest.endsWith(QLatin1Char(';')))
-            rest = trimBlanks(rest.chopped(1));
-        cols[kColumns - 1] = rest.toString();
-    }
-    return cols;
-}
-
-TBACnet_Var varFromColumns(const std::array<QString, kColumns>& c)
-{
-    TBACnet_Var v;
-    v.keyname = c[0];
-    v.device_obj_instance = intOrMinusOne(c[1]);
-    v.object_name = c[2];
-    v.object_type = intOrMinusOne(c[3]);
-    v.object_instance = intOrMinusOne(c[4]);
-    v.description = c[5];
-    v.present_value_default = c[6];
-    v.min_present_value = c[7];
-    v.max_present_value = c[8];
+    EdeObject v;
+    v.keyName = std::move(c[0]);
+    v.deviceObjectInstance = checkInt(c[1]);
+    v.objectName = std::move(c[2]);
+    v.objectType = checkInt(c[3]);
+    v.objectInstance = checkInt(c[4]);
+    v.description = std::move(c[5]);
+    v.presentValueDefault = std::move(c[6]);
+    v.minPresentValue = std::move(c[7]);
+    v.maxPresentValue = std::move(c[8]);
     v.commandable = isYes(c[9]);
-    v.support_COV = isYes(c[10]);
-    v.hi_limit = c[11];
-    v.low_limit = c[12];
-    v.stete_text_reference = c[13];
-    v.unit_code = c[14];
-    v.vendor_specific_address = c[15];
+    v.supportsCov = isYes(c[10]);
+    v.hiLimit = std::move(c[11]);
+    v.lowLimit = std::move(c[12]);
+    v.stateTextReference = std::move(c[13]);
+    v.unitCode = std::move(c[14]);
+    v.vendorSpecificAddress = std::move(c[15]);
     return v;
 }
 
-const EdeObjectTypeInfo* edeType(int type)
+// ---- object types ----
+
+// The index of the type in edeObjectTypes(); -1 when the import does not know it.
+int typeIndex(int type)
 {
-    for (const EdeObjectTypeInfo& t : edeObjectTypes()) {
-        if (t.edeType == type)
-            return &t;
+    const QList<EdeObjectTypeInfo>& types = edeObjectTypes();
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        if (types.at(i).edeType == type)
+            return int(i);
     }
-    return nullptr;
+    return -1;
 }
+
+const EdeObjectTypeInfo* typeInfo(int type)
+{
+    const int i = typeIndex(type);
+    return i < 0 ? nullptr : &edeObjectTypes().at(i);
+}
+
+// ---- rows ----
 
 template <typename Row>
 EdeFreePlace freePlace(const QList<Row>& rows, int bacnetType, int positionField, int nbyteField)
@@ -149,54 +319,138 @@ template <typename Row> Row& rowAt(QList<Row>& rows, int row)
     return rows[row - 1];
 }
 
+// The address as the tables compare it: a dotted address by its four numbers, a slave ID by its
+// number, the trimmed text when it is neither; nothing for the types without an address.
+QString addressKey(const QString& address, int bacnetType)
+{
+    if (!keyIsUsedAsAddress(bacnetType))
+        return QString();
+    if (bacnetType == 0) {
+        std::array<QString, 4> parts;
+        if (Split_IP_Address(address, parts)) {
+            QString key;
+            for (const QString& p : parts)
+                key += QString::number(checkInt(p)) + QLatin1Char('.');
+            return key;
+        }
+    } else if (const auto id = parseInt64(trimBlanks(address))) {
+        return QString::number(*id);
+    }
+    return trimBlanks(address);
+}
+
+QString rowKey(const QString& where, const QString& objectType, const QString& instance)
+{
+    const QString trimmed = trimBlanks(instance);
+    const auto number = parseInt64(trimmed);
+    return where + QChar(0x1F) + trimUpper(objectType) + QChar(0x1F) + (number ? QString::number(*number) : trimmed);
+}
+
+template <typename Row> QSet<QString> rowKeys(const QList<Row>& rows, int bacnetType)
+{
+    QSet<QString> keys;
+    const int count = std::min<int>(rows.size(), kBACnetMaxRows);
+    for (int i = 0; i < count; ++i) {
+        const Row& r = rows.at(i);
+        if (hasKey(r, bacnetType))
+            keys.insert(rowKey(addressKey(r.IP_Address_Slave_ID, bacnetType), r.Object_Type, r.Instance));
+    }
+    return keys;
+}
+
+// The reserved places sorted and joined where they touch or overlap.
+QList<DataPlaces> joined(QList<DataPlaces> places)
+{
+    std::sort(places.begin(), places.end(), [](const DataPlaces& a, const DataPlaces& b) { return a.first < b.first; });
+    QList<DataPlaces> out;
+    for (const DataPlaces& p : places) {
+        if (p.last < p.first)
+            continue;
+        if (!out.isEmpty() && p.first <= out.last().last + 1)
+            out.last().last = std::max(out.last().last, p.last);
+        else
+            out.append(p);
+    }
+    return out;
+}
+
 } // namespace
+
+// ---- reading ----
 
 EdeLoad parseEde(const QByteArray& bytes)
 {
     EdeLoad result;
     // The texts go into the rule tables and from there into an XML file, which cannot carry
     // control characters or lone surrogates: leave them out here, so the tables hold what is saved.
-    const QString text = xmlSafe(decodeLanguageBytes(bytes));
-    const QList<QStringView> lines = splitLines(text);
-    result.lineCount = lines.size();
-    if (lines.size() < 7) {
+    const QString text = xmlSafe(decodeEde(bytes, result.encoding));
+
+    // First pass: the number of lines and the header lines. Line 7 holds the header when the file
+    // has one line more than usual; otherwise the last "mandatory" line counts, and the data start
+    // two lines below it (past the column names). Without one, the line after the column names.
+    qsizetype lineCount = 0;
+    qsizetype mandatory = -1, keyname = -1; // 0-based
+    QStringView mandatoryLine, keynameLine;
+    bool line7IsMandatory = false;
+    {
+        LineReader lines(text);
+        for (QStringView line; lines.next(line); ++lineCount) {
+            if (!mayBeHeaderLine(line))
+                continue;
+            if (isMandatoryLine(line)) {
+                if (lineCount == 6)
+                    line7IsMandatory = true;
+                if (lineCount == 6 || !line7IsMandatory) {
+                    mandatory = lineCount;
+                    mandatoryLine = line;
+                }
+            } else if (isKeynameLine(line)) {
+                keyname = lineCount;
+                keynameLine = line;
+            }
+        }
+    }
+    result.lineCount = int(std::min<qsizetype>(lineCount, std::numeric_limits<int>::max()));
+    if (lineCount < 7) {
         result.status = EdeLoad::Status::TooFewLines;
         return result;
     }
-
-    // Line 7 holds the header when the file has one line more than usual; otherwise the last
-    // "mandatory" line counts, and the data start two lines below it (past the column names).
-    int start = -1; // 0-based
-    if (isMandatoryLine(lines.at(6))) {
-        start = 8;
+    qsizetype start = 0;
+    if (mandatory >= 0) {
+        start = mandatory + 2;
+        result.separator = mandatorySeparator(mandatoryLine);
+    } else if (keyname >= 0) {
+        start = keyname + 1;
+        result.separator = keynameSeparator(keynameLine);
     } else {
-        for (int i = 0; i < lines.size(); ++i) {
-            if (isMandatoryLine(lines.at(i)))
-                start = i + 2;
-        }
-    }
-    if (start < 0) {
         result.status = EdeLoad::Status::NoMandatoryLine;
         return result;
     }
-    result.dataStartLine = start + 1;
+    result.dataStartLine = int(std::min<qsizetype>(start + 1, std::numeric_limits<int>::max()));
 
-    for (int i = start; i < lines.size(); ++i) {
-        const QStringView line = trimBlanks(lines.at(i));
-        if (line.isEmpty())
+    // Second pass: the data lines.
+    LineReader lines(text);
+    qsizetype index = 0;
+    for (QStringView line; lines.next(line); ++index) {
+        if (index < start)
             continue;
-        TBACnet_Var v = varFromColumns(splitColumns(line));
-        if (!isKnownEdeType(v.object_type))
+        // Not trimmed before it is split: a tab separator is a blank, and a line may begin with
+        // an empty key name.
+        if (line.isEmpty() || trimBlanks(line).isEmpty())
             continue;
+        std::array<QString, kColumns> columns = splitColumns(line, result.separator);
+        if (!isKnownEdeType(checkInt(columns[3])))
+            continue;
+        EdeObject v = objectFromColumns(columns);
         v.import = true;
         v.read = true;
-        v.write = v.commandable;
-        result.vars.append(std::move(v));
+        v.write = canBeWritten(v);
+        result.objects.append(std::move(v));
     }
     return result;
 }
 
-EdeLoad Load_EDE_File(const QString& path)
+EdeLoad loadEdeFile(const QString& path)
 {
     EdeLoad result;
     QFile file(path);
@@ -231,31 +485,84 @@ EdeLoad Load_EDE_File(const QString& path)
         result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return result;
     }
+    if (bytes.size() > kEdeMaxFileSize) { // it grew while it was read
+        result.status = EdeLoad::Status::Unreadable;
+        result.error
+            = QStringLiteral("%1: the file is larger than %2 MB").arg(path).arg(kEdeMaxFileSize / (1024 * 1024));
+        return result;
+    }
     return parseEde(bytes);
 }
 
-QString Get_ObjType_EDE(int edeType_)
+QString edeLoadMessage(const EdeLoad& load, const LanguageTable& lang)
 {
-    const EdeObjectTypeInfo* t = edeType(edeType_);
+    switch (load.status) {
+    case EdeLoad::Status::Ok:
+        return load.objects.isEmpty() ? lang.text(ImportEdeText::NoObjects) : QString();
+    case EdeLoad::Status::TooFewLines:
+        return lang.text(ImportEdeText::TooFewLines);
+    case EdeLoad::Status::NoMandatoryLine:
+        return lang.text(ImportEdeText::NoMandatoryLine);
+    case EdeLoad::Status::Unreadable:
+        return lang.text(ImportEdeText::Unreadable) + load.error;
+    }
+    return QString();
+}
+
+// ---- object types ----
+
+QString edeObjectTypeName(int edeType)
+{
+    const EdeObjectTypeInfo* t = typeInfo(edeType);
     return t ? t->name : QString();
 }
 
-QString Get_DataType_EDE(int edeType_)
+QString edeDataTypeName(int edeType)
 {
-    const EdeObjectTypeInfo* t = edeType(edeType_);
+    const EdeObjectTypeInfo* t = typeInfo(edeType);
     return t ? t->dataType : QString();
 }
 
-int Get_NumByte_EDE(int edeType_)
+int edeNumBytes(int edeType)
 {
-    const EdeObjectTypeInfo* t = edeType(edeType_);
+    const EdeObjectTypeInfo* t = typeInfo(edeType);
     return t ? t->nbyte : 0;
 }
 
-bool isKnownEdeType(int edeType_)
+bool isKnownEdeType(int edeType)
 {
-    return edeType(edeType_) != nullptr;
+    return typeIndex(edeType) >= 0;
 }
+
+QString edeObjectTypeLabel(int edeType)
+{
+    const EdeObjectTypeInfo* t = typeInfo(edeType);
+    return t ? QString::number(edeType) + QStringLiteral(" - ") + t->name : QString::number(edeType);
+}
+
+bool isWritableEdeType(int edeType)
+{
+    // What the write table's checks say of the row an import would write, once per type.
+    static const QList<bool> writable = [] {
+        QList<bool> list;
+        for (const EdeObjectTypeInfo& t : edeObjectTypes()) {
+            const int objectCode = Check_Object_Type(t.name, BACnetTable::Write);
+            const int propertyCode
+                = objectCode < 0 ? -1 : Check_Property(presentValueName(), BACnetTable::Write, objectCode);
+            list.append(propertyCode >= 0 && Check_Data_Type(t.dataType, objectCode, propertyCode) >= 0);
+        }
+        return list;
+    }();
+    const int i = typeIndex(edeType);
+    return i >= 0 && writable.at(i);
+}
+
+bool canBeWritten(const EdeObject& object)
+{
+    return object.commandable && isWritableEdeType(object.objectType);
+}
+
+// ---- rows ----
 
 EdeFreePlace firstFreeReadPlace(const QList<BACnetReadRow>& rows, int bacnetType)
 {
@@ -267,30 +574,80 @@ EdeFreePlace firstFreeWritePlace(const QList<BACnetWriteRow>& rows, int bacnetTy
     return freePlace(rows, bacnetType, WriteCol::Position - 1, WriteCol::NumByte - 1);
 }
 
-EdeImportResult Add_EDE_Rows(
-    BACnetAccessData& tables, const QList<TBACnet_Var>& vars, const QString& address, int bacnetType)
+QList<DataPlaces> dali2FilledPlaces(const QStringList& positions, const QStringList& numBytes)
+{
+    QList<DataPlaces> places;
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        const qint64 position = checkInt(positions.at(i));
+        if (position < 0)
+            continue;
+        const qint64 count = i < numBytes.size() ? checkInt(numBytes.at(i)) : -1;
+        places.append({position, position + std::max<qint64>(count, 1) - 1});
+    }
+    return places;
+}
+
+int countAlreadyInTables(
+    const BACnetAccessData& tables, const QList<EdeObject>& objects, const QString& address, int bacnetType)
+{
+    const QSet<QString> readKeys = rowKeys(tables.ReadRows, bacnetType);
+    const QSet<QString> writeKeys = rowKeys(tables.WriteRows, bacnetType);
+    const QString where = addressKey(address, bacnetType);
+    int count = 0;
+    for (const EdeObject& v : objects) {
+        if (!v.import || !isKnownEdeType(v.objectType))
+            continue;
+        const QString key = rowKey(where, edeObjectTypeName(v.objectType), QString::number(v.objectInstance));
+        if ((v.read && readKeys.contains(key)) || (v.write && canBeWritten(v) && writeKeys.contains(key)))
+            ++count;
+    }
+    return count;
+}
+
+EdeImportResult addEdeRows(BACnetAccessData& tables, const QList<EdeObject>& objects, const QString& address,
+    int bacnetType, const EdeImportOptions& options)
 {
     EdeImportResult result;
     EdeFreePlace read = firstFreeReadPlace(tables.ReadRows, bacnetType);
     EdeFreePlace write = firstFreeWritePlace(tables.WriteRows, bacnetType);
     const QString slave = keyIsUsedAsAddress(bacnetType) ? address : QString();
+    const QString where = addressKey(address, bacnetType);
+    QSet<QString> readKeys, writeKeys;
+    if (options.skipExisting) {
+        readKeys = rowKeys(tables.ReadRows, bacnetType);
+        writeKeys = rowKeys(tables.WriteRows, bacnetType);
+    }
+    const QList<DataPlaces> reserved = joined(options.reservedReadPlaces);
+    qsizetype nextReserved = 0; // the first reserved run that may still lie ahead of read.position
     const QString yes = QStringLiteral("Y");
     const QString no = QStringLiteral("N");
 
-    for (const TBACnet_Var& v : vars) {
-        if (!v.import || !isKnownEdeType(v.object_type))
+    for (const EdeObject& v : objects) {
+        if (!v.import || !isKnownEdeType(v.objectType))
             continue;
-        const QString mnemonic = v.object_name + QStringLiteral(" - ") + v.description;
-        const int nbyte = Get_NumByte_EDE(v.object_type);
-        if (v.read) {
+        const QString objectType = edeObjectTypeName(v.objectType);
+        const QString instance = QString::number(v.objectInstance);
+        const QString mnemonic = v.objectName + QStringLiteral(" - ") + v.description;
+        const int nbyte = edeNumBytes(v.objectType);
+        const QString key = options.skipExisting ? rowKey(where, objectType, instance) : QString();
+        if (v.read && options.skipExisting && readKeys.contains(key)) {
+            ++result.readSkipped;
+        } else if (v.read) {
             if (read.row > kBACnetMaxRows) {
                 ++result.readDropped;
             } else {
+                // Past every reserved run that the object's places would touch.
+                while (nextReserved < reserved.size() && reserved.at(nextReserved).last < read.position)
+                    ++nextReserved;
+                while (nextReserved < reserved.size() && reserved.at(nextReserved).first < read.position + nbyte) {
+                    read.position = reserved.at(nextReserved).last + 1;
+                    ++nextReserved;
+                }
                 BACnetReadRow& r = rowAt(tables.ReadRows, read.row);
                 r.Enable = yes;
                 r.IP_Address_Slave_ID = slave;
-                r.Object_Type = Get_ObjType_EDE(v.object_type);
-                r.Instance = QString::number(v.object_instance);
+                r.Object_Type = objectType;
+                r.Instance = instance;
                 r.Property = presentValueName();
                 r.NumByte = QString::number(nbyte);
                 r.Enable_Destination = no;
@@ -309,39 +666,48 @@ EdeImportResult Add_EDE_Rows(
                 ++result.readAdded;
             }
         }
-        if (v.write) {
-            if (write.row > kBACnetMaxRows) {
-                ++result.writeDropped;
-            } else {
-                BACnetWriteRow& w = rowAt(tables.WriteRows, write.row);
-                w.Enable = yes;
-                w.IP_Address_Slave_ID = slave;
-                w.Object_Type = Get_ObjType_EDE(v.object_type);
-                w.Data_Type = Get_DataType_EDE(v.object_type);
-                w.Instance = QString::number(v.object_instance);
-                w.Property = presentValueName();
-                w.Priority = QStringLiteral("0");
-                w.NumByte = QString::number(nbyte);
-                w.Enable_Destination = no;
-                w.Destination_Network.clear();
-                w.Destination_Length.clear();
-                w.Destination_Address.clear();
-                w.OnChange = no;
-                w.OnTimer = no;
-                w.PollTime = QStringLiteral("1000");
-                w.MaxError = QStringLiteral("0");
-                w.Position = QString::number(write.position);
-                w.StartBit = QStringLiteral("0");
-                w.Swap = no;
-                w.ConvertFrom.clear();
-                w.Mnemonic = mnemonic;
-                write.position += nbyte;
-                ++write.row;
-                ++result.writeAdded;
-            }
+        if (!v.write || !canBeWritten(v))
+            continue;
+        if (options.skipExisting && writeKeys.contains(key)) {
+            ++result.writeSkipped;
+        } else if (write.row > kBACnetMaxRows) {
+            ++result.writeDropped;
+        } else {
+            BACnetWriteRow& w = rowAt(tables.WriteRows, write.row);
+            w.Enable = yes;
+            w.IP_Address_Slave_ID = slave;
+            w.Object_Type = objectType;
+            w.Data_Type = edeDataTypeName(v.objectType);
+            w.Instance = instance;
+            w.Property = presentValueName();
+            w.Priority = QStringLiteral("0");
+            w.NumByte = QString::number(nbyte);
+            w.Enable_Destination = no;
+            w.Destination_Network.clear();
+            w.Destination_Length.clear();
+            w.Destination_Address.clear();
+            w.OnChange = no;
+            w.OnTimer = no;
+            w.PollTime = QStringLiteral("1000");
+            w.MaxError = QStringLiteral("0");
+            w.Position = QString::number(write.position);
+            w.StartBit = QStringLiteral("0");
+            w.Swap = no;
+            w.ConvertFrom.clear();
+            w.Mnemonic = mnemonic;
+            write.position += nbyte;
+            ++write.row;
+            ++result.writeAdded;
         }
     }
     return result;
+}
+
+QString edeNotAddedMessage(const EdeImportResult& result, const LanguageTable& lang)
+{
+    if (result.readDropped == 0 && result.writeDropped == 0)
+        return QString();
+    return fillNumbers(lang.text(ImportEdeText::NotAdded), {result.readDropped, result.writeDropped});
 }
 
 } // namespace tarvex

@@ -1,38 +1,51 @@
 #pragma once
-// BACnet EDE files (the semicolon-separated object lists vendors publish) and the rows an import
+// BACnet EDE files (the object lists vendors and engineering tools export) and the rows an import
 // adds to the BACnet rule tables.
 
 #include "bacnet/BACnetAccessData.h"
 
 #include <QByteArray>
+#include <QChar>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace tarvex {
 
-// One object listed from an EDE file.
-struct TBACnet_Var {
-    QString keyname;
-    int device_obj_instance = -1;
-    QString object_name;
-    int object_type = -1;
-    int object_instance = -1;
-    QString description;
-    QString present_value_default;
-    QString min_present_value;
-    QString max_present_value;
-    bool commandable = false;
-    bool support_COV = false;
-    QString hi_limit;
-    QString low_limit;
-    QString stete_text_reference;
-    QString unit_code;
-    QString vendor_specific_address; // column 16 and the rest of the line
+class LanguageTable;
+
+// One object listed from an EDE file, with the user's marks.
+struct EdeObject {
+    QString keyName; // column 1
+    int deviceObjectInstance = -1; // column 2
+    QString objectName; // column 3
+    int objectType = -1; // column 4, the BACnet object type number
+    int objectInstance = -1; // column 5
+    QString description; // column 6
+    QString presentValueDefault; // column 7
+    QString minPresentValue; // column 8
+    QString maxPresentValue; // column 9
+    bool commandable = false; // column 10 (settable)
+    bool supportsCov = false; // column 11
+    QString hiLimit; // column 12
+    QString lowLimit; // column 13
+    QString stateTextReference; // column 14
+    QString unitCode; // column 15
+    QString vendorSpecificAddress; // column 16 and the rest of the line
     bool import = false;
     bool read = false;
     bool write = false;
 
-    bool operator==(const TBACnet_Var&) const = default;
+    bool operator==(const EdeObject&) const = default;
+};
+
+// How the bytes of a file were read.
+enum class EdeEncoding {
+    Windows1252, // no byte order mark, and not UTF-8 (or plain ASCII)
+    Utf8, // no byte order mark, valid UTF-8 with at least one non-ASCII byte
+    Utf8Bom,
+    Utf16LeBom,
+    Utf16BeBom,
 };
 
 struct EdeLoad {
@@ -40,13 +53,15 @@ struct EdeLoad {
         Ok, // the data lines were read (the list may still be empty)
         Unreadable, // the file could not be read (error holds the reason)
         TooFewLines, // fewer than seven lines
-        NoMandatoryLine, // no "mandatory" header line: nothing is listed
+        NoMandatoryLine, // neither a "mandatory" line nor a "keyname" line: nothing is listed
     };
     Status status = Status::Ok;
     QString error; // system error text for Unreadable
+    EdeEncoding encoding = EdeEncoding::Windows1252;
+    QChar separator = QLatin1Char(';');
     int lineCount = 0;
     int dataStartLine = 0; // 1-based line of the first data line (0 when none)
-    QList<TBACnet_Var> vars;
+    QList<EdeObject> objects;
 
     bool ok() const { return status == Status::Ok; }
 };
@@ -54,18 +69,36 @@ struct EdeLoad {
 // Largest EDE file read; real ones are a few hundred kilobytes.
 inline constexpr qint64 kEdeMaxFileSize = 64LL * 1024 * 1024;
 
-// Load_EDE_File: reads an EDE file. UTF-8 when it starts with a byte order mark (UTF-16 as well),
-// Windows-1252 otherwise; CR LF, LF or CR line ends. Objects of an unknown type are dropped;
-// the others are marked import and read, and write when commandable.
-EdeLoad Load_EDE_File(const QString& path);
+// Reads an EDE file.
+// - Text: a byte order mark decides (UTF-8, UTF-16 LE or BE); without one, bytes that are valid
+//   UTF-8 with a non-ASCII byte are UTF-8, anything else Windows-1252. CR LF, LF or CR line ends.
+// - Data start: two lines below line 7 when it is the "# mandatory" line, else two lines below the
+//   last such line; without one, the line after the last "# keyname" line.
+// - Separator: the first ";", "," or tab after the word "mandatory" (or "keyname") of that line;
+//   ";" when there is none. A field that begins with a double quote runs to its closing quote (the
+//   rest of the line when there is none), and a doubled quote inside it is one quote.
+// Objects of an unknown type are dropped; the others are marked import and read, and write when
+// commandable and of a type the write table takes.
+EdeLoad loadEdeFile(const QString& path);
 // The same for bytes already in memory.
 EdeLoad parseEde(const QByteArray& bytes);
 
+// The message for a load that lists nothing (fewer than seven lines, no header line, unreadable,
+// no object of a known type); empty when there are objects to choose from.
+QString edeLoadMessage(const EdeLoad& load, const LanguageTable& lang);
+
 // The texts the import writes for an EDE object type; empty text / 0 for a type it does not know.
-QString Get_ObjType_EDE(int edeType);
-QString Get_DataType_EDE(int edeType);
-int Get_NumByte_EDE(int edeType);
+QString edeObjectTypeName(int edeType);
+QString edeDataTypeName(int edeType);
+int edeNumBytes(int edeType);
 bool isKnownEdeType(int edeType);
+// "0 - Analog Input": the EDE number and the type's name, as the import list shows them.
+QString edeObjectTypeLabel(int edeType);
+// True when the write table takes a present-value row of this type with its data type. Inputs,
+// accumulators and the life safety types are only read.
+bool isWritableEdeType(int edeType);
+// True when the object can get a write row: commandable and of a writable type.
+bool canBeWritten(const EdeObject& object);
 
 // How many rows an import added, and how many objects found no free row left.
 struct EdeImportResult {
@@ -73,6 +106,8 @@ struct EdeImportResult {
     int writeAdded = 0;
     int readDropped = 0;
     int writeDropped = 0;
+    int readSkipped = 0; // left out because the object already stands in the read table
+    int writeSkipped = 0;
 };
 
 // The first free row of a table (1-based; kBACnetMaxRows + 1 when none is free) and the next free
@@ -86,12 +121,43 @@ struct EdeFreePlace {
 EdeFreePlace firstFreeReadPlace(const QList<BACnetReadRow>& rows, int bacnetType);
 EdeFreePlace firstFreeWritePlace(const QList<BACnetWriteRow>& rows, int bacnetType);
 
+// Places first .. last (inclusive) of the converter's internal data array.
+struct DataPlaces {
+    qint64 first = 0;
+    qint64 last = 0;
+
+    bool operator==(const DataPlaces&) const = default;
+};
+
+// The places that DALI-2 set-access rules fill, from their Position and NumBytes texts (two lists
+// of the same length): Position .. Position + NumBytes - 1, one place when NumBytes is not an
+// integer of 1 or more. A Position that is not an integer of 0 or more fills nothing.
+QList<DataPlaces> dali2FilledPlaces(const QStringList& positions, const QStringList& numBytes);
+
+struct EdeImportOptions {
+    // Places the imported read rows leave free: the DALI-2 inputs write there.
+    QList<DataPlaces> reservedReadPlaces;
+    // Leave out the rows of objects that already stand in their table (see countAlreadyInTables).
+    bool skipExisting = false;
+};
+
+// The objects marked import whose read row (when marked read) or write row (when marked write)
+// would repeat a row already in that table: the same address (or slave ID; not compared for the
+// other BACnet types), the same Object Type text (blanks and letter case ignored) and the same
+// Instance.
+int countAlreadyInTables(
+    const BACnetAccessData& tables, const QList<EdeObject>& objects, const QString& address, int bacnetType);
+
 // Adds one read row for each object marked import and read, and one write row for each marked
-// import and write, from the first free row of each table downward (overwriting what those rows
-// hold), with consecutive positions. The row lists are the tables' rows from row 1; they grow as
+// import and write that canBeWritten(), from the first free row of each table downward
+// (overwriting what those rows hold), with consecutive positions; a read row that would cover a
+// reserved place moves past it. The row lists are the tables' rows from row 1; they grow as
 // needed up to kBACnetMaxRows. address goes into the address column (left empty for BACnet types
 // other than 0 and 1, which keep that column empty).
-EdeImportResult Add_EDE_Rows(
-    BACnetAccessData& tables, const QList<TBACnet_Var>& vars, const QString& address, int bacnetType);
+EdeImportResult addEdeRows(BACnetAccessData& tables, const QList<EdeObject>& objects, const QString& address,
+    int bacnetType, const EdeImportOptions& options = {});
+
+// The message for objects that found no free row; empty when every object was added.
+QString edeNotAddedMessage(const EdeImportResult& result, const LanguageTable& lang);
 
 } // namespace tarvex

@@ -3,6 +3,7 @@
 #include "cli/Cli.h"
 
 #include "bacnet/BACnetTexts.h"
+#include "bacnet/BACnetUnits.h"
 #include "bacnet/EdeFile.h"
 #include "lang/LanguageTable.h"
 
@@ -20,43 +21,29 @@ using namespace tarvex::cli;
 
 const Command& command();
 
-// The import window's message for a file it cannot list; empty when the file was read.
-QString loadMessage(const tarvex::EdeLoad& load, const tarvex::LanguageTable& lang)
+QJsonObject toJson(int row, const tarvex::EdeObject& v)
 {
-    switch (load.status) {
-    case tarvex::EdeLoad::Status::Ok:
-        return QString();
-    case tarvex::EdeLoad::Status::TooFewLines:
-        return lang.text(tarvex::ImportEdeText::TooFewLines);
-    case tarvex::EdeLoad::Status::NoMandatoryLine:
-        return lang.text(tarvex::ImportEdeText::NoMandatoryLine);
-    case tarvex::EdeLoad::Status::Unreadable:
-        return lang.text(tarvex::ImportEdeText::Unreadable) + load.error;
-    }
-    return QString();
-}
-
-QJsonObject toJson(int row, const tarvex::TBACnet_Var& v)
-{
-    return QJsonObject{{QStringLiteral("row"), row}, {QStringLiteral("name"), v.object_name},
-        {QStringLiteral("objectType"), tarvex::Get_ObjType_EDE(v.object_type)},
-        {QStringLiteral("edeObjectType"), v.object_type}, {QStringLiteral("instance"), v.object_instance},
-        {QStringLiteral("description"), v.description}, {QStringLiteral("commandable"), v.commandable}};
+    return QJsonObject{{QStringLiteral("row"), row}, {QStringLiteral("name"), v.objectName},
+        {QStringLiteral("objectType"), tarvex::edeObjectTypeName(v.objectType)},
+        {QStringLiteral("edeObjectType"), v.objectType}, {QStringLiteral("instance"), v.objectInstance},
+        {QStringLiteral("description"), v.description}, {QStringLiteral("unit"), tarvex::edeUnitText(v.unitCode)},
+        {QStringLiteral("commandable"), v.commandable}, {QStringLiteral("write"), v.write}};
 }
 
 // Columns padded to their widest cell; the description, last, is not padded.
-QString table(const QList<tarvex::TBACnet_Var>& vars, const tarvex::LanguageTable& lang)
+QString table(const QList<tarvex::EdeObject>& objects, const tarvex::LanguageTable& lang)
 {
-    constexpr int kColumns = 6;
+    constexpr int kColumns = 8;
     QList<std::array<QString, kColumns>> rows;
-    // The import window's headings: N, Name, Object Type, Instance, Commandable, Description.
+    // The import window's headings: N, Name, Object Type, Instance, Unit, Commandable, Write, Description.
     using namespace tarvex::ImportEdeText;
-    rows.append({lang.text(Number), lang.text(Name), lang.text(ObjectType), lang.text(Instance), lang.text(Commandable),
-        lang.text(ObjectDescription)});
-    for (qsizetype i = 0; i < vars.size(); ++i) {
-        const tarvex::TBACnet_Var& v = vars.at(i);
-        rows.append({QString::number(i + 1), v.object_name, tarvex::Get_ObjType_EDE(v.object_type),
-            QString::number(v.object_instance), v.commandable ? QStringLiteral("Y") : QStringLiteral("N"),
+    rows.append({lang.text(Number), lang.text(Name), lang.text(ObjectType), lang.text(Instance), lang.text(Unit),
+        lang.text(Commandable), lang.text(Write), lang.text(ObjectDescription)});
+    auto yesNo = [](bool on) { return on ? QStringLiteral("Y") : QStringLiteral("N"); };
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        const tarvex::EdeObject& v = objects.at(i);
+        rows.append({QString::number(i + 1), v.objectName, tarvex::edeObjectTypeName(v.objectType),
+            QString::number(v.objectInstance), tarvex::edeUnitText(v.unitCode), yesNo(v.commandable), yesNo(v.write),
             v.description});
     }
     std::array<qsizetype, kColumns> widths{};
@@ -94,8 +81,9 @@ int run(const QStringList& args, Io& io)
 
     tarvex::LanguageTable lang;
     lang.resetToDefaults();
-    const tarvex::EdeLoad load = tarvex::Load_EDE_File(path);
-    const QString message = loadMessage(load, lang);
+    const tarvex::EdeLoad load = tarvex::loadEdeFile(path);
+    // A file read whole that lists nothing is not an error here: the list is just empty.
+    const QString message = load.ok() ? QString() : tarvex::edeLoadMessage(load, lang);
     if (!message.isEmpty()) {
         if (json)
             io.out << QJsonDocument(QJsonObject{{QStringLiteral("error"), message}}).toJson();
@@ -106,13 +94,13 @@ int run(const QStringList& args, Io& io)
 
     if (json) {
         QJsonArray objects;
-        for (qsizetype i = 0; i < load.vars.size(); ++i)
-            objects.append(toJson(int(i + 1), load.vars.at(i)));
+        for (qsizetype i = 0; i < load.objects.size(); ++i)
+            objects.append(toJson(int(i + 1), load.objects.at(i)));
         io.out << QJsonDocument(objects).toJson();
-    } else if (load.vars.isEmpty()) {
+    } else if (load.objects.isEmpty()) {
         io.out << "no object of a known type is listed\n";
     } else {
-        io.out << table(load.vars, lang);
+        io.out << table(load.objects, lang);
     }
     return kExitOk;
 }
@@ -122,11 +110,12 @@ const Command& command()
     static const Command c{QStringLiteral("ede"), QStringLiteral("ede FILE [--json]"),
         QStringLiteral("list the objects of a BACnet EDE file as the import would"),
         QStringLiteral("Reads FILE as the Import EDE button of Set BACnet Access does and lists the\n"
-                       "objects it would offer: row, name, object type, instance, whether the object\n"
-                       "is commandable (only those can be imported into the write table) and the\n"
-                       "description. Objects of a type the import does not know are left out.\n"
-                       "When the import cannot list the file (fewer than seven lines, no \"mandatory\"\n"
-                       "header line, not readable) its message goes to stderr.\n\n"
+                       "objects it would offer: row, name, object type, instance, unit, whether the\n"
+                       "object is commandable, whether it is marked for writing (commandable objects\n"
+                       "of a type the write table takes) and the description. Objects of a type the\n"
+                       "import does not know are left out. When the import cannot list the file\n"
+                       "(fewer than seven lines, neither a \"mandatory\" nor a \"keyname\" header\n"
+                       "line, not readable) its message goes to stderr.\n\n"
                        "  --json   the same as a JSON document: an array of objects, or\n"
                        "           {\"error\": MESSAGE} on stdout when the file cannot be listed"),
         &run};

@@ -1,7 +1,12 @@
+#include "bacnet/BACnetChecks.h"
+#include "bacnet/BACnetUnits.h"
 #include "bacnet/EdeFile.h"
+#include "lang/LanguageTable.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tarvex;
@@ -20,12 +25,12 @@ QByteArray header()
            "VERSION_OF_LAYOUT;2.2\n";
 }
 
-TBACnet_Var object(int type, int instance, const QString& name, bool commandable = true)
+EdeObject object(int type, int instance, const QString& name, bool commandable = true)
 {
-    TBACnet_Var v;
-    v.object_type = type;
-    v.object_instance = instance;
-    v.object_name = name;
+    EdeObject v;
+    v.objectType = type;
+    v.objectInstance = instance;
+    v.objectName = name;
     v.description = QStringLiteral("d") + name;
     v.commandable = commandable;
     v.import = true;
@@ -70,6 +75,44 @@ QStringList column(const QList<BACnetWriteRow>& rows, int col, int from = 0)
     return texts;
 }
 
+QStringList names(const QList<EdeObject>& objects)
+{
+    QStringList list;
+    for (const EdeObject& v : objects)
+        list.append(v.objectName);
+    return list;
+}
+
+// The marks of the objects as "R" (read), "W" (write) and "-", one group per object: "RW R- ...".
+QString marks(const QList<EdeObject>& objects)
+{
+    QStringList list;
+    for (const EdeObject& v : objects)
+        list.append(
+            QString(v.read ? QLatin1Char('R') : QLatin1Char('-')) + (v.write ? QLatin1Char('W') : QLatin1Char('-')));
+    return list.join(QLatin1Char(' '));
+}
+
+// The 16 columns of an object as the file gave them.
+QStringList columnTexts(const EdeObject& v)
+{
+    auto yn = [](bool on) { return on ? QStringLiteral("Y") : QStringLiteral("N"); };
+    return {v.keyName, QString::number(v.deviceObjectInstance), v.objectName, QString::number(v.objectType),
+        QString::number(v.objectInstance), v.description, v.presentValueDefault, v.minPresentValue, v.maxPresentValue,
+        yn(v.commandable), yn(v.supportsCov), v.hiLimit, v.lowLimit, v.stateTextReference, v.unitCode,
+        v.vendorSpecificAddress};
+}
+
+QByteArray fileWithMarker(const QByteArray& marker, const QByteArray& data)
+{
+    return header() + marker + "\n#names\n" + data + "\r\n";
+}
+
+QString readPositions(const QList<BACnetReadRow>& rows, int from = 0)
+{
+    return column(rows, ReadCol::Position, from).join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class TestBACnetEde : public QObject {
@@ -85,55 +128,87 @@ private slots:
     void neverFailsOnArbitraryBytes();
     void longLinesTakeLinearTime();
 
+    void fieldExports_data();
+    void fieldExports();
+    void encoding_data();
+    void encoding();
+    void separator_data();
+    void separator();
+    void quotedFields_data();
+    void quotedFields();
+    void badInput_data();
+    void badInput();
+    void largestFile();
+    void messageWhenNothingIsListed_data();
+    void messageWhenNothingIsListed();
+    void readOnlyTypes_data();
+    void readOnlyTypes();
+    void writeRowsPassTheChecks();
+    void units_data();
+    void units();
+    void everyUnitCodeHasItsOwnName();
+
     void importIntoEmptyTables();
     void importContinuesAfterUsedRows();
     void importBinaryOutputForReadAndWrite();
     void importSkipsUnmarkedObjects();
     void importStopsAtRow512();
     void importWithoutAddressColumn();
+    void alreadyInTables_data();
+    void alreadyInTables();
+    void importSkipsObjectsAlreadyInTables();
+    void dali2FilledPlaces_data();
+    void dali2FilledPlaces();
+    void readRowsLeaveDali2PlacesFree_data();
+    void readRowsLeaveDali2PlacesFree();
+    void notAddedMessage();
 };
 
 void TestBACnetEde::standardFile_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("windows-1252, CR LF") << fixture("standard.csv");
-    QTest::newRow("UTF-8 with BOM, LF, padding and vendor columns") << fixture("utf8-bom.csv");
+    QTest::addColumn<EdeEncoding>("encoding");
+    QTest::newRow("windows-1252, CR LF") << fixture("standard.csv") << EdeEncoding::Windows1252;
+    QTest::newRow("UTF-8 with BOM, LF, padding and vendor columns") << fixture("utf8-bom.csv") << EdeEncoding::Utf8Bom;
 }
 
 void TestBACnetEde::standardFile()
 {
     QFETCH(QString, path);
-    const EdeLoad load = Load_EDE_File(path);
+    QFETCH(EdeEncoding, encoding);
+    const EdeLoad load = loadEdeFile(path);
     QVERIFY(load.ok());
+    QCOMPARE(load.encoding, encoding);
+    QCOMPARE(load.separator, QLatin1Char(';'));
     QCOMPARE(load.dataStartLine, 8); // line 6 is the marker, line 7 the column names
 
     QStringList names;
-    for (const TBACnet_Var& v : load.vars)
-        names.append(v.object_name);
+    for (const EdeObject& v : load.objects)
+        names.append(v.objectName);
     // The device (8) and the proprietary object (130) are not listed.
     QCOMPARE(names, (QStringList{"Temp Room", "Setpoint Day", "Setpoint Night", "Occupied", "Fan", "Mode"}));
 
-    const TBACnet_Var& ai = load.vars.at(0);
-    QCOMPARE(ai.keyname, QStringLiteral("AI3"));
-    QCOMPARE(ai.device_obj_instance, 1200);
-    QCOMPARE(ai.object_type, 0);
-    QCOMPARE(ai.object_instance, 3);
+    const EdeObject& ai = load.objects.at(0);
+    QCOMPARE(ai.keyName, QStringLiteral("AI3"));
+    QCOMPARE(ai.deviceObjectInstance, 1200);
+    QCOMPARE(ai.objectType, 0);
+    QCOMPARE(ai.objectInstance, 3);
     QCOMPARE(ai.description, QStringLiteral("Room temperature °C"));
-    QCOMPARE(ai.min_present_value, QStringLiteral("-20"));
-    QCOMPARE(ai.max_present_value, QStringLiteral("60"));
+    QCOMPARE(ai.minPresentValue, QStringLiteral("-20"));
+    QCOMPARE(ai.maxPresentValue, QStringLiteral("60"));
     QVERIFY(!ai.commandable);
-    QVERIFY(ai.support_COV);
-    QCOMPARE(ai.unit_code, QStringLiteral("62"));
+    QVERIFY(ai.supportsCov);
+    QCOMPARE(ai.unitCode, QStringLiteral("62"));
     QVERIFY(ai.import && ai.read && !ai.write); // not commandable: read only
 
-    QCOMPARE(load.vars.at(1).description, QStringLiteral("Sollwert für Tag"));
-    QVERIFY(load.vars.at(1).write);
-    const TBACnet_Var& bo = load.vars.at(4);
+    QCOMPARE(load.objects.at(1).description, QStringLiteral("Sollwert für Tag"));
+    QVERIFY(load.objects.at(1).write);
+    const EdeObject& bo = load.objects.at(4);
     QVERIFY(bo.commandable); // "y" counts
     QVERIFY(bo.write);
-    QCOMPARE(bo.object_instance, 7);
-    QCOMPARE(bo.stete_text_reference, QStringLiteral("2"));
-    QCOMPARE(bo.vendor_specific_address, QStringLiteral("0x10"));
+    QCOMPARE(bo.objectInstance, 7);
+    QCOMPARE(bo.stateTextReference, QStringLiteral("2"));
+    QCOMPARE(bo.vendorSpecificAddress, QStringLiteral("0x10"));
 }
 
 void TestBACnetEde::dataStart_data()
@@ -157,10 +232,13 @@ void TestBACnetEde::dataStart_data()
     QTest::newRow("the last marker counts")
         << "#mandatory\n" + names + ai + "a\nb\nc\nd\n  #  mandatory;x\n" + names + bi << ok << 10 << QStringList{"B"};
     QTest::newRow("marker in the last line") << header() + "x\n#mandatory" << ok << 9 << QStringList{};
-    QTest::newRow("no marker") << header() + "x\n" + names + ai << int(EdeLoad::Status::NoMandatoryLine) << 0
-                               << QStringList{};
-    QTest::newRow("marker without #") << header() + "mandatory;mandatory\n" + names + ai
+    const QByteArray otherNames = "#object;device;name;type;instance\n";
+    QTest::newRow("neither marker nor keyname")
+        << header() + "x\n" + otherNames + ai << int(EdeLoad::Status::NoMandatoryLine) << 0 << QStringList{};
+    QTest::newRow("marker without #") << header() + "mandatory;mandatory\n" + otherNames + ai
                                       << int(EdeLoad::Status::NoMandatoryLine) << 0 << QStringList{};
+    QTest::newRow("no marker, the column names give the start")
+        << header() + "x\n" + names + ai << ok << 8 << QStringList{"A"};
     QTest::newRow("six lines") << header() + "#mandatory" << int(EdeLoad::Status::TooFewLines) << 0 << QStringList{};
     QTest::newRow("six lines and a final line end") << header() + "#mandatory\n"
                                                     << int(EdeLoad::Status::TooFewLines) << 0 << QStringList{};
@@ -169,6 +247,21 @@ void TestBACnetEde::dataStart_data()
                                   << QStringList{"A"};
     QTest::newRow("blank lines count as lines")
         << QByteArray("\n\n\n\n\n#mandatory\n\n") + ai << ok << 8 << QStringList{"A"};
+
+    // Files without a "mandatory" line: the data follow the column names.
+    QTest::newRow("keyname line only") << header() + "# keyname;device\n" + ai + bi << ok << 7 << QStringList{"A", "B"};
+    QTest::newRow("keyname in any letter case") << header() + "#KeyName ;device\n" + ai << ok << 7 << QStringList{"A"};
+    QTest::newRow("keyname alone on its line") << header() + "  #  keyname  \n" + ai << ok << 7 << QStringList{"A"};
+    QTest::newRow("the last keyname line counts") << "#keyname\n" + ai + "x\ny\nz\n# keyname;a\n" + bi + "w\n"
+                                                  << ok << 7 << QStringList{"B"};
+    QTest::newRow("a mandatory line wins over a later keyname line")
+        << header() + "#mandatory\n" + names + ai + "# keyname;x\n" + bi << ok << 8 << QStringList{"A", "B"};
+    QTest::newRow("keyname not the first field")
+        << header() + "# name;keyname\n" + ai << int(EdeLoad::Status::NoMandatoryLine) << 0 << QStringList{};
+    QTest::newRow("keyname with more in its field")
+        << header() + "# keyname x;device\n" + ai << int(EdeLoad::Status::NoMandatoryLine) << 0 << QStringList{};
+    QTest::newRow("keyname without #") << header() + "keyname;device\n" + ai << int(EdeLoad::Status::NoMandatoryLine)
+                                       << 0 << QStringList{};
 }
 
 void TestBACnetEde::dataStart()
@@ -180,10 +273,7 @@ void TestBACnetEde::dataStart()
     const EdeLoad load = parseEde(bytes);
     QCOMPARE(int(load.status), status);
     QCOMPARE(load.dataStartLine, startLine);
-    QStringList got;
-    for (const TBACnet_Var& v : load.vars)
-        got.append(v.object_name);
-    QCOMPARE(got, names);
+    QCOMPARE(::names(load.objects), names);
 }
 
 void TestBACnetEde::columns_data()
@@ -235,7 +325,7 @@ void TestBACnetEde::columns()
     QFETCH(bool, listed);
     const EdeLoad load = parseEde(header() + "#mandatory\n#names\n" + line + "\r\n");
     QVERIFY(load.ok());
-    QCOMPARE(load.vars.size(), listed ? 1 : 0);
+    QCOMPARE(load.objects.size(), listed ? 1 : 0);
     if (!listed)
         return;
     QFETCH(QString, name);
@@ -244,29 +334,30 @@ void TestBACnetEde::columns()
     QFETCH(bool, commandable);
     QFETCH(QString, unit);
     QFETCH(QString, vendor);
-    const TBACnet_Var& v = load.vars.first();
-    QCOMPARE(v.object_name, name);
-    QCOMPARE(v.object_instance, instance);
+    const EdeObject& v = load.objects.first();
+    QCOMPARE(v.objectName, name);
+    QCOMPARE(v.objectInstance, instance);
     QCOMPARE(v.description, description);
     QCOMPARE(v.commandable, commandable);
     QCOMPARE(v.write, commandable);
-    QCOMPARE(v.unit_code, unit);
-    QCOMPARE(v.vendor_specific_address, vendor);
+    QCOMPARE(v.unitCode, unit);
+    QCOMPARE(v.vendorSpecificAddress, vendor);
 }
 
 void TestBACnetEde::unknownFileIsUnreadable()
 {
-    const EdeLoad load = Load_EDE_File(fixture("no-such-file.csv"));
+    const EdeLoad load = loadEdeFile(fixture("no-such-file.csv"));
     QCOMPARE(load.status, EdeLoad::Status::Unreadable);
     QVERIFY(!load.error.isEmpty());
-    QCOMPARE(Load_EDE_File(QStringLiteral(TARVEX_TEST_DATA)).status, EdeLoad::Status::Unreadable);
+    QCOMPARE(loadEdeFile(QStringLiteral(TARVEX_TEST_DATA)).status, EdeLoad::Status::Unreadable);
 }
 
 void TestBACnetEde::neverFailsOnArbitraryBytes()
 {
     // Pieces that steer the reader into its branches, mixed with any byte value.
     const QList<QByteArray> pieces = {";", ";;", "#", "# mandatory", "mandatory", "\r", "\n", "\r\n", "0", "3", "19",
-        "-1", "Y", " ", "\t", QByteArray(1, '\0'), "\xff", "\xef\xbb\xbf", "\xc3", "\xb0", "99999999999999999999"};
+        "-1", "Y", " ", "\t", QByteArray(1, '\0'), "\xff", "\xef\xbb\xbf", "\xc3", "\xb0", "99999999999999999999", ",",
+        "\"", "\"\"", "# keyname", "keyname", "\xff\xfe", "\xfe\xff", "\xe2\x82"};
     QRandomGenerator rng(20240611);
     for (int round = 0; round < 400; ++round) {
         QByteArray bytes;
@@ -280,8 +371,8 @@ void TestBACnetEde::neverFailsOnArbitraryBytes()
         if (round % 2)
             bytes.prepend(header() + "#mandatory\n#x\n");
         const EdeLoad load = parseEde(bytes);
-        for (const TBACnet_Var& v : load.vars)
-            QVERIFY(isKnownEdeType(v.object_type));
+        for (const EdeObject& v : load.objects)
+            QVERIFY(isKnownEdeType(v.objectType) && v.write == canBeWritten(v));
     }
 }
 
@@ -299,11 +390,425 @@ void TestBACnetEde::longLinesTakeLinearTime()
     QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
 }
 
+void TestBACnetEde::fieldExports_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<EdeEncoding>("encoding");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<int>("startLine");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("descriptions");
+    QTest::addColumn<QStringList>("units");
+    QTest::addColumn<QString>("marks");
+
+    // The analog input, the binary input and the accumulator are only read, settable or not.
+    QTest::newRow("UTF-8 export with # lines and padding")
+        << fixture("export-utf8.csv") << EdeEncoding::Utf8 << QChar(u';') << 10
+        << QStringList{"Raumtemperatur", "Sollwert", "Ventil", "Störung", "Wärmemenge"}
+        << QStringList{"Temperatur Büro 1.04", "Sollwert Büro 1.04", "Ventilstellung Heizung", "Sammelstörung",
+               "Wärmezähler Änderungs-Log"}
+        << QStringList{"62", "62", "98", "95", "19"} << "R- RW RW R- R-";
+    QTest::newRow("column names only, no mandatory line")
+        << fixture("keyname-only.csv") << EdeEncoding::Windows1252 << QChar(u';') << 4
+        << QStringList{"Room temp", "Setpoint", "Fan", "Occupancy"}
+        << QStringList{"Room temperature", "Room setpoint", "Fan speed", "Presence"}
+        << QStringList{"62", "62", "95", ""} << "R- RW RW RW";
+    QTest::newRow("comma file from a spreadsheet")
+        << fixture("spreadsheet-comma.csv") << EdeEncoding::Windows1252 << QChar(u',') << 8
+        << QStringList{"Supply temp", "Damper", "Fan"}
+        << QStringList{"Supply air, after coil", "Outdoor damper", "Supply fan"} << QStringList{"62", "98", ""}
+        << "R- RW RW";
+    QTest::newRow("UTF-16 tab file (Unicode text)")
+        << fixture("unicode-text.csv") << EdeEncoding::Utf16LeBom << QChar(u'\t') << 8
+        << QStringList{"Vorlauf", "Leistung", "Freigabe"} << QStringList{"Vorlauf 6 °C", "Leistung Kälte", ""}
+        << QStringList{"62", "98", ""} << "R- RW RW";
+    QTest::newRow("quoted cells with ; and quotes") << fixture("quoted.csv") << EdeEncoding::Windows1252 << QChar(u';')
+                                                    << 8 << QStringList{"Damper", "Mode", "Room; east", "Old sensor"}
+                                                    << QStringList{"Damper; north", "Set \"comfort\" or \"eco\"",
+                                                           "Room temperature", "Replaced; see AHU2.T;;;;N;N;;;;62;"}
+                                                    << QStringList{"98", "", "62", ""} << "RW RW R- R-";
+    QTest::newRow("Windows-1252 with °C stays Windows-1252")
+        << fixture("standard.csv") << EdeEncoding::Windows1252 << QChar(u';') << 8
+        << QStringList{"Temp Room", "Setpoint Day", "Setpoint Night", "Occupied", "Fan", "Mode"}
+        << QStringList{"Room temperature °C", "Sollwert für Tag", "Sollwert Nacht", "Occupancy", "Fan on/off",
+               "Operating mode"}
+        << QStringList{"62", "62", "62", "", "", ""} << "R- RW RW RW RW RW";
+}
+
+void TestBACnetEde::fieldExports()
+{
+    QFETCH(QString, path);
+    QFETCH(EdeEncoding, encoding);
+    QFETCH(QChar, separator);
+    QFETCH(int, startLine);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, descriptions);
+    QFETCH(QStringList, units);
+    QFETCH(QString, marks);
+
+    const EdeLoad load = loadEdeFile(path);
+    QVERIFY(load.ok());
+    QCOMPARE(load.encoding, encoding);
+    QCOMPARE(load.separator, separator);
+    QCOMPARE(load.dataStartLine, startLine);
+    QCOMPARE(::names(load.objects), names);
+    QStringList gotDescriptions, gotUnits;
+    for (const EdeObject& v : load.objects) {
+        gotDescriptions.append(v.description);
+        gotUnits.append(v.unitCode);
+    }
+    QCOMPARE(gotDescriptions, descriptions);
+    QCOMPARE(gotUnits, units);
+    QCOMPARE(::marks(load.objects), marks);
+}
+
+void TestBACnetEde::encoding_data()
+{
+    QTest::addColumn<QByteArray>("description"); // the bytes of the description column
+    QTest::addColumn<QByteArray>("prefix"); // before the whole file
+    QTest::addColumn<EdeEncoding>("encoding");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ASCII") << QByteArray("Room") << QByteArray() << EdeEncoding::Windows1252 << "Room";
+    QTest::newRow("UTF-8 without mark") << QByteArray("\xc3\x84nderungs-Log 21 \xc2\xb0"
+                                                      "C")
+                                        << QByteArray() << EdeEncoding::Utf8 << "Änderungs-Log 21 °C";
+    QTest::newRow("UTF-8 of three and four bytes")
+        << QByteArray("\xe2\x82\xac 5 \xf0\x9f\x8c\xa1") << QByteArray() << EdeEncoding::Utf8 << "€ 5 \U0001F321";
+    QTest::newRow("Windows-1252 degree sign") << QByteArray("21 \xb0"
+                                                            "C")
+                                              << QByteArray() << EdeEncoding::Windows1252 << "21 °C";
+    QTest::newRow("Windows-1252 umlauts and euro")
+        << QByteArray("\xc4nderung \x80") << QByteArray() << EdeEncoding::Windows1252 << "Änderung €";
+    QTest::newRow("one byte that is not UTF-8 makes the file Windows-1252")
+        << QByteArray("\xc3\xa4 \xb0") << QByteArray() << EdeEncoding::Windows1252 << "Ã¤ °";
+    QTest::newRow("UTF-8 cut off at the end of the file")
+        << QByteArray("\xc3\xa4 \xe2\x82") << QByteArray() << EdeEncoding::Windows1252 << "Ã¤ â‚";
+    QTest::newRow("overlong UTF-8 form") << QByteArray("\xc0\xaf") << QByteArray() << EdeEncoding::Windows1252 << "À¯";
+    QTest::newRow("a surrogate in UTF-8 form")
+        << QByteArray("\xed\xa0\x80") << QByteArray() << EdeEncoding::Windows1252 << "í\u00a0€";
+    QTest::newRow("UTF-8 byte order mark")
+        << QByteArray("\xc3\xa4") << QByteArray("\xef\xbb\xbf") << EdeEncoding::Utf8Bom << "ä";
+}
+
+void TestBACnetEde::encoding()
+{
+    QFETCH(QByteArray, description);
+    QFETCH(QByteArray, prefix);
+    QFETCH(EdeEncoding, encoding);
+    QFETCH(QString, text);
+    const EdeLoad load = parseEde(prefix + fileWithMarker("#mandatory", "k;1;N;0;1;" + description + ";;;;N"));
+    QVERIFY(load.ok());
+    QCOMPARE(load.encoding, encoding);
+    QCOMPARE(load.objects.size(), 1);
+    QCOMPARE(load.objects.first().description, text);
+}
+
+void TestBACnetEde::separator_data()
+{
+    QTest::addColumn<QByteArray>("marker"); // the header line
+    QTest::addColumn<QChar>("separator");
+
+    QTest::newRow("semicolon") << QByteArray("#mandatory;mandatory;optional") << QChar(u';');
+    QTest::newRow("comma") << QByteArray("#mandatory,mandatory,optional") << QChar(u',');
+    QTest::newRow("tab") << QByteArray("#mandatory\tmandatory\toptional") << QChar(u'\t');
+    QTest::newRow("the first after the word counts") << QByteArray("# mandatory , mandatory;x\tz") << QChar(u',');
+    QTest::newRow("none: semicolon") << QByteArray("# mandatory") << QChar(u';');
+    QTest::newRow("other characters are not separators") << QByteArray("#mandatory|mandatory") << QChar(u';');
+    QTest::newRow("comma column names") << QByteArray("# keyname,device obj.-instance") << QChar(u',');
+    QTest::newRow("tab column names") << QByteArray("#keyname\tdevice obj.-instance") << QChar(u'\t');
+}
+
+void TestBACnetEde::separator()
+{
+    QFETCH(QByteArray, marker);
+    QFETCH(QChar, separator);
+    // A data line with each of the three separators: only the one with the file's separator
+    // splits into columns; the others are one field each and list nothing.
+    QByteArray data;
+    for (const char sep : {';', ',', '\t'}) {
+        const QByteArray s(1, sep);
+        data += "k" + s + "1" + s + (sep == separator.toLatin1() ? "Listed" : "Other") + s + "2" + s + "5" + s + "D\n";
+    }
+    // Column names start the data on the next line; a "mandatory" line has them below it.
+    const bool columnNames = marker.contains("keyname");
+    const EdeLoad load = parseEde(header() + marker + "\n" + (columnNames ? "" : "#names\n") + data);
+    QVERIFY(load.ok());
+    QCOMPARE(load.separator, separator);
+    QCOMPARE(::names(load.objects), QStringList{"Listed"});
+}
+
+void TestBACnetEde::quotedFields_data()
+{
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("columns"); // from column 1; the columns after them are empty
+
+    const QChar semicolon(u';');
+    QTest::newRow("separator inside quotes") << semicolon << QByteArray("k;1;N;1;1;\"Damper; north\";0;2")
+                                             << QStringList{"k", "1", "N", "1", "1", "Damper; north", "0", "2"};
+    QTest::newRow("doubled quotes") << semicolon << QByteArray("k;1;N;1;1;\"Set \"\"comfort\"\" mode\";0")
+                                    << QStringList{"k", "1", "N", "1", "1", "Set \"comfort\" mode", "0"};
+    QTest::newRow("unterminated quote takes the rest of the line")
+        << semicolon << QByteArray("k;1;N;1;1;\"Damper; north;0;;;Y")
+        << QStringList{"k", "1", "N", "1", "1", "Damper; north;0;;;Y"};
+    QTest::newRow("a quote inside a cell is text")
+        << semicolon << QByteArray("k;1;N;1;1;12\" duct;0") << QStringList{"k", "1", "N", "1", "1", "12\" duct", "0"};
+    QTest::newRow("text after the closing quote") << semicolon << QByteArray("k;1;N;1;1;\"Damper\" north ;0")
+                                                  << QStringList{"k", "1", "N", "1", "1", "Damper north", "0"};
+    QTest::newRow("blanks around a quoted cell")
+        << semicolon << QByteArray("k;1;N;1;1;  \" a;b \"  ;0") << QStringList{"k", "1", "N", "1", "1", "a;b", "0"};
+    QTest::newRow("empty quoted cell") << semicolon << QByteArray("k;1;N;1;1;\"\";0")
+                                       << QStringList{"k", "1", "N", "1", "1", "", "0"};
+    QTest::newRow("quoted numbers") << semicolon << QByteArray("\"k;x\";1;N;\"1\";\"7\";D;;;;\"Y\"")
+                                    << QStringList{"k;x", "1", "N", "1", "7", "D", "", "", "", "Y"};
+    QTest::newRow("quoted vendor column")
+        << semicolon << QByteArray("k;1;N;1;1;D;;;;N;N;;;;;\"a;b\";;")
+        << QStringList{"k", "1", "N", "1", "1", "D", "", "", "", "N", "N", "", "", "", "", "a;b"};
+    QTest::newRow("several vendor columns stay as written")
+        << semicolon << QByteArray("k;1;N;1;1;D;;;;N;N;;;;;\"a;b\";c;;")
+        << QStringList{"k", "1", "N", "1", "1", "D", "", "", "", "N", "N", "", "", "", "", "\"a;b\";c"};
+    QTest::newRow("comma inside quotes") << QChar(u',') << QByteArray("k,1,N,1,1,\"Supply air, after coil\",0")
+                                         << QStringList{"k", "1", "N", "1", "1", "Supply air, after coil", "0"};
+    QTest::newRow("tab file: an empty first cell") << QChar(u'\t') << QByteArray("\t1\tN\t1\t1\t\"a\tb\"\t\t\t\tY\t")
+                                                   << QStringList{"", "1", "N", "1", "1", "a\tb", "", "", "", "Y"};
+    QTest::newRow("quotes in a tab file")
+        << QChar(u'\t') << QByteArray("k\t1\t\"Fan \"\"A\"\"\"\t4\t2") << QStringList{"k", "1", "Fan \"A\"", "4", "2"};
+}
+
+void TestBACnetEde::quotedFields()
+{
+    QFETCH(QChar, separator);
+    QFETCH(QByteArray, line);
+    QFETCH(QStringList, columns);
+    const QByteArray marker = "#mandatory" + QByteArray(1, separator.toLatin1()) + "mandatory";
+    const EdeLoad load = parseEde(fileWithMarker(marker, line));
+    QVERIFY(load.ok());
+    QCOMPARE(load.objects.size(), 1);
+    // The columns the line does not reach read as those of an empty line.
+    QStringList expected = columns;
+    const QStringList empty = columnTexts(EdeObject());
+    for (qsizetype i = expected.size(); i < empty.size(); ++i)
+        expected.append(empty.at(i));
+    const QStringList got = columnTexts(load.objects.first());
+    QCOMPARE(got, expected);
+}
+
+void TestBACnetEde::badInput_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("names");
+
+    const QByteArray start = header() + "#mandatory;mandatory\n#names\n";
+    QTest::newRow("mixed separators") << start + "k;1;A;0;1\nk,1,B,0,2\nk\t1\tC\t0\t3\nk;1,D,2;4\nk;1;E;2;5\n"
+                                      << QStringList{"A", "E"};
+    QTest::newRow("fewer columns") << start + "k\nk;1\nk;1;A\nk;1;B;0\nk;1;C;0;1;D\n" << QStringList{"B", "C"};
+    QTest::newRow("more columns") << start + "k;1;A;0;1" + QByteArray(40, ';') + "x;y" + QByteArray(3000, ';') + "\n"
+                                  << QStringList{"A"};
+    QTest::newRow("header lines only") << start << QStringList{};
+    QTest::newRow("control characters and NUL") << start + "k;1;A" + QByteArray(1, '\0')
+            + "\x01"
+              "B;0;1\n" << QStringList{"AB"};
+    QTest::newRow("lone quotes") << start + "\"\n\"\"\n\"\"\"\nk;1;\"A;0;1\n\";1;B;0;1\n" << QStringList{};
+    QTest::newRow("a quote left open runs to the line end only") << start + "k;1;\"A;0;1\nk;1;B;0;2\n"
+                                                                 << QStringList{"B"};
+}
+
+void TestBACnetEde::badInput()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, names);
+    const EdeLoad load = parseEde(bytes);
+    QVERIFY(load.ok());
+    QCOMPARE(::names(load.objects), names);
+}
+
+void TestBACnetEde::largestFile()
+{
+    // 100,000 objects and a file of the largest size read, padded with blank lines.
+    QByteArray bytes = header() + "#mandatory;mandatory\n#names\n";
+    for (int i = 0; i < 100000; ++i)
+        bytes += "K" + QByteArray::number(i) + ";1;P" + QByteArray::number(i) + ";2;" + QByteArray::number(i)
+            + ";Room;21;;;Y;N;;;;62;\r\n";
+    bytes += QByteArray(kEdeMaxFileSize - bytes.size(), '\n');
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.csv"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+    const EdeLoad load = loadEdeFile(path);
+    QVERIFY(load.ok());
+    QCOMPARE(load.objects.size(), 100000);
+    QCOMPARE(load.objects.last().objectName, QStringLiteral("P99999"));
+    QCOMPARE(load.objects.last().objectInstance, 99999);
+    QVERIFY(load.objects.last().write);
+
+    // One byte more is refused with a message, not read.
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::Append));
+        QCOMPARE(f.write("\n"), 1);
+    }
+    const EdeLoad tooLarge = loadEdeFile(path);
+    QCOMPARE(tooLarge.status, EdeLoad::Status::Unreadable);
+    QVERIFY2(tooLarge.error.endsWith(QStringLiteral("the file is larger than 64 MB")), qPrintable(tooLarge.error));
+    QVERIFY(tooLarge.objects.isEmpty());
+}
+
+void TestBACnetEde::messageWhenNothingIsListed_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("fewer than seven lines")
+        << QByteArray("a\nb\n") << "Error!! The EDE file has fewer than seven lines";
+    QTest::newRow("no header line") << header() + "x\ny\nk;1;A;0;1\n"
+                                    << "Error!! The EDE file has no \"mandatory\" header line: no object is listed";
+    QTest::newRow("no object of a known type") << header() + "#mandatory\n#names\nD;1;Controller;8;1\nP;1;X;130;1\n"
+                                               << "Error!! The EDE file lists no object of a type that can be imported";
+    QTest::newRow("objects listed") << header() + "#mandatory\n#names\nk;1;A;0;1\n" << QString();
+}
+
+void TestBACnetEde::messageWhenNothingIsListed()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    LanguageTable lang;
+    lang.resetToDefaults();
+    QCOMPARE(edeLoadMessage(parseEde(bytes), lang), message);
+
+    const EdeLoad missing = loadEdeFile(fixture("no-such-file.csv"));
+    QVERIFY(edeLoadMessage(missing, lang).startsWith(QStringLiteral("Error!! The EDE file cannot be read: ")));
+    QVERIFY(edeLoadMessage(missing, lang).endsWith(missing.error));
+}
+
+void TestBACnetEde::readOnlyTypes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("writable");
+
+    // Inputs, accumulators and the life safety types: the write table refuses the object type or
+    // every data type of its present value.
+    const QList<std::pair<int, bool>> types
+        = {{0, false}, {1, true}, {2, true}, {3, false}, {4, true}, {5, true}, {13, false}, {14, true}, {19, true},
+            {21, false}, {22, false}, {23, false}, {45, true}, {46, true}, {48, true}, {8, false}, {130, false}};
+    for (const auto& [type, writable] : types)
+        QTest::addRow("%d", type) << type << writable;
+}
+
+void TestBACnetEde::readOnlyTypes()
+{
+    QFETCH(int, type);
+    QFETCH(bool, writable);
+    QCOMPARE(isWritableEdeType(type), writable);
+
+    // A settable object of the type is marked for writing only when the write table takes it.
+    const EdeLoad load = parseEde(fileWithMarker("#mandatory", "k;1;N;" + QByteArray::number(type) + ";1;D;;;;Y"));
+    QCOMPARE(load.objects.size(), isKnownEdeType(type) ? 1 : 0);
+    if (load.objects.isEmpty())
+        return;
+    QCOMPARE(load.objects.first().write, writable);
+    QCOMPARE(canBeWritten(load.objects.first()), writable);
+
+    // A write mark set on a read-only object adds no write row.
+    EdeObject v = load.objects.first();
+    v.write = true;
+    BACnetAccessData tables;
+    const EdeImportResult r = addEdeRows(tables, {v}, QStringLiteral("10.0.0.1"), 0);
+    QCOMPARE(r.readAdded, 1);
+    QCOMPARE(r.writeAdded, writable ? 1 : 0);
+    QCOMPARE(r.writeDropped, 0);
+}
+
+void TestBACnetEde::writeRowsPassTheChecks()
+{
+    // Every type, settable, imported for reading and writing: the rows pass the checks at OK.
+    QList<EdeObject> objects;
+    for (const int type : {0, 1, 2, 3, 4, 5, 13, 14, 19, 21, 22, 23, 45, 46, 48}) {
+        EdeObject v = object(type, type + 100, QStringLiteral("T%1").arg(type));
+        v.write = true;
+        objects.append(v);
+    }
+    LanguageTable lang;
+    lang.resetToDefaults();
+    for (const int bacnetType : {0, 1}) {
+        BACnetAccessData tables;
+        const EdeImportResult r = addEdeRows(
+            tables, objects, bacnetType == 0 ? QStringLiteral("192.168.0.7") : QStringLiteral("7"), bacnetType);
+        QCOMPARE(r.readAdded, 15);
+        QCOMPARE(r.writeAdded, 9);
+        const CheckResult check = checkBACnetAccess(tables, bacnetType, lang);
+        QVERIFY2(!check, qPrintable(check ? check->message : QString()));
+    }
+}
+
+void TestBACnetEde::units_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("unit");
+
+    QTest::newRow("62") << "62"
+                        << "°C";
+    QTest::newRow("98") << "98"
+                        << "%";
+    QTest::newRow("95") << "95"
+                        << "no units";
+    QTest::newRow("0") << "0"
+                       << "m²";
+    QTest::newRow("19") << "19"
+                        << "kWh";
+    QTest::newRow("29") << "29"
+                        << "% RH";
+    QTest::newRow("64") << "64"
+                        << "°F";
+    QTest::newRow("96") << "96"
+                        << "ppm";
+    QTest::newRow("135") << "135"
+                         << "m³/h";
+    QTest::newRow("190") << "190"
+                         << "µS";
+    QTest::newRow("254") << "254"
+                         << "million std ft³/min";
+    QTest::newRow("47808") << "47808"
+                           << "std ft³/day";
+    QTest::newRow("47815") << "47815"
+                           << "mrem/h";
+    QTest::newRow("blanks around") << " 62 "
+                                   << "°C";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("not defined") << "255"
+                                 << "255";
+    QTest::newRow("negative") << "-1"
+                              << "-1";
+    QTest::newRow("not a number") << "degC"
+                                  << "degC";
+}
+
+void TestBACnetEde::units()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, unit);
+    QCOMPARE(edeUnitText(code), unit);
+}
+
+void TestBACnetEde::everyUnitCodeHasItsOwnName()
+{
+    QSet<QString> seen;
+    for (int c = 0; c <= 254; ++c) {
+        const QString name = bacnetUnitName(c);
+        QVERIFY2(!name.isEmpty() && !seen.contains(name), qPrintable(QStringLiteral("%1 %2").arg(c).arg(name)));
+        seen.insert(name);
+    }
+}
+
 void TestBACnetEde::importIntoEmptyTables()
 {
     BACnetAccessData tables;
-    const QList<TBACnet_Var> vars = {object(2, 1, "AV1"), object(2, 2, "AV2"), object(5, 7, "BV7")};
-    const EdeImportResult r = Add_EDE_Rows(tables, vars, QStringLiteral("192.168.0.9"), 0);
+    const QList<EdeObject> vars = {object(2, 1, "AV1"), object(2, 2, "AV2"), object(5, 7, "BV7")};
+    const EdeImportResult r = addEdeRows(tables, vars, QStringLiteral("192.168.0.9"), 0);
     QCOMPARE(r.readAdded, 3);
     QCOMPARE(r.writeAdded, 0);
     QCOMPARE(column(tables.ReadRows, ReadCol::Position), (QStringList{"0", "4", "8"}));
@@ -327,10 +832,10 @@ void TestBACnetEde::importContinuesAfterUsedRows()
     QCOMPARE(firstFreeReadPlace(tables.ReadRows, 0).position, 32);
     QCOMPARE(firstFreeWritePlace(tables.WriteRows, 0).position, 24);
 
-    QList<TBACnet_Var> vars = {object(0, 1, "A"), object(46, 2, "L"), object(14, 3, "M")};
-    for (TBACnet_Var& v : vars)
+    QList<EdeObject> vars = {object(1, 1, "A"), object(46, 2, "L"), object(14, 3, "M")};
+    for (EdeObject& v : vars)
         v.write = true;
-    const EdeImportResult r = Add_EDE_Rows(tables, vars, QStringLiteral("10.0.0.1"), 0);
+    const EdeImportResult r = addEdeRows(tables, vars, QStringLiteral("10.0.0.1"), 0);
     QCOMPARE(r.readAdded, 3);
     QCOMPARE(r.writeAdded, 3);
     QCOMPARE(tables.ReadRows.size(), 8);
@@ -342,7 +847,7 @@ void TestBACnetEde::importContinuesAfterUsedRows()
     QCOMPARE(column(tables.WriteRows, WriteCol::DataType, 1), (QStringList{"Real", "Double", "Unsigned Int"}));
 
     // A second import continues where the first ended.
-    Add_EDE_Rows(tables, {object(3, 9, "B")}, QStringLiteral("10.0.0.2"), 0);
+    addEdeRows(tables, {object(3, 9, "B")}, QStringLiteral("10.0.0.2"), 0);
     QCOMPARE(tables.ReadRows.size(), 9);
     QCOMPARE(tables.ReadRows.last().Position, QStringLiteral("48"));
     QCOMPARE(tables.ReadRows.last().NumByte, QStringLiteral("1"));
@@ -351,10 +856,10 @@ void TestBACnetEde::importContinuesAfterUsedRows()
 void TestBACnetEde::importBinaryOutputForReadAndWrite()
 {
     BACnetAccessData tables;
-    TBACnet_Var bo = object(4, 7, "Fan");
+    EdeObject bo = object(4, 7, "Fan");
     bo.description = QStringLiteral("Fan on/off");
     bo.write = true;
-    Add_EDE_Rows(tables, {bo}, QStringLiteral("17"), 1);
+    addEdeRows(tables, {bo}, QStringLiteral("17"), 1);
     QCOMPARE(tables.ReadRows.size(), 1);
     QCOMPARE(tables.WriteRows.size(), 1);
     QCOMPARE(tables.ReadRows.first().cells(),
@@ -368,11 +873,11 @@ void TestBACnetEde::importBinaryOutputForReadAndWrite()
 void TestBACnetEde::importSkipsUnmarkedObjects()
 {
     BACnetAccessData tables;
-    QList<TBACnet_Var> vars = {object(0, 1, "A"), object(1, 2, "B")};
+    QList<EdeObject> vars = {object(0, 1, "A"), object(1, 2, "B")};
     vars[0].import = false; // "Unselect All"
     vars[0].write = true;
     vars[1].read = false; // neither read nor write
-    const EdeImportResult r = Add_EDE_Rows(tables, vars, QStringLiteral("1.2.3.4"), 0);
+    const EdeImportResult r = addEdeRows(tables, vars, QStringLiteral("1.2.3.4"), 0);
     QCOMPARE(r.readAdded + r.writeAdded, 0);
     QVERIFY(tables.ReadRows.isEmpty() && tables.WriteRows.isEmpty());
 }
@@ -382,10 +887,10 @@ void TestBACnetEde::importStopsAtRow512()
     BACnetAccessData tables;
     for (int i = 0; i < 510; ++i)
         tables.ReadRows.append(usedReadRow(QString::number(i), "1"));
-    QList<TBACnet_Var> vars;
+    QList<EdeObject> vars;
     for (int i = 0; i < 5; ++i)
         vars.append(object(0, i, "A"));
-    const EdeImportResult r = Add_EDE_Rows(tables, vars, QStringLiteral("1.2.3.4"), 0);
+    const EdeImportResult r = addEdeRows(tables, vars, QStringLiteral("1.2.3.4"), 0);
     QCOMPARE(r.readAdded, 2);
     QCOMPARE(r.readDropped, 3);
     QCOMPARE(tables.ReadRows.size(), 512);
@@ -400,10 +905,211 @@ void TestBACnetEde::importWithoutAddressColumn()
     BACnetReadRow used = usedReadRow("0", "4");
     used.IP_Address_Slave_ID.clear();
     tables.ReadRows = {used};
-    Add_EDE_Rows(tables, {object(0, 5, "A")}, QStringLiteral("ignored"), 2);
+    addEdeRows(tables, {object(0, 5, "A")}, QStringLiteral("ignored"), 2);
     QCOMPARE(tables.ReadRows.size(), 2);
     QCOMPARE(tables.ReadRows.at(1).IP_Address_Slave_ID, QString());
     QCOMPARE(tables.ReadRows.at(1).Position, QStringLiteral("4"));
+}
+
+namespace {
+
+// Read rows: Analog Value 1 and 2 at the address, 3 at another address, 6 at the address;
+// write row: Analog Value 4 at the address. Texts as a user may have typed them.
+BACnetAccessData tablesAt(const QString& address)
+{
+    BACnetAccessData tables;
+    auto read = [&](const QString& at, const QString& type, const QString& instance, const QString& enable) {
+        BACnetReadRow r = usedReadRow(QStringLiteral("0"), QStringLiteral("4"));
+        r.Enable = enable;
+        r.IP_Address_Slave_ID = at;
+        r.Object_Type = type;
+        r.Instance = instance;
+        tables.ReadRows.append(r);
+    };
+    read(address, QStringLiteral("Analog Value"), QStringLiteral("1"), QStringLiteral("Y"));
+    read(address, QStringLiteral(" analog VALUE "), QStringLiteral(" 02"), QStringLiteral("N")); // disabled rows count
+    read(QStringLiteral("10.0.0.1"), QStringLiteral("Analog Value"), QStringLiteral("3"), QStringLiteral("Y"));
+    read(address, QStringLiteral("Analog Value"), QStringLiteral("6"), QStringLiteral("Y"));
+    BACnetWriteRow w = usedWriteRow(QStringLiteral("0"), QStringLiteral("4"));
+    w.IP_Address_Slave_ID = address;
+    w.Instance = QStringLiteral("4");
+    tables.WriteRows.append(w);
+    return tables;
+}
+
+// Analog Values 1 to 6 and Binary Value 1, chosen for reading; 4 only for writing, 5 for both;
+// 6 is not chosen.
+QList<EdeObject> chosenObjects()
+{
+    QList<EdeObject> objects;
+    for (int i = 1; i <= 6; ++i)
+        objects.append(object(2, i, QStringLiteral("AV%1").arg(i)));
+    objects[3].read = false;
+    objects[3].write = true;
+    objects[4].write = true;
+    objects[5].import = false;
+    objects.append(object(5, 1, QStringLiteral("BV1")));
+    return objects;
+}
+
+} // namespace
+
+void TestBACnetEde::alreadyInTables_data()
+{
+    QTest::addColumn<int>("bacnetType");
+    QTest::addColumn<QString>("tableAddress");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("count");
+
+    // AV1 and AV2 (read) and AV4 (write) stand at the address; AV3 at 10.0.0.1.
+    QTest::newRow("the same IP address") << 0 << "192.168.0.9"
+                                         << "192.168.0.9" << 3;
+    QTest::newRow("the same IP address with leading zeros") << 0 << "192.168.0.9"
+                                                            << "192.168.000.009" << 3;
+    QTest::newRow("blanks around the address") << 0 << " 192.168.0.9"
+                                               << "192.168.0.9 " << 3;
+    QTest::newRow("another IP address") << 0 << "192.168.0.9"
+                                        << "192.168.0.10" << 0;
+    QTest::newRow("the address of the one other row") << 0 << "192.168.0.9"
+                                                      << "10.0.0.1" << 1;
+    QTest::newRow("the same slave ID") << 1 << "17"
+                                       << "017" << 3;
+    QTest::newRow("another slave ID") << 1 << "17"
+                                      << "18" << 0;
+    QTest::newRow("no address: object type and instance") << 2 << ""
+                                                          << "" << 4;
+}
+
+void TestBACnetEde::alreadyInTables()
+{
+    QFETCH(int, bacnetType);
+    QFETCH(QString, tableAddress);
+    QFETCH(QString, address);
+    QFETCH(int, count);
+    QCOMPARE(countAlreadyInTables(tablesAt(tableAddress), chosenObjects(), address, bacnetType), count);
+}
+
+void TestBACnetEde::importSkipsObjectsAlreadyInTables()
+{
+    const QString address = QStringLiteral("192.168.0.9");
+    BACnetAccessData tables = tablesAt(address);
+    EdeImportOptions options;
+    options.skipExisting = true;
+    const EdeImportResult r = addEdeRows(tables, chosenObjects(), address, 0, options);
+    QCOMPARE(r.readAdded, 3);
+    QCOMPARE(r.readSkipped, 2);
+    QCOMPARE(r.writeAdded, 1);
+    QCOMPARE(r.writeSkipped, 1);
+    QCOMPARE(column(tables.ReadRows, ReadCol::Instance, 4), (QStringList{"3", "5", "1"}));
+    QCOMPARE(
+        column(tables.ReadRows, ReadCol::ObjectType, 4), (QStringList{"Analog Value", "Analog Value", "Binary Value"}));
+    QCOMPARE(column(tables.WriteRows, WriteCol::Instance, 1), QStringList{"5"});
+
+    // Without skipping, every chosen row is added again.
+    BACnetAccessData again = tablesAt(address);
+    const EdeImportResult all = addEdeRows(again, chosenObjects(), address, 0);
+    QCOMPARE(all.readAdded, 5);
+    QCOMPARE(all.writeAdded, 2);
+    QCOMPARE(all.readSkipped + all.writeSkipped, 0);
+}
+
+void TestBACnetEde::dali2FilledPlaces_data()
+{
+    QTest::addColumn<QStringList>("positions");
+    QTest::addColumn<QStringList>("numBytes");
+    QTest::addColumn<QList<int>>("places"); // first, last, first, last, ...
+
+    QTest::newRow("two bytes") << QStringList{"10"} << QStringList{"2"} << QList<int>{10, 11};
+    QTest::newRow("one byte") << QStringList{"10"} << QStringList{"1"} << QList<int>{10, 10};
+    QTest::newRow("a device rule without a count") << QStringList{"10"} << QStringList{""} << QList<int>{10, 10};
+    QTest::newRow("count 0") << QStringList{"3"} << QStringList{"0"} << QList<int>{3, 3};
+    QTest::newRow("count list shorter") << QStringList{"3", "7"} << QStringList{"2"} << QList<int>{3, 4, 7, 7};
+    QTest::newRow("leading blank") << QStringList{" 7"} << QStringList{" 2"} << QList<int>{7, 8};
+    QTest::newRow("not a place") << QStringList{"x", "-1", "", "0"} << QStringList{"2", "2", "2", "2"}
+                                 << QList<int>{0, 1};
+}
+
+void TestBACnetEde::dali2FilledPlaces()
+{
+    QFETCH(QStringList, positions);
+    QFETCH(QStringList, numBytes);
+    QFETCH(QList<int>, places);
+    QList<int> got;
+    for (const DataPlaces& p : tarvex::dali2FilledPlaces(positions, numBytes))
+        got << int(p.first) << int(p.last);
+    QCOMPARE(got, places);
+}
+
+void TestBACnetEde::readRowsLeaveDali2PlacesFree_data()
+{
+    QTest::addColumn<QStringList>("used"); // Position and NByte of a used read row, or nothing
+    QTest::addColumn<QList<int>>("reserved"); // first, last, ...
+    QTest::addColumn<QList<int>>("types"); // EDE types of the objects, in order
+    QTest::addColumn<QString>("positions");
+
+    const QList<int> av = {2}; // 4 bytes
+    QTest::newRow("no reserved place") << QStringList{} << QList<int>{} << QList<int>{2, 5, 2} << "0 4 5";
+    QTest::newRow("a binary value moves past a sensor")
+        << QStringList{} << QList<int>{4, 5} << QList<int>{2, 5, 2} << "0 6 7";
+    QTest::newRow("the first place reserved") << QStringList{} << QList<int>{0, 0} << av << "1";
+    QTest::newRow("an object too large for the gap")
+        << QStringList{} << QList<int>{2, 2, 5, 5} << QList<int>{2, 5} << "6 10";
+    QTest::newRow("runs that touch") << QStringList{} << QList<int>{1, 1, 2, 3} << QList<int>{5, 5} << "0 4";
+    QTest::newRow("runs out of order and overlapping")
+        << QStringList{} << QList<int>{8, 9, 0, 3, 2, 5} << QList<int>{2, 2} << "10 14";
+    QTest::newRow("after the used rows") << QStringList{"20", "4"} << QList<int>{24, 25} << av << "26";
+    QTest::newRow("places below the used rows do not matter")
+        << QStringList{"20", "4"} << QList<int>{10, 11} << av << "24";
+    QTest::newRow("a run that begins below the free position")
+        << QStringList{"20", "2"} << QList<int>{20, 23} << av << "24";
+}
+
+void TestBACnetEde::readRowsLeaveDali2PlacesFree()
+{
+    QFETCH(QStringList, used);
+    QFETCH(QList<int>, reserved);
+    QFETCH(QList<int>, types);
+    QFETCH(QString, positions);
+
+    BACnetAccessData tables;
+    if (!used.isEmpty())
+        tables.ReadRows.append(usedReadRow(used.at(0), used.at(1)));
+    EdeImportOptions options;
+    for (qsizetype i = 0; i + 1 < reserved.size(); i += 2)
+        options.reservedReadPlaces.append({reserved.at(i), reserved.at(i + 1)});
+    QList<EdeObject> objects;
+    for (const int type : types) {
+        objects.append(object(type, 1, QStringLiteral("O")));
+        objects.last().write = true;
+    }
+    const EdeImportResult r = addEdeRows(tables, objects, QStringLiteral("10.0.0.1"), 0, options);
+    QCOMPARE(r.readAdded, types.size());
+    QCOMPARE(readPositions(tables.ReadRows, used.isEmpty() ? 0 : 1), positions);
+    // Write rows read from the data array; the sensors' places are no obstacle there.
+    QCOMPARE(column(tables.WriteRows, WriteCol::Position).first(), QStringLiteral("0"));
+}
+
+void TestBACnetEde::notAddedMessage()
+{
+    LanguageTable lang;
+    lang.resetToDefaults();
+    BACnetAccessData tables;
+    for (int i = 0; i < 510; ++i)
+        tables.ReadRows.append(usedReadRow(QString::number(i), "1"));
+    for (int i = 0; i < 512; ++i)
+        tables.WriteRows.append(usedWriteRow(QString::number(i), "1"));
+    QList<EdeObject> objects;
+    for (int i = 0; i < 5; ++i) {
+        objects.append(object(1, i, "AO"));
+        objects.last().write = i < 2;
+    }
+    const EdeImportResult r = addEdeRows(tables, objects, QStringLiteral("1.2.3.4"), 0);
+    QCOMPARE(r.readDropped, 3);
+    QCOMPARE(r.writeDropped, 2);
+    QCOMPARE(edeNotAddedMessage(r, lang),
+        QStringLiteral("Not every chosen object was added: a table holds 512 rows. Not added for reading: 3, for "
+                       "writing: 2"));
+    QCOMPARE(edeNotAddedMessage(EdeImportResult{5, 2, 0, 0, 3, 1}, lang), QString());
 }
 
 QTEST_GUILESS_MAIN(TestBACnetEde)

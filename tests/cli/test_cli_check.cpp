@@ -492,12 +492,15 @@ void TestCliCheck::edeLists()
     Run r = cli({QStringLiteral("ede"), file});
     QCOMPARE(r.code, 0);
     QVERIFY(r.err.isEmpty());
-    // The device object (type 8) is not listed; the file is Windows-1252.
+    // The device object (type 8) is not listed; the file is Windows-1252. A settable binary input
+    // is not marked for writing: the write table does not take inputs.
     QCOMPARE(r.out,
-        QString::fromUtf8("N  Name       Object Type    Instance  Commandable  Description\n"
-                          "1  Flow temp  Analog Input   3         N            Flow temperature \u00b0C\n"
-                          "2  Pump 1     Binary Output  1         Y            Circulation pump\n"
-                          "3  Setpoint   Analog Value   12        Y            Flow setpoint\n"));
+        QString::fromUtf8(
+            "N  Name          Object Type    Instance  Unit  Commandable  Write  Description\n"
+            "1  Flow temp     Analog Input   3         \u00b0C    N            N      Flow temperature \u00b0C\n"
+            "2  Pump 1        Binary Output  1               Y            Y      Circulation pump\n"
+            "3  Setpoint      Analog Value   12        \u00b0C    Y            Y      Flow setpoint\n"
+            "4  Burner fault  Binary Input   2               Y            N      Burner alarm\n"));
 
     r = cli({QStringLiteral("ede"), QStringLiteral("--json"), file});
     QCOMPARE(r.code, 0);
@@ -505,13 +508,17 @@ void TestCliCheck::edeLists()
     const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
     QCOMPARE(error.error, QJsonParseError::NoError);
     const QJsonArray objects = doc.array();
-    QCOMPARE(objects.size(), 3);
+    QCOMPARE(objects.size(), 4);
     QCOMPARE(objects.at(0).toObject(),
         (QJsonObject{{"row", 1}, {"name", "Flow temp"}, {"objectType", "Analog Input"}, {"edeObjectType", 0},
-            {"instance", 3}, {"description", QString::fromUtf8("Flow temperature \u00b0C")}, {"commandable", false}}));
+            {"instance", 3}, {"description", QString::fromUtf8("Flow temperature \u00b0C")},
+            {"unit", QString::fromUtf8("\u00b0C")}, {"commandable", false}, {"write", false}}));
     QCOMPARE(objects.at(2).toObject().value("objectType").toString(), QStringLiteral("Analog Value"));
     QCOMPARE(objects.at(2).toObject().value("edeObjectType").toInt(), 2);
     QCOMPARE(objects.at(2).toObject().value("commandable").toBool(), true); // "y" counts
+    QCOMPARE(objects.at(2).toObject().value("write").toBool(), true);
+    QCOMPARE(objects.at(3).toObject().value("commandable").toBool(), true);
+    QCOMPARE(objects.at(3).toObject().value("write").toBool(), false);
 }
 
 void TestCliCheck::edeWithoutKnownObjects()
@@ -535,8 +542,8 @@ void TestCliCheck::edeErrors_data()
 
     QTest::newRow("six lines") << QByteArray("PROJECT_NAME;x\n2\n3\n4\n#mandatory;mandatory\n#keyname\n")
                                << "Error!! The EDE file has fewer than seven lines";
-    QTest::newRow("no mandatory line") << QByteArray("1\n2\n3\n4\n5\n#optional\n#keyname\nK;1;Temp;0;3;;;;;N;N\n")
-                                       << "Error!! The EDE file has no \"mandatory\" header line: no object is listed";
+    QTest::newRow("no header line") << QByteArray("1\n2\n3\n4\n5\n#optional\n#names\nK;1;Temp;0;3;;;;;N;N\n")
+                                    << "Error!! The EDE file has no \"mandatory\" header line: no object is listed";
     QTest::newRow("no such file") << QByteArray() << "Error!! The EDE file cannot be read: ";
 }
 

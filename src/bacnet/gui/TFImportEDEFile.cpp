@@ -180,19 +180,10 @@ void TFImportEDEFile::Cancel_EDE_List_Vars()
 
 QString TFImportEDEFile::Load_EDE_File()
 {
-    const EdeLoad load = tarvex::Load_EDE_File(edeFile_);
-    vars_ = load.vars;
-    switch (load.status) {
-    case EdeLoad::Status::Ok:
-        return QString();
-    case EdeLoad::Status::TooFewLines:
-        return ctx_.lang.text(ImportEdeText::TooFewLines);
-    case EdeLoad::Status::NoMandatoryLine:
-        return ctx_.lang.text(ImportEdeText::NoMandatoryLine);
-    case EdeLoad::Status::Unreadable:
-        return ctx_.lang.text(ImportEdeText::Unreadable) + load.error;
-    }
-    return QString();
+    EdeLoad load = loadEdeFile(edeFile_);
+    const QString message = edeLoadMessage(load, ctx_.lang);
+    vars_ = std::move(load.objects);
+    return message;
 }
 
 void TFImportEDEFile::Show_Data_in_Grid()
@@ -205,14 +196,14 @@ void TFImportEDEFile::Show_Data_in_Grid()
         Grid::Batch batch(g);
         g.numberRows();
         for (int i = 0; i < vars_.size(); ++i) {
-            const TBACnet_Var& v = vars_.at(i);
+            const EdeObject& v = vars_.at(i);
             const int r = i + 1;
             g.setChecked(r, EdeCol::Import, v.import);
             g.setChecked(r, EdeCol::Read, v.read);
             g.setChecked(r, EdeCol::Write, v.write);
-            g.setText(r, EdeCol::Name, v.object_name);
-            g.setText(r, EdeCol::ObjectType, QString::number(v.object_type));
-            g.setText(r, EdeCol::Instance, QString::number(v.object_instance));
+            g.setText(r, EdeCol::Name, v.objectName);
+            g.setText(r, EdeCol::ObjectType, QString::number(v.objectType));
+            g.setText(r, EdeCol::Instance, QString::number(v.objectInstance));
             g.setText(r, EdeCol::Description, v.description);
             g.setChecked(r, EdeCol::Commandable, v.commandable);
         }
@@ -238,7 +229,7 @@ void TFImportEDEFile::ACGCheckBoxClick(int column, int row, bool state)
 {
     if (row < 1 || row > vars_.size())
         return;
-    TBACnet_Var& v = vars_[row - 1];
+    EdeObject& v = vars_[row - 1];
     switch (column) {
     case EdeCol::Import:
         v.import = state;
@@ -247,13 +238,17 @@ void TFImportEDEFile::ACGCheckBoxClick(int column, int row, bool state)
         v.read = state;
         break;
     case EdeCol::Write:
-        if (state && !v.commandable) {
+        if (state && !canBeWritten(v)) {
             v.write = false;
             filling_ = true;
             objectsTable_->grid().setChecked(row, EdeCol::Write, false);
             filling_ = false;
-            ctx_.messages->error(ctx_.lang.text(ImportEdeText::ReadOnlyLine) + QString::number(row)
-                + ctx_.lang.text(ImportEdeText::ReadOnlyEnd));
+            // Not commandable, or of a type the write table refuses: say which.
+            using namespace ImportEdeText;
+            const QString why = v.commandable ? ctx_.lang.text(WriteRefusedBefore) + edeObjectTypeName(v.objectType)
+                    + ctx_.lang.text(WriteRefusedAfter)
+                                              : ctx_.lang.text(ReadOnlyEnd);
+            ctx_.messages->error(ctx_.lang.text(ReadOnlyLine) + QString::number(row) + why);
         } else {
             v.write = state;
         }

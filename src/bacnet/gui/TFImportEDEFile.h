@@ -36,7 +36,7 @@ public:
     void setEdeFile(const QString& path) { edeFile_ = path; }
     void setBACnetType(int type) { bacnetType_ = type; }
     // List_EDE_Var: the objects read at the last showing, with the user's marks.
-    const QList<TBACnet_Var>& vars() const { return vars_; }
+    const QList<EdeObject>& vars() const { return vars_; }
 
     // The address box text (kept between imports).
     QString address() const;
@@ -69,7 +69,7 @@ private:
     ProgramContext& ctx_;
     QString edeFile_;
     int bacnetType_ = 0;
-    QList<TBACnet_Var> vars_;
+    QList<EdeObject> vars_;
     bool filling_ = false; // the window itself is changing cells
 
     QVBoxLayout* layout_ = nullptr;
