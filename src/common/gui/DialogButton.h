@@ -9,7 +9,7 @@ namespace tarvex {
 enum class EnterKey {
     Ignores, // never pressed by Enter: Enter in a table or a field must not press OK
     Presses, // the dialog's default button: Enter anywhere in the dialog presses it
-    PressesWhenFocused, // pressed by Enter while it has the focus (Qt's usual dialog button)
+    PressesWhenFocused, // pressed by Enter while it has the focus; elsewhere Enter presses the default
 };
 
 // A named button, with a standard icon unless icon is SP_CustomBase.
