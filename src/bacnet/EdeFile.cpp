@@ -8,8 +8,6 @@
 #include "common/xml.h"
 #include "lang/LanguageTable.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -452,46 +450,14 @@ EdeLoad parseEde(const QByteArray& bytes)
 
 EdeLoad loadEdeFile(const QString& path)
 {
+    const FileRead read = readRegularFile(path, kEdeMaxFileSize);
+    if (read.ok())
+        return parseEde(read.bytes);
     EdeLoad result;
-    QFile file(path);
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        result.status = EdeLoad::Status::Unreadable;
-        result.error = QStringLiteral("%1: is a folder, not a file").arg(path);
-        return result;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.status = EdeLoad::Status::Unreadable;
-        result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return result;
-    }
-    if (file.size() > kEdeMaxFileSize) {
-        result.status = EdeLoad::Status::Unreadable;
-        result.error
-            = QStringLiteral("%1: the file is larger than %2 MB").arg(path).arg(kEdeMaxFileSize / (1024 * 1024));
-        return result;
-    }
-    // Read in pieces up to the limit: asking for the whole limit at once sets aside 64 MB for
-    // every file, however small.
-    QByteArray bytes;
-    while (bytes.size() <= kEdeMaxFileSize) {
-        const QByteArray piece = file.read(1 << 16);
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        result.status = EdeLoad::Status::Unreadable;
-        result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return result;
-    }
-    if (bytes.size() > kEdeMaxFileSize) { // it grew while it was read
-        result.status = EdeLoad::Status::Unreadable;
-        result.error
-            = QStringLiteral("%1: the file is larger than %2 MB").arg(path).arg(kEdeMaxFileSize / (1024 * 1024));
-        return result;
-    }
-    return parseEde(bytes);
+    result.status = EdeLoad::Status::Unreadable;
+    result.error = QStringLiteral("%1: %2").arg(
+        path, read.status == FileRead::Status::Missing ? QStringLiteral("the file does not exist") : read.error);
+    return result;
 }
 
 QString edeLoadMessage(const EdeLoad& load, const LanguageTable& lang)

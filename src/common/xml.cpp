@@ -1,8 +1,5 @@
 #include "common/xml.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -28,9 +25,147 @@ QString XmlLoad::describe(const QString& path) const
     return QString();
 }
 
+namespace {
+
+// The markup scan of xmlShapeFault, over bytes (UTF-8 and the other 8-bit encodings) or UTF-16
+// code units alike: only the ASCII markup characters matter.
+template <typename Char> class ShapeScan {
+public:
+    ShapeScan(const Char* data, qsizetype size)
+        : p_(data)
+        , n_(size)
+    { }
+
+    QString fault()
+    {
+        int depth = 0;
+        qint64 elements = 0;
+        qint64 attributes = 0;
+        qsizetype i = 0;
+        while (i < n_) {
+            if (p_[i] != Char('<')) {
+                ++i;
+                continue;
+            }
+            if (at(i, "<!--")) {
+                i = after(i + 4, "-->");
+                continue;
+            }
+            if (at(i, "<![CDATA[")) {
+                i = after(i + 9, "]]>");
+                continue;
+            }
+            if (at(i, "<!"))
+                return QStringLiteral("line %1: a document type declaration, which no configuration file has")
+                    .arg(line(i));
+            if (at(i, "<?")) {
+                i = after(i + 2, "?>");
+                continue;
+            }
+            if (at(i, "</")) {
+                depth = std::max(0, depth - 1);
+                i = after(i + 2, ">");
+                continue;
+            }
+            if (++elements > kXmlMaxElements)
+                return QStringLiteral("more than %1 elements, far more than any configuration file holds")
+                    .arg(kXmlMaxElements);
+            if (++depth > kXmlMaxDepth)
+                return QStringLiteral("line %1: elements nested more than %2 levels deep, far more than in any "
+                                      "configuration file")
+                    .arg(line(i))
+                    .arg(kXmlMaxDepth);
+            // The tag up to its ">": each "=" outside a quoted value is one attribute.
+            const qsizetype tag = i;
+            int own = 0;
+            Char quote = 0;
+            qsizetype j = i + 1;
+            for (; j < n_; ++j) {
+                const Char c = p_[j];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == Char('"') || c == Char('\'')) {
+                    quote = c;
+                } else if (c == Char('=')) {
+                    if (++own > kXmlMaxAttributesPerElement)
+                        return QStringLiteral("line %1: an element with more than %2 attributes, far more than "
+                                              "in any configuration file")
+                            .arg(line(tag))
+                            .arg(kXmlMaxAttributesPerElement);
+                    if (++attributes > kXmlMaxAttributes)
+                        return QStringLiteral("more than %1 attributes, far more than any configuration file holds")
+                            .arg(kXmlMaxAttributes);
+                } else if (c == Char('>')) {
+                    if (p_[j - 1] == Char('/'))
+                        --depth;
+                    break;
+                } else if (c == Char('<')) {
+                    break; // not well-formed: the parser says where
+                }
+            }
+            i = j + 1;
+        }
+        return QString();
+    }
+
+private:
+    bool at(qsizetype i, const char* text) const
+    {
+        for (qsizetype k = 0; text[k]; ++k) {
+            if (i + k >= n_ || p_[i + k] != Char(text[k]))
+                return false;
+        }
+        return true;
+    }
+    // The position after the next occurrence of text from i on; the end when there is none.
+    qsizetype after(qsizetype i, const char* text) const
+    {
+        const qsizetype length = qsizetype(qstrlen(text));
+        for (; i + length <= n_; ++i) {
+            if (at(i, text))
+                return i + length;
+        }
+        return n_;
+    }
+    qsizetype line(qsizetype i) const { return std::count(p_, p_ + i, Char('\n')) + 1; }
+
+    const Char* p_;
+    qsizetype n_;
+};
+
+bool isUtf16(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
+    // Without a byte order mark, the first character "<" shows the encoding.
+    return bytes.size() >= 2 && ((bytes[0] == '<' && bytes[1] == 0) || (bytes[0] == 0 && bytes[1] == '<'));
+}
+
+} // namespace
+
+QString xmlShapeFault(const QByteArray& bytes)
+{
+    if (!isUtf16(bytes))
+        return ShapeScan<char>(bytes.constData(), bytes.size()).fault();
+    const bool bigEndian = bytes.startsWith("\xFE\xFF") || bytes[0] == 0;
+    QList<char16_t> units(bytes.size() / 2);
+    for (qsizetype k = 0; k < units.size(); ++k) {
+        const auto a = uchar(bytes[2 * k]);
+        const auto b = uchar(bytes[2 * k + 1]);
+        units[k] = bigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
+    }
+    return ShapeScan<char16_t>(units.constData(), units.size()).fault();
+}
+
 XmlLoad parseXml(const QByteArray& bytes)
 {
     XmlLoad result;
+    if (QString fault = xmlShapeFault(bytes); !fault.isEmpty()) {
+        result.status = XmlLoad::Status::Unreadable;
+        result.error = std::move(fault);
+        return result;
+    }
     QString message;
     int line = 0;
     int column = 0;
@@ -49,18 +184,20 @@ XmlLoad parseXml(const QByteArray& bytes)
 XmlLoad loadXmlFile(const QString& path)
 {
     XmlLoad result;
-    QFileInfo info(path);
-    if (!info.exists()) {
+    const FileRead read = readRegularFile(path);
+    switch (read.status) {
+    case FileRead::Status::Missing:
         result.status = XmlLoad::Status::Missing;
         return result;
-    }
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+    case FileRead::Status::Unreadable:
+    case FileRead::Status::TooLarge:
         result.status = XmlLoad::Status::Unreadable;
-        result.error = info.isDir() ? QStringLiteral("is a folder, not a file") : file.errorString();
+        result.error = read.error;
         return result;
+    case FileRead::Status::Ok:
+        break;
     }
-    return parseXml(file.readAll());
+    return parseXml(read.bytes);
 }
 
 QDomElement rootElement(const QDomDocument& doc)
@@ -233,23 +370,6 @@ QByteArray XmlBuilder::toBytes() const
     if (!bytes.endsWith('\n'))
         bytes.append('\n');
     return bytes;
-}
-
-SaveResult saveFileAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    // Unbuffered: a buffered write only fails when the buffer is flushed in commit(), and commit()
-    // does not notice that failure (a full disk then replaces the file with an empty one).
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {false, file.errorString()};
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return {false, error};
-    }
-    if (!file.commit())
-        return {false, file.errorString()};
-    return {};
 }
 
 SaveResult saveXml(const QString& path, const XmlBuilder& builder)

@@ -7,6 +7,8 @@
 // Writers: the document is built whole (root, children and attributes in order), followed by the
 // comment "SW_VERSION = 1.000" at document level, with no declaration, and saved atomically.
 
+#include "common/files.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QList>
@@ -36,10 +38,25 @@ struct XmlLoad {
     QString describe(const QString& path) const;
 };
 
-// Loads and parses a file. A missing file is Status::Missing, not an error.
+// Loads and parses a file. A missing file is Status::Missing, not an error. Only a regular file
+// of at most kMaxInputFileBytes is read (readRegularFile); anything else is Unreadable.
 XmlLoad loadXmlFile(const QString& path);
-// Parses bytes (the same rules as loadXmlFile).
+// Parses bytes (the same rules as loadXmlFile). A document far beyond the shape of any
+// configuration file (see xmlShapeFault) is Unreadable, refused before any DOM is built.
 XmlLoad parseXml(const QByteArray& bytes);
+
+// Limits far beyond what any file of the program holds (three levels, some thirty attributes on
+// one element, a few thousand elements): within them even the slowest parse stays short.
+inline constexpr int kXmlMaxDepth = 64;
+inline constexpr int kXmlMaxAttributesPerElement = 128;
+inline constexpr qint64 kXmlMaxElements = 250000;
+inline constexpr qint64 kXmlMaxAttributes = 1000000;
+
+// Why bytes are refused before parsing, or an empty text: nesting deeper than kXmlMaxDepth, an
+// element with more than kXmlMaxAttributesPerElement attributes, more elements or attributes in
+// all than the limits, or a document type declaration (no configuration file has one, and its
+// entities could multiply the rest). A quick scan of the markup, linear in the length.
+QString xmlShapeFault(const QByteArray& bytes);
 
 // The first top-level element (null when the document has none).
 QDomElement rootElement(const QDomDocument& doc);
@@ -106,14 +123,6 @@ private:
 // Drops the characters that XML 1.0 cannot carry, not even escaped (control characters other than
 // tab and line ends, lone surrogates, U+FFFE and U+FFFF); a file holding one could not be read back.
 QString xmlSafe(const QString& text);
-
-struct SaveResult {
-    bool ok = true;
-    QString error; // the system's error text when !ok
-};
-
-// Writes bytes to path atomically: the old file stays whole when anything fails.
-SaveResult saveFileAtomically(const QString& path, const QByteArray& bytes);
 
 // builder.toBytes() saved atomically.
 SaveResult saveXml(const QString& path, const XmlBuilder& builder);

@@ -1,6 +1,7 @@
 #include "image/Compiler.h"
 
 #include "bacnet/BACnetAccessData.h"
+#include "common/files.h"
 #include "common/ip.h"
 #include "common/text.h"
 #include "common/xml.h"
@@ -444,24 +445,24 @@ WriteResult WriteImageFiles(const QString& binDir, const CompileResult& images)
         result.error = QStringLiteral("The folder %1 does not exist. The images were not written.").arg(native(binDir));
         return result;
     }
-    const QDir dir(binDir);
-    const QString bank1 = dir.filePath(QStringLiteral("bank1.bin"));
-    const QString bank2 = dir.filePath(QStringLiteral("bank2.bin"));
-    if (const SaveResult saved = saveFileAtomically(bank1, images.bank1); !saved.ok) {
-        result.error = QStringLiteral("%1 could not be written: %2. The images were not written.")
-                           .arg(native(bank1), saved.error);
+    // The device takes the two images as a pair: they are replaced together or not at all.
+    const FolderSave saved = replaceFilesTogether(
+        binDir, {{QStringLiteral("bank1.bin"), images.bank1}, {QStringLiteral("bank2.bin"), images.bank2}});
+    result.written = saved.replaced;
+    if (saved.ok) {
+        result.ok = true;
         return result;
     }
-    result.written << bank1;
-    if (const SaveResult saved = saveFileAtomically(bank2, images.bank2); !saved.ok) {
-        result.incomplete = true;
+    result.incomplete = saved.incomplete;
+    const QString where = saved.failedName.isEmpty() ? native(binDir) : native(QDir(binDir).filePath(saved.failedName));
+    if (saved.incomplete)
         result.error = QStringLiteral(
             "In the folder %1, bank1.bin was written but bank2.bin could not be: %2. The images are incomplete.")
                            .arg(native(binDir), saved.error);
-        return result;
-    }
-    result.written << bank2;
-    result.ok = true;
+    else
+        result.error = QStringLiteral("%1 could not be written: %2. The images were not written; the old ones are "
+                                      "unchanged.")
+                           .arg(where, saved.error);
     return result;
 }
 

@@ -43,13 +43,15 @@ CompileResult CompileConfiguration(
 struct WriteResult {
     bool ok = false;
     // bank1.bin was replaced but bank2.bin was not: the pair on disk does not belong together.
+    // Only on a file system that cannot exchange folders (replaceFilesTogether).
     bool incomplete = false;
     QString error; // when !ok, for the user
     QStringList written; // paths of the files replaced, in order
 };
 
-// Writes bank1.bin, then bank2.bin, into binDir, each atomically (a failed write leaves the old
-// file whole). The folder is not created: a missing folder is a failure.
+// Replaces bank1.bin and bank2.bin in binDir together (replaceFilesTogether): a reader sees the
+// old pair or the new one, and a failure leaves the old pair. The folder is not created: a
+// missing folder is a failure, and so is a link to a folder outside binDir's parent.
 WriteResult WriteImageFiles(const QString& binDir, const CompileResult& images);
 
 // Step 5 of the main window: compile, then write into binDir. Returns an empty text on success,

@@ -1,11 +1,11 @@
 #include "image/ImageDump.h"
 
+#include "common/files.h"
 #include "image/ImageCodes.h"
 #include "image/ImageLayout.h"
 #include "image/ImageTables.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QList>
@@ -587,18 +587,18 @@ QJsonObject bank2Json(const QByteArray& bank2)
 DumpResult dumpImageFile(const QString& path, bool json)
 {
     DumpResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    const FileRead read = readRegularFile(path, kBank2Size);
+    if (read.status == FileRead::Status::Missing || read.status == FileRead::Status::Unreadable) {
+        result.error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
+            read.status == FileRead::Status::Missing ? QStringLiteral("the file does not exist") : read.error);
         return result;
     }
-    // One byte more than the larger image is enough to tell that a file is too long.
-    const QByteArray bytes = file.read(kBank2Size + 1);
-    const auto kind = imageKindForSize(bytes.size());
+    const QByteArray& bytes = read.bytes;
+    const auto kind = read.ok() ? imageKindForSize(bytes.size()) : std::nullopt;
     if (!kind) {
         result.error = QStringLiteral("%1: %2 bytes; neither a bank1.bin (%3 bytes) nor a bank2.bin (%4 bytes).")
                            .arg(QDir::toNativeSeparators(path))
-                           .arg(bytes.size() > kBank2Size ? file.size() : bytes.size())
+                           .arg(read.size)
                            .arg(kBank1Size)
                            .arg(kBank2Size);
         return result;

@@ -1,9 +1,9 @@
 #include "lang/LanguageTable.h"
 
+#include "common/files.h"
 #include "common/text.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -116,10 +116,8 @@ int LanguageTable::loadLanguageBytes(const QByteArray& bytes)
 
 int LanguageTable::loadLanguageFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return loadLanguageBytes(file.readAll());
+    const FileRead read = readRegularFile(path);
+    return read.ok() ? loadLanguageBytes(read.bytes) : 0;
 }
 
 namespace {

@@ -771,16 +771,17 @@ void TestImageCompile::writeFailures()
         QFile::remove(config.file(QStringLiteral("bin/bank2.bin")));
     }
     {
-        // bank2.bin cannot be replaced after bank1.bin was: the pair is reported incomplete.
+        // bank2.bin cannot be replaced: bank1.bin is not replaced either, the old pair stays.
+        config.writeBytes(QStringLiteral("bin/bank1.bin"), "old bank1");
         QDir(config.binDir()).mkdir(QStringLiteral("bank2.bin"));
         const WriteResult w = WriteImageFiles(config.binDir(), images);
         QVERIFY(!w.ok);
-        QVERIFY(w.incomplete);
-        QCOMPARE(w.written.size(), 1);
-        QVERIFY2(
-            w.error.contains(QLatin1String("bank1.bin was written but bank2.bin could not be")), qPrintable(w.error));
-        QVERIFY2(w.error.contains(QLatin1String("The images are incomplete.")), qPrintable(w.error));
-        QCOMPARE(config.read(QStringLiteral("bin/bank1.bin")), images.bank1);
+        QVERIFY(!w.incomplete);
+        QVERIFY(w.written.isEmpty());
+        QVERIFY2(w.error.contains(QLatin1String("bank2.bin could not be written")), qPrintable(w.error));
+        QVERIFY2(w.error.contains(QLatin1String("the old ones are unchanged")), qPrintable(w.error));
+        QCOMPARE(config.read(QStringLiteral("bin/bank1.bin")), QByteArray("old bank1"));
+        QDir(config.binDir()).rmdir(QStringLiteral("bank2.bin"));
     }
     {
         const CompileResult failed = CompileResult{};

@@ -1,6 +1,6 @@
 // What every writer of the program does when the disk says no: a read-only file or folder, a
 // missing folder, a full disk, a process killed in the middle of a save, and the two device
-// images of which only the first could be replaced.
+// images, which are replaced together or not at all.
 
 #include "SaveKinds.h"
 
@@ -20,6 +20,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace robustness;
@@ -76,6 +77,33 @@ QStringList expectedEntries(const SaveKind& kind)
     QStringList names = kind.folder ? kind.fileNames : QStringList{kind.name};
     names.sort();
     return names;
+}
+
+// The target of a save inside a configuration folder: the file, or for the images the bin folder
+// (made here), so that the configuration folder is where a temporary folder would stay behind.
+QString targetInConfig(const SaveKind& kind, const QString& config)
+{
+    if (!kind.folder)
+        return QDir(config).filePath(kind.name);
+    const QString bin = QDir(config).filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    return bin;
+}
+
+// What a configuration folder holds beyond the saved files after a save: nothing, or the names of
+// what a save left (temporary files and folders, in it and in the bin folder).
+QStringList leftovers(const SaveKind& kind, const QString& config)
+{
+    QStringList extra = entries(config);
+    extra.removeOne(kind.folder ? QStringLiteral("bin") : kind.name);
+    if (kind.folder) {
+        const QString bin = QDir(config).filePath(QStringLiteral("bin"));
+        for (const QString& name : entries(bin)) {
+            if (!kind.fileNames.contains(name))
+                extra.append(QStringLiteral("bin/") + name);
+        }
+    }
+    return extra;
 }
 
 struct Run {
@@ -179,8 +207,9 @@ private:
 
 const char* const kFullDiskScript = R"(
 set -u
-probe=$1 kind=$2 mnt=$3 target=$4 out=$5 size=$6 leave=$7
+probe=$1 kind=$2 mnt=$3 target=$4 out=$5 size=$6 leave=$7 folder=$8
 mount -t tmpfs -o "size=$size" tmpfs "$mnt" || exit 77
+[ "$folder" = 0 ] || mkdir -p "$target"
 "$probe" "$kind" "$target" 0 > /dev/null || { echo "the old file does not fit"; exit 78; }
 cat /dev/zero > "$mnt/filler" 2> /dev/null
 [ "$leave" = 0 ] || truncate -s "-$leave" "$mnt/filler"
@@ -191,15 +220,24 @@ cp -R "$mnt/." "$out/"
 exit $rc
 )";
 
+// Where the tmpfs of saveOnFullDisk is mounted for a folder target: on the folder's parent (the
+// configuration folder, as on a real disk), or on the folder itself.
+enum class Mount { Parent, Folder };
+
 // Saves model 1 over model 0 on a tmpfs that the filler has left with `leave` bytes free. The
-// folder's content afterwards is copied to `out` (the tmpfs is gone with the namespace).
-Run saveOnFullDisk(const SaveKind& kind, const QString& scratch, const QString& out, const QString& leave)
+// tmpfs's content afterwards is copied to `out` (the tmpfs is gone with the namespace); a folder
+// target mounted at its parent is `out`/bin.
+Run saveOnFullDisk(
+    const SaveKind& kind, const QString& scratch, const QString& out, const QString& leave, Mount mount = Mount::Parent)
 {
     const QString mnt = QDir(scratch).filePath(QStringLiteral("mnt"));
     QDir().mkpath(mnt);
     QDir().mkpath(out);
+    const QString target
+        = kind.folder && mount == Mount::Parent ? QDir(mnt).filePath(QStringLiteral("bin")) : targetIn(kind, mnt);
     return inMountNamespace(QString::fromLatin1(kFullDiskScript),
-        {kProbe, kind.name, mnt, targetIn(kind, mnt), out, QStringLiteral("128k"), leave});
+        {kProbe, kind.name, mnt, target, out, QStringLiteral("128k"), leave,
+            kind.folder ? QStringLiteral("1") : QStringLiteral("0")});
 }
 
 const char* const kReadOnlyMountScript = R"(
@@ -226,8 +264,8 @@ private slots:
     void faultLeavesOldFile();
     void killedSaveLeavesWholeFile_data();
     void killedSaveLeavesWholeFile();
-    void imagesHalfWrittenAreReported_data();
-    void imagesHalfWrittenAreReported();
+    void imagesFailTogether_data();
+    void imagesFailTogether();
 };
 
 void TestRobustnessSaves::initTestCase()
@@ -265,11 +303,11 @@ void TestRobustnessSaves::faultLeavesOldFile()
     QTemporaryDir tmp;
     const QString folder = tmp.filePath(QStringLiteral("config"));
     QVERIFY(QDir().mkpath(folder));
-    const QString target = targetIn(k, folder);
+    const QString target = targetInConfig(k, folder);
     const QStringList files = targetFiles(k, target);
 
     SaveOutcome outcome;
-    QString where = folder; // the folder whose content is checked afterwards
+    QString where = folder; // the configuration folder whose content is checked afterwards
 
     if (fault == MissingFolder) {
         const QString missing = QDir(folder).filePath(QStringLiteral("missing/deeper"));
@@ -290,11 +328,12 @@ void TestRobustnessSaves::faultLeavesOldFile()
             QSKIP("the tmpfs could not be mounted");
         QVERIFY2(run.exitCode == 1, qPrintable(run.output));
         outcome = run.outcome;
+        QVERIFY2(outcome.error.contains(QLatin1String("No space left on device")), qPrintable(outcome.error));
     } else {
         QVERIFY(k.save(target, 0).ok);
         QCOMPARE(contentsOf(files), old);
         if (fault == ReadOnly && !isRoot()) {
-            const ReadOnlyBits bits(folder, files);
+            const ReadOnlyBits bits(k.folder ? target : folder, files);
             outcome = k.save(target, 1);
         } else if (fault == ReadOnly) {
             // Root writes through permission bits: a read-only bind mount of the folder instead.
@@ -319,9 +358,10 @@ void TestRobustnessSaves::faultLeavesOldFile()
     QVERIFY(!outcome.ok);
     QVERIFY2(!outcome.incomplete, "nothing was replaced, yet the result says incomplete");
     QVERIFY2(!outcome.error.trimmed().isEmpty(), "no message");
-    const QStringList after = targetFiles(k, targetIn(k, where));
+    QVERIFY2(!outcome.error.contains(QLatin1String("Unknown error")), qPrintable(outcome.error));
+    const QStringList after = targetFiles(k, targetInConfig(k, where));
     QCOMPARE(contentsOf(after), old);
-    QCOMPARE(entries(where), expectedEntries(k));
+    QCOMPARE(leftovers(k, where), QStringList());
 }
 
 void TestRobustnessSaves::killedSaveLeavesWholeFile_data()
@@ -331,102 +371,122 @@ void TestRobustnessSaves::killedSaveLeavesWholeFile_data()
         QTest::newRow(qPrintable(kind.name)) << kind.name;
 }
 
-// A process that saves the two models in turn is killed at random moments: each file is always
-// one of the two versions, whole.
+// A process that saves the two models in turn (a fork of this one, so that a round costs no
+// program start) is killed at a random moment, 200 times. Each file is then always one of the two
+// versions, whole, and the two images are always from the same save; what a killed save left
+// behind is gone after the next save.
 void TestRobustnessSaves::killedSaveLeavesWholeFile()
 {
     QFETCH(QString, kind);
     const SaveKind& k = *findSaveKind(kind);
     const auto versions = QList{reference(k, 0), reference(k, 1)};
     QTemporaryDir tmp;
-    const QString target = targetIn(k, tmp.path());
+    const QString config = tmp.filePath(QStringLiteral("config"));
+    QVERIFY(QDir().mkpath(config));
+    const QString target = targetInConfig(k, config);
+    const QStringList files = targetFiles(k, target);
     QVERIFY(k.save(target, 0).ok);
 
-    // The saving process, started and running ("running" read).
-    const auto start = [&](QProcess& p) {
-        p.start(kProbe, {k.name, target, QStringLiteral("loop")});
-        return p.waitForStarted(10000) && p.waitForReadyRead(30000);
-    };
-    // Kills it; returns how many saves it reported as finished.
-    const auto killNow = [](QProcess& p, QByteArray output) -> std::optional<int> {
-        ::kill(pid_t(p.processId()), SIGKILL);
-        if (!p.waitForFinished(10000))
-            return std::nullopt;
-        output += p.readAllStandardOutput();
-        return int(output.count("saved "));
-    };
-
-    // How long one save takes in that process here, so that the kills spread over its first
-    // few saves (most of them inside one, some between two).
-    QProcess calibration;
-    QVERIFY(start(calibration));
+    // How long one save takes here, so that the kills spread over a child's first few saves.
     QElapsedTimer timer;
     timer.start();
-    QByteArray output = calibration.readAllStandardOutput();
-    while (output.count("saved ") < 3 && timer.elapsed() < 30000) {
-        calibration.waitForReadyRead(1000);
-        output += calibration.readAllStandardOutput();
-    }
-    const qint64 threeSaves = timer.elapsed();
-    QVERIFY(killNow(calibration, output).value_or(0) >= 3);
-    const int span = int(std::clamp<qint64>(threeSaves * 4 / 3, 5, 5000));
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(k.save(target, i % 2).ok);
+    const qint64 span = std::clamp<qint64>(timer.nsecsElapsed() / 1000 * 3 / 10, 50, 200000); // microseconds
 
-    int latestReported = 0;
-    for (int round = 0; round < 30; ++round) {
-        QProcess p;
-        QVERIFY(start(p));
-        QThread::msleep(QRandomGenerator::global()->bounded(span + 1));
-        const std::optional<int> reported = killNow(p, p.readAllStandardOutput());
-        QVERIFY(reported);
-        latestReported = qMax(latestReported, *reported);
-        const QStringList files = targetFiles(k, target);
+    int interrupted = 0; // rounds whose kill left a save unfinished
+    for (int round = 0; round < 200; ++round) {
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            const char go = 1;
+            if (::write(ready[1], &go, 1) != 1)
+                ::_exit(3);
+            for (int i = 1;; ++i)
+                k.save(target, i % 2);
+        }
+        ::close(ready[1]);
+        char go = 0;
+        const bool started = ::read(ready[0], &go, 1) == 1;
+        ::close(ready[0]);
+        ::usleep(useconds_t(QRandomGenerator::global()->bounded(int(span) + 1)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QVERIFY(::waitpid(child, &status, 0) == child);
+        QVERIFY2(started && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
+            qPrintable(
+                QStringLiteral("round %1: the saving process ended by itself (status %2)").arg(round).arg(status)));
+
+        int version = -1; // the version of the first file; every other file must match it
         for (qsizetype f = 0; f < files.size(); ++f) {
             const std::optional<QByteArray> bytes = contents(files[f]);
-            QVERIFY2(bytes == versions[0][f] || bytes == versions[1][f],
-                qPrintable(QStringLiteral("kill %1 after %2 saves: %3 is neither version (%4)")
-                               .arg(round)
-                               .arg(*reported)
-                               .arg(files[f], describe(bytes))));
+            const int v = bytes == versions[0][f] ? 0 : bytes == versions[1][f] ? 1 : -1;
+            QVERIFY2(v >= 0,
+                qPrintable(
+                    QStringLiteral("round %1: %2 is neither version (%3)").arg(round).arg(files[f], describe(bytes))));
+            if (f == 0)
+                version = v;
+            QVERIFY2(v == version,
+                qPrintable(
+                    QStringLiteral("round %1: %2 is from another save than %3").arg(round).arg(files[f], files[0])));
+        }
+        if (!leftovers(k, config).isEmpty()) {
+            ++interrupted;
+            QVERIFY(k.save(target, round % 2).ok);
+            QCOMPARE(leftovers(k, config), QStringList());
         }
     }
-    QVERIFY2(latestReported > 0, "no kill came after a finished save: nothing was tested");
+    QVERIFY2(interrupted > 0, "no kill landed inside a save: nothing was tested");
 }
 
-void TestRobustnessSaves::imagesHalfWrittenAreReported_data()
+void TestRobustnessSaves::imagesFailTogether_data()
 {
     QTest::addColumn<QString>("blocker");
-    QTest::newRow("bank2.bin is a folder") << QStringLiteral("folder");
-    QTest::newRow("bank2.bin is immutable") << QStringLiteral("immutable");
-    QTest::newRow("room for bank1.bin only") << QStringLiteral("disk");
+    QTest::addColumn<bool>("incomplete");
+    QTest::newRow("bank2.bin is a folder") << QStringLiteral("folder") << false;
+    QTest::newRow("bank2.bin is immutable") << QStringLiteral("immutable") << false;
+    QTest::newRow("room for bank1.bin only") << QStringLiteral("disk") << false;
+    // A bin folder that is a mount point of its own cannot be exchanged: its files are replaced
+    // one by one, and a failure after the first says so.
+    QTest::newRow("bin mounted, room for bank1.bin only") << QStringLiteral("mounted bin") << true;
 }
 
-// bank1.bin is replaced, bank2.bin cannot be: the result says incomplete, and the disk holds
-// exactly that, the new bank1.bin beside the old bank2.bin.
-void TestRobustnessSaves::imagesHalfWrittenAreReported()
+// bank2.bin cannot be replaced: bank1.bin is not replaced either, and the disk holds the old pair
+// with nothing beside it. Only a bin folder that is a mount point has the images replaced one by
+// one: then the result says incomplete, and the disk holds exactly that.
+void TestRobustnessSaves::imagesFailTogether()
 {
     QFETCH(QString, blocker);
+    QFETCH(bool, incomplete);
     const SaveKind& k = *findSaveKind(QStringLiteral("bin"));
     const auto oldImages = reference(k, 0);
     const auto newImages = reference(k, 1);
     QTemporaryDir tmp;
-    const QString bin = tmp.filePath(QStringLiteral("bin"));
-    QVERIFY(QDir().mkpath(bin));
-    const QString bank1 = QDir(bin).filePath(QStringLiteral("bank1.bin"));
+    const QString config = tmp.filePath(QStringLiteral("config"));
+    const QString bin = targetInConfig(k, config);
     const QString bank2 = QDir(bin).filePath(QStringLiteral("bank2.bin"));
 
     SaveOutcome outcome;
-    QString where = bin;
+    QString where = config;
+    QString bankFolder = bin;
     Immutables immutable;
-    if (blocker == QLatin1String("disk")) {
+    if (blocker == QLatin1String("disk") || blocker == QLatin1String("mounted bin")) {
         if (!mountsPossible())
             QSKIP("needs root and unshare to mount a small tmpfs");
         where = tmp.filePath(QStringLiteral("after"));
+        const bool mountedBin = blocker == QLatin1String("mounted bin");
+        bankFolder = mountedBin ? where : QDir(where).filePath(QStringLiteral("bin"));
         // Two pages free: the new bank1.bin fits, the new bank2.bin does not.
-        const Run run = saveOnFullDisk(k, tmp.path(), where, QStringLiteral("8k"));
+        const Run run
+            = saveOnFullDisk(k, tmp.path(), where, QStringLiteral("8k"), mountedBin ? Mount::Folder : Mount::Parent);
         if (run.exitCode == 77)
             QSKIP("the tmpfs could not be mounted");
         QVERIFY2(run.exitCode == 1, qPrintable(run.output));
         outcome = run.outcome;
+        QVERIFY2(outcome.error.contains(QLatin1String("No space left on device")), qPrintable(outcome.error));
     } else {
         QVERIFY(k.save(bin, 0).ok);
         if (blocker == QLatin1String("folder")) {
@@ -443,19 +503,23 @@ void TestRobustnessSaves::imagesHalfWrittenAreReported()
         images.bank1 = *newImages[0];
         images.bank2 = *newImages[1];
         const tarvex::WriteResult r = tarvex::WriteImageFiles(bin, images);
-        QCOMPARE(r.written, QStringList{bank1});
+        QCOMPARE(r.written, QStringList());
         outcome = {r.ok, r.incomplete, r.error};
     }
 
     QVERIFY(!outcome.ok);
-    QVERIFY2(outcome.incomplete, qPrintable(outcome.error));
+    QCOMPARE(outcome.incomplete, incomplete);
     QVERIFY2(outcome.error.contains(QLatin1String("bank2.bin")), qPrintable(outcome.error));
-    QCOMPARE(contents(QDir(where).filePath(QStringLiteral("bank1.bin"))), newImages[0]);
+    QCOMPARE(
+        contents(QDir(bankFolder).filePath(QStringLiteral("bank1.bin"))), incomplete ? newImages[0] : oldImages[0]);
     if (blocker == QLatin1String("folder"))
-        QVERIFY(QFileInfo(QDir(where).filePath(QStringLiteral("bank2.bin"))).isDir());
+        QVERIFY(QFileInfo(QDir(bankFolder).filePath(QStringLiteral("bank2.bin"))).isDir());
     else
-        QCOMPARE(contents(QDir(where).filePath(QStringLiteral("bank2.bin"))), oldImages[1]);
-    QCOMPARE(entries(where), expectedEntries(k));
+        QCOMPARE(contents(QDir(bankFolder).filePath(QStringLiteral("bank2.bin"))), oldImages[1]);
+    if (blocker == QLatin1String("mounted bin"))
+        QCOMPARE(entries(bankFolder), expectedEntries(k));
+    else
+        QCOMPARE(leftovers(k, where), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestRobustnessSaves)

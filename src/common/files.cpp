@@ -1,0 +1,705 @@
+#include "common/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <linux/fs.h>
+#include <stdio.h> // renameat2
+#include <sys/ioctl.h>
+#endif
+#else
+#include <QSaveFile>
+#endif
+
+namespace tarvex {
+
+namespace {
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(bytes / (1024 * 1024));
+}
+
+QString tooLargeText(qint64 limit)
+{
+    return QStringLiteral("the file is larger than %1 MB").arg(megabytes(limit));
+}
+
+// True when path is folder or lies below it (both canonical).
+bool inside(const QString& folder, const QString& path)
+{
+    if (path == folder)
+        return true;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return path.startsWith(prefix);
+}
+
+// The canonical folder of a path and its file name, or an empty folder when the folder is missing.
+std::pair<QString, QString> canonicalParts(const QString& path)
+{
+    const QFileInfo info(path);
+    return {QFileInfo(info.absolutePath()).canonicalFilePath(), info.fileName()};
+}
+
+QString joined(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+struct WriteTarget {
+    QString path; // the file to replace, its folder canonical
+    QString error; // the refusal
+};
+
+// Where a write of path lands: path itself, or the end of the chain of links at path when every
+// link of it leads into `within` (by default path's own folder) or below. A link leading out is
+// refused.
+WriteTarget resolveWriteTarget(const QString& path, QString within = QString())
+{
+    const auto [folder, name] = canonicalParts(path);
+    if (folder.isEmpty())
+        return {QFileInfo(path).absoluteFilePath(), {}}; // the save reports the missing folder
+    if (within.isEmpty())
+        within = folder;
+    QString current = joined(folder, name);
+    for (int hop = 0; QFileInfo(current).isSymLink(); ++hop) {
+        if (hop == 32)
+            return {{}, QStringLiteral("too many levels of links")};
+        const QString next = QFileInfo(current).symLinkTarget();
+        const auto [nextFolder, nextName] = canonicalParts(next);
+        if (nextFolder.isEmpty() || !inside(within, nextFolder))
+            return {{},
+                QStringLiteral("is a link to %1, outside its folder; nothing is written through it").arg(native(next))};
+        current = joined(nextFolder, nextName);
+    }
+    return {current, {}};
+}
+
+#ifdef Q_OS_UNIX
+
+QString systemError(int error)
+{
+    return qt_error_string(error);
+}
+
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// An open file descriptor, closed with its owner.
+class Fd {
+public:
+    explicit Fd(int fd = -1)
+        : fd_(fd)
+    { }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("is a folder, not a file");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("is a named pipe (FIFO), not a regular file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("is a device, not a regular file");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("is a socket, not a regular file");
+    return QStringLiteral("is not a regular file");
+}
+
+bool writeAll(int fd, const QByteArray& bytes, int& error)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            return false;
+        }
+        if (n == 0) { // never seen, but it must not loop
+            error = ENOSPC;
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+// The temporary names of one save target: ".<name>.tarvex-XXXXXX".
+QByteArray tempPrefix(const QString& name)
+{
+    return "." + encoded(name) + ".tarvex-";
+}
+
+QByteArray randomSuffix()
+{
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray s(8, 'x');
+    for (char& c : s)
+        c = kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
+    return s;
+}
+
+// A temporary file or folder is in use while its maker holds an exclusive lock on it; a killed
+// maker holds none. Taking the lock tells a leftover from a save in progress.
+bool lockedByOther(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool isImmutable([[maybe_unused]] int fd)
+{
+#ifdef Q_OS_LINUX
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
+        return (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+#endif
+    return false;
+}
+
+// Creates a temporary file (or folder) beside the target and locks it. Returns the open
+// descriptor and its name; -1 with error set on failure.
+int createTemp(int dirFd, const QByteArray& prefix, bool folder, QByteArray& name, int& error)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix + randomSuffix();
+        int fd = -1;
+        if (folder) {
+            if (::mkdirat(dirFd, name.constData(), 0700) != 0) {
+                if (errno == EEXIST)
+                    continue;
+                error = errno;
+                return -1;
+            }
+            fd = ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        } else {
+            fd = ::openat(dirFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+        }
+        if (fd < 0) {
+            error = errno;
+            if (folder)
+                ::unlinkat(dirFd, name.constData(), AT_REMOVEDIR);
+            return -1;
+        }
+        // Another save's clean-up may have taken this new name for a leftover between the two
+        // steps above; the lock then guards a file that is no longer there: take a new name.
+        struct stat byFd { };
+        struct stat byName { };
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &byFd) == 0
+            && ::fstatat(dirFd, name.constData(), &byName, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(byFd, byName))
+            return fd;
+        ::close(fd);
+    }
+    error = EEXIST;
+    return -1;
+}
+
+// Removes what a killed save left in a temporary folder: the files it was writing, and the
+// carried-over entries that are still in place in the real folder. Anything else stays, and
+// then the folder stays too.
+void cleanFolderLeftover(int parentFd, const char* leftover, int realFd, const QList<QByteArray>& ownNames)
+{
+    Fd fd(::openat(parentFd, leftover, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid() || lockedByOther(fd.get()))
+        return;
+    DIR* dir = ::fdopendir(::dup(fd.get()));
+    if (!dir)
+        return;
+    QList<QByteArray> names;
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    for (const QByteArray& name : names) {
+        bool own = ownNames.contains(name);
+        for (const QByteArray& n : ownNames)
+            own = own || name.startsWith("." + n + ".tarvex-");
+        struct stat here { };
+        if (::fstatat(fd.get(), name.constData(), &here, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!own && realFd >= 0) {
+            struct stat there { };
+            if (::fstatat(realFd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+                if (S_ISREG(here.st_mode))
+                    own = sameFile(here, there);
+                else if (S_ISLNK(here.st_mode) && S_ISLNK(there.st_mode)) {
+                    char a[4096];
+                    char b[4096];
+                    const ssize_t la = ::readlinkat(fd.get(), name.constData(), a, sizeof a);
+                    const ssize_t lb = ::readlinkat(realFd, name.constData(), b, sizeof b);
+                    own = la >= 0 && la == lb && std::equal(a, a + la, b);
+                }
+            }
+        }
+        if (own && !S_ISDIR(here.st_mode))
+            ::unlinkat(fd.get(), name.constData(), 0);
+    }
+    ::unlinkat(parentFd, leftover, AT_REMOVEDIR); // fails, harmlessly, when something stayed
+}
+
+// Removes the leftovers of killed saves of name in the folder dirFd: temporary files, and the
+// temporary folders of replaceFilesTogether (whose own files are ownNames).
+void removeLeftovers(int dirFd, const QString& name, int realFd = -1, const QList<QByteArray>& ownNames = {})
+{
+    const QByteArray prefix = tempPrefix(name);
+    DIR* dir = ::fdopendir(::dup(dirFd));
+    if (!dir)
+        return;
+    QList<QByteArray> found;
+    while (const dirent* e = ::readdir(dir)) {
+        if (qstrncmp(e->d_name, prefix.constData(), size_t(prefix.size())) == 0)
+            found.append(QByteArray(e->d_name));
+    }
+    ::closedir(dir);
+    for (const QByteArray& leftover : found) {
+        struct stat st { };
+        if (::fstatat(dirFd, leftover.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            cleanFolderLeftover(dirFd, leftover.constData(), realFd, ownNames);
+            continue;
+        }
+        if (!S_ISREG(st.st_mode))
+            continue;
+        Fd fd(::openat(dirFd, leftover.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (fd.valid() && !lockedByOther(fd.get()))
+            ::unlinkat(dirFd, leftover.constData(), 0);
+    }
+}
+
+// The mode (and, for root, the owner) of the file being replaced, for its successor.
+void takeOver(int fd, const struct stat& old)
+{
+    ::fchmod(fd, old.st_mode & 07777);
+    // Root saving a user's file leaves it the user's; a failure leaves it root's, readable as before.
+    if (::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return;
+}
+
+#endif
+
+} // namespace
+
+namespace {
+
+// Through Qt's file classes: a resource, or a platform without the POSIX calls.
+FileRead readWithQt(const QString& path, qint64 maxBytes)
+{
+    FileRead result;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return result;
+    result.status = FileRead::Status::Unreadable;
+    if (info.isDir()) {
+        result.error = QStringLiteral("is a folder, not a file");
+        return result;
+    }
+    if (!info.isFile()) {
+        result.error = QStringLiteral("is not a regular file");
+        return result;
+    }
+    result.size = info.size();
+    if (info.size() > maxBytes) {
+        result.status = FileRead::Status::TooLarge;
+        result.error = tooLargeText(maxBytes);
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    QByteArray bytes;
+    while (bytes.size() <= maxBytes) {
+        const QByteArray piece = file.read(1 << 16);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        result.error = file.errorString();
+        return result;
+    }
+    if (bytes.size() > maxBytes) {
+        result.status = FileRead::Status::TooLarge;
+        result.error = tooLargeText(maxBytes);
+        return result;
+    }
+    result.size = bytes.size();
+    result.bytes = std::move(bytes);
+    result.status = FileRead::Status::Ok;
+    return result;
+}
+
+} // namespace
+
+FileRead readRegularFile(const QString& path, qint64 maxBytes)
+{
+#ifdef Q_OS_UNIX
+    if (path.startsWith(QLatin1Char(':')))
+        return readWithQt(path, maxBytes);
+    FileRead result;
+    const QByteArray name = encoded(path);
+    struct stat st { };
+    if (path.isEmpty() || ::stat(name.constData(), &st) != 0) {
+        const int error = path.isEmpty() ? ENOENT : errno;
+        if (error != ENOENT && error != ENOTDIR) {
+            result.status = FileRead::Status::Unreadable;
+            result.error = systemError(error);
+        }
+        return result;
+    }
+    // A FIFO would block the open or the read, a device could be read without end: neither is
+    // opened at all.
+    if (!S_ISREG(st.st_mode)) {
+        result.status = FileRead::Status::Unreadable;
+        result.error = kindOf(st.st_mode);
+        return result;
+    }
+    result.size = st.st_size;
+    if (st.st_size > maxBytes) {
+        result.status = FileRead::Status::TooLarge;
+        result.error = tooLargeText(maxBytes);
+        return result;
+    }
+    // O_NONBLOCK: should the name have become a FIFO since, the open still returns at once.
+    Fd fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) {
+        const int error = errno;
+        result.status = error == ENOENT ? FileRead::Status::Missing : FileRead::Status::Unreadable;
+        result.error = error == ENOENT ? QString() : systemError(error);
+        return result;
+    }
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        result.status = FileRead::Status::Unreadable;
+        result.error = kindOf(st.st_mode);
+        return result;
+    }
+    QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            result.status = FileRead::Status::Unreadable;
+            result.error = systemError(errno);
+            return result;
+        }
+        if (n == 0)
+            break;
+        if (bytes.size() + n > maxBytes) { // it grew while being read
+            result.status = FileRead::Status::TooLarge;
+            result.size = bytes.size() + n;
+            result.error = tooLargeText(maxBytes);
+            return result;
+        }
+        bytes.append(buffer, n);
+    }
+    result.size = bytes.size();
+    result.bytes = std::move(bytes);
+    result.status = FileRead::Status::Ok;
+    return result;
+#else
+    return readWithQt(path, maxBytes);
+#endif
+}
+
+SaveResult saveFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    const WriteTarget target = resolveWriteTarget(path);
+    if (!target.error.isEmpty())
+        return {false, target.error};
+#ifdef Q_OS_UNIX
+    const QFileInfo info(target.path);
+    const QString name = info.fileName();
+    Fd dirFd(::open(encoded(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dirFd.valid())
+        return {false, systemError(errno)};
+    const QByteArray fileName = encoded(name);
+    struct stat old { };
+    const bool exists = ::fstatat(dirFd.get(), fileName.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        return {false, kindOf(old.st_mode)};
+    if (exists && S_ISREG(old.st_mode)) {
+        // A file its owner may not change is not replaced either (the folder alone would allow it).
+        if (::faccessat(dirFd.get(), fileName.constData(), W_OK, 0) != 0)
+            return {false, systemError(errno)};
+        Fd existing(::openat(dirFd.get(), fileName.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        if (existing.valid() && isImmutable(existing.get()))
+            return {false, systemError(EPERM)};
+    }
+    removeLeftovers(dirFd.get(), name);
+
+    QByteArray tempName;
+    int error = 0;
+    Fd fd(createTemp(dirFd.get(), tempPrefix(name), false, tempName, error));
+    if (!fd.valid())
+        return {false, systemError(error)};
+    const auto fail = [&](int err) -> SaveResult {
+        ::unlinkat(dirFd.get(), tempName.constData(), 0);
+        return {false, systemError(err)};
+    };
+    if (!writeAll(fd.get(), bytes, error))
+        return fail(error);
+    if (exists && S_ISREG(old.st_mode))
+        takeOver(fd.get(), old);
+    if (::fsync(fd.get()) != 0)
+        return fail(errno);
+    if (::renameat(dirFd.get(), tempName.constData(), dirFd.get(), fileName.constData()) != 0)
+        return fail(errno);
+    ::fsync(dirFd.get());
+    return {};
+#else
+    QSaveFile file(target.path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return {false, file.errorString()};
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const qint64 n = file.write(data, left);
+        if (n <= 0) {
+            const QString error = file.errorString();
+            file.cancelWriting();
+            return {false, error};
+        }
+        data += n;
+        left -= n;
+    }
+    if (!file.commit())
+        return {false, file.errorString()};
+    return {};
+#endif
+}
+
+FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& files)
+{
+    FolderSave result;
+    const auto fail = [&result](const QString& name, const QString& error) {
+        result.failedName = name;
+        result.error = error;
+        return result;
+    };
+    const QFileInfo given(folder);
+    if (folder.isEmpty() || !given.isDir())
+        return fail({}, QStringLiteral("the folder does not exist"));
+    const auto [parent, ownName] = canonicalParts(folder);
+    const QString real = given.canonicalFilePath();
+    if (given.isSymLink()) {
+        const QString parentOfReal = QFileInfo(real).absolutePath();
+        if (!inside(parent, parentOfReal))
+            return fail({},
+                QStringLiteral("it is a link to %1, outside its folder; nothing is written through it")
+                    .arg(native(real)));
+    }
+
+    // One by one, where there is no exchange of folders.
+    const auto oneByOne = [&]() {
+        for (const FolderFile& f : files) {
+            const QString path = joined(real, f.name);
+            const SaveResult saved = saveFileAtomically(path, f.bytes);
+            if (!saved.ok) {
+                result.incomplete = !result.replaced.isEmpty();
+                return fail(f.name, saved.error);
+            }
+            result.replaced.append(path);
+        }
+        result.ok = true;
+        return result;
+    };
+
+#if defined(Q_OS_LINUX)
+    const QFileInfo realInfo(real);
+    const QByteArray realName = encoded(realInfo.fileName());
+    if (realName.isEmpty())
+        return fail({}, systemError(EBUSY));
+    Fd parentFd(::open(encoded(realInfo.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd realFd(::open(encoded(real).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!parentFd.valid() || !realFd.valid())
+        return fail({}, systemError(errno));
+    struct stat realStat { };
+    struct stat parentStat { };
+    if (::fstat(realFd.get(), &realStat) != 0 || ::fstat(parentFd.get(), &parentStat) != 0)
+        return fail({}, systemError(errno));
+    // A folder that is a mount point of its own cannot be exchanged with one beside it.
+    if (realStat.st_dev != parentStat.st_dev)
+        return oneByOne();
+    // A folder its owner may not change is not replaced either (its parent alone would allow it).
+    if (::faccessat(parentFd.get(), realName.constData(), W_OK, 0) != 0)
+        return fail({}, systemError(errno));
+
+    QList<QByteArray> ownNames;
+    for (const FolderFile& f : files)
+        ownNames.append(encoded(f.name));
+    removeLeftovers(parentFd.get(), realInfo.fileName(), realFd.get(), ownNames);
+
+    // What the folder holds: the files to replace must be files (or links within the folder),
+    // everything else is carried over.
+    QList<QByteArray> carried;
+    {
+        DIR* dir = ::fdopendir(::dup(realFd.get()));
+        if (!dir)
+            return fail({}, systemError(errno));
+        QList<QByteArray> names;
+        while (const dirent* e = ::readdir(dir)) {
+            const QByteArray name(e->d_name);
+            if (name != "." && name != "..")
+                names.append(name);
+        }
+        ::closedir(dir);
+        for (const QByteArray& name : names) {
+            const QString shown = QFile::decodeName(name);
+            struct stat st { };
+            if (::fstatat(realFd.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue; // gone meanwhile
+            bool own = ownNames.contains(name);
+            bool temp = false;
+            for (const QByteArray& n : ownNames)
+                temp = temp || name.startsWith("." + n + ".tarvex-");
+            if (temp)
+                continue; // a killed single save's leftover: not carried, gone with the old folder
+            if (own) {
+                if (S_ISLNK(st.st_mode)) {
+                    // Replaced by the new file, not written through; still, a folder taken from
+                    // elsewhere must not point its images out of its configuration.
+                    const WriteTarget t = resolveWriteTarget(joined(real, shown), realInfo.absolutePath());
+                    if (!t.error.isEmpty())
+                        return fail(shown, t.error);
+                } else if (!S_ISREG(st.st_mode)) {
+                    return fail(shown, kindOf(st.st_mode));
+                } else {
+                    if (::faccessat(realFd.get(), name.constData(), W_OK, 0) != 0)
+                        return fail(shown, systemError(errno));
+                    Fd existing(
+                        ::openat(realFd.get(), name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+                    if (existing.valid() && isImmutable(existing.get()))
+                        return fail(shown, systemError(EPERM));
+                }
+                continue;
+            }
+            if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+                return fail({},
+                    QStringLiteral("it holds %1, which %2; the files are only replaced together in a folder "
+                                   "of files")
+                        .arg(shown, kindOf(st.st_mode)));
+            carried.append(name);
+        }
+    }
+
+    QByteArray tempName;
+    int error = 0;
+    Fd tempFd(createTemp(parentFd.get(), tempPrefix(realInfo.fileName()), true, tempName, error));
+    if (!tempFd.valid())
+        return fail({}, systemError(error));
+    // Removes the new folder again, on every failure before the exchange.
+    const auto abandon = [&](const QString& name, int err) {
+        for (const QByteArray& n : ownNames + carried)
+            ::unlinkat(tempFd.get(), n.constData(), 0);
+        ::unlinkat(parentFd.get(), tempName.constData(), AT_REMOVEDIR);
+        return fail(name, systemError(err));
+    };
+
+    for (const FolderFile& f : files) {
+        const QByteArray name = encoded(f.name);
+        struct stat old { };
+        const bool existed = ::fstatat(realFd.get(), name.constData(), &old, 0) == 0 && S_ISREG(old.st_mode);
+        Fd fd(::openat(tempFd.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!fd.valid())
+            return abandon(f.name, errno);
+        if (!writeAll(fd.get(), f.bytes, error))
+            return abandon(f.name, error);
+        if (existed)
+            takeOver(fd.get(), old);
+        if (::fsync(fd.get()) != 0)
+            return abandon(f.name, errno);
+    }
+    for (const QByteArray& name : carried) {
+        struct stat st { };
+        if (::fstatat(realFd.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISLNK(st.st_mode)) {
+            char target[4096];
+            const ssize_t n = ::readlinkat(realFd.get(), name.constData(), target, sizeof target - 1);
+            if (n < 0)
+                return abandon(QFile::decodeName(name), errno);
+            target[n] = '\0';
+            if (::symlinkat(target, tempFd.get(), name.constData()) != 0)
+                return abandon(QFile::decodeName(name), errno);
+        } else if (::linkat(realFd.get(), name.constData(), tempFd.get(), name.constData(), 0) != 0) {
+            return abandon(QFile::decodeName(name), errno);
+        }
+    }
+    takeOver(tempFd.get(), realStat);
+    if (::fsync(tempFd.get()) != 0)
+        return abandon({}, errno);
+
+    if (::renameat2(parentFd.get(), tempName.constData(), parentFd.get(), realName.constData(), RENAME_EXCHANGE) != 0) {
+        const int err = errno;
+        // A file system without the exchange, or a folder that is a mount point of its own.
+        if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == EBUSY || err == EXDEV) {
+            abandon({}, err);
+            result = FolderSave();
+            return oneByOne();
+        }
+        return abandon({}, err);
+    }
+    ::fsync(parentFd.get());
+    for (const FolderFile& f : files)
+        result.replaced.append(joined(real, f.name));
+    result.ok = true;
+
+    // The temporary name now holds the old folder: its files go.
+    cleanFolderLeftover(parentFd.get(), tempName.constData(), tempFd.get(), ownNames);
+    return result;
+#else
+    return oneByOne();
+#endif
+}
+
+} // namespace tarvex
