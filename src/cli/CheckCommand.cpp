@@ -143,8 +143,8 @@ int run(const QStringList& args, Io& io)
             parsed.positional.isEmpty() ? QStringLiteral("CONFIG_DIR is missing")
                                         : QStringLiteral("only one CONFIG_DIR may be given"));
     const QString configDir = parsed.positional.first();
-    if (!QFileInfo(configDir).isDir())
-        return usageError(io, command(), QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(configDir)));
+    if (!requireFolder(io, command(), configDir))
+        return kExitFailure;
 
     tarvex::LanguageTable lang;
     lang.resetToDefaults();
@@ -184,7 +184,8 @@ const Command& command()
                        "and column.\n\n"
                        "  --lang FILE   a language file laid over the built-in texts, so that the\n"
                        "                messages come in that language\n\n"
-                       "Exit codes: 0 every file passes, 1 a file fails, 2 wrong command line."),
+                       "Exit codes: 0 every file passes, 1 a file fails or CONFIG_DIR is no folder,\n"
+                       "2 wrong command line."),
         &run};
     return c;
 }

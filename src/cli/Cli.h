@@ -44,6 +44,11 @@ QString commandHelp(const Command& command);
 // Prints "tarvex-cli NAME: message" and the subcommand's usage on stderr; returns kExitUsage.
 int usageError(Io& io, const Command& command, const QString& message);
 
+// Whether path is a folder; when not, prints "tarvex-cli NAME: PATH: no such folder" (or "is not a
+// folder") on stderr. A missing folder is a failure of the work (kExitFailure), the same for
+// every subcommand, not a wrong command line.
+bool requireFolder(Io& io, const Command& command, const QString& path);
+
 // A small option parser: "--name VALUE", "--name=VALUE", boolean "--flag", "-h"/"--help",
 // and "--" ending the options.
 struct ParsedArgs {

@@ -27,10 +27,8 @@ int run(const QStringList& args, Io& io)
             parsed.positional.isEmpty() ? QStringLiteral("CONFIG_DIR is missing")
                                         : QStringLiteral("only one CONFIG_DIR may be given"));
     const QString configDir = parsed.positional.first();
-    if (!QFileInfo(configDir).isDir()) {
-        io.err << "tarvex-cli compile: " << QDir::toNativeSeparators(configDir) << ": no such folder\n";
+    if (!requireFolder(io, command(), configDir))
         return kExitFailure;
-    }
     const QString outDir = parsed.values.value(QStringLiteral("out"), QDir(configDir).filePath(QStringLiteral("bin")));
 
     const tarvex::CompileResult images = tarvex::CompileConfiguration(tarvex::ConfigurationFiles::inFolder(configDir));
@@ -44,7 +42,11 @@ int run(const QStringList& args, Io& io)
         io.err << "tarvex-cli compile: " << QDir::toNativeSeparators(outDir) << ": the folder cannot be created\n";
         return kExitFailure;
     }
-    const tarvex::WriteResult written = tarvex::WriteImageFiles(outDir, images);
+    // A folder named on the command line is the user's own choice, links and all; only the bin
+    // folder that comes with the configuration must stay inside it.
+    const QString target
+        = parsed.values.contains(QStringLiteral("out")) ? QFileInfo(outDir).canonicalFilePath() : outDir;
+    const tarvex::WriteResult written = tarvex::WriteImageFiles(target, images);
     for (const QString& path : written.written)
         io.out << "wrote " << QDir::toNativeSeparators(path) << " (" << QFileInfo(path).size() << " bytes)\n";
     if (!written.ok) {

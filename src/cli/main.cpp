@@ -3,8 +3,12 @@
 #include "common/constants.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <optional>
 
 namespace tarvex::cli {
@@ -57,6 +61,17 @@ int usageError(Io& io, const Command& command, const QString& message)
     return kExitUsage;
 }
 
+bool requireFolder(Io& io, const Command& command, const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+    io.err << "tarvex-cli " << command.name << ": " << QDir::toNativeSeparators(path) << ": "
+           << (info.exists() ? "is not a folder" : "no such folder") << '\n';
+    io.err.flush();
+    return false;
+}
+
 ParsedArgs parseArgs(const QStringList& args, const QStringList& flagOptions, const QStringList& valueOptions)
 {
     ParsedArgs parsed;
@@ -104,6 +119,44 @@ ParsedArgs parseArgs(const QStringList& args, const QStringList& flagOptions, co
     return parsed;
 }
 
+namespace {
+
+int runCommandLine(Io& io)
+{
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        io.err << "tarvex-cli: no command given\n\n" << programUsage();
+        return kExitUsage;
+    }
+    const QString first = args.takeFirst();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help")) {
+        if (!args.isEmpty()) {
+            for (const Command& c : commands()) {
+                if (c.name == args.first()) {
+                    io.out << commandHelp(c);
+                    return kExitOk;
+                }
+            }
+            io.err << "tarvex-cli: unknown command " << args.first() << "\n\n" << programUsage();
+            return kExitUsage;
+        }
+        io.out << programUsage();
+        return kExitOk;
+    }
+    if (first == QLatin1String("--version")) {
+        io.out << "tarvex-cli " << tarvex::kProgramVersion << '\n';
+        return kExitOk;
+    }
+    for (const Command& c : commands()) {
+        if (c.name == first)
+            return c.run(args, io);
+    }
+    io.err << "tarvex-cli: unknown command " << first << "\n\n" << programUsage();
+    return kExitUsage;
+}
+
+} // namespace
+
 } // namespace tarvex::cli
 
 int main(int argc, char** argv)
@@ -113,39 +166,21 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     Io io{out, err};
+    int code = runCommandLine(io);
 
-    QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty()) {
-        err << "tarvex-cli: no command given\n\n" << programUsage();
-        return kExitUsage;
+    // Output that could not be written (a full disk, a closed pipe) is a failure, never a success.
+    errno = 0;
+    out.flush();
+    int error = errno;
+    const bool lost = out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (lost) {
+        if (error == 0)
+            error = errno;
+        err << "tarvex-cli: the output could not be written"
+            << (error != 0 ? QStringLiteral(": ") + qt_error_string(error) : QString()) << '\n';
+        if (code == kExitOk)
+            code = kExitFailure;
     }
-    const QString first = args.takeFirst();
-    if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help")) {
-        if (!args.isEmpty()) {
-            for (const Command& c : commands()) {
-                if (c.name == args.first()) {
-                    out << commandHelp(c);
-                    return kExitOk;
-                }
-            }
-            err << "tarvex-cli: unknown command " << args.first() << "\n\n" << programUsage();
-            return kExitUsage;
-        }
-        out << programUsage();
-        return kExitOk;
-    }
-    if (first == QLatin1String("--version")) {
-        out << "tarvex-cli " << tarvex::kProgramVersion << '\n';
-        return kExitOk;
-    }
-    for (const Command& c : commands()) {
-        if (c.name == first) {
-            const int code = c.run(args, io);
-            out.flush();
-            err.flush();
-            return code;
-        }
-    }
-    err << "tarvex-cli: unknown command " << first << "\n\n" << programUsage();
-    return kExitUsage;
+    err.flush();
+    return code;
 }

@@ -196,8 +196,6 @@ void TestCliCheck::usageErrors_data()
     QTest::newRow("check without folder") << QStringList{"check"};
     QTest::newRow("check with two folders") << QStringList{"check", "@DIR", "@DIR"};
     QTest::newRow("check with unknown option") << QStringList{"check", "@DIR", "--json"};
-    QTest::newRow("check on a file") << QStringList{"check", "@DIR/plain.txt"};
-    QTest::newRow("check on nothing") << QStringList{"check", "@DIR/none"};
     QTest::newRow("--lang without value") << QStringList{"check", "@DIR", "--lang"};
     QTest::newRow("--lang file missing") << QStringList{"check", "@DIR", "--lang", "@DIR/none.lng"};
     QTest::newRow("--lang file without texts") << QStringList{"check", "@DIR", "--lang=@DIR/plain.txt"};
