@@ -16,6 +16,21 @@ Grid::Grid(int rows, int columns, QObject* parent)
     columnInfo_[0].kind = ColumnKind::ReadOnly;
 }
 
+void Grid::setRowCount(int rows)
+{
+    rows = std::max(rows, 1);
+    if (rows == rows_)
+        return;
+    emit rowCountAboutToChange();
+    // Row-major cells: the rows that stay keep their place.
+    cells_.resize(qsizetype(rows) * columns_);
+    rows_ = rows;
+    if (dirty_ && dirtyTop_ >= rows_)
+        dirty_ = false;
+    dirtyBottom_ = std::min(dirtyBottom_, rows_ - 1);
+    emit rowCountChanged();
+}
+
 bool Grid::contains(int row, int column) const
 {
     return row >= 0 && row < rows_ && column >= 0 && column < columns_;

@@ -27,10 +27,15 @@ public:
     // Drop-down items of a cell, asked each time its editor opens (row >= 1, column >= 1).
     using ItemsProvider = std::function<QStringList(int row, int column)>;
 
-    // rows and columns include header row 0 and number column 0; both are fixed for the grid's life.
+    // rows and columns include header row 0 and number column 0. The columns are fixed for the
+    // grid's life.
     Grid(int rows, int columns, QObject* parent = nullptr);
 
     int rowCount() const { return rows_; }
+    // Makes the grid rows long, header row included (at least 1): rows that stay keep their cells
+    // and locks, new rows are empty. For lists whose length changes (the EDE import's shown
+    // objects); the rule tables keep their size.
+    void setRowCount(int rows);
     int columnCount() const { return columns_; }
     bool contains(int row, int column) const;
     // A data row: 1 .. rowCount() - 1.
@@ -98,6 +103,9 @@ signals:
     void cellsChanged(int firstRow, int firstColumn, int lastRow, int lastColumn);
     // Kind, visibility or fixed items of a column changed.
     void columnChanged(int column);
+    // Around setRowCount: views reset between the two.
+    void rowCountAboutToChange();
+    void rowCountChanged();
 
 private:
     struct Cell {

@@ -85,6 +85,7 @@ private slots:
     void headerMenuOpensOnRightClick();
     void hiddenColumnsFollowGrid();
     void numbersStayWhenScrolledSideways();
+    void rowCountChanges();
     void demoPicture();
 };
 
@@ -479,6 +480,41 @@ void TestView::numbersStayWhenScrolledSideways()
 }
 
 // Writes a picture of a demo table with an open drop-down when TARVEX_PNG_DIR is set.
+void TestView::rowCountChanges()
+{
+    Fixture f;
+    Grid& g = f.view->grid();
+    g.setText(3, 5, QStringLiteral("kept"));
+    g.setText(6, 5, QStringLiteral("cut"));
+    g.setLocked(3, 5, true);
+    QSignalSpy resets(f.view->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&g, &Grid::cellsChanged);
+
+    // Changes collected in a batch report only the rows that are left.
+    {
+        Grid::Batch batch(g);
+        g.setText(2, 1, QStringLiteral("Y"));
+        g.setText(6, 1, QStringLiteral("Y"));
+        g.setRowCount(5);
+    }
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first(), (QVariantList{2, 1, 4, 1}));
+    QCOMPARE(f.view->model()->rowCount(), 4);
+    QCOMPARE(f.view->indexOf(3, 5).data().toString(), QStringLiteral("kept"));
+    QVERIFY(g.isLocked(3, 5));
+    QVERIFY(!g.isDataRow(6));
+
+    g.setRowCount(9);
+    QCOMPARE(resets.size(), 2);
+    QCOMPARE(f.view->model()->rowCount(), 8);
+    QCOMPARE(g.text(6, 5), QString()); // a new row is empty
+    QVERIFY(g.isEditable(6, 5));
+    QCOMPARE(g.text(0, 5), QStringLiteral("Mnemonic")); // the headers stay
+    g.setRowCount(9);
+    QCOMPARE(resets.size(), 2);
+}
+
 void TestView::demoPicture()
 {
     const QString dir = qEnvironmentVariable("TARVEX_PNG_DIR");

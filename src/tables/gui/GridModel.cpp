@@ -8,6 +8,8 @@ GridModel::GridModel(Grid& grid, QObject* parent)
     , colors_(grid.columnCount())
 {
     connect(&grid, &Grid::cellsChanged, this, &GridModel::gridCellsChanged);
+    connect(&grid, &Grid::rowCountAboutToChange, this, &GridModel::beginResetModel);
+    connect(&grid, &Grid::rowCountChanged, this, &GridModel::endResetModel);
     connect(&grid, &Grid::columnChanged, this, [this](int column) {
         if (grid_ && grid_->rowCount() > 1)
             emit dataChanged(index(0, column), index(grid_->rowCount() - 2, column));
