@@ -125,6 +125,16 @@ private slots:
     void importChecksAddress();
     void importOfShortFileShowsMessage();
     void importCancelledDialogAddsNothing();
+    void importFilter_data();
+    void importFilter();
+    void importFilterKeepsHiddenMarks();
+    void importAsksAboutObjectsAlreadyInTables_data();
+    void importAsksAboutObjectsAlreadyInTables();
+    void importReadOnlyTypes();
+    void importSaysWhatWasNotAdded();
+    void importReadRowsLeaveDali2PlacesFree();
+    void importHeadingsFitEveryLanguage_data();
+    void importHeadingsFitEveryLanguage();
     void renderPictures();
 };
 
@@ -509,17 +519,17 @@ void TestBACnetWindows::importAddsRowsAfterExistingOnes()
     open(w);
 
     whileImportWindowShows(w, [](TFImportEDEFile& d) {
-        QCOMPARE(d.vars().size(), 6);
+        QCOMPARE(d.objects().size(), 6);
         QCOMPARE(d.grid().rowCount(), 7);
         QCOMPARE(d.grid().text(1, EdeCol::Name), QStringLiteral("Temp Room"));
-        QCOMPARE(d.grid().text(1, EdeCol::ObjectType), QStringLiteral("0"));
+        QCOMPARE(d.grid().text(1, EdeCol::ObjectType), QStringLiteral("0 - Analog Input"));
         QVERIFY(!d.grid().isChecked(1, EdeCol::Write));
         QVERIFY(d.grid().isChecked(2, EdeCol::Write));
         // Only Setpoint Day (row 2) is imported, for read and write.
         d.Btn_Unselect_AllClick();
         d.table()->model()->setData(d.table()->indexOf(2, EdeCol::Import), Qt::Checked, Qt::CheckStateRole);
-        QVERIFY(!d.vars().at(0).import);
-        QVERIFY(d.vars().at(1).import);
+        QVERIFY(!d.objects().at(0).import);
+        QVERIFY(d.objects().at(1).import);
         d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("192.168.0.50"));
         d.Btn_OKClick();
         QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -569,14 +579,14 @@ void TestBACnetWindows::importRefusesWriteOfReadOnlyObject()
         model->setData(d.table()->indexOf(1, EdeCol::Write), Qt::Checked, Qt::CheckStateRole);
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Error line 1!! The Variable is only in read")});
         QVERIFY(!d.grid().isChecked(1, EdeCol::Write));
-        QVERIFY(!d.vars().at(0).write);
+        QVERIFY(!d.objects().at(0).write);
         // The commandable column is the file's, not the user's.
         QVERIFY(!model->setData(d.table()->indexOf(1, EdeCol::Commandable), Qt::Checked, Qt::CheckStateRole));
         // Write of a commandable object can be cleared and set again.
         model->setData(d.table()->indexOf(2, EdeCol::Write), Qt::Unchecked, Qt::CheckStateRole);
-        QVERIFY(!d.vars().at(1).write);
+        QVERIFY(!d.objects().at(1).write);
         model->setData(d.table()->indexOf(2, EdeCol::Read), Qt::Unchecked, Qt::CheckStateRole);
-        QVERIFY(!d.vars().at(1).read);
+        QVERIFY(!d.objects().at(1).read);
         f.messages.clear();
         d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("12"));
         d.Btn_OKClick();
@@ -638,7 +648,7 @@ void TestBACnetWindows::importOfShortFileShowsMessage()
         f.messages.clear();
         whileImportWindowShows(w, [&f, expected](TFImportEDEFile& d) {
             QCOMPARE(f.messages.texts(), QStringList{expected});
-            QVERIFY(d.vars().isEmpty());
+            QVERIFY(d.objects().isEmpty());
             QCOMPARE(d.grid().rowCount(), 2);
             d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("1.2.3.4"));
             d.Btn_OKClick();
@@ -672,6 +682,331 @@ void TestBACnetWindows::importCancelledDialogAddsNothing()
     w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
     QCOMPARE(w.edeFolder(), QFileInfo(f.dir.path()).absoluteFilePath());
     QVERIFY(f.messages.texts().isEmpty());
+}
+
+namespace {
+
+// An EDE file of the objects, each "type;instance;name;description;settable;unit".
+QByteArray edeFile(const QList<QByteArray>& objects)
+{
+    QByteArray bytes = "PROJECT_NAME;Test\r\nVERSION_OF_REFERENCEFILE;1\r\nTIMESTAMP_OF_LAST_CHANGE;x\r\n"
+                       "AUTHOR_OF_LAST_CHANGE;x\r\nVERSION_OF_LAYOUT;2.2\r\n#mandatory;mandatory\r\n# keyname;x\r\n";
+    int key = 0;
+    for (const QByteArray& o : objects) {
+        const QList<QByteArray> f = o.split(';');
+        bytes += "K" + QByteArray::number(++key) + ";100;" + f.at(2) + ";" + f.at(0) + ";" + f.at(1) + ";" + f.at(3)
+            + ";;;;" + f.at(4) + ";N;;;;" + f.at(5) + ";\r\n";
+    }
+    return bytes;
+}
+
+// Six objects: 1 AI, 2 AV, 3 BI, 4 BV, 5 BO, 6 MSV.
+QByteArray sixObjects()
+{
+    return edeFile(
+        {"0;1;Room temp 1;Office north;N;62", "2;2;Setpoint 1;Room setpoint;Y;62", "3;3;Window;Contact room 12;N;",
+            "5;12;Occupied;Presence;Y;", "4;112;Fan;Supply fan;Y;", "19;7;Mode;Operating mode;Y;"});
+}
+
+QStringList shownColumn(TFImportEDEFile& d, int column)
+{
+    QStringList texts;
+    for (int r = 1; r < d.grid().rowCount(); ++r)
+        texts.append(d.grid().text(r, column));
+    return texts;
+}
+
+// Types into the filter box as a person does: a click into it, then the keys one by one.
+void typeFilter(TFImportEDEFile& d, const QString& text)
+{
+    auto* filter = d.findChild<QLineEdit*>(QStringLiteral("E_Filter"));
+    QTest::mouseClick(filter, Qt::LeftButton);
+    QTest::keyClicks(filter, text, Qt::NoModifier, 20);
+}
+
+void clearFilter(TFImportEDEFile& d)
+{
+    auto* filter = d.findChild<QLineEdit*>(QStringLiteral("E_Filter"));
+    QTest::keyClick(filter, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(filter, Qt::Key_Backspace);
+}
+
+// The texts of count table rows from row from.
+QStringList column(const Grid& g, int col, int from, int count)
+{
+    QStringList texts;
+    for (int r = from; r < from + count; ++r)
+        texts.append(g.text(r, col));
+    return texts;
+}
+
+void clickCheckBox(TFImportEDEFile& d, int row, int column)
+{
+    RuleTableView* table = d.table();
+    table->scrollTo(table->indexOf(row, column));
+    QTest::mouseClick(
+        table->viewport(), Qt::LeftButton, {}, table->visualRect(table->indexOf(row, column)).center(), 30);
+}
+
+void click(QWidget& window, const char* button)
+{
+    QTest::mouseClick(window.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton, {}, QPoint(), 30);
+}
+
+} // namespace
+
+void TestBACnetWindows::importFilter_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("numbers"); // the objects' numbers of the rows shown
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("name or description") << "room" << QStringList{"1", "2", "3"} << "3 of 6 objects shown";
+    QTest::newRow("letter case ignored") << "ROOM T" << QStringList{"1"} << "1 of 6 objects shown";
+    QTest::newRow("instance or description") << "12" << QStringList{"3", "4", "5"} << "3 of 6 objects shown";
+    QTest::newRow("type name") << "binary" << QStringList{"3", "4", "5"} << "3 of 6 objects shown";
+    QTest::newRow("type number") << "19 -" << QStringList{"6"} << "1 of 6 objects shown";
+    QTest::newRow("blanks around") << "  fan  " << QStringList{"5"} << "1 of 6 objects shown";
+    QTest::newRow("nothing matches") << "xyz" << QStringList{} << "0 of 6 objects shown";
+}
+
+void TestBACnetWindows::importFilter()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, numbers);
+    QFETCH(QString, shown);
+    Fixture f;
+    f.setType("0");
+    const QString file = f.dir.filePath(QStringLiteral("six.csv"));
+    writeFile(file, sixObjects());
+    TFBACnetAccess w(f.ctx);
+    w.setFileChooser([&file](QWidget*, const QString&, const QString&) { return file; });
+    open(w);
+    whileImportWindowShows(w, [&](TFImportEDEFile& d) {
+        QCOMPARE(d.findChild<QLabel*>(QStringLiteral("L_Shown"))->text(), QStringLiteral("6 of 6 objects shown"));
+        typeFilter(d, typed);
+        QCOMPARE(shownColumn(d, EdeCol::Number), numbers);
+        QCOMPARE(d.findChild<QLabel*>(QStringLiteral("L_Shown"))->text(), shown);
+        // Each row shows its object whole.
+        for (int r = 1; r < d.grid().rowCount(); ++r)
+            QCOMPARE(d.grid().text(r, EdeCol::Name), d.objects().at(d.shownObject(r)).objectName);
+        clearFilter(d);
+        QCOMPARE(d.grid().rowCount(), 7);
+    });
+    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join('\n')));
+}
+
+void TestBACnetWindows::importFilterKeepsHiddenMarks()
+{
+    Fixture f;
+    f.setType("0");
+    const QString file = f.dir.filePath(QStringLiteral("six.csv"));
+    writeFile(file, sixObjects());
+    TFBACnetAccess w(f.ctx);
+    w.setFileChooser([&file](QWidget*, const QString&, const QString&) { return file; });
+    open(w);
+    whileImportWindowShows(w, [&f](TFImportEDEFile& d) {
+        // Unselect All acts on the rows shown only.
+        typeFilter(d, QStringLiteral("room"));
+        click(d, "Btn_Unselect_All");
+        clearFilter(d);
+        QCOMPARE(shownColumn(d, EdeCol::Import), (QStringList{"N", "N", "N", "Y", "Y", "Y"}));
+
+        // So does Select All; a refused write tick names the object's number, not the row's.
+        typeFilter(d, QStringLiteral("12"));
+        click(d, "Btn_Select_All");
+        QCOMPARE(shownColumn(d, EdeCol::Name), (QStringList{"Window", "Occupied", "Fan"}));
+        clickCheckBox(d, 1, EdeCol::Write);
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Error line 3!! The Variable is only in read")});
+        QVERIFY(!d.grid().isChecked(1, EdeCol::Write));
+        clickCheckBox(d, 3, EdeCol::Read); // Fan: write only
+        clearFilter(d);
+        QCOMPARE(shownColumn(d, EdeCol::Import), (QStringList{"N", "N", "Y", "Y", "Y", "Y"}));
+        QCOMPARE(shownColumn(d, EdeCol::Read), (QStringList{"Y", "Y", "Y", "Y", "N", "Y"}));
+
+        // OK imports every marked object, also those the filter hides.
+        typeFilter(d, QStringLiteral("mode"));
+        QCOMPARE(d.grid().rowCount(), 2);
+        d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("192.168.0.50"));
+        f.messages.clear();
+        click(d, "Btn_OK");
+    });
+    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join('\n')));
+    QCOMPARE(column(w.readGrid(), ReadCol::Instance, 1, 4), (QStringList{"3", "12", "7", ""}));
+    QCOMPARE(column(w.writeGrid(), WriteCol::Instance, 1, 4), (QStringList{"12", "112", "7", ""}));
+}
+
+void TestBACnetWindows::importAsksAboutObjectsAlreadyInTables_data()
+{
+    QTest::addColumn<bool>("again");
+    QTest::addColumn<QStringList>("readInstances"); // of the rows added
+    QTest::addColumn<QStringList>("writeInstances");
+
+    QTest::newRow("Yes: all") << true << QStringList{"1", "2", "3", "12", "112", "7"}
+                              << QStringList{"2", "12", "112", "7"};
+    // AV 2 has a write row but no read row: it gets its read row.
+    QTest::newRow("No: only the new ones")
+        << false << QStringList{"2", "3", "12", "112", "7"} << QStringList{"12", "112", "7"};
+}
+
+void TestBACnetWindows::importAsksAboutObjectsAlreadyInTables()
+{
+    QFETCH(bool, again);
+    QFETCH(QStringList, readInstances);
+    QFETCH(QStringList, writeInstances);
+    Fixture f;
+    f.setType("0");
+    // AI 1 is read and AV 2 written at the address; BI 3 is read at another one.
+    BACnetAccessData data;
+    data.ReadRows = {validReadRow(QStringLiteral("192.168.0.50")), validReadRow(QStringLiteral("192.168.0.51"))};
+    data.ReadRows[0].Instance = QStringLiteral("1");
+    data.ReadRows[1].Object_Type = QStringLiteral("Binary Input");
+    data.WriteRows = {validWriteRow(QStringLiteral("192.168.0.50"))};
+    data.WriteRows[0].Instance = QStringLiteral("2");
+    QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
+    const QString file = f.dir.filePath(QStringLiteral("six.csv"));
+    writeFile(file, sixObjects());
+    TFBACnetAccess w(f.ctx);
+    w.setFileChooser([&file](QWidget*, const QString&, const QString&) { return file; });
+    open(w);
+    f.messages.answers = {again};
+    whileImportWindowShows(w, [&f](TFImportEDEFile& d) {
+        QTest::keyClicks(
+            d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP")), QStringLiteral("192.168.0.50"), Qt::NoModifier, 10);
+        click(d, "Btn_OK");
+        QCOMPARE(f.messages.texts(),
+            QStringList{QStringLiteral(
+                "2 of the chosen objects are already in the tables for this address. Import them again?")});
+        QCOMPARE(f.messages.shown.first().kind, ScriptedMessages::Kind::Question);
+    });
+    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    QCOMPARE(column(w.readGrid(), ReadCol::Instance, 3, readInstances.size()), readInstances);
+    QCOMPARE(w.readGrid().text(3 + readInstances.size(), ReadCol::Address), QString());
+    QCOMPARE(column(w.writeGrid(), WriteCol::Instance, 2, writeInstances.size()), writeInstances);
+    QCOMPARE(w.writeGrid().text(2 + writeInstances.size(), WriteCol::Address), QString());
+    QCOMPARE(f.messages.texts().size(), 1); // nothing more
+
+    // A second import of the same file with Yes finds every object there now.
+    f.messages.clear();
+    whileImportWindowShows(w, [](TFImportEDEFile& d) { click(d, "Btn_OK"); });
+    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    QCOMPARE(f.messages.texts(),
+        QStringList{
+            QStringLiteral("6 of the chosen objects are already in the tables for this address. Import them again?")});
+}
+
+void TestBACnetWindows::importReadOnlyTypes()
+{
+    Fixture f;
+    f.setType("0");
+    TFBACnetAccess w(f.ctx);
+    w.setFileChooser([](QWidget*, const QString&, const QString&) { return edeFixture("export-utf8.csv"); });
+    open(w);
+    whileImportWindowShows(w, [&f](TFImportEDEFile& d) {
+        QCOMPARE(shownColumn(d, EdeCol::ObjectType),
+            (QStringList{
+                "0 - Analog Input", "2 - Analog Value", "1 - Analog Output", "3 - Binary Input", "23 - Accumulator"}));
+        QCOMPARE(shownColumn(d, EdeCol::Unit), (QStringList{"°C", "°C", "%", "no units", "kWh"}));
+        QCOMPARE(shownColumn(d, EdeCol::Commandable), (QStringList{"N", "Y", "Y", "Y", "N"}));
+        // The settable binary input is only read: the write table does not take inputs.
+        QCOMPARE(shownColumn(d, EdeCol::Write), (QStringList{"N", "Y", "Y", "N", "N"}));
+        clickCheckBox(d, 4, EdeCol::Write);
+        QCOMPARE(f.messages.texts(),
+            QStringList{QStringLiteral("Error line 4!! Objects of type Binary Input are only read: the write table "
+                                       "does not take this object type")});
+        QVERIFY(!d.grid().isChecked(4, EdeCol::Write));
+        QVERIFY(!d.objects().at(3).write);
+        f.messages.clear();
+        clickCheckBox(d, 5, EdeCol::Write);
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Error line 5!! The Variable is only in read")});
+        f.messages.clear();
+        d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("10.0.0.12"));
+        click(d, "Btn_OK");
+    });
+    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join('\n')));
+    QCOMPARE(column(w.writeGrid(), WriteCol::ObjectType, 1, 3), (QStringList{"Analog Value", "Analog Output", ""}));
+    // The rows pass the checks at OK.
+    click(w, "Btn_OK");
+    QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join('\n')));
+}
+
+void TestBACnetWindows::importSaysWhatWasNotAdded()
+{
+    Fixture f;
+    f.setType("0");
+    BACnetAccessData data;
+    for (int i = 0; i < 510; ++i)
+        data.ReadRows.append(validReadRow(QStringLiteral("10.0.0.1")));
+    QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
+    const QString file = f.dir.filePath(QStringLiteral("six.csv"));
+    writeFile(file, sixObjects());
+    TFBACnetAccess w(f.ctx);
+    w.setFileChooser([&file](QWidget*, const QString&, const QString&) { return file; });
+    open(w);
+    whileImportWindowShows(w, [](TFImportEDEFile& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("192.168.0.50"));
+        click(d, "Btn_OK");
+    });
+    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    QCOMPARE(f.messages.texts(),
+        QStringList{QStringLiteral("Not every chosen object was added: a table holds 512 rows. Not added for "
+                                   "reading: 4, for writing: 0")});
+    QCOMPARE(f.messages.shown.first().kind, ScriptedMessages::Kind::Warning);
+    QCOMPARE(w.readGrid().text(512, ReadCol::Instance), QStringLiteral("2"));
+    QCOMPARE(w.writeGrid().text(4, WriteCol::Instance), QStringLiteral("7"));
+}
+
+void TestBACnetWindows::importReadRowsLeaveDali2PlacesFree()
+{
+    Fixture f;
+    f.setType("0");
+    // An enabled sensor fills places 0 and 1; a disabled rule at 4 fills nothing.
+    writeFile(f.ctx.folders.dali2AccessFile,
+        "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>"
+        "<row Enable=\"Y\" DeviceSensor=\"Sensor\" Position=\"0\" NumBytes=\"2\"/>"
+        "<row Enable=\"N\" DeviceSensor=\"Sensor\" Position=\"4\" NumBytes=\"1\"/>"
+        "</DALI2_SetAccess_Rules></DALI2_Access>");
+    const QString file = f.dir.filePath(QStringLiteral("two.csv"));
+    writeFile(file, edeFile({"2;1;Setpoint;Room;Y;62", "5;2;Occupied;Room;Y;"}));
+    TFBACnetAccess w(f.ctx);
+    w.setFileChooser([&file](QWidget*, const QString&, const QString&) { return file; });
+    open(w);
+    whileImportWindowShows(w, [](TFImportEDEFile& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("192.168.0.50"));
+        click(d, "Btn_OK");
+    });
+    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    QCOMPARE(column(w.readGrid(), ReadCol::Position, 1, 2), (QStringList{"2", "6"}));
+    QCOMPARE(column(w.writeGrid(), WriteCol::Position, 1, 2), (QStringList{"0", "4"}));
+}
+
+void TestBACnetWindows::importHeadingsFitEveryLanguage_data()
+{
+    QTest::addColumn<QString>("language"); // empty: the built-in English
+    QTest::newRow("English") << QString();
+    for (const QString& name : QDir(QStringLiteral(TARVEX_SOURCE_DIR "/LANGUAGE")).entryList({"*.lng"}))
+        QTest::newRow(qPrintable(name)) << QStringLiteral(TARVEX_SOURCE_DIR "/LANGUAGE/") + name;
+}
+
+void TestBACnetWindows::importHeadingsFitEveryLanguage()
+{
+    QFETCH(QString, language);
+    Fixture f;
+    if (!language.isEmpty())
+        QVERIFY(f.ctx.lang.loadLanguageFile(language) > 0);
+    TFImportEDEFile d(f.ctx);
+    d.Set_Lang();
+    QHeaderView* header = d.table()->horizontalHeader();
+    for (int c = 0; c < EdeCol::Count; ++c) {
+        QVERIFY2(header->sectionSizeHint(c) <= d.table()->columnWidth(c),
+            qPrintable(QStringLiteral("%1: %2 < %3")
+                           .arg(d.grid().header(c))
+                           .arg(d.table()->columnWidth(c))
+                           .arg(header->sectionSizeHint(c))));
+    }
 }
 
 void TestBACnetWindows::renderPictures()
@@ -734,6 +1069,31 @@ void TestBACnetWindows::renderPictures()
     QCoreApplication::processEvents();
     QVERIFY(import->grab().save(folder + QStringLiteral("/bacnet-import.png")));
     import->hide();
+
+    // A list of 10,000 objects, filtered, in every shipped language.
+    QList<QByteArray> objects;
+    const QList<QByteArray> kinds
+        = {"0;%1;Room temp %1;Temperature office %1;N;62", "2;%1;Setpoint %1;Room setpoint %1;Y;62",
+            "3;%1;Window %1;Window contact office %1;N;", "1;%1;Valve %1;Heating valve office %1;Y;98",
+            "19;%1;Fan stage %1;Fan coil stage office %1;Y;95", "23;%1;Heat meter %1;Heat energy office %1;N;19"};
+    for (int i = 0; i < 10000; ++i)
+        objects.append(QString::fromLatin1(kinds.at(i % kinds.size())).arg(i + 1).toLatin1());
+    const QString large = f.dir.filePath(QStringLiteral("large.csv"));
+    writeFile(large, edeFile(objects));
+    for (const QString& language : {QString(), QStringLiteral("Deutsch"), QStringLiteral("Italiano")}) {
+        if (!language.isEmpty())
+            QVERIFY(
+                f.ctx.lang.loadLanguageFile(QStringLiteral(TARVEX_SOURCE_DIR "/LANGUAGE/") + language + ".lng") > 0);
+        import->Set_Lang();
+        import->setEdeFile(large);
+        import->show();
+        import->findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("192.168.0.50"));
+        typeFilter(*import, QStringLiteral("office 12"));
+        QCoreApplication::processEvents();
+        const QString name = language.isEmpty() ? QStringLiteral("English") : language;
+        QVERIFY(import->grab().save(folder + QStringLiteral("/bacnet-import-filtered-%1.png").arg(name)));
+        import->hide();
+    }
 }
 
 QTEST_MAIN(TestBACnetWindows)

@@ -222,6 +222,7 @@ void TFBACnetAccess::FormShow()
     QStringList problems;
     const Dali2PositionsRead positions = Read_DALI2_Enabled_Positions(ctx_.folders.dali2AccessFile);
     dali2Positions_ = positions.positions;
+    dali2Places_ = dali2FilledPlaces(positions.positions, positions.numBytes);
     if (positions.failed())
         problems.append(positions.error);
 
@@ -353,8 +354,17 @@ void TFBACnetAccess::Btn_Import_CSVClick()
     const QFileInfo chosen(path);
     if (chosen.exists()) {
         importWindow_->setEdeFile(path);
-        if (importWindow_->exec() == QDialog::Accepted)
-            importEdeIntoGrids(readGrid_, writeGrid_, importWindow_->vars(), importWindow_->address(), appBACnetType_);
+        importWindow_->setTargetTables(Get_Data());
+        if (importWindow_->exec() == QDialog::Accepted) {
+            EdeImportOptions options;
+            options.reservedReadPlaces = dali2Places_;
+            options.skipExisting = importWindow_->onlyNewObjects();
+            const EdeImportResult added = importEdeIntoGrids(
+                readGrid_, writeGrid_, importWindow_->objects(), importWindow_->address(), appBACnetType_, options);
+            const QString notAdded = edeNotAddedMessage(added, ctx_.lang);
+            if (!notAdded.isEmpty())
+                ctx_.messages->warning(notAdded);
+        }
     }
     edeFolder_ = chosen.absolutePath();
 }

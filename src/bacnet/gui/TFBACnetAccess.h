@@ -3,6 +3,7 @@
 // (BACnet_Master_Access.xml) and imports rules from EDE files.
 
 #include "bacnet/BACnetAccessData.h"
+#include "bacnet/EdeFile.h"
 #include "common/gui/ProgramDialog.h"
 #include "program/ProgramContext.h"
 #include "tables/Grid.h"
@@ -82,6 +83,7 @@ private:
     QString edeFolder_;
     FileChooser fileChooser_;
     QStringList dali2Positions_;
+    QList<DataPlaces> dali2Places_; // the places of the internal data array the DALI-2 inputs fill
 
     QTabWidget* pages_ = nullptr; // PC_BACnet
     RuleTableView* readTable_ = nullptr; // ACG1

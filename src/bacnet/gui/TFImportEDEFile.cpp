@@ -1,6 +1,7 @@
 #include "bacnet/gui/TFImportEDEFile.h"
 
 #include "bacnet/BACnetTexts.h"
+#include "bacnet/BACnetUnits.h"
 #include "common/gui/DialogButton.h"
 #include "common/ip.h"
 #include "common/text.h"
@@ -8,6 +9,7 @@
 #include "tables/gui/RuleTableView.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,11 +17,14 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <numeric>
+
 namespace tarvex {
 
 namespace {
 
-const QList<int> kWidths = {32, 50, 45, 45, 170, 80, 70, 250, 90};
+// The least widths; a column is wider when its heading needs it.
+const QList<int> kWidths = {40, 50, 45, 45, 150, 170, 70, 60, 90, 180};
 
 } // namespace
 
@@ -27,10 +32,10 @@ TFImportEDEFile::TFImportEDEFile(ProgramContext& ctx, QWidget* parent)
     : ProgramDialog(QStringLiteral("TFImportEDEFile"), parent)
     , ctx_(ctx)
 {
-    layout_ = new QVBoxLayout(this);
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(0);
-    layout_->addWidget(createHeader());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(createHeader());
 
     auto* top = new QWidget(this);
     auto* topLayout = new QHBoxLayout(top);
@@ -55,9 +60,44 @@ TFImportEDEFile::TFImportEDEFile(ProgramContext& ctx, QWidget* parent)
     topLayout->addStretch(1);
     topLayout->addWidget(selectAllButton_);
     topLayout->addWidget(unselectAllButton_);
-    layout_->addWidget(top);
+    layout->addWidget(top);
 
-    newTable(1);
+    // The filter box above the list.
+    auto* filter = new QWidget(this);
+    auto* filterLayout = new QHBoxLayout(filter);
+    filterLayout->setContentsMargins(10, 0, 10, 6);
+    filterLayout->setSpacing(8);
+    filterLabel_ = new QLabel(filter);
+    filterLabel_->setObjectName(QStringLiteral("L_Filter"));
+    filterEdit_ = new QLineEdit(filter);
+    filterEdit_->setObjectName(QStringLiteral("E_Filter"));
+    filterEdit_->setClearButtonEnabled(true);
+    filterLabel_->setBuddy(filterEdit_);
+    shownLabel_ = new QLabel(filter);
+    shownLabel_->setObjectName(QStringLiteral("L_Shown"));
+    filterLayout->addWidget(filterLabel_);
+    filterLayout->addWidget(filterEdit_, 1);
+    filterLayout->addWidget(shownLabel_);
+    layout->addWidget(filter);
+
+    objectsTable_ = new RuleTableView(2, EdeCol::Count, ctx_.settings, this);
+    objectsTable_->setObjectName(QStringLiteral("ACG"));
+    Grid& g = objectsTable_->grid();
+    for (int c : {int(EdeCol::Import), int(EdeCol::Read), int(EdeCol::Write), int(EdeCol::Commandable)})
+        g.setColumnKind(c, ColumnKind::CheckBox);
+    for (int c : {int(EdeCol::Name), int(EdeCol::ObjectType), int(EdeCol::Instance), int(EdeCol::Unit),
+             int(EdeCol::Description)})
+        g.setColumnKind(c, ColumnKind::ReadOnly);
+    const QColor marks(0xFF, 0xD8, 0xB0);
+    const QColor info(0xE0, 0xFA, 0xFE);
+    objectsTable_->setColumnColors({QColor(), marks, marks, marks, info, info, info, info, info, info});
+    objectsTable_->horizontalHeader()->setStretchLastSection(true);
+    connect(&g, &Grid::cellsChanged, this, &TFImportEDEFile::gridCellsChanged);
+    auto* holder = new QWidget(this);
+    auto* tableLayout = new QVBoxLayout(holder);
+    tableLayout->setContentsMargins(10, 0, 10, 0);
+    tableLayout->addWidget(objectsTable_);
+    layout->addWidget(holder, 1);
 
     auto* bottom = new QWidget(this);
     auto* buttons = new QHBoxLayout(bottom);
@@ -68,71 +108,53 @@ TFImportEDEFile::TFImportEDEFile(ProgramContext& ctx, QWidget* parent)
     buttons->addWidget(okButton_);
     buttons->addWidget(cancelButton_);
     buttons->addStretch(1);
-    layout_->addWidget(bottom);
+    layout->addWidget(bottom);
 
     connect(selectAllButton_, &QPushButton::clicked, this, &TFImportEDEFile::Btn_Select_AllClick);
     connect(unselectAllButton_, &QPushButton::clicked, this, &TFImportEDEFile::Btn_Unselect_AllClick);
     connect(okButton_, &QPushButton::clicked, this, &TFImportEDEFile::Btn_OKClick);
     connect(cancelButton_, &QPushButton::clicked, this, &TFImportEDEFile::Btn_CancelClick);
     connect(addressEdit_, &QLineEdit::returnPressed, this, &TFImportEDEFile::Btn_OKClick);
+    connect(filterEdit_, &QLineEdit::textChanged, this, &TFImportEDEFile::applyFilter);
 
     setMinimumSize(640, 360);
-    resize(860, 500);
+    resize(1000, 560);
     setSizeGripEnabled(true);
     Set_Lang();
 }
 
 TFImportEDEFile::~TFImportEDEFile() = default;
 
-void TFImportEDEFile::newTable(int dataRows)
-{
-    RuleTableView* old = objectsTable_;
-    objectsTable_ = new RuleTableView(dataRows + 1, EdeCol::Count, ctx_.settings, this);
-    objectsTable_->setObjectName(QStringLiteral("ACG"));
-    Grid& g = objectsTable_->grid();
-    g.setColumnKind(EdeCol::Number, ColumnKind::ReadOnly);
-    for (int c : {int(EdeCol::Import), int(EdeCol::Read), int(EdeCol::Write), int(EdeCol::Commandable)})
-        g.setColumnKind(c, ColumnKind::CheckBox);
-    for (int c = EdeCol::Name; c <= EdeCol::Description; ++c)
-        g.setColumnKind(c, ColumnKind::ReadOnly);
-    // What the file says about an object is shown, not edited. One change signal for the column,
-    // not one per row.
-    {
-        Grid::Batch batch(g);
-        for (int r = 1; r < g.rowCount(); ++r)
-            g.setLocked(r, EdeCol::Commandable, true);
-    }
-    objectsTable_->setColumnWidths(kWidths);
-    const QColor marks(0xFF, 0xD8, 0xB0);
-    const QColor info(0xE0, 0xFA, 0xFE);
-    objectsTable_->setColumnColors({QColor(), marks, marks, marks, info, info, info, info, info});
-    objectsTable_->horizontalHeader()->setStretchLastSection(true);
-    connect(&g, &Grid::cellsChanged, this, &TFImportEDEFile::gridCellsChanged);
-    if (old) {
-        delete tableLayout_->replaceWidget(old, objectsTable_);
-        old->hide();
-        old->deleteLater();
-    } else {
-        auto* holder = new QWidget(this);
-        tableLayout_ = new QVBoxLayout(holder);
-        tableLayout_->setContentsMargins(10, 0, 10, 0);
-        tableLayout_->addWidget(objectsTable_);
-        layout_->addWidget(holder, 1);
-    }
-    setTableTexts();
-}
-
 Grid& TFImportEDEFile::grid() const
 {
     return objectsTable_->grid();
 }
 
+int TFImportEDEFile::shownObject(int row) const
+{
+    return row >= 1 && row <= shown_.size() ? shown_.at(row - 1) : -1;
+}
+
 void TFImportEDEFile::setTableTexts()
 {
-    QStringList headers;
-    for (int i = ImportEdeText::Number; i <= ImportEdeText::Commandable; ++i)
-        headers.append(ctx_.lang.text(i));
-    objectsTable_->grid().setHeaders(headers);
+    using namespace ImportEdeText;
+    const LanguageTable& l = ctx_.lang;
+    objectsTable_->grid().setHeaders({l.text(Number), l.text(Import), l.text(Read), l.text(Write), l.text(Name),
+        l.text(ObjectType), l.text(Instance), l.text(Unit), l.text(Commandable), l.text(ObjectDescription)});
+    fitColumns();
+}
+
+// Every heading whole, in every language; the number column as wide as the largest number.
+void TFImportEDEFile::fitColumns()
+{
+    QHeaderView* header = objectsTable_->horizontalHeader();
+    QList<int> widths = kWidths;
+    for (int c = 0; c < widths.size(); ++c)
+        widths[c] = std::max(widths.at(c), header->sectionSizeHint(c));
+    const QString largest = QString::number(std::max<qsizetype>(objects_.size(), 1));
+    widths[EdeCol::Number]
+        = std::max(widths.at(EdeCol::Number), objectsTable_->fontMetrics().horizontalAdvance(largest) + 14);
+    objectsTable_->setColumnWidths(widths);
 }
 
 void TFImportEDEFile::Set_Lang()
@@ -146,6 +168,10 @@ void TFImportEDEFile::Set_Lang()
     selectAllButton_->setText(QStringLiteral("Select All"));
     unselectAllButton_->setText(QStringLiteral("Unselect All"));
     addressLabel_->setText(l.text(bacnetType_ == 1 ? SlaveId : IpAddress));
+    filterLabel_->setText(l.text(Filter));
+    filterEdit_->setToolTip(l.text(FilterHint));
+    filterLabel_->setToolTip(l.text(FilterHint));
+    shownLabel_->setText(fillNumbers(l.text(Shown), {shown_.size(), objects_.size()}));
     setTableTexts();
 }
 
@@ -168,50 +194,121 @@ void TFImportEDEFile::FormShow()
 
     Cancel_EDE_List_Vars();
     const QString message = Load_EDE_File();
+    // A new list: every object shown.
+    filling_ = true;
+    filterEdit_->clear();
+    filling_ = false;
     Show_Data_in_Grid();
+    // Widths at each showing (the number column follows the list's length), not at each
+    // keystroke, which would undo the user's own.
+    fitColumns();
 
     showErrorsAfterShow(*ctx_.messages, {message});
 }
 
 void TFImportEDEFile::Cancel_EDE_List_Vars()
 {
-    vars_.clear();
+    objects_.clear();
+    typeLabels_.clear();
+    instances_.clear();
+    units_.clear();
+    shown_.clear();
 }
 
 QString TFImportEDEFile::Load_EDE_File()
 {
     EdeLoad load = loadEdeFile(edeFile_);
     const QString message = edeLoadMessage(load, ctx_.lang);
-    vars_ = std::move(load.objects);
+    objects_ = std::move(load.objects);
+    // The texts of the list once, not at every keystroke in the filter. Few types and units
+    // recur, so they are shared.
+    QHash<int, QString> types;
+    QHash<QString, QString> units;
+    typeLabels_.reserve(objects_.size());
+    instances_.reserve(objects_.size());
+    units_.reserve(objects_.size());
+    for (const EdeObject& v : objects_) {
+        auto type = types.find(v.objectType);
+        if (type == types.end())
+            type = types.insert(v.objectType, edeObjectTypeLabel(v.objectType));
+        typeLabels_.append(*type);
+        instances_.append(QString::number(v.objectInstance));
+        auto unit = units.find(v.unitCode);
+        if (unit == units.end())
+            unit = units.insert(v.unitCode, edeUnitText(v.unitCode));
+        units_.append(*unit);
+    }
+    shown_.resize(objects_.size());
+    std::iota(shown_.begin(), shown_.end(), 0);
     return message;
+}
+
+void TFImportEDEFile::applyFilter()
+{
+    if (filling_)
+        return;
+    const QString needle = trimBlanks(filterEdit_->text());
+    shown_.clear();
+    if (needle.isEmpty()) {
+        shown_.resize(objects_.size());
+        std::iota(shown_.begin(), shown_.end(), 0);
+    } else {
+        // A type's label matches or not for all its objects: ask once per type.
+        QHash<int, bool> typeMatches;
+        for (qsizetype i = 0; i < objects_.size(); ++i) {
+            const EdeObject& v = objects_.at(i);
+            auto type = typeMatches.find(v.objectType);
+            if (type == typeMatches.end())
+                type = typeMatches.insert(v.objectType, typeLabels_.at(i).contains(needle, Qt::CaseInsensitive));
+            if (*type || v.objectName.contains(needle, Qt::CaseInsensitive)
+                || v.description.contains(needle, Qt::CaseInsensitive)
+                || instances_.at(i).contains(needle, Qt::CaseInsensitive))
+                shown_.append(int(i));
+        }
+    }
+    Show_Data_in_Grid();
 }
 
 void TFImportEDEFile::Show_Data_in_Grid()
 {
     const bool fill = filling_;
     filling_ = true;
-    newTable(std::max<int>(1, vars_.size()));
     Grid& g = objectsTable_->grid();
+    // The one row of an empty list holds no object; a filter that matches nothing shows no row.
+    const bool emptyList = objects_.isEmpty();
+    g.setRowCount(int(emptyList ? 1 : shown_.size()) + 1);
     {
         Grid::Batch batch(g);
-        g.numberRows();
-        for (int i = 0; i < vars_.size(); ++i) {
-            const EdeObject& v = vars_.at(i);
-            const int r = i + 1;
+        for (int r = 1; r < g.rowCount(); ++r) {
+            const int i = shownObject(r);
+            if (i < 0) {
+                for (int c = 0; c < EdeCol::Count; ++c)
+                    g.setText(r, c, QString());
+                g.setRowLocked(r, true);
+                continue;
+            }
+            const EdeObject& v = objects_.at(i);
+            g.setText(r, EdeCol::Number, QString::number(i + 1));
             g.setChecked(r, EdeCol::Import, v.import);
             g.setChecked(r, EdeCol::Read, v.read);
             g.setChecked(r, EdeCol::Write, v.write);
             g.setText(r, EdeCol::Name, v.objectName);
-            g.setText(r, EdeCol::ObjectType, QString::number(v.objectType));
-            g.setText(r, EdeCol::Instance, QString::number(v.objectInstance));
+            g.setText(r, EdeCol::ObjectType, typeLabels_.at(i));
+            g.setText(r, EdeCol::Instance, instances_.at(i));
+            g.setText(r, EdeCol::Unit, units_.at(i));
             g.setText(r, EdeCol::Description, v.description);
             g.setChecked(r, EdeCol::Commandable, v.commandable);
+            // The marks are the user's; Commandable is what the file says, shown, not edited.
+            for (int c : {int(EdeCol::Import), int(EdeCol::Read), int(EdeCol::Write)})
+                g.setLocked(r, c, false);
+            g.setLocked(r, EdeCol::Commandable, true);
         }
-        if (vars_.isEmpty())
-            g.setRowLocked(1, true); // the one row of an empty list holds no object
     }
     filling_ = fill;
-    objectsTable_->setCurrentCell(1, EdeCol::Import);
+    shownLabel_->setText(fillNumbers(ctx_.lang.text(ImportEdeText::Shown), {shown_.size(), objects_.size()}));
+    objectsTable_->scrollToTop();
+    if (g.rowCount() > 1)
+        objectsTable_->setCurrentCell(1, EdeCol::Import);
 }
 
 void TFImportEDEFile::gridCellsChanged(int firstRow, int firstColumn, int lastRow, int lastColumn)
@@ -227,9 +324,10 @@ void TFImportEDEFile::gridCellsChanged(int firstRow, int firstColumn, int lastRo
 
 void TFImportEDEFile::ACGCheckBoxClick(int column, int row, bool state)
 {
-    if (row < 1 || row > vars_.size())
+    const int i = shownObject(row);
+    if (i < 0)
         return;
-    EdeObject& v = vars_[row - 1];
+    EdeObject& v = objects_[i];
     switch (column) {
     case EdeCol::Import:
         v.import = state;
@@ -243,12 +341,13 @@ void TFImportEDEFile::ACGCheckBoxClick(int column, int row, bool state)
             filling_ = true;
             objectsTable_->grid().setChecked(row, EdeCol::Write, false);
             filling_ = false;
-            // Not commandable, or of a type the write table refuses: say which.
+            // Not commandable, or of a type the write table refuses: say which. The number is
+            // the object's, as the list shows it.
             using namespace ImportEdeText;
             const QString why = v.commandable ? ctx_.lang.text(WriteRefusedBefore) + edeObjectTypeName(v.objectType)
                     + ctx_.lang.text(WriteRefusedAfter)
                                               : ctx_.lang.text(ReadOnlyEnd);
-            ctx_.messages->error(ctx_.lang.text(ReadOnlyLine) + QString::number(row) + why);
+            ctx_.messages->error(ctx_.lang.text(ReadOnlyLine) + QString::number(i + 1) + why);
         } else {
             v.write = state;
         }
@@ -258,32 +357,28 @@ void TFImportEDEFile::ACGCheckBoxClick(int column, int row, bool state)
     }
 }
 
-void TFImportEDEFile::Btn_Select_AllClick()
+void TFImportEDEFile::markShown(bool import)
 {
     Grid& g = objectsTable_->grid();
     filling_ = true;
     {
         Grid::Batch batch(g);
-        for (int i = 0; i < vars_.size(); ++i) {
-            vars_[i].import = true;
-            g.setChecked(i + 1, EdeCol::Import, true);
+        for (int r = 1; r <= shown_.size(); ++r) {
+            objects_[shown_.at(r - 1)].import = import;
+            g.setChecked(r, EdeCol::Import, import);
         }
     }
     filling_ = false;
 }
 
+void TFImportEDEFile::Btn_Select_AllClick()
+{
+    markShown(true);
+}
+
 void TFImportEDEFile::Btn_Unselect_AllClick()
 {
-    Grid& g = objectsTable_->grid();
-    filling_ = true;
-    {
-        Grid::Batch batch(g);
-        for (int i = 0; i < vars_.size(); ++i) {
-            vars_[i].import = false;
-            g.setChecked(i + 1, EdeCol::Import, false);
-        }
-    }
-    filling_ = false;
+    markShown(false);
 }
 
 void TFImportEDEFile::Btn_OKClick()
@@ -299,6 +394,11 @@ void TFImportEDEFile::Btn_OKClick()
         addressEdit_->setFocus();
         return;
     }
+    // Every marked object, shown or hidden by the filter, is imported; those already in the
+    // tables only when the user says so.
+    const int already = countAlreadyInTables(targetTables_, objects_, text, bacnetType_);
+    onlyNew_ = already > 0
+        && !ctx_.messages->question(fillNumbers(ctx_.lang.text(ImportEdeText::AlreadyInTables), {already}));
     accept();
 }
 

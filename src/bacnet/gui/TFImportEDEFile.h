@@ -1,12 +1,15 @@
 #pragma once
 // The Import BACnet EDE File window: lists the objects of an EDE file and lets the user choose
-// which to read and which to write, and the slave address they belong to.
+// which to read and which to write, and the slave address they belong to. Lists of tens of
+// thousands of objects are narrowed with the filter box; the marks of the objects it hides stay.
 
+#include "bacnet/BACnetAccessData.h"
 #include "bacnet/EdeFile.h"
 #include "common/gui/ProgramDialog.h"
 #include "program/ProgramContext.h"
 
 #include <QList>
+#include <QStringList>
 
 class QLabel;
 class QLineEdit;
@@ -20,7 +23,19 @@ class RuleTableView;
 
 // Columns of the selection table.
 namespace EdeCol {
-enum : int { Number = 0, Import, Read, Write, Name, ObjectType, Instance, Description, Commandable, Count };
+enum : int {
+    Number = 0, // the object's number in the list (not the row's: the filter hides rows)
+    Import,
+    Read,
+    Write,
+    Name,
+    ObjectType, // "0 - Analog Input"
+    Instance,
+    Unit,
+    Commandable,
+    Description, // last: it takes the width that is left
+    Count
+};
 }
 
 class TFImportEDEFile : public ProgramDialog {
@@ -31,28 +46,36 @@ public:
 
     void Set_Lang() override;
 
-    // Set by the Set BACnet Access window before each showing: EDE_File, the file to list, and
-    // App_BACnet_Type, the configuration's BACnet type.
+    // Set by the Set BACnet Access window before each showing: EDE_File, the file to list;
+    // App_BACnet_Type, the configuration's BACnet type; and the rows its tables hold, against
+    // which OK counts the chosen objects that are already there.
     void setEdeFile(const QString& path) { edeFile_ = path; }
     void setBACnetType(int type) { bacnetType_ = type; }
+    void setTargetTables(const BACnetAccessData& tables) { targetTables_ = tables; }
     // List_EDE_Var: the objects read at the last showing, with the user's marks.
-    const QList<EdeObject>& vars() const { return vars_; }
+    const QList<EdeObject>& objects() const { return objects_; }
+    // The answer to OK's question: import only the objects that are not in the tables yet.
+    bool onlyNewObjects() const { return onlyNew_; }
 
     // The address box text (kept between imports).
     QString address() const;
-    // The selection table of the current showing.
+    // The selection table; row r shows object shownObject(r).
     RuleTableView* table() const { return objectsTable_; }
     Grid& grid() const;
+    // The index in objects() of the object a table row shows; -1 for a row that shows none.
+    int shownObject(int row) const;
+    int shownCount() const { return int(shown_.size()); }
 
     // Reads the EDE file into the list; returns the message for the user, empty when there is none.
     QString Load_EDE_File();
-    // One row per listed object (at least one row).
+    // The objects that pass the filter, one row each (an empty list: one empty row).
     void Show_Data_in_Grid();
     void Cancel_EDE_List_Vars();
     // Keeps the marks of the row's object in step with a check box of column 1, 2 or 3.
     void ACGCheckBoxClick(int column, int row, bool state);
 
 public slots:
+    // Mark or unmark the objects shown; hidden ones keep their marks.
     void Btn_Select_AllClick();
     void Btn_Unselect_AllClick();
     void Btn_OKClick();
@@ -62,20 +85,30 @@ protected:
     void FormShow() override;
 
 private:
-    void newTable(int dataRows);
     void setTableTexts();
+    void fitColumns();
+    void applyFilter();
+    void markShown(bool import);
     void gridCellsChanged(int firstRow, int firstColumn, int lastRow, int lastColumn);
 
     ProgramContext& ctx_;
     QString edeFile_;
     int bacnetType_ = 0;
-    QList<EdeObject> vars_;
+    BACnetAccessData targetTables_;
+    QList<EdeObject> objects_;
+    // Per object, the texts the list shows and the filter searches.
+    QStringList typeLabels_;
+    QStringList instances_;
+    QStringList units_;
+    QList<int> shown_; // the objects the rows show, in list order
+    bool onlyNew_ = false;
     bool filling_ = false; // the window itself is changing cells
 
-    QVBoxLayout* layout_ = nullptr;
-    QVBoxLayout* tableLayout_ = nullptr;
     QLabel* addressLabel_ = nullptr; // L_ID_IP
     QLineEdit* addressEdit_ = nullptr; // E_ID_IP
+    QLabel* filterLabel_ = nullptr; // L_Filter
+    QLineEdit* filterEdit_ = nullptr; // E_Filter
+    QLabel* shownLabel_ = nullptr; // L_Shown: "12 of 10000 objects shown"
     RuleTableView* objectsTable_ = nullptr; // ACG
     QPushButton* selectAllButton_ = nullptr;
     QPushButton* unselectAllButton_ = nullptr;
