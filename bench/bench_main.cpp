@@ -24,6 +24,8 @@
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -51,6 +53,9 @@ using namespace tarvex;
 namespace {
 
 int g_runs = 21; // timed runs of each operation (after one warm-up)
+// The import window's opening with 100,000 objects before it had its filter, Unit column and type
+// names (median on this bench's machine, load average 9): the target allows 1.5 times that.
+constexpr double kEdeWindowBefore100k = 491;
 QStringList g_only; // sections to run; empty: all
 constexpr double kNoTarget = std::numeric_limits<double>::quiet_NaN();
 
@@ -547,7 +552,7 @@ int main(int argc, char** argv)
                     t.start();
                     showAndWait(importWindow);
                     ms += msSince(t);
-                    if (importWindow->vars().size() != e.objects || !messages.shown.isEmpty())
+                    if (importWindow->objects().size() != e.objects || !messages.shown.isEmpty())
                         die(QStringLiteral("the import window did not list %1 objects").arg(e.objects));
                     button(importWindow, "Btn_Cancel")->click();
                     drainEvents();
@@ -559,7 +564,46 @@ int main(int argc, char** argv)
         for (EdeSize& e : ede) {
             e.window = median(e.windowRuns);
             add({QStringLiteral("EDE import window open, %1 objects").arg(e.objects), e.window, e.load, kNoTarget,
-                e.objects == 10000 ? 100 : kNoTarget});
+                e.objects == 10000        ? 100
+                    : e.objects == 100000 ? 1.5 * kEdeWindowBefore100k
+                                          : kNoTarget});
+        }
+
+        // One keystroke in the filter box of a list of 10,000 objects, from the key to the list
+        // drawn: a character that narrows the list to the objects whose texts hold "5" (about a
+        // third of them), and Backspace, which shows all of them again.
+        const auto tenThousand
+            = std::find_if(ede.begin(), ede.end(), [](const EdeSize& e) { return e.objects == 10000; });
+        if (tenThousand != ede.end()) {
+            importWindow->setEdeFile(tenThousand->path);
+            showAndWait(importWindow);
+            auto* filter = importWindow->findChild<QLineEdit*>(QStringLiteral("E_Filter"));
+            if (!filter)
+                die(QStringLiteral("the import window has no E_Filter"));
+            filter->setFocus();
+            auto keystroke = [&](int key, const QString& text) {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+                QCoreApplication::sendEvent(filter, &press);
+                QCoreApplication::sendEvent(filter, &release);
+                QCoreApplication::processEvents();
+                importWindow->repaint();
+            };
+            int narrowed = 0;
+            const auto [narrowMs, widenMs] = medianPairMs(
+                [&] {
+                    keystroke(Qt::Key_5, QStringLiteral("5"));
+                    narrowed = importWindow->shownCount();
+                },
+                [&] { keystroke(Qt::Key_Backspace, QString()); });
+            if (narrowed <= 0 || narrowed >= 10000 || importWindow->shownCount() != 10000)
+                die(QStringLiteral("the filter box did not narrow the list (%1 shown)").arg(narrowed));
+            button(importWindow, "Btn_Cancel")->click();
+            drainEvents();
+            add({QStringLiteral("EDE filter keystroke, 10000 objects -> %1").arg(narrowed), narrowMs, kNoTarget,
+                kNoTarget, 50});
+            add({QStringLiteral("EDE filter Backspace, %1 -> 10000 objects").arg(narrowed), widenMs, kNoTarget,
+                kNoTarget, 50});
         }
     }
 
