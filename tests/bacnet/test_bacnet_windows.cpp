@@ -1,3 +1,4 @@
+#include "PersonInput.h"
 #include "bacnet/BACnetAccessData.h"
 #include "bacnet/BACnetGrids.h"
 #include "bacnet/gui/TFBACnetAccess.h"
@@ -114,6 +115,7 @@ private slots:
     void pasteWithinTable();
     void insertAtRow3();
     void deleteAsks();
+    void rowCommandsActOnTheRowOfAClickedBox();
     void hiddenColumnsSurviveRoundTrip();
     void okShowsFirstFailureAndWritesNothing();
     void writeFailureKeepsWindowOpen();
@@ -336,6 +338,37 @@ void TestBACnetWindows::deleteAsks()
     QCOMPARE(w.writeGrid().text(2, 2), QStringLiteral("10.0.0.3"));
     QCOMPARE(w.writeGrid().text(3, 2), QString());
     QCOMPARE(w.readGrid().text(1, 1), QStringLiteral("Y")); // the other table is untouched
+}
+
+// A click on a row's Enable box makes that row the one the row commands act on, not the row of
+// the text cell clicked before.
+void TestBACnetWindows::rowCommandsActOnTheRowOfAClickedBox()
+{
+    Fixture f;
+    f.setType("0");
+    BACnetAccessData data;
+    for (int i = 1; i <= 14; ++i)
+        data.ReadRows.append(validReadRow(QStringLiteral("10.0.0.%1").arg(i)));
+    QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
+    TFBACnetAccess w(f.ctx);
+    open(w);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    RuleTableView* table = w.readTable();
+    table->scrollToTop();
+    auto cellCentre = [table](int row, int column) { return table->visualRect(table->indexOf(row, column)).center(); };
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cellCentre(6, ReadCol::Instance));
+    person::waitPastDoubleClick();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cellCentre(2, ReadCol::Enable));
+    QCOMPARE(w.readGrid().text(2, ReadCol::Enable), QStringLiteral("N")); // the click unticked it
+    person::waitPastDoubleClick();
+
+    f.messages.answers = {false};
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Btn_DelRow")), Qt::LeftButton);
+    QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Are you sure to delete the Row number 2")});
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Btn_InsRow")), Qt::LeftButton);
+    QCOMPARE(w.readGrid().text(2, ReadCol::Address), QString());
+    QCOMPARE(w.readGrid().text(3, ReadCol::Address), QStringLiteral("10.0.0.2"));
+    QCOMPARE(w.readGrid().text(15, ReadCol::Address), QStringLiteral("10.0.0.14"));
 }
 
 void TestBACnetWindows::hiddenColumnsSurviveRoundTrip()

@@ -1,9 +1,11 @@
+#include "PersonInput.h"
 #include "program/ProgramSettings.h"
 #include "tables/RowRoutines.h"
 #include "tables/gui/GridDelegate.h"
 #include "tables/gui/RuleTableView.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -12,10 +14,13 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 #include <QtTest>
 
 using namespace tarvex;
+using namespace tarvex::person;
 
 namespace {
 
@@ -54,12 +59,31 @@ struct Fixture {
         window.resize(620, 300);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        view->setFocus();
     }
 
     QRect cellRect(int row, int column) const { return view->visualRect(view->indexOf(row, column)); }
     QComboBox* comboEditor() const { return view->viewport()->findChild<QComboBox*>(); }
     QLineEdit* lineEditor() const { return view->viewport()->findChild<QLineEdit*>(); }
+    // The drop button of a list cell: the right end of the cell.
+    QPoint dropButton(int row, int column) const
+    {
+        const QRect cell = cellRect(row, column);
+        return QPoint(cell.right() - 6, cell.center().y());
+    }
+    void click(int row, int column)
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellRect(row, column).center());
+    }
 };
+
+// The pixels of a rectangle of the view's viewport as it is painted now.
+QImage viewportPixels(RuleTableView* view, const QRect& rect)
+{
+    return view->viewport()->grab(rect).toImage();
+}
 
 } // namespace
 
@@ -86,6 +110,17 @@ private slots:
     void hiddenColumnsFollowGrid();
     void numbersStayWhenScrolledSideways();
     void rowCountChanges();
+    void typingGoesIntoTheClickedCell_data();
+    void typingGoesIntoTheClickedCell();
+    void checkBoxPressMakesItsRowCurrent_data();
+    void checkBoxPressMakesItsRowCurrent();
+    void dropButtonOnlyWhereTheListCanOpen_data();
+    void dropButtonOnlyWhereTheListCanOpen();
+    void listOpensAtOnce_data();
+    void listOpensAtOnce();
+    void listFitsItsTexts();
+    void autoSizeShowsTheWidestTextWhole_data();
+    void autoSizeShowsTheWidestTextWhole();
     void demoPicture();
 };
 
@@ -479,6 +514,264 @@ void TestView::numbersStayWhenScrolledSideways()
     }
 }
 
+// Clicking a cell and typing at once edits that cell: the first key never moves to a row whose
+// text starts with it, also when the click was a second click on the current cell, whose editor
+// waits out the double-click time.
+void TestView::typingGoesIntoTheClickedCell_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("secondClick"); // the cell was current already
+    QTest::addColumn<bool>("waitForEditor"); // typing after the click's editor opened
+    QTest::addColumn<QString>("keys");
+
+    QTest::newRow("text cell, second click, typed at once") << 5 << true << false << "4x";
+    QTest::newRow("text cell, first click") << 5 << false << false << "4x";
+    QTest::newRow("text cell, second click, typed later") << 5 << true << true << "4x";
+    QTest::newRow("list taking text, second click, typed at once") << 4 << true << false << "4 Up";
+}
+
+void TestView::typingGoesIntoTheClickedCell()
+{
+    QFETCH(int, column);
+    QFETCH(bool, secondClick);
+    QFETCH(bool, waitForEditor);
+    QFETCH(QString, keys);
+
+    Fixture f;
+    Grid& g = f.view->grid();
+    // Texts that begin with the typed key, above and below the clicked row.
+    for (int row : {1, 6})
+        g.setText(row, column, QStringLiteral("4 Hall %1").arg(row));
+    g.setText(3, column, QStringLiteral("Stairs"));
+    const QStringList before = [&] {
+        QStringList texts;
+        for (int r = 1; r < g.rowCount(); ++r)
+            texts.append(g.text(r, column));
+        return texts;
+    }();
+
+    f.view->setCurrentCell(1, 1);
+    if (secondClick) {
+        f.click(3, column);
+        waitPastDoubleClick();
+    }
+    f.click(3, column);
+    if (waitForEditor)
+        waitPastDoubleClick();
+    QVERIFY(type(keys));
+    waitPastDoubleClick();
+    QVERIFY(press(Qt::Key_Return));
+    QTRY_VERIFY(!f.lineEditor() && !f.comboEditor());
+
+    QCOMPARE(g.text(3, column), keys);
+    QCOMPARE(f.view->currentRow(), 3);
+    for (int r = 1; r < g.rowCount(); ++r) {
+        if (r != 3)
+            QCOMPARE(g.text(r, column), before.at(r - 1));
+    }
+}
+
+// The row commands act at the current row, so a press on a check box must make its row current
+// (the box takes the press for its tick).
+void TestView::checkBoxPressMakesItsRowCurrent_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("box") << false << "Y";
+    QTest::newRow("locked box") << true << "N";
+}
+
+void TestView::checkBoxPressMakesItsRowCurrent()
+{
+    QFETCH(bool, locked);
+    QFETCH(QString, after);
+
+    Fixture f;
+    Grid& g = f.view->grid();
+    g.setText(2, 1, QStringLiteral("N"));
+    g.setLocked(2, 1, locked);
+    f.click(7, 5);
+    QCOMPARE(f.view->currentRow(), 7);
+    waitPastDoubleClick();
+    f.click(2, 1);
+    QCOMPARE(g.text(2, 1), after);
+    QCOMPARE(f.view->currentRow(), 2);
+    QCOMPARE(f.view->currentColumn(), 1);
+    QVERIFY(f.view->selectionModel()->isSelected(f.view->indexOf(2, 1)));
+}
+
+// A list cell shows its drop button when its list can open, and a cell whose list cannot open
+// shows none (no items, locked, or no list at all).
+void TestView::dropButtonOnlyWhereTheListCanOpen_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("devSen"); // column 2, which chooses the items of column 3
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("button");
+
+    QTest::newRow("list with items") << 3 << "Device" << false << true;
+    QTest::newRow("list without items") << 3 << "" << false << false;
+    QTest::newRow("locked list") << 3 << "Device" << true << false;
+    QTest::newRow("list taking text") << 4 << "" << false << true;
+    QTest::newRow("text cell") << 5 << "" << false << false;
+}
+
+void TestView::dropButtonOnlyWhereTheListCanOpen()
+{
+    QFETCH(int, column);
+    QFETCH(QString, devSen);
+    QFETCH(bool, locked);
+    QFETCH(bool, button);
+
+    Fixture f;
+    Grid& g = f.view->grid();
+    g.setText(2, 2, devSen);
+    g.setLocked(2, column, locked);
+    f.view->setCurrentCell(2, column);
+    QCoreApplication::processEvents();
+    // The right end of the empty current cell, where the button stands, against the cell's own
+    // background at the left end (the selection shade runs from top to bottom).
+    const QRect cell = f.cellRect(2, column);
+    const QImage pixels = viewportPixels(f.view, cell);
+    int differing = 0;
+    for (int y = 1; y < pixels.height() - 1; ++y) {
+        const QRgb background = pixels.pixel(3, y);
+        for (int x = pixels.width() - 17; x < pixels.width() - 1; ++x)
+            differing += pixels.pixel(x, y) != background ? 1 : 0;
+    }
+    QCOMPARE(differing > 20, button);
+}
+
+// One press on the drop button, or F4, or Alt+Down, opens the list; the release of the press does
+// not close it, and a click on an entry puts it in the cell.
+void TestView::listOpensAtOnce_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("picked");
+
+    QTest::newRow("pick list, drop button") << 3 << "button"
+                                            << "Dimmer";
+    QTest::newRow("pick list, F4") << 3 << "F4"
+                                   << "Dimmer";
+    QTest::newRow("pick list, Alt+Down") << 3 << "Alt+Down"
+                                         << "Dimmer";
+    QTest::newRow("list taking text, drop button") << 4 << "button"
+                                                   << "Vacant";
+    QTest::newRow("list taking text, F4") << 4 << "F4"
+                                          << "Vacant";
+}
+
+void TestView::listOpensAtOnce()
+{
+    QFETCH(int, column);
+    QFETCH(QString, how);
+    QFETCH(QString, picked);
+
+    Fixture f;
+    Grid& g = f.view->grid();
+    g.setText(4, 2, QStringLiteral("Device"));
+    f.click(1, 5);
+    waitPastDoubleClick();
+    if (how == QLatin1String("button")) {
+        QTest::mousePress(f.view->viewport(), Qt::LeftButton, {}, f.dropButton(4, column));
+        QTest::qWait(120);
+        QTest::mouseRelease(f.view->viewport(), Qt::LeftButton, {}, f.dropButton(4, column));
+    } else {
+        f.view->setCurrentCell(4, column);
+        if (how == QLatin1String("F4"))
+            QTest::keyClick(f.view, Qt::Key_F4);
+        else
+            QTest::keyClick(f.view, Qt::Key_Down, Qt::AltModifier);
+    }
+    QComboBox* combo = f.comboEditor();
+    QVERIFY(combo);
+    QTRY_VERIFY(combo->view()->isVisible());
+    QTest::qWait(100);
+    QVERIFY(combo->view()->isVisible());
+    QCOMPARE(f.view->currentRow(), 4);
+    QCOMPARE(f.view->currentColumn(), column);
+
+    const int entry = combo->findText(picked);
+    QVERIFY(entry >= 0);
+    QAbstractItemView* list = combo->view();
+    const QRect item = list->visualRect(list->model()->index(entry, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    QTRY_VERIFY(!f.comboEditor());
+    QCOMPARE(g.text(4, column), picked);
+}
+
+// A list is as wide as its widest entry, shows at most 20 lines and scrolls, and opens at the
+// entry the cell holds.
+void TestView::listFitsItsTexts()
+{
+    Fixture f;
+    Grid& g = f.view->grid();
+    QStringList items{QStringLiteral("Object Identifier (75)")};
+    for (int i = 1; i <= 96; ++i)
+        items.append(QStringLiteral("Scene %1").arg(i));
+    g.setItemsProvider([items](int, int column) { return column == 2 ? items : QStringList(); });
+    g.setText(5, 2, QStringLiteral("Scene 80"));
+    f.view->setColumnWidth(2, 45);
+    doubleClick(f.view->viewport(), f.cellRect(5, 2).center());
+    QComboBox* combo = f.comboEditor();
+    QVERIFY(combo);
+    QAbstractItemView* list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+
+    // Wide enough for the widest entry as the list's own items measure it.
+    QVERIFY2(list->viewport()->width() >= list->sizeHintForColumn(0),
+        qPrintable(QStringLiteral("%1 < %2").arg(list->viewport()->width()).arg(list->sizeHintForColumn(0))));
+    const int lines = list->viewport()->height() / list->sizeHintForRow(0);
+    QVERIFY2(lines <= 20 && lines >= 10, qPrintable(QString::number(lines)));
+    QVERIFY(list->verticalScrollBar()->isVisible());
+    const QModelIndex current = list->currentIndex();
+    QCOMPARE(current.data().toString(), QStringLiteral("Scene 80"));
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(current)));
+    combo->hidePopup();
+}
+
+// A header double click fits the column so that its widest text is painted whole, in a text
+// column and in a list column (where the current cell also shows its drop button).
+void TestView::autoSizeShowsTheWidestTextWhole_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("current");
+    QTest::newRow("text column") << 5 << false;
+    QTest::newRow("list column") << 4 << false;
+    QTest::newRow("list column, current cell") << 4 << true;
+}
+
+void TestView::autoSizeShowsTheWidestTextWhole()
+{
+    QFETCH(int, column);
+    QFETCH(bool, current);
+
+    Fixture f;
+    f.window.resize(900, 300);
+    f.settings.doubleClickAutoSize = true;
+    Grid& g = f.view->grid();
+    const QString widest = QStringLiteral("1 - Toggle hall group");
+    g.setText(3, column, widest);
+    g.setText(4, column, QStringLiteral("2 - None"));
+    f.view->setCurrentCell(current ? 3 : 6, column);
+    QHeaderView* header = f.view->horizontalHeader();
+    const QPoint middle(
+        header->sectionViewportPosition(column) + f.view->columnWidth(column) / 2, header->height() / 2);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, middle);
+    QCoreApplication::processEvents();
+    const QRect fitted = f.cellRect(3, column);
+    // Where the text may stand: the cell without the drop button of the current cell.
+    const QRect textZone = fitted.adjusted(0, 0, current ? -18 : -1, 0);
+    const QImage asFitted = viewportPixels(f.view, textZone);
+
+    // The same cell with room to spare: the text is painted whole there.
+    f.view->setColumnWidth(column, 400);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.cellRect(3, column).topLeft(), fitted.topLeft());
+    QCOMPARE(viewportPixels(f.view, textZone), asFitted);
+}
+
 // Writes a picture of a demo table with an open drop-down when TARVEX_PNG_DIR is set.
 void TestView::rowCountChanges()
 {
@@ -561,6 +854,8 @@ void TestView::demoPicture()
     f.view->setCurrentCell(2, 5); // closes the editor
     f.view->selectGridRow(4);
     QVERIFY(f.window.grab().save(QDir(dir).filePath(QStringLiteral("tables-row-selected.png"))));
+    f.view->setCurrentCell(3, 3); // a list cell: its drop button shows
+    QVERIFY(f.window.grab().save(QDir(dir).filePath(QStringLiteral("tables-drop-button.png"))));
 }
 
 QTEST_MAIN(TestView)

@@ -5,15 +5,49 @@
 #include "tables/gui/RuleTableView.h"
 #include "tables/gui/TableLook.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
 #include <QTimer>
 
+#include <cmath>
+
 namespace tarvex {
+
+namespace {
+
+constexpr int kDropButtonWidth = 16;
+constexpr int kListLines = 20;
+
+const QStyle* styleOf(const QWidget* widget)
+{
+    return widget ? widget->style() : QApplication::style();
+}
+
+bool isListKind(ColumnKind kind)
+{
+    return kind == ColumnKind::PickList || kind == ColumnKind::PickListText;
+}
+
+// A drop-down as wide as its widest entry (and never narrower than the cell), with its
+// scroll bar when it holds more lines than it shows.
+void fitListToItems(QComboBox* combo)
+{
+    QAbstractItemView* list = combo->view();
+    int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+    if (combo->count() > combo->maxVisibleItems())
+        width += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(width + 4);
+}
+
+} // namespace
 
 GridDelegate::GridDelegate(Grid& grid, RuleTableView* view)
     : QStyledItemDelegate(view)
@@ -23,10 +57,46 @@ GridDelegate::GridDelegate(Grid& grid, RuleTableView* view)
 
 QRect GridDelegate::checkBoxRect(const QStyleOptionViewItem& option)
 {
-    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const QStyle* style = styleOf(option.widget);
     const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, option.widget);
     const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, option.widget);
     return QStyle::alignedRect(option.direction, Qt::AlignCenter, QSize(w, h), option.rect);
+}
+
+QRect GridDelegate::dropButtonRect(const QRect& cell)
+{
+    const int width = std::min(kDropButtonWidth, cell.width() / 2);
+    return QRect(cell.right() - width, cell.top() + 2, width - 1, std::max(0, cell.height() - 4));
+}
+
+int GridDelegate::textMargin(const QWidget* widget)
+{
+    return styleOf(widget)->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+}
+
+int GridDelegate::cellWidthFor(int column, const QString& text, const QFont& font, const QWidget* widget) const
+{
+    // The text's real advance, rounded up, so that the painted text is never elided.
+    const int advance = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    int width = advance + 2 * textMargin(widget) + 1; // the grid line takes one pixel of the column
+    if (isListKind(grid_.columnKind(column)))
+        width += kDropButtonWidth;
+    return width;
+}
+
+bool GridDelegate::canOpenList(int row, int column) const
+{
+    return isListKind(grid_.columnKind(column)) && grid_.isEditable(row, column)
+        && !grid_.itemsFor(row, column).isEmpty();
+}
+
+bool GridDelegate::showsDropButton(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!isListKind(grid_.columnKind(index.column())))
+        return false;
+    const bool current = view_ && view_->currentIndex() == index;
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    return (current || hovered) && canOpenList(GridModel::gridRow(index), index.column());
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -40,18 +110,63 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         paintCheckBox(painter, option, index);
         return;
     }
-    QStyledItemDelegate::paint(painter, option, index);
+    // The style paints the cell (background, selection, focus); the text is placed here, with
+    // the margins cellWidthFor counts, so a fitted column never elides.
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    const QString text = cell.text;
+    cell.text.clear();
+    const QStyle* style = styleOf(option.widget);
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, option.widget);
 
-    // A small arrow on the current cell tells a drop-down from a text cell.
-    const ColumnKind kind = grid_.columnKind(column);
-    if ((kind == ColumnKind::PickList || kind == ColumnKind::PickListText) && (option.state & QStyle::State_HasFocus)
-        && grid_.isEditable(GridModel::gridRow(index), column)) {
-        QStyleOptionViewItem arrow(option);
-        const int size = std::min(option.rect.height() - 6, 9);
-        arrow.rect = QRect(option.rect.right() - size - 4, option.rect.center().y() - size / 2, size, size);
-        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-        style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, option.widget);
+    const bool button = showsDropButton(option, index);
+    const int margin = textMargin(option.widget);
+    QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+    if (button)
+        textRect.setRight(dropButtonRect(option.rect).left() - margin);
+    if (!text.isEmpty() && textRect.width() > 0) {
+        const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (cell.state & QStyle::State_Active)                                ? QPalette::Normal
+                                                                                 : QPalette::Inactive;
+        const bool selected = cell.state & QStyle::State_Selected;
+        painter->save();
+        painter->setFont(cell.font);
+        painter->setPen(cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            QFontMetrics(cell.font).elidedText(text, Qt::ElideRight, textRect.width()));
+        painter->restore();
     }
+    if (button)
+        paintDropButton(painter, option);
+}
+
+// A small raised button with a down arrow: it reads as "this cell has a list", never as a list
+// that is open.
+void GridDelegate::paintDropButton(QPainter* painter, const QStyleOptionViewItem& option) const
+{
+    const QRect rect = dropButtonRect(option.rect);
+    if (rect.width() < 6 || rect.height() < 6)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath face;
+    face.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+    QLinearGradient fill(rect.topLeft(), rect.bottomLeft());
+    fill.setColorAt(0, TableLook::headerTop());
+    fill.setColorAt(1, TableLook::headerBottom());
+    painter->fillPath(face, fill);
+    painter->setPen(TableLook::headerBorder());
+    painter->drawPath(face);
+    painter->restore();
+
+    QStyleOption arrow;
+    arrow.initFrom(option.widget ? option.widget : view_);
+    arrow.state = QStyle::State_Enabled;
+    arrow.palette.setColor(QPalette::ButtonText, TableLook::headerText());
+    arrow.palette.setColor(QPalette::WindowText, TableLook::headerText());
+    const int size = std::min({rect.width() - 4, rect.height() - 4, 9});
+    arrow.rect = QRect(rect.center().x() - size / 2, rect.center().y() - size / 2, size, size);
+    styleOf(option.widget)->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, option.widget);
 }
 
 void GridDelegate::paintNumberCell(
@@ -73,7 +188,7 @@ void GridDelegate::paintCheckBox(QPainter* painter, const QStyleOptionViewItem& 
     initStyleOption(&cell, index);
     cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
     cell.text.clear();
-    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const QStyle* style = styleOf(option.widget);
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, option.widget);
 
     QStyleOptionButton box;
@@ -139,8 +254,12 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QStringLiteral("GridComboEditor"));
     combo->setFrame(false);
-    combo->setMaxVisibleItems(20);
+    // A list of at most 20 lines that scrolls, in every style: some styles otherwise lay the
+    // whole list over the screen, with the current entry over the cell.
+    combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    combo->setMaxVisibleItems(kListLines);
     combo->addItems(grid_.itemsFor(row, column));
+    fitListToItems(combo);
     if (kind == ColumnKind::PickListText) {
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
@@ -154,8 +273,13 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
         emit self->itemPicked(row, column, self->grid_.text(row, column));
     });
-    if (kind == ColumnKind::PickList && combo->count() > 0) {
-        // A list cell is for picking: open the list as soon as editing starts.
+    // A pick list is for picking, so its list opens with the editor, except when a typed key
+    // opened it (the key picks the entry it starts). A list that takes text opens its list only
+    // when asked: its drop button, F4 or Alt+Down.
+    const RuleTableView::EditorStart start = view_ ? view_->editorStart() : RuleTableView::EditorStart::Other;
+    const bool openList = start == RuleTableView::EditorStart::WithList
+        || (kind == ColumnKind::PickList && start == RuleTableView::EditorStart::Other);
+    if (openList && combo->count() > 0) {
         QTimer::singleShot(0, combo, [combo] {
             if (combo->isVisible())
                 combo->showPopup();
@@ -173,8 +297,11 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     }
     const QString text = index.data(Qt::EditRole).toString();
     combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    if (combo->isEditable())
+    if (combo->isEditable()) {
         combo->setEditText(text);
+        // As in a text cell: the first key typed replaces the text.
+        combo->lineEdit()->selectAll();
+    }
 }
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const

@@ -5,10 +5,14 @@
 #include "tables/gui/GridDelegate.h"
 #include "tables/gui/TableLook.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace tarvex {
 
@@ -32,6 +36,9 @@ RuleTableView::~RuleTableView() = default;
 
 void RuleTableView::init()
 {
+    clickEdit_ = new QTimer(this);
+    clickEdit_->setSingleShot(true);
+    connect(clickEdit_, &QTimer::timeout, this, &RuleTableView::clickEditTimeout);
     model_ = new GridModel(*grid_, this);
     delegate_ = new GridDelegate(*grid_, this);
     // Hidden before the model comes, so that no size is computed for hundreds of row headers.
@@ -41,8 +48,13 @@ void RuleTableView::init()
 
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-        | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // A click on the current cell starts the editor too, but through clickEdit_: Qt's own delay
+    // for it turns the keys typed meanwhile into a search that moves to another row.
+    setEditTriggers(
+        QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // The drop button of a list cell shows under the pointer as well.
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
     setWordWrap(false);
     setCornerButtonEnabled(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -289,17 +301,27 @@ void RuleTableView::fitColumn(int column)
 {
     if (column < 0 || column >= grid_->columnCount())
         return;
-    const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     int width = horizontalHeader()->sectionSizeHint(column);
     if (grid_->isCheckBoxColumn(column)) {
+        const int padding = 2 * GridDelegate::textMargin(this);
         width = std::max(width, style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + padding);
     } else {
-        const QFontMetrics metrics = fontMetrics();
+        // The widest text, measured as the cells place it, so none of them is cut.
+        QString widest;
+        qreal widestAdvance = 0;
+        const QFontMetricsF metrics(font());
         for (int r = 1; r < grid_->rowCount(); ++r) {
             const QString text = grid_->text(r, column);
-            if (!text.isEmpty())
-                width = std::max(width, metrics.horizontalAdvance(text) + padding);
+            if (text.isEmpty())
+                continue;
+            const qreal advance = metrics.horizontalAdvance(text);
+            if (advance > widestAdvance) {
+                widestAdvance = advance;
+                widest = text;
+            }
         }
+        if (!widest.isEmpty())
+            width = std::max(width, delegate_->cellWidthFor(column, widest, font(), this));
     }
     setColumnWidth(column, width);
 }
@@ -318,8 +340,102 @@ bool RuleTableView::Enter_Next_Cell(int key)
     return result.consumed;
 }
 
+void RuleTableView::keyboardSearch(const QString&)
+{ }
+
+bool RuleTableView::openEditor(const QModelIndex& index, EditorStart start)
+{
+    editorStart_ = start;
+    const bool opened = QAbstractItemView::edit(index, QAbstractItemView::AllEditTriggers, nullptr);
+    editorStart_ = EditorStart::Other;
+    return opened;
+}
+
+bool RuleTableView::openList(int row, int column)
+{
+    const QModelIndex index = indexOf(row, column);
+    if (!index.isValid() || !delegate_->canOpenList(row, column))
+        return false;
+    clickEdit_->stop();
+    if (currentIndex() != index)
+        setCurrentIndex(index); // an editor open elsewhere hands its text over and closes
+    if (state() == EditingState) {
+        // The cell's own editor is open: open its list.
+        for (QComboBox* combo : viewport()->findChildren<QComboBox*>()) {
+            if (combo->isVisible() && visualRect(index).contains(combo->geometry().center())) {
+                combo->setFocus();
+                combo->showPopup();
+                return true;
+            }
+        }
+        return false;
+    }
+    return openEditor(index, EditorStart::WithList);
+}
+
+void RuleTableView::clickEditTimeout()
+{
+    const QModelIndex index = clickEditIndex_;
+    clickEditIndex_ = QPersistentModelIndex();
+    if (index.isValid() && index == currentIndex() && state() != EditingState)
+        openEditor(index, EditorStart::Other);
+}
+
+void RuleTableView::mousePressEvent(QMouseEvent* event)
+{
+    clickEdit_->stop();
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    const bool plainLeft = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier;
+    if (plainLeft && index.isValid() && index.column() > 0) {
+        const int row = GridModel::gridRow(index);
+        const QRect button = GridDelegate::dropButtonRect(visualRect(index)).adjusted(-1, -1, 1, 1);
+        if (button.contains(pos) && openList(row, index.column())) {
+            event->accept();
+            return;
+        }
+    }
+    pressedIndex_ = index;
+    pressedOnCurrent_ = plainLeft && index.isValid() && index == currentIndex() && state() != EditingState
+        && selectionModel()->isSelected(index);
+    QTableView::mousePressEvent(event);
+    // A press on a check box is taken by the box; its row still becomes the current one, so the
+    // row commands act on the row the user clicked.
+    if (event->button() == Qt::LeftButton && index.isValid() && index.column() > 0 && currentIndex() != index
+        && (index.flags() & Qt::ItemIsEnabled))
+        setCurrentIndex(index);
+}
+
+void RuleTableView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool onCurrent = pressedOnCurrent_ && index == pressedIndex_;
+    pressedOnCurrent_ = false;
+    QTableView::mouseReleaseEvent(event);
+    // A second click on the current cell starts its editor once it cannot be a double click.
+    if (onCurrent && event->button() == Qt::LeftButton && index == currentIndex() && state() != EditingState
+        && (index.flags() & Qt::ItemIsEditable)) {
+        clickEditIndex_ = index;
+        clickEdit_->start(QApplication::doubleClickInterval());
+    }
+}
+
+void RuleTableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    clickEdit_->stop();
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void RuleTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    clickEdit_->stop();
+    QTableView::currentChanged(current, previous);
+}
+
 void RuleTableView::keyPressEvent(QKeyEvent* event)
 {
+    // Any key ends the wait of a click on the current cell: a typed key opens the editor now.
+    clickEdit_->stop();
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (!Enter_Next_Cell(key))
@@ -328,7 +444,18 @@ void RuleTableView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_F4 || (key == Qt::Key_Down && modifiers == Qt::AltModifier)) {
+        if (openList(currentRow(), currentColumn())) {
+            event->accept();
+            return;
+        }
+    }
+    const bool typed = !event->text().isEmpty() && event->text().at(0).isPrint()
+        && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    editorStart_ = typed ? EditorStart::ByKey : EditorStart::Other;
     QTableView::keyPressEvent(event);
+    editorStart_ = EditorStart::Other;
 }
 
 } // namespace tarvex

@@ -4,6 +4,11 @@
 // two optional behaviours (Enter to the next cell, header double click fits the column), whose
 // on/off is read from the program settings at each event.
 //
+// Typing goes into the cell the user chose: a key typed on the current cell starts its editor
+// with that key (there is no keyboard search), also while a click on the current cell waits out
+// the double-click time before it starts the editor. A press on a check box makes its row current.
+// A list opens with one press on its drop button, or with F4 or Alt+Down.
+//
 // Coordinates in this API are grid coordinates: row 0 is the header, rows 1.. the data rows,
 // column c the grid's column c. In the Qt model, grid row r is model row r - 1 and grid column c
 // is model column c (see GridModel).
@@ -13,9 +18,11 @@
 
 #include <QColor>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QTableView>
 
 class QMenu;
+class QTimer;
 
 namespace tarvex {
 
@@ -68,7 +75,22 @@ public:
     // A row height that fits the font.
     int rowHeight() const;
 
+    // Makes the cell current and opens its editor with the list shown; false when the cell has
+    // no list the user may open.
+    bool openList(int row, int column);
+
+    // How the editor that is opening was asked for; the delegate decides by it whether the list
+    // opens with the editor.
+    enum class EditorStart {
+        Other, // a double click, a click on the current cell, F2, or the program
+        ByKey, // a typed key, which the editor receives
+        WithList, // the drop button, F4 or Alt+Down
+    };
+    EditorStart editorStart() const { return editorStart_; }
+
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // Rule tables have no keyboard search: a typed key is an edit of the current cell.
+    void keyboardSearch(const QString& search) override;
 
 signals:
     void cellClicked(int row, int column);
@@ -78,6 +100,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
 
@@ -87,6 +113,8 @@ private:
     void placeNumberColumn();
     void syncHiddenColumns();
     void headerMenuRequested(const QPoint& pos);
+    bool openEditor(const QModelIndex& index, EditorStart start);
+    void clickEditTimeout();
 
     const ProgramSettings& settings_;
     Grid* grid_;
@@ -95,6 +123,13 @@ private:
     QList<QMenu*> menus_;
     // Column 0 drawn again over the left edge, so the row numbers stay when scrolling sideways.
     QTableView* numbers_ = nullptr;
+
+    EditorStart editorStart_ = EditorStart::Other;
+    // A click on the current cell starts its editor once the double-click time has passed.
+    QTimer* clickEdit_ = nullptr;
+    QPersistentModelIndex clickEditIndex_;
+    QPersistentModelIndex pressedIndex_;
+    bool pressedOnCurrent_ = false;
 };
 
 } // namespace tarvex
