@@ -1,33 +1,38 @@
 # The program's areas and the rules between them.
 #
-# Every area keeps its core sources directly in src/<area>/ and its windows in src/<area>/gui/.
-# Each becomes a static library of its own, tarvex_<area> (Qt Core, Xml and Network) and
-# tarvex_<area>_gui (Qt Widgets, and its own core library), so an area builds and tests with
-# only what it depends on.
+# Every area keeps its core sources directly in src/<area>/, what it paints without windows in
+# src/<area>/paint/ and its windows in src/<area>/gui/. Each becomes a static library of its
+# own, tarvex_<area> (Qt Core, Xml and Network), tarvex_<area>_paint (Qt Gui, never Widgets:
+# documents, fonts and printing, which tarvex-cli uses headless) and tarvex_<area>_gui (Qt
+# Widgets), each linking the area's lower libraries, so an area builds and tests with only what
+# it depends on.
 #
-#   tarvex_area(<area> [CORE <folder>...] [GUI <folder>...])
+#   tarvex_area(<area> [CORE <folder>...] [PAINT <folder>...] [GUI <folder>...])
 #
-# CORE and GUI name what the core and the window library use, as source folders: "lang" is the
-# core library of src/lang, "tables/gui" the window library of src/tables. A folder must belong
-# to an area declared earlier, so the graph cannot have a cycle; anything else stops the
-# configuration. A core library never names a window folder.
+# CORE, PAINT and GUI name what the core, the paint and the window library use, as source
+# folders: "lang" is the core library of src/lang, "report/paint" the paint library of
+# src/report, "tables/gui" the window library of src/tables. A folder must belong to an area
+# declared earlier, so the graph cannot have a cycle; anything else stops the configuration. A
+# core library names core folders only, a paint library no window folder.
 #
 # tarvex_check_layers() then checks the sources and the link graph: every "<folder>/..."
-# include of an area lies within what its library reaches, and no core library reaches Qt
-# Widgets or Qt Gui.
+# include of an area lies within what its library reaches, no core library reaches Qt Widgets
+# or Qt Gui, and no paint library reaches Qt Widgets.
 
 set_property(GLOBAL PROPERTY TARVEX_AREAS "")
 set_property(GLOBAL PROPERTY TARVEX_CORE_LIBS "")
+set_property(GLOBAL PROPERTY TARVEX_PAINT_LIBS "")
 set_property(GLOBAL PROPERTY TARVEX_GUI_LIBS "")
 
-# The library of a source folder ("lang" -> tarvex_lang, "tables/gui" -> tarvex_tables_gui).
+# The library of a source folder ("lang" -> tarvex_lang, "report/paint" -> tarvex_report_paint,
+# "tables/gui" -> tarvex_tables_gui).
 function(_tarvex_library_of folder user out)
-  if(folder MATCHES "^([a-z]+)/gui$")
-    set(lib tarvex_${CMAKE_MATCH_1}_gui)
+  if(folder MATCHES "^([a-z]+)/(gui|paint)$")
+    set(lib tarvex_${CMAKE_MATCH_1}_${CMAKE_MATCH_2})
   elseif(folder MATCHES "^[a-z]+$")
     set(lib tarvex_${folder})
   else()
-    message(FATAL_ERROR "tarvex_area(${user}): \"${folder}\" is not a source folder (area or area/gui)")
+    message(FATAL_ERROR "tarvex_area(${user}): \"${folder}\" is not a source folder (area, area/paint or area/gui)")
   endif()
   get_property(known GLOBAL PROPERTY TARVEX_REACH_${lib} SET)
   if(NOT known)
@@ -50,23 +55,31 @@ function(_tarvex_link lib user reach)
 endfunction()
 
 function(tarvex_area name)
-  cmake_parse_arguments(AREA "" "" "CORE;GUI" ${ARGN})
+  cmake_parse_arguments(AREA "" "" "CORE;PAINT;GUI" ${ARGN})
   if(AREA_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tarvex_area(${name}): unexpected ${AREA_UNPARSED_ARGUMENTS}")
   endif()
-  if("${name}" IN_LIST AREA_CORE OR "${name}" IN_LIST AREA_GUI OR "${name}/gui" IN_LIST AREA_GUI)
-    message(FATAL_ERROR "tarvex_area(${name}): an area does not name itself")
-  endif()
+  foreach(folder IN LISTS AREA_CORE AREA_PAINT AREA_GUI)
+    if(folder MATCHES "^${name}(/|$)")
+      message(FATAL_ERROR "tarvex_area(${name}): an area does not name itself")
+    endif()
+  endforeach()
   foreach(folder IN LISTS AREA_CORE)
+    if(folder MATCHES "/(gui|paint)$")
+      message(FATAL_ERROR "tarvex_area(${name}): the core library cannot use ${folder}, which needs Qt Gui")
+    endif()
+  endforeach()
+  foreach(folder IN LISTS AREA_PAINT)
     if(folder MATCHES "/gui$")
-      message(FATAL_ERROR "tarvex_area(${name}): the core library cannot use the window library ${folder}")
+      message(FATAL_ERROR "tarvex_area(${name}): the paint library cannot use the window library ${folder}")
     endif()
   endforeach()
 
   set(root ${PROJECT_SOURCE_DIR}/src/${name})
   file(GLOB core_sources CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.h)
+  file(GLOB paint_sources CONFIGURE_DEPENDS ${root}/paint/*.cpp ${root}/paint/*.h)
   file(GLOB gui_sources CONFIGURE_DEPENDS ${root}/gui/*.cpp ${root}/gui/*.h)
-  if(NOT core_sources AND NOT gui_sources)
+  if(NOT core_sources AND NOT paint_sources AND NOT gui_sources)
     message(FATAL_ERROR "tarvex_area(${name}): src/${name} holds no sources")
   endif()
 
@@ -81,14 +94,38 @@ function(tarvex_area name)
     message(FATAL_ERROR "tarvex_area(${name}): CORE given, but src/${name} has no core sources")
   endif()
 
+  # The area's own lower library: the paint library for the windows, else the core library.
+  set(own_lib "")
+  if(TARGET tarvex_${name})
+    set(own_lib tarvex_${name})
+  endif()
+
+  if(paint_sources)
+    add_library(tarvex_${name}_paint STATIC ${paint_sources})
+    target_include_directories(tarvex_${name}_paint PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(tarvex_${name}_paint PUBLIC Qt6::Gui)
+    set(reach "${name}/paint")
+    if(own_lib)
+      target_link_libraries(tarvex_${name}_paint PUBLIC ${own_lib})
+      get_property(own GLOBAL PROPERTY TARVEX_REACH_${own_lib})
+      list(APPEND reach ${own})
+    endif()
+    _tarvex_link(tarvex_${name}_paint ${name} "${reach}" ${AREA_PAINT})
+    set_property(GLOBAL APPEND PROPERTY TARVEX_PAINT_LIBS tarvex_${name}_paint)
+    set_property(TARGET tarvex_${name}_paint PROPERTY TARVEX_SOURCES ${paint_sources})
+    set(own_lib tarvex_${name}_paint)
+  elseif(AREA_PAINT)
+    message(FATAL_ERROR "tarvex_area(${name}): PAINT given, but src/${name}/paint has no sources")
+  endif()
+
   if(gui_sources)
     add_library(tarvex_${name}_gui STATIC ${gui_sources})
     target_include_directories(tarvex_${name}_gui PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(tarvex_${name}_gui PUBLIC Qt6::Widgets)
     set(reach "${name}/gui")
-    if(TARGET tarvex_${name})
-      target_link_libraries(tarvex_${name}_gui PUBLIC tarvex_${name})
-      get_property(own GLOBAL PROPERTY TARVEX_REACH_tarvex_${name})
+    if(own_lib)
+      target_link_libraries(tarvex_${name}_gui PUBLIC ${own_lib})
+      get_property(own GLOBAL PROPERTY TARVEX_REACH_${own_lib})
       list(APPEND reach ${own})
     endif()
     _tarvex_link(tarvex_${name}_gui ${name} "${reach}" ${AREA_GUI})
@@ -105,10 +142,10 @@ function(tarvex_check_includes who reach)
   foreach(file IN LISTS ARGN)
     file(STRINGS ${file} includes REGEX "^#include \"[a-z]+/")
     foreach(line IN LISTS includes)
-      string(REGEX MATCH "^#include \"([a-z]+)/(gui/)?" _ "${line}")
+      string(REGEX MATCH "^#include \"([a-z]+)/((gui|paint)/)?" _ "${line}")
       set(folder ${CMAKE_MATCH_1})
-      if(CMAKE_MATCH_2)
-        set(folder ${folder}/gui)
+      if(CMAKE_MATCH_3)
+        set(folder ${folder}/${CMAKE_MATCH_3})
       endif()
       if(NOT "${folder}" IN_LIST reach)
         file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${file})
@@ -158,8 +195,9 @@ endfunction()
 
 function(tarvex_check_layers)
   get_property(core_libs GLOBAL PROPERTY TARVEX_CORE_LIBS)
+  get_property(paint_libs GLOBAL PROPERTY TARVEX_PAINT_LIBS)
   get_property(gui_libs GLOBAL PROPERTY TARVEX_GUI_LIBS)
-  foreach(lib IN LISTS core_libs gui_libs)
+  foreach(lib IN LISTS core_libs paint_libs gui_libs)
     get_property(reach GLOBAL PROPERTY TARVEX_REACH_${lib})
     get_target_property(sources ${lib} TARVEX_SOURCES)
     tarvex_check_includes(${lib} "${reach}" ${sources})
@@ -172,4 +210,18 @@ function(tarvex_check_layers)
       endif()
     endforeach()
   endforeach()
+  foreach(lib IN LISTS paint_libs)
+    _tarvex_qt_reach(${lib} reached)
+    if(Qt6::Widgets IN_LIST reached)
+      message(FATAL_ERROR "${lib} is a paint library but reaches Qt6::Widgets")
+    endif()
+  endforeach()
+endfunction()
+
+# A program that runs without a display (tarvex-cli) may paint documents but never reaches Qt Widgets.
+function(tarvex_check_headless target)
+  _tarvex_qt_reach(${target} reached)
+  if(Qt6::Widgets IN_LIST reached)
+    message(FATAL_ERROR "${target} runs without windows but reaches Qt6::Widgets")
+  endif()
 endfunction()
