@@ -428,6 +428,7 @@ CompileResult CompileConfiguration(const ConfigurationFiles& files, QChar decima
         g.bacnetRecordCount = quint32(result.bacnetRecords);
     }
 
+    result.dataArraySize = qint64(g.dataArraySize);
     result.bank1 = g.toBytes();
     result.bank2 = tables->bank2();
     result.ok = true;

@@ -33,6 +33,7 @@ struct CompileResult {
     int bacnetRecords = 0;
     int inputRules = 0;
     int functionRules = 0;
+    qint64 dataArraySize = 0; // places of the internal data array that bank1.bin gives (0x078)
 };
 
 // Compiles the configuration. The files are only read; nothing is written. decimalSeparator is

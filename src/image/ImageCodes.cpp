@@ -249,7 +249,7 @@ QString dataTypeName(int tag)
     return nameOf(kDataTypes, tag);
 }
 
-quint16 positionCode(const QString& text)
+std::optional<quint16> daliTargetCode(const QString& text)
 {
     if (const auto n = numberedName(text, QLatin1String("Device "), 0, 63))
         return quint16(*n);
@@ -259,9 +259,25 @@ quint16 positionCode(const QString& text)
         return 80;
     if (const auto n = numberedName(text, QLatin1String("Scene "), 1, 16))
         return quint16(80 + *n);
+    return std::nullopt;
+}
+
+std::optional<qint32> dataArrayPlace(const QString& text)
+{
+    if (daliTargetCode(text))
+        return std::nullopt;
     const qint32 place = intOr(text, -1);
-    if (place >= 0)
-        return quint16((qint64(place) + 100) & 0xFFFF);
+    if (place < 0)
+        return std::nullopt;
+    return place;
+}
+
+quint16 positionCode(const QString& text)
+{
+    if (const auto code = daliTargetCode(text))
+        return *code;
+    if (const auto place = dataArrayPlace(text))
+        return quint16((qint64(*place) + kFirstPlaceCode) & 0xFFFF);
     return 0;
 }
 

@@ -29,6 +29,13 @@ QString dataTypeName(int tag);
 // "Group 1".."Group 16" -> 64..79, "Broadcast" -> 80, "Scene 1".."Scene 16" -> 81..96,
 // a decimal number n >= 0 -> n + 100 (low 16 bits), anything else 0.
 quint16 positionCode(const QString& text);
+// The DALI target a Position names (code 0..96, the names above); nullopt for any other text.
+std::optional<quint16> daliTargetCode(const QString& text);
+// The place of the internal data array a Position names: a decimal number n >= 0 ("integer,
+// default -1"); nullopt for a DALI target or any other text.
+std::optional<qint32> dataArrayPlace(const QString& text);
+// The position code of place 0 of the internal data array.
+inline constexpr int kFirstPlaceCode = 100;
 // The target a position code stands for: "Device 5", "Group 2", "Broadcast", "Scene 16",
 // "Data 12" (place 12 of the internal data array, code 112); "Code 97" for 97 to 99.
 QString positionText(quint16 code);
