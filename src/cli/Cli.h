@@ -11,6 +11,12 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <optional>
+
+namespace tarvex {
+class LanguageTable;
+}
+
 namespace tarvex::cli {
 
 // Exit codes of every subcommand.
@@ -59,5 +65,15 @@ struct ParsedArgs {
     QString error; // non-empty on an unknown option or a missing value
 };
 ParsedArgs parseArgs(const QStringList& args, const QStringList& flagOptions, const QStringList& valueOptions);
+
+// Where a command's texts come from when no --lang is given: the built-in English texts, or the
+// language chosen in the settings of the program folder (the folder of tarvex-cli).
+enum class LanguageDefault { BuiltIn, ProgramSettings };
+
+// Fills lang for a command: "--lang FILE" laid over the built-in texts when given, else the
+// default. A language file that cannot be read or holds no texts is a usage error; its exit
+// code is returned then.
+std::optional<int> loadLanguage(
+    const ParsedArgs& parsed, Io& io, const Command& command, LanguageTable& lang, LanguageDefault fallback);
 
 } // namespace tarvex::cli

@@ -1,6 +1,9 @@
 #include "cli/Cli.h"
 
 #include "common/constants.h"
+#include "lang/LanguageTable.h"
+#include "program/FolderModel.h"
+#include "program/ProgramSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,6 +120,33 @@ ParsedArgs parseArgs(const QStringList& args, const QStringList& flagOptions, co
         }
     }
     return parsed;
+}
+
+std::optional<int> loadLanguage(
+    const ParsedArgs& parsed, Io& io, const Command& command, LanguageTable& lang, LanguageDefault fallback)
+{
+    lang.resetToDefaults();
+    if (parsed.values.contains(QStringLiteral("lang"))) {
+        const QString langFile = parsed.values.value(QStringLiteral("lang"));
+        const QFileInfo info(langFile);
+        if (!info.isFile() || !info.isReadable())
+            return usageError(io, command,
+                QStringLiteral("the language file %1 cannot be read").arg(QDir::toNativeSeparators(langFile)));
+        if (lang.loadLanguageFile(langFile) == 0)
+            return usageError(io, command,
+                QStringLiteral("the language file %1 holds no texts").arg(QDir::toNativeSeparators(langFile)));
+        return std::nullopt;
+    }
+    if (fallback == LanguageDefault::ProgramSettings) {
+        // As the program starts: Tarvex.xml beside it names the language (English without it).
+        FolderModel folders;
+        folders.setProgramDir(QCoreApplication::applicationDirPath());
+        ProgramSettings settings;
+        QString configuration;
+        readSettingsFile(folders.settingsFile(), settings, configuration);
+        Init_Language(lang, settings.language, folders.languageDir);
+    }
+    return std::nullopt;
 }
 
 namespace {

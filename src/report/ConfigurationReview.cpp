@@ -1,0 +1,155 @@
+#include "report/ConfigurationReview.h"
+
+#include "bacnet/BACnetChecks.h"
+#include "bacnet/BACnetTexts.h"
+#include "dali/DaliChecks.h"
+#include "lang/LanguageTable.h"
+#include "pargen/ParGenChecks.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tarvex {
+
+namespace {
+
+using Kind = ReviewFinding::Kind;
+
+class Findings {
+public:
+    explicit Findings(QList<ReviewFinding>& list)
+        : list_(list)
+    { }
+
+    void add(const QString& path, Kind kind, const QString& text = QString()) { list_.append({path, kind, text}); }
+    // The readers' texts start with the file's path; a finding names its file once. A text of
+    // several lines gives one finding per line.
+    void readFault(const QString& path, const QString& text) { failure(path, text, true); }
+    void refused(const QString& path, const QString& text) { failure(path, text, false); }
+
+private:
+    void failure(const QString& path, const QString& text, bool reading)
+    {
+        for (const QString& part : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            list_.append({path, Kind::Failure, withoutPath(part, path), reading});
+    }
+    static QString withoutPath(const QString& text, const QString& path)
+    {
+        const QString prefix = path + QStringLiteral(": ");
+        return text.startsWith(prefix) ? text.mid(prefix.size()) : text;
+    }
+
+    QList<ReviewFinding>& list_;
+};
+
+void reviewParGen(ConfigurationReview& r, Findings& findings, const LanguageTable& lang)
+{
+    const QString& path = r.files.parGenFile;
+    r.parGen = ReadParGenFile(path);
+    if (r.parGen.status == XmlLoad::Status::Missing)
+        return findings.add(path, Kind::Missing);
+    if (r.parGen.failed())
+        return findings.readFault(path, r.parGen.error);
+    if (const CheckResult failure = checkParGen(r.parGen.data, lang))
+        findings.refused(path, failure->message);
+    else
+        findings.add(path, Kind::Ok);
+}
+
+void reviewDali(ConfigurationReview& r, Findings& findings, const LanguageTable& lang)
+{
+    const QString& deviceFile = r.files.daliAccessFile;
+    const QString& rulesFile = r.files.dali2AccessFile;
+    // Both files into one model, as the window reads them; each reading fault names its file.
+    r.dali = Load_DALI_Access_Data(deviceFile, rulesFile);
+    QStringList deviceFaults;
+    QStringList rulesFaults;
+    for (const QString& error : std::as_const(r.dali.errors)) {
+        for (const QString& fault : error.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            (fault.startsWith(deviceFile + QStringLiteral(": ")) ? deviceFaults : rulesFaults).append(fault);
+    }
+
+    if (!QFileInfo::exists(deviceFile))
+        findings.add(deviceFile, Kind::Missing);
+    else if (!deviceFaults.isEmpty())
+        findings.readFault(deviceFile, deviceFaults.join(QLatin1Char('\n')));
+    else
+        findings.add(deviceFile, Kind::Ok); // the device selection has no check of its own
+
+    if (!QFileInfo::exists(rulesFile))
+        return findings.add(rulesFile, Kind::Missing);
+    if (!rulesFaults.isEmpty())
+        findings.readFault(rulesFile, rulesFaults.join(QLatin1Char('\n')));
+    // Every rule check is about the rules file. A file that could not be read gave no rules,
+    // which pass; its fault above is then the whole story.
+    if (const CheckResult failure = checkDaliAccess(r.dali.data, lang))
+        findings.refused(rulesFile, failure->message);
+    else if (rulesFaults.isEmpty())
+        findings.add(rulesFile, Kind::Ok);
+}
+
+void reviewBACnet(ConfigurationReview& r, Findings& findings, const LanguageTable& lang)
+{
+    // The window's reading of the type: 0 when ParGen.xml does not give it, with its message.
+    const BACnetTypeRead type = readBACnetType(r.files.parGenFile);
+    r.bacnetTypeFound = type.found;
+    r.bacnetType = type.found ? type.type : 0;
+
+    const QString& path = r.files.bacnetMasterAccessFile;
+    r.bacnet = Load_BACnet_Access(path);
+    if (r.bacnet.status == XmlLoad::Status::Missing)
+        return findings.add(path, Kind::Missing);
+    if (r.bacnet.status != XmlLoad::Status::Ok)
+        return findings.readFault(path, r.bacnet.problem(path));
+    if (!type.found)
+        findings.add(path, Kind::Note, lang.text(BACnetAccessText::TypeMissing));
+    if (!r.bacnet.clean())
+        findings.readFault(path, r.bacnet.problem(path));
+    if (const CheckResult failure = checkBACnetAccess(r.bacnet.data, r.bacnetType, lang))
+        findings.refused(path, failure->message);
+    else if (r.bacnet.clean())
+        findings.add(path, Kind::Ok);
+}
+
+} // namespace
+
+bool ConfigurationReview::failed() const
+{
+    return std::any_of(
+        findings.cbegin(), findings.cend(), [](const ReviewFinding& f) { return f.kind == Kind::Failure; });
+}
+
+QList<ReviewFinding> ConfigurationReview::problems() const
+{
+    QList<ReviewFinding> list;
+    for (const ReviewFinding& f : findings) {
+        if (f.kind == Kind::Note || f.kind == Kind::Failure)
+            list.append(f);
+    }
+    return list;
+}
+
+QList<ReviewFinding> ConfigurationReview::readFaults() const
+{
+    QList<ReviewFinding> list;
+    for (const ReviewFinding& f : findings) {
+        if (f.readFault)
+            list.append(f);
+    }
+    return list;
+}
+
+ConfigurationReview reviewConfiguration(const QString& configDir, const LanguageTable& lang)
+{
+    ConfigurationReview r;
+    r.files.activeConfigDir = configDir;
+    r.files.Set_Files();
+    Findings findings(r.findings);
+    reviewParGen(r, findings, lang);
+    reviewDali(r, findings, lang);
+    reviewBACnet(r, findings, lang);
+    return r;
+}
+
+} // namespace tarvex
