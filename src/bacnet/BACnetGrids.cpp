@@ -128,19 +128,27 @@ void Init_Write_Grid(Grid& write)
         write.setColumnHidden(c, true);
 }
 
+QList<int> readHeadingTexts(int bacnetType)
+{
+    return {1408, 1490, bacnetType == 1 ? 1410 : 1409, 1411, 1412, 1413, 1414, 1462, 1463, 1464, 1465, 1415, 1416, 1417,
+        1418, 1460, 1480, 1419};
+}
+
+QList<int> writeHeadingTexts(int bacnetType)
+{
+    return {1420, 1491, bacnetType == 1 ? 1422 : 1421, 1423, 1424, 1425, 1426, 1427, 1428, 1466, 1467, 1468, 1469, 1429,
+        1430, 1431, 1432, 1433, 1434, 1461, 1481, 1435};
+}
+
 void setReadHeaders(Grid& read, const LanguageTable& lang, int bacnetType)
 {
-    read.setHeaders(headerTexts(lang,
-        {1408, 1490, bacnetType == 1 ? 1410 : 1409, 1411, 1412, 1413, 1414, 1462, 1463, 1464, 1465, 1415, 1416, 1417,
-            1418, 1460, 1480, 1419}));
+    read.setHeaders(headerTexts(lang, readHeadingTexts(bacnetType)));
     showAddressColumn(read, bacnetType);
 }
 
 void setWriteHeaders(Grid& write, const LanguageTable& lang, int bacnetType)
 {
-    write.setHeaders(headerTexts(lang,
-        {1420, 1491, bacnetType == 1 ? 1422 : 1421, 1423, 1424, 1425, 1426, 1427, 1428, 1466, 1467, 1468, 1469, 1429,
-            1430, 1431, 1432, 1433, 1434, 1461, 1481, 1435}));
+    write.setHeaders(headerTexts(lang, writeHeadingTexts(bacnetType)));
     showAddressColumn(write, bacnetType);
 }
 

@@ -19,6 +19,11 @@ inline constexpr int kBACnetGridRows = kBACnetMaxRows + 1;
 void Init_Read_Grid(Grid& read);
 void Init_Write_Grid(Grid& write);
 
+// The language-table index of each column's heading, column 0 first; the address column's
+// depends on the BACnet type ("Slave ID" for 1, "IP Address" otherwise).
+QList<int> readHeadingTexts(int bacnetType);
+QList<int> writeHeadingTexts(int bacnetType);
+
 // Headers from the language table. Column 2 is headed "IP Address" for BACnet type 0 and
 // "Slave ID" for type 1, and is hidden for any other type.
 void setReadHeaders(Grid& read, const LanguageTable& lang, int bacnetType);

@@ -7,12 +7,17 @@ namespace tarvex {
 
 namespace {
 
-QStringList textsOf(const LanguageTable& lang, std::initializer_list<int> indexes)
+template <class Indexes> QStringList textsOf(const LanguageTable& lang, const Indexes& indexes)
 {
     QStringList list;
     for (int i : indexes)
         list.append(i < 0 ? QString() : lang.text(i));
     return list;
+}
+
+QStringList textsOf(const LanguageTable& lang, std::initializer_list<int> indexes)
+{
+    return textsOf<std::initializer_list<int>>(lang, indexes);
 }
 
 // Text field i of a rule is column RuleCol::DeviceSensor + i (Enable, column 1, is a check box);
@@ -53,22 +58,40 @@ void Init_Function_Grid(Grid& functions)
     functions.numberRows();
 }
 
+const QList<int>& deviceHeadingTexts()
+{
+    static const QList<int> texts{758, 759, 762, 763};
+    return texts;
+}
+
+const QList<int>& setAccessHeadingTexts()
+{
+    static const QList<int> texts{2500, 2501, 2502, 2503, 2504, 2505, 2510, 2507, 2508, 2513, 2509, 2558, 2514};
+    return texts;
+}
+
+const QList<int>& functionHeadingTexts()
+{
+    static const QList<int> texts{2539, 2540, 2541, 2542, 2560, 2561, 2543, 2544};
+    return texts;
+}
+
 void setDeviceGridTexts(Grid& devices, const LanguageTable& lang)
 {
     Grid::Batch batch(devices);
-    devices.setHeaders(textsOf(lang, {758, 759, 762, 763}));
+    devices.setHeaders(textsOf(lang, deviceHeadingTexts()));
     for (int r = 1; r < devices.rowCount(); ++r)
         devices.setText(r, DeviceCol::Label, lang.text(DaliText::DeviceName + r - 1)); // row r: short address r - 1
 }
 
 void setSetAccessHeaders(Grid& setAccess, const LanguageTable& lang)
 {
-    setAccess.setHeaders(textsOf(lang, {2500, 2501, 2502, 2503, 2504, 2505, 2510, 2507, 2508, 2513, 2509, 2558, 2514}));
+    setAccess.setHeaders(textsOf(lang, setAccessHeadingTexts()));
 }
 
 void setFunctionHeaders(Grid& functions, const LanguageTable& lang)
 {
-    functions.setHeaders(textsOf(lang, {2539, 2540, 2541, 2542, 2560, 2561, 2543, 2544}));
+    functions.setHeaders(textsOf(lang, functionHeadingTexts()));
 }
 
 QStringList setAccessHints(const LanguageTable& lang)

@@ -48,6 +48,11 @@ void Init_Device_Grid(Grid& devices);
 void Init_Table(Grid& setAccess);
 void Init_Function_Grid(Grid& functions);
 
+// The language-table index of each column's heading, column 0 first.
+const QList<int>& deviceHeadingTexts();
+const QList<int>& setAccessHeadingTexts();
+const QList<int>& functionHeadingTexts();
+
 // Headers from the language table; row labels of the device table ("DALI ID Device n", 610..673).
 void setDeviceGridTexts(Grid& devices, const LanguageTable& lang);
 void setSetAccessHeaders(Grid& setAccess, const LanguageTable& lang);
