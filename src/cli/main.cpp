@@ -3,11 +3,13 @@
 #include "common/constants.h"
 #include "lang/LanguageTable.h"
 #include "program/FolderModel.h"
+#include "program/ProgramLocation.h"
 #include "program/ProgramSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -138,13 +140,15 @@ std::optional<int> loadLanguage(
         return std::nullopt;
     }
     if (fallback == LanguageDefault::ProgramSettings) {
-        // As the program starts: Tarvex.xml beside it names the language (English without it).
+        // As the program starts: the Tarvex.xml of its program folder names the language (English
+        // without it); beside tarvex-cli in a portable folder, the user's data folder when installed.
         FolderModel folders;
-        folders.setProgramDir(QCoreApplication::applicationDirPath());
+        folders.setLocation(locateProgram(
+            QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
         ProgramSettings settings;
         QString configuration;
         readSettingsFile(folders.settingsFile(), settings, configuration);
-        Init_Language(lang, settings.language, folders.languageDir);
+        Init_Language(lang, settings.language, folders.languageDirs());
     }
     return std::nullopt;
 }
@@ -189,10 +193,28 @@ int runCommandLine(Io& io)
 
 } // namespace tarvex::cli
 
+namespace {
+// The application for the subcommand that the first argument names: its own, or a
+// QCoreApplication.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
+{
+    if (argc >= 2) {
+        const QString name = QString::fromLocal8Bit(argv[1]);
+        for (const tarvex::cli::Command& c : tarvex::cli::commands()) {
+            if (c.name == name && c.application)
+                return c.application(argc, argv);
+        }
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     using namespace tarvex::cli;
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
+    // The program's name, so that an installed tarvex-cli finds the program's data folder.
+    QCoreApplication::setApplicationName(QStringLiteral("tarvex"));
     QTextStream out(stdout);
     QTextStream err(stderr);
     Io io{out, err};

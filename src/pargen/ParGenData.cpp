@@ -132,4 +132,23 @@ BACnetTypeRead readBACnetType(const QString& path)
     return result;
 }
 
+const QStringList& bacnetTypeNames()
+{
+    static const QStringList names{QStringLiteral("BACnet/IP"), QStringLiteral("BACnet MS/TP")};
+    return names;
+}
+
+const QStringList& baudrateNames()
+{
+    static const QStringList names{QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),
+        QStringLiteral("57600"), QStringLiteral("76800"), QStringLiteral("115200")};
+    return names;
+}
+
+const QStringList& parityNames()
+{
+    static const QStringList names{QStringLiteral("NONE"), QStringLiteral("ODD"), QStringLiteral("EVEN")};
+    return names;
+}
+
 } // namespace tarvex

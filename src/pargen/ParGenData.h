@@ -5,6 +5,7 @@
 
 #include <QLatin1String>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -50,6 +51,11 @@ struct ParGenData {
 inline constexpr int kBACnetTypeCount = 2;
 inline constexpr int kBaudrateCount = 6;
 inline constexpr int kParityCount = 3;
+
+// The entries of the three lists, in index order, as the Set Communication window shows them.
+const QStringList& bacnetTypeNames(); // "BACnet/IP", "BACnet MS/TP"
+const QStringList& baudrateNames(); // "9600" .. "115200"
+const QStringList& parityNames(); // "NONE", "ODD", "EVEN"
 
 // Root element name of ParGen.xml.
 inline const QString kParGenRoot = QStringLiteral("Par_Gen");

@@ -152,4 +152,14 @@ ConfigurationReview reviewConfiguration(const QString& configDir, const Language
     return r;
 }
 
+ConfigurationSnapshot snapshotConfiguration(const QString& configDir, const LanguageTable& lang)
+{
+    ConfigurationSnapshot s;
+    s.review = reviewConfiguration(configDir, lang);
+    s.images = CompileConfiguration(ConfigurationFiles::inFolder(configDir));
+    s.map = buildDataArrayMap(s.review.dali.data, s.review.bacnet.data, s.review.bacnetType,
+        s.images.ok ? std::optional<qint64>(s.images.dataArraySize) : std::nullopt);
+    return s;
+}
+
 } // namespace tarvex

@@ -5,8 +5,10 @@
 
 #include "bacnet/BACnetAccessData.h"
 #include "dali/DaliAccessFiles.h"
+#include "image/Compiler.h"
 #include "pargen/ParGenData.h"
 #include "program/FolderModel.h"
+#include "report/DataArrayMap.h"
 
 #include <QList>
 #include <QString>
@@ -50,5 +52,13 @@ struct ConfigurationReview {
 // Reads the four files of configDir and runs the checks of the three editor windows.
 // Nothing is written.
 ConfigurationReview reviewConfiguration(const QString& configDir, const LanguageTable& lang);
+
+// A review with the images compiled in memory and the map of the internal data array.
+struct ConfigurationSnapshot {
+    ConfigurationReview review;
+    CompileResult images; // nothing is written
+    DataArrayMap map; // with the data-array size of the images when they compiled
+};
+ConfigurationSnapshot snapshotConfiguration(const QString& configDir, const LanguageTable& lang);
 
 } // namespace tarvex

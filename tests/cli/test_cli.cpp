@@ -70,6 +70,11 @@ void TestCli::usageErrors_data()
     QTest::newRow("dump without file") << QStringList{"dump", "--json"};
     QTest::newRow("dump with two files") << QStringList{"dump", "a", "b"};
     QTest::newRow("dump with a value for --json") << QStringList{"dump", "a", "--json=1"};
+    QTest::newRow("map without folder") << QStringList{"map", "--json"};
+    QTest::newRow("report without --out") << QStringList{"report", "."};
+    QTest::newRow("report into a text file") << QStringList{"report", ".", "--out", "report.txt"};
+    QTest::newRow("report with an unreadable language file")
+        << QStringList{"report", ".", "--out", "r.pdf", "--lang", "/nonexistent/Deutsch.lng"};
 }
 
 void TestCli::usageErrors()
@@ -138,7 +143,7 @@ void TestCli::missingFolderFails_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    for (const char* command : {"check", "compile"}) {
+    for (const char* command : {"check", "compile", "map", "report"}) {
         QTest::addRow("%s, nothing there", command) << command << "nothing"
                                                     << "no such folder";
         QTest::addRow("%s, a file", command) << command << "plain.txt"
@@ -146,7 +151,7 @@ void TestCli::missingFolderFails_data()
     }
 }
 
-// The same failure for both commands: exit code 1 (not a wrong command line) and one line.
+// The same failure for every command: exit code 1 (not a wrong command line) and one line.
 void TestCli::missingFolderFails()
 {
     QFETCH(QString, command);

@@ -5,6 +5,7 @@
 #include "image/Compiler.h"
 #include "pargen/ParGenData.h"
 #include "program/ProgramSettings.h"
+#include "report/paint/ReportWriter.h"
 #include "update/UpdateJob.h"
 
 #include <QDir>
@@ -121,6 +122,15 @@ SaveOutcome saveImages(const QString& folder, int variant)
     return {r.ok, r.incomplete, r.error};
 }
 
+SaveOutcome saveReport(const QString& path, int variant)
+{
+    ReportDocument doc;
+    doc.title = QStringLiteral("Commissioning Report: %1").arg(variant ? "Second" : "First");
+    doc.html = QStringLiteral("<!DOCTYPE html><html><body><h1>%1</h1>%2</body></html>")
+                   .arg(doc.title, QString(variant ? 400 : 40, QLatin1Char('x')));
+    return fromSave(writeReport(path, doc));
+}
+
 } // namespace
 
 const QList<SaveKind>& saveKinds()
@@ -133,6 +143,8 @@ const QList<SaveKind>& saveKinds()
         {QStringLiteral("Tarvex.xml"), false, {}, saveSettings},
         {QStringLiteral("Ethernet_Update.xml"), false, {}, saveJob},
         {QStringLiteral("bin"), true, {QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")}, saveImages},
+        // The report's PDF takes the same atomic save after it is laid out in memory.
+        {QStringLiteral("report.html"), false, {}, saveReport},
     };
     return kinds;
 }

@@ -1,0 +1,352 @@
+// The map of the internal data array on small rule tables, and the function chains.
+
+#include "lang/LanguageTable.h"
+#include "report/DataArrayMap.h"
+#include "report/FunctionChains.h"
+
+#include <QJsonArray>
+#include <QtTest>
+
+using namespace tarvex;
+
+namespace {
+
+// A set-access rule "[-]S|D POSITION [NUMBYTES]": sensor or device, "-" for a disabled one;
+// "" is a row without DeviceSensor, which ends the table.
+SetAccessRule setAccess(const QString& spec)
+{
+    SetAccessRule r;
+    if (spec.isEmpty())
+        return r;
+    QString text = spec;
+    if (text.startsWith('-')) {
+        r.Enable = false;
+        text.remove(0, 1);
+    }
+    const QStringList parts = text.split(' ');
+    r.DeviceSensor = parts.at(0) == "S" ? kDaliSensor : kDaliDevice;
+    r.Type = r.DeviceSensor == kDaliSensor ? "Light Sensor" : "Led Lamp";
+    r.Position = parts.value(1);
+    r.NumBytes = parts.value(2, "1");
+    r.Function = kNoFunction;
+    return r;
+}
+
+// A BACnet rule "[-]POSITION|NBYTE"; "" is a row without its key field, which ends the table.
+template <class Row> Row bacnet(const QString& spec)
+{
+    Row r;
+    if (spec.isEmpty())
+        return r;
+    QString text = spec;
+    if (text.startsWith('-')) {
+        r.Enable = "N";
+        text.remove(0, 1);
+    }
+    r.IP_Address_Slave_ID = "10.0.0.5";
+    r.Object_Type = "Analog Value";
+    r.Position = text.section('|', 0, 0);
+    r.NumByte = text.section('|', 1);
+    return r;
+}
+
+QString rulesText(const QList<MapRule>& rules)
+{
+    QStringList parts;
+    for (const MapRule& r : rules)
+        parts << QStringLiteral("%1%2").arg(QLatin1Char("SRW"[int(r.table)])).arg(r.row);
+    return parts.join(',');
+}
+
+QString kindsText(const QList<ConflictKind>& kinds)
+{
+    QString text;
+    for (const ConflictKind k : kinds)
+        text += QLatin1Char("TUAZ"[int(k)]);
+    return text;
+}
+
+// "10:S2/W1 11:S2,R2/W1!TZ": place, writers / readers, conflict letters.
+QString placesText(const DataArrayMap& map)
+{
+    QStringList parts;
+    for (const MapPlace& p : map.places) {
+        QString text = QStringLiteral("%1:%2/%3").arg(p.place).arg(rulesText(p.writers), rulesText(p.readers));
+        if (!p.conflicts.isEmpty())
+            text += '!' + kindsText(p.conflicts);
+        parts << text;
+    }
+    return parts.join(' ');
+}
+
+// "T11-11:S2,R2": kind letter, places, rules.
+QString conflictsText(const DataArrayMap& map)
+{
+    QStringList parts;
+    for (const MapConflict& c : map.conflicts)
+        parts << QStringLiteral("%1%2-%3:%4").arg(kindsText({c.kind})).arg(c.first).arg(c.last).arg(rulesText(c.rules));
+    return parts.join(' ');
+}
+
+// "Device 5:R1/ R3=Lamp": the DALI targets, then the rules whose Position names nothing.
+QString othersText(const DataArrayMap& map)
+{
+    QStringList parts;
+    for (const MapTarget& t : map.targets)
+        parts << QStringLiteral("%1:%2/%3").arg(mapTargetName(t.code), rulesText(t.writers), rulesText(t.readers));
+    for (const MapUnplaced& u : map.unplaced)
+        parts << QStringLiteral("%1=%2").arg(rulesText({u.rule}), u.position);
+    return parts.join(' ');
+}
+
+// "1>3 [S1]; 2; 4>5 loop 4": the steps, how the chain ends, the rules that start it.
+QString chainsText(const QList<FunctionChain>& chains)
+{
+    QStringList parts;
+    for (const FunctionChain& c : chains) {
+        QStringList steps;
+        for (const int k : c.steps)
+            steps << QString::number(k);
+        QString text = steps.join('>');
+        if (c.end == FunctionChain::End::Loop)
+            text += QStringLiteral(" loop %1").arg(c.endNumber);
+        else if (c.end == FunctionChain::End::Missing)
+            text += QStringLiteral(" missing %1").arg(c.endNumber);
+        if (!c.startedBy.isEmpty()) {
+            QStringList rows;
+            for (const int row : c.startedBy)
+                rows << QStringLiteral("S%1").arg(row);
+            text += QStringLiteral(" [%1]").arg(rows.join(','));
+        }
+        parts << text;
+    }
+    return parts.join("; ");
+}
+
+} // namespace
+
+class TestReportMap : public QObject {
+    Q_OBJECT
+private slots:
+    void map_data();
+    void map();
+    void keyFieldFollowsTheBACnetType();
+    void hugeByteCounts();
+    void texts();
+    void json();
+    void chains_data();
+    void chains();
+};
+
+void TestReportMap::map_data()
+{
+    QTest::addColumn<QStringList>("setAccess");
+    QTest::addColumn<QStringList>("reads");
+    QTest::addColumn<QStringList>("writes");
+    QTest::addColumn<int>("size"); // the data-array size of bank1.bin; -1: not compiled
+    QTest::addColumn<QString>("places");
+    QTest::addColumn<QString>("conflicts");
+    QTest::addColumn<QString>("others");
+
+    // A push button and a two-byte light sensor go out to BACnet, a BACnet value comes in at a
+    // free place inside the array, and a setpoint goes to a DALI device. Disabled rules and
+    // rules after an empty row take no part.
+    QTest::newRow("no conflict") << QStringList{"S 0", "S 9 2", "-S 9", "D 3", "", "S 0"}
+                                 << QStringList{"5|1", "Device 5|4", "-9|1", "", "9|1"}
+                                 << QStringList{"0|1", "9|2", "5|1", "-20|1"} << 11
+                                 << "0:S1/W1 3:S4/ 5:R1/W3 9:S2/W2 10:S2/W2"
+                                 << ""
+                                 << "Device 5:R2/";
+
+    // Two rules write one place; where a two-byte value overlaps another on both bytes, the
+    // conflict is one run of places.
+    QTest::newRow("two writers") << QStringList{"S 4 2", "S 4 2", "S 10 2"} << QStringList{"11|1"} << QStringList{}
+                                 << 12 << "4:S1,S2/!T 5:S1,S2/!T 10:S3/ 11:S3,R1/!T"
+                                 << "T4-5:S1,S2 T11-11:S3,R1"
+                                 << "";
+
+    // A write rule reads a place nothing writes: each byte it takes.
+    QTest::newRow("read, never written") << QStringList{"D 40"} << QStringList{} << QStringList{"20|2", "40|1"} << 41
+                                         << "20:/W1!U 21:/W1!U 40:S1/W2"
+                                         << "U20-21:W1"
+                                         << "";
+
+    // Places 0 to 1440 exist: a two-byte sensor at 1440 spills over the end, and so does a
+    // BACnet value at 1500 (the set-access check stops at 1440, the BACnet check does not look).
+    QTest::newRow("beyond the array") << QStringList{"S 1440 2"} << QStringList{"1500|2"} << QStringList{} << 1441
+                                      << "1440:S1/ 1441:S1/!A 1500:R1/!A 1501:R1/!A"
+                                      << "A1441-1441:S1 A1500-1501:R1"
+                                      << "";
+
+    // bank1.bin sizes the array by the highest set-access Position + 1, so a two-byte sensor at
+    // the highest Position and every BACnet value above it lie outside.
+    QTest::newRow("beyond the size bank1.bin gives") << QStringList{"D 2", "S 3 2"} << QStringList{"4|2"}
+                                                     << QStringList{"3|2"} << 4 << "2:S1/ 3:S2/W1 4:S2,R1/W1!TZ 5:R1/!Z"
+                                                     << "T4-4:S2,R1 Z4-4:S2,R1,W1 Z5-5:R1"
+                                                     << "";
+    QTest::newRow("no set-access rule: size 0")
+        << QStringList{} << QStringList{"0|1"} << QStringList{"0|1"} << 0 << "0:R1/W1!Z"
+        << "Z0-0:R1,W1"
+        << "";
+    QTest::newRow("not compiled: no size to compare")
+        << QStringList{} << QStringList{"7|1"} << QStringList{"7|1"} << -1 << "7:R1/W1"
+        << ""
+        << "";
+
+    // NByte counts as the converter gets it, one byte, and as one place at least; Num Bytes of a
+    // set-access rule the same way (as the EDE import leaves them free), up to 255 places.
+    QTest::newRow("byte counts") << QStringList{"D 0 2", "S 5 x", "S 7 0"}
+                                 << QStringList{"10|0", "20|", "30|257", "40|3"} << QStringList{} << 50
+                                 << "0:S1/ 1:S1/ 5:S2/ 7:S3/ 10:R1/ 20:R2/ 30:R3/ 40:R4/ 41:R4/ 42:R4/"
+                                 << ""
+                                 << "";
+
+    // A Position is a place when it reads as a number >= 0 (leading blanks allowed), else a
+    // DALI target name, else it names nothing and compiles as place 0 or "Device 0".
+    QTest::newRow("positions that are no places")
+        << QStringList{"S x", "S -1"} << QStringList{" 12|1", "12 |1", "Scene 16|1", "Group 2|1", "Broadcast|1"}
+        << QStringList{"Device 0|1", "Lamp|1", "Scene 17|1"} << 20 << "12:R1/"
+        << ""
+        << "Device 0:/W1 Group 2:R4/ Broadcast:R5/ Scene 16:R3/ S1=x S2=-1 R2=12  W2=Lamp W3=Scene 17";
+}
+
+void TestReportMap::map()
+{
+    QFETCH(QStringList, setAccess);
+    QFETCH(QStringList, reads);
+    QFETCH(QStringList, writes);
+    QFETCH(int, size);
+    DaliAccessData dali;
+    for (const QString& spec : setAccess)
+        dali.SetAccessRules << ::setAccess(spec);
+    BACnetAccessData bacnet;
+    for (const QString& spec : reads)
+        bacnet.ReadRows << ::bacnet<BACnetReadRow>(spec);
+    for (const QString& spec : writes)
+        bacnet.WriteRows << ::bacnet<BACnetWriteRow>(spec);
+
+    const DataArrayMap map = buildDataArrayMap(dali, bacnet, 0, size < 0 ? std::nullopt : std::optional<qint64>(size));
+    QTEST(placesText(map), "places");
+    QTEST(conflictsText(map), "conflicts");
+    QTEST(othersText(map), "others");
+    QCOMPARE(map.hasConflict(), !map.conflicts.isEmpty());
+}
+
+void TestReportMap::keyFieldFollowsTheBACnetType()
+{
+    // Without slave addresses (type 2), the object type is the key field: a row without it ends
+    // the table even when it has an address.
+    BACnetAccessData bacnet;
+    bacnet.ReadRows << ::bacnet<BACnetReadRow>("1|1") << ::bacnet<BACnetReadRow>("2|1");
+    bacnet.ReadRows[1].Object_Type.clear();
+    bacnet.ReadRows << ::bacnet<BACnetReadRow>("3|1");
+    bacnet.ReadRows[2].IP_Address_Slave_ID.clear();
+    QCOMPARE(placesText(buildDataArrayMap({}, bacnet, 2, 10)), QStringLiteral("1:R1/"));
+    QCOMPARE(placesText(buildDataArrayMap({}, bacnet, 0, 10)), QStringLiteral("1:R1/ 2:R2/"));
+}
+
+void TestReportMap::hugeByteCounts()
+{
+    // Num Bytes of a set-access rule is checked by nothing: a hand-edited file may claim any count.
+    DaliAccessData dali;
+    dali.SetAccessRules << ::setAccess("S 1000 2147483647");
+    const DataArrayMap map = buildDataArrayMap(dali, {}, 0, 1001);
+    QCOMPARE(map.places.size(), 255);
+    QCOMPARE(map.places.last().place, 1254);
+    QCOMPARE(conflictsText(map), QStringLiteral("Z1001-1254:S1"));
+}
+
+void TestReportMap::texts()
+{
+    LanguageTable lang;
+    lang.resetToDefaults();
+    DaliAccessData dali;
+    dali.SetAccessRules << ::setAccess("S 4 2") << ::setAccess("S 5");
+    dali.SetAccessRules[0].Mnemonic = "  Hall lux ";
+    BACnetAccessData bacnet;
+    bacnet.WriteRows << ::bacnet<BACnetWriteRow>("Lamp|1");
+    const DataArrayMap map = buildDataArrayMap(dali, bacnet, 0, 5);
+    QCOMPARE(map.conflicts.size(), 2);
+    QCOMPARE(mapConflictText(map.conflicts.at(0), map, lang),
+        QStringLiteral("Place 5: written by more than one rule: Set Access 1 \"Hall lux\", Set Access 2"));
+    QCOMPARE(mapConflictText(map.conflicts.at(1), map, lang),
+        QStringLiteral("Place 5: beyond the 5 places of the data array that bank1.bin gives: Set Access 1 \"Hall "
+                       "lux\", Set Access 2"));
+    QCOMPARE(mapPlacesText(12, 13, lang), QStringLiteral("Places 12 to 13"));
+    QCOMPARE(conflictKindText(ConflictKind::BeyondArray, map, lang),
+        QStringLiteral("beyond the internal data array, whose last place is 1440"));
+    QCOMPARE(mapUnplacedText(map.unplaced.at(0), lang),
+        QStringLiteral("BACnet Write 1: Position \"Lamp\": compiled as Device 0"));
+    QCOMPARE(mapRulesText({}, lang), QStringLiteral("-"));
+}
+
+void TestReportMap::json()
+{
+    DaliAccessData dali;
+    dali.SetAccessRules << ::setAccess("S 3 2");
+    dali.SetAccessRules[0].Mnemonic = "Lux";
+    BACnetAccessData bacnet;
+    bacnet.ReadRows << ::bacnet<BACnetReadRow>("Group 1|1");
+    bacnet.WriteRows << ::bacnet<BACnetWriteRow>("4|1") << ::bacnet<BACnetWriteRow>("x|1");
+    const QJsonObject json = dataArrayMapJson(buildDataArrayMap(dali, bacnet, 0, 4));
+
+    QCOMPARE(json.value("dataArraySize").toInt(), 4);
+    const QJsonArray places = json.value("places").toArray();
+    QCOMPARE(places.size(), 2);
+    const QJsonObject second = places.at(1).toObject();
+    QCOMPARE(second.value("place").toInt(), 4);
+    QCOMPARE(second.value("writers").toArray().at(0).toObject(),
+        (QJsonObject{{"table", "setAccess"}, {"row", 1}, {"mnemonic", "Lux"}}));
+    QCOMPARE(
+        second.value("readers").toArray().at(0).toObject().value("table").toString(), QStringLiteral("bacnetWrite"));
+    QCOMPARE(second.value("conflicts").toArray(), (QJsonArray{"beyondSize"}));
+    QCOMPARE(json.value("conflicts").toArray().at(0).toObject().value("kind").toString(), QStringLiteral("beyondSize"));
+    const QJsonObject target = json.value("daliTargets").toArray().at(0).toObject();
+    QCOMPARE(target.value("target").toString(), QStringLiteral("Group 1"));
+    QCOMPARE(target.value("code").toInt(), 64);
+    QCOMPARE(
+        target.value("writers").toArray().at(0).toObject().value("table").toString(), QStringLiteral("bacnetRead"));
+    const QJsonObject unplaced = json.value("unplaced").toArray().at(0).toObject();
+    QCOMPARE(unplaced.value("row").toInt(), 2);
+    QCOMPARE(unplaced.value("position").toString(), QStringLiteral("x"));
+
+    QVERIFY(dataArrayMapJson(buildDataArrayMap({}, {}, 0, std::nullopt)).value("dataArraySize").isNull());
+}
+
+void TestReportMap::chains_data()
+{
+    QTest::addColumn<QStringList>("next"); // Next Function of functions 1, 2, ...
+    QTest::addColumn<QStringList>("rules"); // the Function of set-access rules; "-" before: disabled
+    QTest::addColumn<QString>("chains");
+
+    QTest::newRow("a chain started by a rule")
+        << QStringList{"3", "0", "0"} << QStringList{"1 - Toggle hall"} << "1>3 [S1]; 2";
+    QTest::newRow("a rule starts inside a chain")
+        << QStringList{"2", "3", "0"} << QStringList{"2 - Dim", "2", "-1 - Off"} << "1>2>3; 2>3 [S1,S2]";
+    QTest::newRow("loops") << QStringList{"2", "1", "3", "0"} << QStringList{} << "1>2 loop 1; 3 loop 3; 4";
+    QTest::newRow("a loop that nothing enters starts at its lowest number")
+        << QStringList{"0", "3", "2"} << QStringList{} << "1; 2>3 loop 2";
+    QTest::newRow("a next function beyond the table")
+        << QStringList{"7", "", "x"} << QStringList{"0 - None", "9 - Gone"} << "1 missing 7; 2; 3";
+    QTest::newRow("next function as the converter gets it: its low byte")
+        << QStringList{"258", "0"} << QStringList{} << "1>2";
+}
+
+void TestReportMap::chains()
+{
+    QFETCH(QStringList, next);
+    QFETCH(QStringList, rules);
+    DaliAccessData dali;
+    for (const QString& n : next)
+        dali.Functions << FunctionRule{"Toggle", "No Condition", "1", "DALI Broadcast", "", n, ""};
+    for (const QString& f : rules) {
+        SetAccessRule r = ::setAccess("S 0");
+        r.Enable = !f.startsWith('-');
+        r.Function = r.Enable ? f : f.mid(1);
+        dali.SetAccessRules << r;
+    }
+    QTEST(chainsText(functionChains(dali)), "chains");
+}
+
+QTEST_GUILESS_MAIN(TestReportMap)
+#include "test_report_map.moc"
