@@ -54,6 +54,9 @@ enum : int {
     Filter = 1628, // the label of the filter box
     FilterHint = 1629,
     Shown = 1630, // "%d of %d objects shown"
+    SelectAll = 1680,
+    UnselectAll = 1681,
+    FileKind = 1682, // the files the open-file dialog lists, before their pattern
 };
 } // namespace ImportEdeText
 

@@ -512,7 +512,7 @@ void TestAppWindows::changeLanguageRewritesEveryText()
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("LANGUAGE")));
     QByteArray file;
     for (int i : {0, 1, 2, 3, 4, 5, 9, 10, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23, 24, 25, 26, 100, 101, 102, 103,
-             104, 108, 109, 110, 200, 201, 202, 203, 204, 205, 206, 207})
+             104, 108, 109, 110, 200, 201, 202, 203, 204, 205, 206, 207, 1400})
         file += "STR" + QByteArray::number(i) + " = T" + QByteArray::number(i) + "\r\n";
     writeFile(dir.filePath(QStringLiteral("LANGUAGE/Test.lng")), file);
 
@@ -559,6 +559,7 @@ void TestAppWindows::changeLanguageRewritesEveryText()
         {nullptr, "Btn_Prm_Gen", "toolTip", 24},
         {nullptr, "Btn_DALI_Access", "text", 21},
         {nullptr, "Btn_DALI_Access", "toolTip", 25},
+        {nullptr, "Btn_Set_BACnet_Access", "text", 1400}, // the title of the window it opens
         {newWindow, "L_SW_Desc", "text", 101},
         {newWindow, "L_Name", "text", 102},
         {newWindow, "Btn_OK", "text", 103},
@@ -583,7 +584,6 @@ void TestAppWindows::changeLanguageRewritesEveryText()
     QCOMPARE(openWindow->windowTitle(), QStringLiteral("T200"));
     // Texts that are not the table's stay.
     QCOMPARE(p.main().windowTitle(), kWindowTitle);
-    QCOMPARE(p.find<QPushButton>("Btn_Set_BACnet_Access")->text(), QStringLiteral("Set BACnet Access"));
     QCOMPARE(p.find<QLabel>("L_SW_Code", newWindow)->text(), kSoftwareCode);
 
     // Messages follow at once.

@@ -5,6 +5,7 @@
 #include "app/ProgramState.h"
 #include "app/gui/TFNewConfiguration.h"
 #include "app/gui/TFOpenConfiguration.h"
+#include "bacnet/BACnetTexts.h"
 #include "common/constants.h"
 #include "common/gui/DialogButton.h"
 #include "common/gui/LinkLabel.h"
@@ -202,7 +203,6 @@ void TFMain::layoutWindow()
     setCommunicationButton_ = addStepButton("Btn_Prm_Gen", 80, 156);
     daliAccessButton_ = addStepButton("Btn_DALI_Access", 80, 200);
     setBACnetAccessButton_ = addStepButton("Btn_Set_BACnet_Access", 80, 244);
-    setBACnetAccessButton_->setText(QStringLiteral("Set BACnet Access"));
     updateDeviceButton_ = addStepButton("Btn_CreateBin", 80, 288);
 
     homeLink_ = new LinkLabel(this);
@@ -303,6 +303,8 @@ void TFMain::Set_Lang()
     setCommunicationButton_->setToolTip(t.text(SetCommunicationHint));
     daliAccessButton_->setText(t.text(DaliAccess));
     daliAccessButton_->setToolTip(t.text(DaliAccessHint));
+    // The button bears the title of the window it opens; it has no hint.
+    setBACnetAccessButton_->setText(t.text(BACnetAccessText::Title));
 }
 
 void TFMain::showConfigurationLabels()

@@ -9,6 +9,7 @@
 #include "dali/DaliAccessFiles.h"
 #include "pargen/ParGenData.h"
 #include "tables/RowRoutines.h"
+#include "tables/TableTexts.h"
 #include "tables/gui/RuleTableView.h"
 
 #include <QDir>
@@ -33,8 +34,6 @@ constexpr int kNarrowScreen = 1271;
 constexpr int kNarrowWidth = 1000;
 constexpr int kWideWidth = 1305;
 constexpr int kClientHeight = 337;
-
-const QString kEdeFilter = QStringLiteral("BACnet EDE File (*.csv)");
 
 QColor rgb(int value)
 {
@@ -181,9 +180,8 @@ void TFBACnetAccess::Set_Lang()
     cancelButton_->setText(l.text(Cancel));
     deleteRowButton_->setText(l.text(DeleteRow));
     insertRowButton_->setText(l.text(InsertRow));
-    // These two captions are the same in every language.
-    copyRowButton_->setText(QStringLiteral("Copy Row"));
-    pasteRowButton_->setText(QStringLiteral("Paste Row"));
+    copyRowButton_->setText(l.text(TableText::CopyRow));
+    pasteRowButton_->setText(l.text(TableText::PasteRow));
     importButton_->setText(l.text(ImportEde));
     pages_->setTabText(0, l.text(ReadPage));
     pages_->setTabText(1, l.text(WritePage));
@@ -346,9 +344,11 @@ void TFBACnetAccess::Btn_PasteRowClick()
 void TFBACnetAccess::Btn_Import_CSVClick()
 {
     importWindow_->setBACnetType(appBACnetType_);
+    // The pattern stays out of the text, so that no translation can lose it.
+    const QString filter = ctx_.lang.text(ImportEdeText::FileKind) + QStringLiteral(" (*.csv)");
     const QString path = fileChooser_
-        ? fileChooser_(this, edeFolder_, kEdeFilter)
-        : QFileDialog::getOpenFileName(this, ctx_.lang.text(ImportEdeText::Title), edeFolder_, kEdeFilter);
+        ? fileChooser_(this, edeFolder_, filter)
+        : QFileDialog::getOpenFileName(this, ctx_.lang.text(ImportEdeText::Title), edeFolder_, filter);
     if (path.isEmpty())
         return;
     const QFileInfo chosen(path);

@@ -165,8 +165,8 @@ void TFImportEDEFile::Set_Lang()
     header()->setDescription(l.text(Description));
     okButton_->setText(l.text(Ok));
     cancelButton_->setText(l.text(Cancel));
-    selectAllButton_->setText(QStringLiteral("Select All"));
-    unselectAllButton_->setText(QStringLiteral("Unselect All"));
+    selectAllButton_->setText(l.text(SelectAll));
+    unselectAllButton_->setText(l.text(UnselectAll));
     addressLabel_->setText(l.text(bacnetType_ == 1 ? SlaveId : IpAddress));
     filterLabel_->setText(l.text(Filter));
     filterEdit_->setToolTip(l.text(FilterHint));

@@ -7,6 +7,7 @@
 #include "dali/DaliTexts.h"
 #include "lang/LanguageTable.h"
 #include "tables/RowRoutines.h"
+#include "tables/TableTexts.h"
 #include "tables/gui/RuleTableView.h"
 
 #include <QAction>
@@ -150,11 +151,6 @@ void TFDALI_Access::buildButtonPanel()
     insertRowButton_ = addButton("Btn_InsRow");
     copyRowButton_ = addButton("Btn_CopyRow");
     pasteRowButton_ = addButton("Btn_PasteRow");
-    // These four captions are the same in every language.
-    deleteRowButton_->setText(QStringLiteral("Delete Row"));
-    insertRowButton_->setText(QStringLiteral("Insert Row"));
-    copyRowButton_->setText(QStringLiteral("Copy Row"));
-    pasteRowButton_->setText(QStringLiteral("Paste Row"));
 
     connect(okButton_, &QPushButton::clicked, this, &TFDALI_Access::Btn_OKClick);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
@@ -177,16 +173,14 @@ void TFDALI_Access::buildMenus()
 {
     minMaxMenu_ = new QMenu(this);
     minMaxMenu_->setObjectName(QStringLiteral("PM_MinMax"));
-    minMaxMenu_->addAction(
-        QStringLiteral("Select All"), this, [this] { setColumn(devices_, DeviceCol::MinMax, QStringLiteral("Y")); });
-    minMaxMenu_->addAction(
-        QStringLiteral("Clear All"), this, [this] { setColumn(devices_, DeviceCol::MinMax, QStringLiteral("N")); });
+    // The captions come from Set_Lang.
+    minMaxMenu_->addAction(QString(), this, [this] { setColumn(devices_, DeviceCol::MinMax, QStringLiteral("Y")); });
+    minMaxMenu_->addAction(QString(), this, [this] { setColumn(devices_, DeviceCol::MinMax, QStringLiteral("N")); });
 
     recallMenu_ = new QMenu(this);
     recallMenu_->setObjectName(QStringLiteral("PM_Recall"));
     for (const QString& level : daliRecallLevels())
-        recallMenu_->addAction(QStringLiteral("Select All ") + level, this,
-            [this, level] { setColumn(devices_, DeviceCol::Recall, level); });
+        recallMenu_->addAction(QString(), this, [this, level] { setColumn(devices_, DeviceCol::Recall, level); });
 
     deviceTable_->setHeaderMenu(DeviceCol::MinMax, minMaxMenu_);
     deviceTable_->setHeaderMenu(DeviceCol::Recall, recallMenu_);
@@ -205,6 +199,20 @@ void TFDALI_Access::Set_Lang()
     cancelButton_->setToolTip(t.text(DaliText::CancelHint));
     selectAllButton_->setToolTip(t.text(DaliText::SelectAllHint));
     clearAllButton_->setToolTip(t.text(DaliText::ClearAllHint));
+    deleteRowButton_->setText(t.text(TableText::DeleteRow));
+    insertRowButton_->setText(t.text(TableText::InsertRow));
+    copyRowButton_->setText(t.text(TableText::CopyRow));
+    pasteRowButton_->setText(t.text(TableText::PasteRow));
+
+    // The menus' actions, in the order buildMenus made them. The recall levels are the values
+    // the file stores, so they stay as they are.
+    const QList<QAction*> minMax = minMaxMenu_->actions();
+    minMax.at(0)->setText(t.text(TableText::SelectAll));
+    minMax.at(1)->setText(t.text(TableText::ClearAll));
+    const QList<QAction*> recall = recallMenu_->actions();
+    const QStringList& levels = daliRecallLevels();
+    for (int i = 0; i < levels.size(); ++i)
+        recall.at(i)->setText(t.text(TableText::SetAllTo) + levels.at(i));
 
     setDeviceGridTexts(devices_, t);
     setSetAccessHeaders(setAccess_, t);
