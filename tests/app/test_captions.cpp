@@ -1,0 +1,643 @@
+// Every caption of every window comes from the language table. The program runs with a
+// language file that gives each index n the text «n»; then every text a window shows must carry
+// such a mark, apart from the few that are the same in every language on purpose (listed below,
+// each with its reason). Once with the file chosen at the start, once after a change of
+// language at run time, so that a window that keeps the texts of the start is caught too.
+#include "app/gui/ProgramStart.h"
+#include "app/gui/TFAbout.h"
+#include "app/gui/TFMain.h"
+#include "app/gui/TFNewConfiguration.h"
+#include "app/gui/TFOpenConfiguration.h"
+#include "app/gui/TFOptions.h"
+#include "bacnet/gui/TFBACnetAccess.h"
+#include "common/constants.h"
+#include "dali/DaliAccessData.h"
+#include "dali/gui/TFDALI_Access.h"
+#include "pargen/gui/TFParGen.h"
+#include "program/ProgramSettings.h"
+#include "tables/gui/RuleTableView.h"
+#include "update/gui/TFBoot.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextDocumentFragment>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using namespace tarvex;
+
+namespace {
+
+const QString kLanguage = QStringLiteral("Marked");
+const QString kConfiguration = QStringLiteral("Plant");
+const QString kEdeFile = QStringLiteral(TARVEX_SOURCE_DIR "/tests/bacnet/ede/standard.csv");
+
+const QRegularExpression kMark(QStringLiteral("«\\d+»"));
+const QRegularExpression kLetter(QStringLiteral("\\p{L}"), QRegularExpression::UseUnicodePropertiesOption);
+
+QString makerAddress()
+{
+    const QUrl url(serverUrl());
+    return url.host().isEmpty() ? serverUrl() : url.host();
+}
+
+// Whole texts that are the same in every language, where they stand, and why.
+struct FixedText {
+    QString text;
+    QString window; // the objectName of the window that shows it; empty: any window
+    const char* reason;
+};
+
+QList<FixedText> fixedTexts()
+{
+    const QString main = QStringLiteral("TFMain");
+    const QString aboutWindow = QStringLiteral("TFAbout");
+    const char* about = "the About window shows its texts as they stand, in every language";
+    return {
+        {kWindowTitle, main, "the main window's caption: the maker, the software code and the converter"},
+        {kSoftwareCode, QString(), "the software code, in the header band of every window"},
+        {kSoftwareDescription, main, "the converter's name, in the main window's header band"},
+        {makerAddress(), main, "the maker's web address"},
+        {makerAddress(), aboutWindow, about},
+        {kSoftwareDescription, aboutWindow, about},
+        {QStringLiteral("About..."), aboutWindow, about},
+        {QStringLiteral("Software Tarvex "), aboutWindow, about},
+        {QStringLiteral("Software Code : "), aboutWindow, about},
+        {QStringLiteral("Version :"), aboutWindow, about},
+        {QStringLiteral("Document Code :"), aboutWindow, about},
+        {kDocumentCode, aboutWindow, about},
+        {QStringLiteral("OK"), aboutWindow, about},
+    };
+}
+
+// Values that may stand alone or beside a mark, unchanged: what the files store as it stands,
+// and names.
+struct FixedValue {
+    QString text;
+    const char* reason;
+};
+
+QList<FixedValue> fixedValues()
+{
+    QList<FixedValue> values;
+    for (const QString& level : daliRecallLevels())
+        values.append({level, "a recall level: DALI_Access.xml stores it as it stands"});
+    for (const char* parity : {"NONE", "ODD", "EVEN"})
+        values.append({QString::fromLatin1(parity), "a parity, written the same in every language"});
+    for (const char* type : {"BACnet/IP", "BACnet MS/TP"})
+        values.append({QString::fromLatin1(type), "the name of a BACnet network type"});
+    values.append({kLanguage, "a language's name is the name of its file"});
+    values.append({kConfiguration, "a configuration's name is the name of its folder"});
+    values.append({QStringLiteral("(*.csv)"), "the file pattern of the open-file dialog"});
+    return values;
+}
+
+bool isFixedValue(const QString& text)
+{
+    for (const FixedValue& v : fixedValues()) {
+        if (text == v.text)
+            return true;
+    }
+    return false;
+}
+
+// A text passes when it has no letter (numbers, dots), is a fixed text of its window or a fixed
+// value, or carries a mark with nothing beside the marks but fixed values and letter-free text.
+bool passes(const QString& text, const QString& window)
+{
+    if (!text.contains(kLetter) || isFixedValue(text))
+        return true;
+    for (const FixedText& f : fixedTexts()) {
+        if (text == f.text && (f.window.isEmpty() || f.window == window))
+            return true;
+    }
+    if (!text.contains(kMark))
+        return false;
+    for (const QString& piece : text.split(kMark)) {
+        const QString trimmed = piece.trimmed();
+        if (trimmed.contains(kLetter) && !isFixedValue(trimmed))
+            return false;
+    }
+    return true;
+}
+
+// «n» for every index n, with the number placeholders of the English text, so that texts that
+// carry numbers still get them.
+QByteArray markedLanguageFile()
+{
+    const LanguageTable english;
+    QByteArray file = "\xEF\xBB\xBF";
+    for (int i = 0; i < LanguageTable::kSize; ++i) {
+        QString text = QStringLiteral("«%1»").arg(i);
+        for (int n = english.text(i).count(QStringLiteral("%d")); n > 0; --n)
+            text += QStringLiteral(" %d");
+        file += QStringLiteral("STR%1 = %2\r\n").arg(i).arg(text).toUtf8();
+    }
+    return file;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+}
+
+QString plain(const QLabel* label)
+{
+    const bool rich = label->textFormat() == Qt::RichText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    return rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
+}
+
+QString nameOf(const QObject* object)
+{
+    if (!object->objectName().isEmpty())
+        return object->objectName();
+    const QObject* parent = object->parent();
+    return QString::fromLatin1(object->metaObject()->className())
+        + (parent ? QStringLiteral(" in ") + nameOf(parent) : QString());
+}
+
+// The dialog a control belongs to (its menus included); nullptr in the main window.
+const QDialog* dialogOf(const QWidget* w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (auto* dialog = qobject_cast<const QDialog*>(w))
+            return dialog;
+    }
+    return nullptr;
+}
+
+// Collects every text of a window that stayed unmarked, named by where it stands.
+class CaptionWalk {
+public:
+    QStringList faults;
+
+    void check(const QString& where, const QString& text)
+    {
+        if (!text.isEmpty() && !passes(text, window_))
+            faults.append(QStringLiteral("%1: \"%2\"").arg(where, text));
+    }
+
+    void walk(QWidget* window, const QString& state)
+    {
+        window_ = window->objectName();
+        const QString in = nameOf(window) + (state.isEmpty() ? QString() : QStringLiteral(" (") + state + ')');
+        check(in + QStringLiteral(" title"), window->windowTitle());
+        QList<QWidget*> widgets = window->findChildren<QWidget*>();
+        widgets.prepend(window);
+        const QDialog* own = qobject_cast<QDialog*>(window);
+        for (QWidget* w : widgets) {
+            // The windows nested in this one are walked on their own.
+            if (dialogOf(w) != own)
+                continue;
+            const QString at = in + QStringLiteral(" / ") + nameOf(w);
+            check(at + QStringLiteral(" hint"), w->toolTip());
+            if (auto* label = qobject_cast<QLabel*>(w))
+                check(at, plain(label));
+            if (auto* button = qobject_cast<QAbstractButton*>(w))
+                check(at, button->text());
+            if (auto* group = qobject_cast<QGroupBox*>(w))
+                check(at, group->title());
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                check(at + QStringLiteral(" placeholder"), edit->placeholderText());
+            if (auto* list = qobject_cast<QComboBox*>(w)) {
+                for (int i = 0; i < list->count(); ++i)
+                    check(at + QStringLiteral(" item %1").arg(i), list->itemText(i));
+            }
+            if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+                for (int i = 0; i < tabs->count(); ++i) {
+                    check(at + QStringLiteral(" tab %1").arg(i), tabs->tabText(i));
+                    check(at + QStringLiteral(" tab %1 hint").arg(i), tabs->tabToolTip(i));
+                }
+            }
+            if (auto* menu = qobject_cast<QMenu*>(w)) {
+                for (const QAction* action : menu->actions())
+                    check(at + QStringLiteral(" menu"), action->text());
+            }
+            if (auto* table = qobject_cast<RuleTableView*>(w))
+                walkTable(table, at);
+        }
+    }
+
+private:
+    QString window_;
+
+    // The headings with their hints, the header menus and the row names of column 0. The cells
+    // hold the rules and values of the files, which stay as they are.
+    void walkTable(RuleTableView* table, const QString& at)
+    {
+        const QAbstractItemModel* model = table->model();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString column = at + QStringLiteral(" column %1").arg(c);
+            check(column + QStringLiteral(" heading"), model->headerData(c, Qt::Horizontal).toString());
+            check(column + QStringLiteral(" heading hint"),
+                model->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString());
+            if (QMenu* menu = table->headerMenu(c)) {
+                for (const QAction* action : menu->actions())
+                    check(column + QStringLiteral(" header menu"), action->text());
+            }
+        }
+        for (int r = 0; r < model->rowCount(); ++r)
+            check(at + QStringLiteral(" row %1").arg(r + 1), model->index(r, 0).data().toString());
+    }
+};
+
+// Runs actions inside the modal loop of the dialog that the next click opens; a dialog still
+// open afterwards is cancelled, so a failed check cannot hang the test.
+void whileOpen(QDialog* dialog, std::function<void()> actions)
+{
+    QTimer::singleShot(0, dialog, [dialog, actions] {
+        actions();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+void click(QWidget* widget)
+{
+    QVERIFY(widget);
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void clickTab(QTabWidget* tabs, int index)
+{
+    QVERIFY(tabs);
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QCOMPARE(tabs->currentIndex(), index);
+}
+
+template <class T = QWidget> T* child(QWidget* in, const char* name)
+{
+    T* widget = in->findChild<T*>(QLatin1String(name));
+    if (!widget)
+        qWarning("no control %s", name);
+    return widget;
+}
+
+enum class Moment { AtStart, AfterChange };
+
+// The program in a temporary program folder, with the marked language file and one
+// configuration open; at start the language is the marked one, or English until changed.
+struct Program {
+    Program(Moment moment, int bacnetType)
+        : Program(kLanguage, markedLanguageFile(), moment == Moment::AtStart ? kLanguage : QStringLiteral("English"),
+            bacnetType)
+    { }
+
+    // With one language file, language.lng, and the language the settings name.
+    Program(const QString& language, const QByteArray& file, const QString& startLanguage, int bacnetType)
+    {
+        QVERIFY(dir.isValid());
+        const QDir root(dir.path());
+        QVERIFY(root.mkpath(QStringLiteral("LANGUAGE")));
+        QVERIFY(root.mkpath(QStringLiteral("PROJECTS/") + kConfiguration + QStringLiteral("/bin")));
+        writeFile(root.filePath(QStringLiteral("LANGUAGE/") + language + QStringLiteral(".lng")), file);
+        writeFile(root.filePath(QStringLiteral("PROJECTS/") + kConfiguration + QStringLiteral("/ParGen.xml")),
+            "<Par_Gen><BACnet_Type>" + QByteArray::number(bacnetType) + "</BACnet_Type></Par_Gen>");
+        ProgramSettings settings;
+        settings.language = startLanguage;
+        // Both on, so that the Software Options window offers its version check.
+        settings.enableInternet = true;
+        settings.enableUpdate = true;
+        QVERIFY(writeSettingsFile(root.filePath(QStringLiteral("Tarvex.xml")), settings, kConfiguration).ok);
+
+        start = std::make_unique<ProgramStart>(dir.path(), &messages);
+        main().setVersionCheck([] { return false; });
+        start->options().setVersionCheck([this] { return newVersion; });
+        start->setBACnetAccess().setFileChooser([this](QWidget*, const QString&, const QString& filter) {
+            filterShown = filter;
+            return kEdeFile;
+        });
+    }
+
+    TFMain& main() { return start->mainWindow(); }
+
+    // The change the user makes on the Language page: a click on the language, Yes, OK.
+    void changeLanguage()
+    {
+        TFOptions& options = start->options();
+        whileOpen(&options, [&] {
+            QLabel* name = child<QLabel>(&options, "L_Language_1");
+            QVERIFY(name);
+            QCOMPARE(name->text(), kLanguage);
+            click(name);
+            click(child(&options, "Btn_OK"));
+        });
+        click(child(&main(), "Btn_Opz"));
+        QCOMPARE(start->context().settings.language, kLanguage);
+    }
+
+    QTemporaryDir dir;
+    ScriptedMessages messages;
+    std::unique_ptr<ProgramStart> start;
+    bool newVersion = false; // what the version check answers
+    QString filterShown; // the filter of the last open-file dialog
+};
+
+using Walker = std::function<void(Program&, CaptionWalk&)>;
+
+// Opens the window behind the main window's button, walks it in each state that walkStates
+// brings about, and closes it.
+void walkDialog(Program& p, CaptionWalk& walk, QDialog* dialog, const char* button,
+    std::function<void(QDialog*, CaptionWalk&)> walkStates)
+{
+    bool opened = false;
+    whileOpen(dialog, [&] {
+        opened = dialog->isVisible();
+        walkStates(dialog, walk);
+    });
+    click(child(&p.main(), button));
+    QVERIFY2(opened, button);
+}
+
+void walkPages(QDialog* dialog, CaptionWalk& walk, const char* tabsName)
+{
+    auto* tabs = child<QTabWidget>(dialog, tabsName);
+    QVERIFY(tabs);
+    for (int i = 0; i < tabs->count(); ++i) {
+        clickTab(tabs, i);
+        walk.walk(dialog, QStringLiteral("page %1").arg(i + 1));
+    }
+}
+
+struct WindowCase {
+    const char* name;
+    int bacnetType;
+    Walker walker;
+    bool followsChange = true; // the window takes a change of language at run time
+};
+
+// The import window opens from Set BACnet Access, through the file dialog.
+void walkImport(Program& p, CaptionWalk& walk)
+{
+    TFBACnetAccess* access = &p.start->setBACnetAccess();
+    auto* import = access->findChild<QDialog*>(QStringLiteral("TFImportEDEFile"));
+    QVERIFY(import);
+    bool opened = false;
+    walkDialog(p, walk, access, "Btn_Set_BACnet_Access", [&](QDialog* d, CaptionWalk& w) {
+        whileOpen(import, [&] {
+            opened = import->isVisible();
+            w.walk(import, QString());
+        });
+        click(child(d, "Btn_Import_CSV"));
+        w.check(QStringLiteral("TFBACnetAccess / open-file dialog filter"), p.filterShown);
+    });
+    QVERIFY(opened);
+}
+
+QList<WindowCase> windowCases()
+{
+    return {
+        {"main window", 0, [](Program& p, CaptionWalk& walk) { walk.walk(&p.main(), QString()); }},
+        {"New Configuration", 0,
+            [](Program& p, CaptionWalk& walk) {
+                walkDialog(p, walk, &p.start->newConfiguration(), "Btn_New",
+                    [](QDialog* d, CaptionWalk& w) { w.walk(d, QString()); });
+            }},
+        {"Open Configuration", 0,
+            [](Program& p, CaptionWalk& walk) {
+                walkDialog(p, walk, &p.start->openConfiguration(), "Btn_Open",
+                    [](QDialog* d, CaptionWalk& w) { w.walk(d, QString()); });
+            }},
+        {"About", 0,
+            [](Program& p, CaptionWalk& walk) {
+                walkDialog(
+                    p, walk, &p.start->about(), "Btn_Info", [](QDialog* d, CaptionWalk& w) { w.walk(d, QString()); });
+            }},
+        {"Software Options", 0,
+            [](Program& p, CaptionWalk& walk) {
+                walkDialog(p, walk, &p.start->options(), "Btn_Opz", [&p](QDialog* d, CaptionWalk& w) {
+                    walkPages(d, w, "PC_Options");
+                    // Both answers of the version check.
+                    auto* tabs = child<QTabWidget>(d, "PC_Options");
+                    clickTab(tabs, 1);
+                    for (bool newer : {false, true}) {
+                        p.newVersion = newer;
+                        click(child(d, "Btn_Check_Update"));
+                        w.walk(d, newer ? QStringLiteral("a newer version") : QStringLiteral("no newer version"));
+                    }
+                });
+            }},
+        {"Set Communication, BACnet/IP", 0,
+            [](Program& p, CaptionWalk& walk) {
+                walkDialog(p, walk, &p.start->setCommunication(), "Btn_Prm_Gen", [](QDialog* d, CaptionWalk& w) {
+                    w.walk(d, QString());
+                    // The other type chosen in the window: its groups take their places.
+                    auto* type = child<QComboBox>(d, "CB_BACnet_Type");
+                    QVERIFY(type);
+                    type->setFocus();
+                    QTest::keyClick(type, Qt::Key_Down);
+                    QCOMPARE(type->currentIndex(), 1);
+                    w.walk(d, QStringLiteral("MS/TP chosen"));
+                });
+            }},
+        {"Set Communication, BACnet MS/TP", 1,
+            [](Program& p, CaptionWalk& walk) {
+                walkDialog(p, walk, &p.start->setCommunication(), "Btn_Prm_Gen",
+                    [](QDialog* d, CaptionWalk& w) { w.walk(d, QString()); });
+            }},
+        {"DALI Access", 0,
+            [](Program& p, CaptionWalk& walk) {
+                walkDialog(p, walk, &p.start->daliAccess(), "Btn_DALI_Access",
+                    [](QDialog* d, CaptionWalk& w) { walkPages(d, w, "PC_DALI"); });
+            }},
+        {"Update Device", 0,
+            [](Program& p, CaptionWalk& walk) {
+                walkDialog(p, walk, &p.start->updateDevice(), "Btn_CreateBin",
+                    [](QDialog* d, CaptionWalk& w) { w.walk(d, QString()); });
+            }},
+        {"Set BACnet Access, BACnet/IP", 0,
+            [](Program& p, CaptionWalk& walk) {
+                walkDialog(p, walk, &p.start->setBACnetAccess(), "Btn_Set_BACnet_Access",
+                    [](QDialog* d, CaptionWalk& w) { walkPages(d, w, "PC_BACnet"); });
+            },
+            false},
+        {"Set BACnet Access, BACnet MS/TP", 1,
+            [](Program& p, CaptionWalk& walk) {
+                walkDialog(p, walk, &p.start->setBACnetAccess(), "Btn_Set_BACnet_Access",
+                    [](QDialog* d, CaptionWalk& w) { walkPages(d, w, "PC_BACnet"); });
+            },
+            false},
+        {"Import EDE, BACnet/IP", 0, &walkImport, false},
+        {"Import EDE, BACnet MS/TP", 1, &walkImport, false},
+    };
+}
+
+} // namespace
+
+class TestCaptions : public QObject {
+    Q_OBJECT
+private slots:
+    void everyCaptionFollowsTheLanguage_data();
+    void everyCaptionFollowsTheLanguage();
+    void walkSeesEveryKindOfText();
+    void renderShippedLanguages_data();
+    void renderShippedLanguages();
+};
+
+void TestCaptions::everyCaptionFollowsTheLanguage_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("moment");
+    const QList<WindowCase> cases = windowCases();
+    for (int m : {int(Moment::AtStart), int(Moment::AfterChange)}) {
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::addRow("%s, %s", cases.at(i).name, m == int(Moment::AtStart) ? "at start" : "after a change")
+                << i << m;
+    }
+}
+
+void TestCaptions::everyCaptionFollowsTheLanguage()
+{
+    QFETCH(int, window);
+    QFETCH(int, moment);
+    const WindowCase c = windowCases().at(window);
+    Program p(Moment(moment), c.bacnetType);
+    QVERIFY(p.start);
+    if (Moment(moment) == Moment::AfterChange) {
+        p.changeLanguage();
+        p.messages.clear(); // the question of the change
+    }
+    QCOMPARE(p.start->context().lang.text(0), QStringLiteral("«0»"));
+
+    CaptionWalk walk;
+    c.walker(p, walk);
+    // Messages come from the table too (closing after an edit asks first).
+    for (const QString& message : p.messages.texts())
+        walk.check(QStringLiteral("message box"), message);
+
+    if (Moment(moment) == Moment::AfterChange && !c.followsChange)
+        QEXPECT_FAIL("",
+            "Set BACnet Access and the EDE import keep the language of the start until they follow "
+            "Change_Language",
+            Continue);
+    QVERIFY2(walk.faults.isEmpty(), qPrintable(QStringLiteral("still unmarked:\n") + walk.faults.join('\n')));
+}
+
+void TestCaptions::walkSeesEveryKindOfText()
+{
+    // Before a change the program speaks English. The walk must name a text of every kind it
+    // looks at, or a window could pass only because the walk missed its controls.
+    Program p(Moment::AfterChange, 0);
+    CaptionWalk walk;
+    for (const WindowCase& c : windowCases()) {
+        for (const char* name :
+            {"main window", "Set Communication, BACnet/IP", "DALI Access", "Update Device", "Import EDE, BACnet/IP"}) {
+            if (QByteArray(c.name) == name)
+                c.walker(p, walk);
+        }
+    }
+    const struct {
+        const char* kind;
+        const char* fault;
+    } expected[] = {
+        {"window title", "TFDALI_Access (page 1) title: \"DALI Access\""},
+        {"button", "TFMain / Btn_New: \"New Configuration\""},
+        {"hint", "TFMain / Btn_New hint: \"Create a new configuration for the device\""},
+        {"label", "TFMain / L_Begin: \"Begin\""},
+        {"header band", "TFDALI_Access (page 1) / L_SW_Desc: "},
+        {"group box", "FParGen / GB_DALI: "},
+        {"check box", "FParGen / CB_DALI_En_DALI2: "},
+        {"tab", "TFDALI_Access (page 1) / PC_DALI tab 0: "},
+        {"list item", "TFBoot / CB_Update_Options item 0: "},
+        {"table heading", "TFDALI_Access (page 2) / ASG column 1 heading: "},
+        {"table heading hint", "TFDALI_Access (page 2) / ASG column 1 heading hint: "},
+        {"header menu", "TFDALI_Access (page 1) / ACG_DALI_Device column 2 header menu: \"Select All\""},
+        {"header menu with a value", "ACG_DALI_Device column 3 header menu: \"Select All None\""},
+        {"row name", "TFDALI_Access (page 1) / ACG_DALI_Device row 1: \"DALI ID Device 0\""},
+        {"nested window", "TFImportEDEFile / Btn_Select_All: \"Select All\""},
+        {"file dialog", "open-file dialog filter: \"BACnet EDE File (*.csv)\""},
+        {"a fixed text out of its window", "TFImportEDEFile / Btn_OK: \"OK\""},
+    };
+    QStringList missed;
+    for (const auto& e : expected) {
+        const QString fault = QString::fromUtf8(e.fault);
+        if (std::none_of(walk.faults.cbegin(), walk.faults.cend(), [&](const QString& f) { return f.contains(fault); }))
+            missed.append(QString::fromLatin1(e.kind));
+    }
+    QVERIFY2(missed.isEmpty(),
+        qPrintable(QStringLiteral("not seen: ") + missed.join(QStringLiteral(", ")) + QStringLiteral("\nseen:\n")
+            + walk.faults.join('\n')));
+}
+
+void TestCaptions::renderShippedLanguages_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Italiano") << QStringLiteral("Italiano");
+    QTest::newRow("Deutsch") << QStringLiteral("Deutsch");
+}
+
+void TestCaptions::renderShippedLanguages()
+{
+    // Pictures of the windows whose captions the translations fill, for a person to look at
+    // whether a text is cut: TARVEX_PNG_DIR=<folder>.
+    const QString out = qEnvironmentVariable("TARVEX_PNG_DIR");
+    if (out.isEmpty())
+        QSKIP("set TARVEX_PNG_DIR to render the windows");
+    QVERIFY(QDir().mkpath(out));
+    QFETCH(QString, language);
+    QFile shipped(QStringLiteral(TARVEX_SOURCE_DIR "/LANGUAGE/") + language + QStringLiteral(".lng"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    Program p(language, shipped.readAll(), language, 0);
+    const QString prefix = out + QLatin1Char('/') + language.toLower() + QLatin1Char('-');
+    auto save = [&](QWidget* w, const char* name) {
+        QCoreApplication::processEvents();
+        QVERIFY(w->grab().save(prefix + QLatin1String(name) + QStringLiteral(".png")));
+    };
+
+    p.main().show();
+    save(&p.main(), "main");
+    CaptionWalk unused; // walkDialog's walk; only the pictures count here
+
+    QDialog* dali = &p.start->daliAccess();
+    walkDialog(p, unused, dali, "Btn_DALI_Access", [&](QDialog* d, CaptionWalk&) {
+        const char* names[] = {"dali-select-device", "dali-set-access", "dali-functions"};
+        for (int page = 0; page < 3; ++page) {
+            clickTab(child<QTabWidget>(d, "PC_DALI"), page);
+            save(d, names[page]);
+        }
+        clickTab(child<QTabWidget>(d, "PC_DALI"), 0);
+        for (const char* menuName : {"PM_MinMax", "PM_Recall"}) {
+            auto* menu = child<QMenu>(d, menuName);
+            QVERIFY(menu);
+            menu->popup(d->mapToGlobal(QPoint(200, 120)));
+            save(menu, menuName);
+            menu->hide();
+        }
+    });
+
+    QDialog* access = &p.start->setBACnetAccess();
+    auto* import = access->findChild<QDialog*>(QStringLiteral("TFImportEDEFile"));
+    QVERIFY(import);
+    walkDialog(p, unused, access, "Btn_Set_BACnet_Access", [&](QDialog* d, CaptionWalk&) {
+        clickTab(child<QTabWidget>(d, "PC_BACnet"), 0);
+        save(d, "bacnet-read");
+        clickTab(child<QTabWidget>(d, "PC_BACnet"), 1);
+        save(d, "bacnet-write");
+        whileOpen(import, [&] { save(import, "import-ede"); });
+        click(child(d, "Btn_Import_CSV"));
+    });
+}
+
+QTEST_MAIN(TestCaptions)
+#include "test_captions.moc"
