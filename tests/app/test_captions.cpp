@@ -3,6 +3,7 @@
 // such a mark, apart from the few that are the same in every language on purpose (listed below,
 // each with its reason). Once with the file chosen at the start, once after a change of
 // language at run time, so that a window that keeps the texts of the start is caught too.
+// The same walk through the windows checks that no caption of a shipped language is cut.
 #include "app/gui/ProgramStart.h"
 #include "app/gui/TFAbout.h"
 #include "app/gui/TFMain.h"
@@ -189,15 +190,17 @@ const QDialog* dialogOf(const QWidget* w)
 // Collects every text of a window that stayed unmarked, named by where it stands.
 class CaptionWalk {
 public:
+    virtual ~CaptionWalk() = default;
+
     QStringList faults;
 
-    void check(const QString& where, const QString& text)
+    virtual void check(const QString& where, const QString& text)
     {
         if (!text.isEmpty() && !passes(text, window_))
             faults.append(QStringLiteral("%1: \"%2\"").arg(where, text));
     }
 
-    void walk(QWidget* window, const QString& state)
+    virtual void walk(QWidget* window, const QString& state)
     {
         window_ = window->objectName();
         const QString in = nameOf(window) + (state.isEmpty() ? QString() : QStringLiteral(" (") + state + ')');
@@ -261,6 +264,34 @@ private:
     }
 };
 
+// Collects every control of a shown window whose text needs more room than it has: a caption
+// that a translation made too long is cut.
+class FitWalk : public CaptionWalk {
+public:
+    void check(const QString&, const QString&) override { }
+
+    void walk(QWidget* window, const QString& state) override
+    {
+        const QString in = nameOf(window) + (state.isEmpty() ? QString() : QStringLiteral(" (") + state + ')');
+        const QDialog* own = qobject_cast<QDialog*>(window);
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (dialogOf(w) != own || !w->isVisible())
+                continue;
+            QString text;
+            if (auto* button = qobject_cast<QAbstractButton*>(w))
+                text = button->text();
+            else if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap())
+                text = label->text();
+            if (text.isEmpty() || w->width() >= w->sizeHint().width())
+                continue;
+            faults.append(QStringLiteral("%1 / %2: \"%3\" needs %4 px, has %5")
+                              .arg(in, nameOf(w), text)
+                              .arg(w->sizeHint().width())
+                              .arg(w->width()));
+        }
+    }
+};
+
 // Runs actions inside the modal loop of the dialog that the next click opens; a dialog still
 // open afterwards is cancelled, so a failed check cannot hang the test.
 void whileOpen(QDialog* dialog, std::function<void()> actions)
@@ -296,8 +327,9 @@ template <class T = QWidget> T* child(QWidget* in, const char* name)
 
 enum class Moment { AtStart, AfterChange };
 
-// The program in a temporary program folder, with the marked language file and one
-// configuration open; at start the language is the marked one, or English until changed.
+// The program in a temporary program folder with one language file and one configuration open,
+// whose ParGen.xml gives the BACnet type. With a Moment: the marked file, chosen in the
+// settings, or English at start until changeLanguage().
 struct Program {
     Program(Moment moment, int bacnetType)
         : Program(kLanguage, markedLanguageFile(), moment == Moment::AtStart ? kLanguage : QStringLiteral("English"),
@@ -491,6 +523,8 @@ private slots:
     void everyCaptionFollowsTheLanguage_data();
     void everyCaptionFollowsTheLanguage();
     void walkSeesEveryKindOfText();
+    void captionsFitInEveryShippedLanguage_data();
+    void captionsFitInEveryShippedLanguage();
     void renderShippedLanguages_data();
     void renderShippedLanguages();
 };
@@ -539,6 +573,7 @@ void TestCaptions::walkSeesEveryKindOfText()
     // Before a change the program speaks English. The walk must name a text of every kind it
     // looks at, or a window could pass only because the walk missed its controls.
     Program p(Moment::AfterChange, 0);
+    QVERIFY(p.start);
     CaptionWalk walk;
     for (const WindowCase& c : windowCases()) {
         for (const char* name :
@@ -580,6 +615,41 @@ void TestCaptions::walkSeesEveryKindOfText()
             + walk.faults.join('\n')));
 }
 
+void TestCaptions::captionsFitInEveryShippedLanguage_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("window");
+    const QDir shipped(QStringLiteral(TARVEX_SOURCE_DIR "/LANGUAGE"));
+    QStringList paths{QStringLiteral(TARVEX_SOURCE_DIR "/src/lang/English.lng")};
+    for (const QString& name : shipped.entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name))
+        paths.append(shipped.filePath(name));
+    const QList<WindowCase> cases = windowCases();
+    for (const QString& path : paths) {
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::addRow("%s, %s", qPrintable(QFileInfo(path).baseName()), cases.at(i).name) << path << i;
+    }
+}
+
+void TestCaptions::captionsFitInEveryShippedLanguage()
+{
+    // Buttons, check boxes and one-line labels at their places: none may be narrower than its
+    // text needs.
+    QFETCH(QString, path);
+    QFETCH(int, window);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString language = QFileInfo(path).baseName();
+    const WindowCase c = windowCases().at(window);
+    Program p(language, file.readAll(), language, c.bacnetType);
+    QVERIFY(p.start);
+    QCOMPARE(p.start->context().settings.language, language);
+    p.main().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.main()));
+    FitWalk walk;
+    c.walker(p, walk);
+    QVERIFY2(walk.faults.isEmpty(), qPrintable(QStringLiteral("cut:\n") + walk.faults.join('\n')));
+}
+
 void TestCaptions::renderShippedLanguages_data()
 {
     QTest::addColumn<QString>("language");
@@ -599,6 +669,7 @@ void TestCaptions::renderShippedLanguages()
     QFile shipped(QStringLiteral(TARVEX_SOURCE_DIR "/LANGUAGE/") + language + QStringLiteral(".lng"));
     QVERIFY(shipped.open(QIODevice::ReadOnly));
     Program p(language, shipped.readAll(), language, 0);
+    QVERIFY(p.start);
     const QString prefix = out + QLatin1Char('/') + language.toLower() + QLatin1Char('-');
     auto save = [&](QWidget* w, const char* name) {
         QCoreApplication::processEvents();
