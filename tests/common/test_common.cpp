@@ -1,3 +1,4 @@
+#include "common/csv.h"
 #include "common/text.h"
 #include "common/xml.h"
 
@@ -18,6 +19,12 @@ private slots:
     void blankTextSurvivesRoundTrip();
     void malformedReportsLineAndColumn();
     void saveIntoMissingFolderFails();
+    void delimitedReading_data();
+    void delimitedReading();
+    void delimitedFaults_data();
+    void delimitedFaults();
+    void delimitedWriting_data();
+    void delimitedWriting();
 };
 
 void TestCommon::integers_data()
@@ -137,6 +144,129 @@ void TestCommon::saveIntoMissingFolderFails()
     QFile f(good);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("new"));
+}
+
+using Records = QList<QStringList>;
+
+// Records and fields as spreadsheets write them; strict and forgiving reading agree on all of these.
+void TestCommon::delimitedReading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<Records>("records");
+    QTest::addColumn<QList<int>>("lines");
+    QTest::newRow("empty text") << "" << QChar(',') << Records{} << QList<int>{};
+    QTest::newRow("final line end adds no record") << "a,b\r\n" << QChar(',') << Records{{"a", "b"}} << QList<int>{1};
+    QTest::newRow("LF, CR LF and CR") << "a\nb\r\nc\rd" << QChar(',') << Records{{"a"}, {"b"}, {"c"}, {"d"}}
+                                      << QList<int>{1, 2, 3, 4};
+    QTest::newRow("empty fields kept") << ",,\n" << QChar(',') << Records{{"", "", ""}} << QList<int>{1};
+    QTest::newRow("blank line") << "a\n\nb\n" << QChar(',') << Records{{"a"}, {""}, {"b"}} << QList<int>{1, 2, 3};
+    QTest::newRow("blanks are part of the field")
+        << " a , b " << QChar(',') << Records{{" a ", " b "}} << QList<int>{1};
+    QTest::newRow("quoted separator and quote")
+        << "\"a,b\",\"say \"\"hi\"\"\"" << QChar(',') << Records{{"a,b", "say \"hi\""}} << QList<int>{1};
+    QTest::newRow("quoted line ends count lines") << "\"one\r\ntwo\nthree\",x\nnext" << QChar(',')
+                                                  << Records{{"one\r\ntwo\nthree", "x"}, {"next"}} << QList<int>{1, 4};
+    QTest::newRow("empty quoted field") << "\"\";x" << QChar(';') << Records{{"", "x"}} << QList<int>{1};
+    QTest::newRow("other separator is text") << "a,b;c" << QChar(';') << Records{{"a,b", "c"}} << QList<int>{1};
+    QTest::newRow("tab-separated, umlauts") << "Größe\t°C\n"
+                                            << QChar('\t') << Records{{"Größe", "°C"}} << QList<int>{1};
+}
+
+void TestCommon::delimitedReading()
+{
+    QFETCH(QString, text);
+    QFETCH(QChar, separator);
+    QFETCH(Records, records);
+    QFETCH(QList<int>, lines);
+    for (bool strict : {true, false}) {
+        const DelimitedRead read = readDelimited(text, separator, strict);
+        QVERIFY(read.ok());
+        Records fields;
+        QList<int> starts;
+        for (const DelimitedRecord& r : read.records) {
+            fields.append(r.fields);
+            starts.append(r.line);
+        }
+        QCOMPARE(fields, records);
+        QCOMPARE(starts, lines);
+    }
+}
+
+// Broken quoting: strict reading names the fault, its line and field; forgiving reading takes
+// the field as it stands up to the next separator or line end.
+void TestCommon::delimitedFaults_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<Records>("forgiving");
+    using F = DelimitedRead::Fault;
+    QTest::newRow("text after the closing quote")
+        << "a\nb,\"x\"y,c" << int(F::TextAfterQuote) << 2 << 2 << Records{{"a"}, {"b", "\"x\"y", "c"}};
+    QTest::newRow("quote inside a field")
+        << "5\" pipe,b" << int(F::QuoteInField) << 1 << 1 << Records{{"5\" pipe", "b"}};
+    QTest::newRow("quote never closed") << "a,\"open\nb,c" << int(F::QuoteNotClosed) << 1 << 2
+                                        << Records{{"a", "\"open"}, {"b", "c"}};
+    QTest::newRow("closing quote on a later line")
+        << "\"x\n\ny\"z" << int(F::TextAfterQuote) << 3 << 1 << Records{{"\"x"}, {""}, {"y\"z"}};
+}
+
+void TestCommon::delimitedFaults()
+{
+    QFETCH(QString, text);
+    QFETCH(int, fault);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(Records, forgiving);
+    const DelimitedRead strict = readDelimited(text, QLatin1Char(','), true);
+    QCOMPARE(int(strict.fault), fault);
+    QCOMPARE(strict.line, line);
+    QCOMPARE(strict.column, column);
+    const DelimitedRead read = readDelimited(text, QLatin1Char(','), false);
+    QVERIFY(read.ok());
+    Records fields;
+    for (const DelimitedRecord& r : read.records)
+        fields.append(r.fields);
+    QCOMPARE(fields, forgiving);
+}
+
+void TestCommon::delimitedWriting_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain") << "Analog Input"
+                           << "Analog Input";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("separator") << "a,b"
+                               << "\"a,b\"";
+    QTest::newRow("quote") << "5\" pipe"
+                           << "\"5\"\" pipe\"";
+    QTest::newRow("line end") << "two\nlines"
+                              << "\"two\nlines\"";
+    QTest::newRow("leading blank") << " x"
+                                   << "\" x\"";
+    QTest::newRow("trailing blank") << "x "
+                                    << "\"x \"";
+    QTest::newRow("also quoted") << "a;b"
+                                 << "\"a;b\"";
+    QTest::newRow("umlauts and degrees") << "Größe °C"
+                                         << "Größe °C";
+}
+
+void TestCommon::delimitedWriting()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, written);
+    QCOMPARE(delimitedField(field, QLatin1Char(','), u";"), written);
+    // What is written reads back as the field.
+    const DelimitedRead read
+        = readDelimited(delimitedLine({field, QStringLiteral("end")}, QLatin1Char(',')), QLatin1Char(','), true);
+    QVERIFY(read.ok());
+    QCOMPARE(read.records.size(), 1);
+    QCOMPARE(read.records.at(0).fields, (QStringList{field, QStringLiteral("end")}));
 }
 
 QTEST_GUILESS_MAIN(TestCommon)
