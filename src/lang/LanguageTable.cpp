@@ -170,4 +170,32 @@ QString fillNumbers(const QString& format, std::initializer_list<qint64> numbers
     return result;
 }
 
+QString fillTexts(const QString& format, std::initializer_list<QString> texts)
+{
+    QString result;
+    auto next = texts.begin();
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format.at(i) == QLatin1Char('%') && i + 1 < format.size() && format.at(i + 1) == QLatin1Char('s')
+            && next != texts.end()) {
+            result += *next++;
+            ++i;
+        } else {
+            result += format.at(i);
+        }
+    }
+    return result;
+}
+
+QString decodeTextBytes(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return decodeLanguageBytes(bytes);
+    // Stateless: a sequence cut off at the end is an error too.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return decodeLanguageBytes(bytes);
+}
+
 } // namespace tarvex

@@ -53,9 +53,15 @@ void Init_Language(LanguageTable& table, QString& language, const QStringList& l
 
 // Replaces each "%d" of format, in order, with the next number (as the texts of the messages expect).
 QString fillNumbers(const QString& format, std::initializer_list<qint64> numbers);
+// Replaces each "%s" of format, in order, with the next text; the texts put in are not searched
+// again, so a "%d" or "%s" inside them stays as it is. Fill the numbers first.
+QString fillTexts(const QString& format, std::initializer_list<QString> texts);
 
 // The bytes of a language file decoded: a byte order mark selects UTF-8 or UTF-16,
 // anything else is Windows-1252.
 QString decodeLanguageBytes(const QByteArray& bytes);
+// Text that spreadsheets and other programs write: a byte order mark selects UTF-8 or UTF-16;
+// without one, text that is valid UTF-8 is UTF-8, anything else Windows-1252.
+QString decodeTextBytes(const QByteArray& bytes);
 
 } // namespace tarvex

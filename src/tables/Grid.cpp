@@ -1,6 +1,7 @@
 #include "tables/Grid.h"
 
 #include "common/text.h"
+#include "tables/GridRecorder.h"
 
 #include <algorithm>
 
@@ -75,6 +76,8 @@ void Grid::setText(int row, int column, const QString& text)
     Cell* c = cell(row, column);
     if (!c || c->text == text)
         return;
+    if (recorder_)
+        recorder_->cellAboutToChange(*this, row, column, c->text, c->locked);
     c->text = text;
     touched(row, column);
 }
@@ -100,6 +103,8 @@ void Grid::setLocked(int row, int column, bool locked)
     Cell* c = cell(row, column);
     if (!c || c->locked == locked)
         return;
+    if (recorder_)
+        recorder_->cellAboutToChange(*this, row, column, c->text, c->locked);
     c->locked = locked;
     touched(row, column);
 }

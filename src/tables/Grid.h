@@ -13,6 +13,8 @@
 
 namespace tarvex {
 
+class GridRecorder;
+
 enum class ColumnKind {
     Text, // free text
     CheckBox, // "Y" (ticked) or "N"; an empty cell shows as not ticked
@@ -108,6 +110,8 @@ signals:
     void rowCountChanged();
 
 private:
+    friend class GridRecorder;
+
     struct Cell {
         QString text;
         bool locked = false;
@@ -127,6 +131,7 @@ private:
     QVector<Cell> cells_;
     QVector<Column> columnInfo_;
     ItemsProvider provider_;
+    GridRecorder* recorder_ = nullptr; // told before any cell changes
 
     int batchDepth_ = 0;
     bool dirty_ = false;

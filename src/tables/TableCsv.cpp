@@ -1,0 +1,209 @@
+#include "tables/TableCsv.h"
+
+#include "common/csv.h"
+#include "common/text.h"
+#include "lang/LanguageTable.h"
+#include "tables/CellInput.h"
+#include "tables/TablesTexts.h"
+
+#include <algorithm>
+
+namespace tarvex {
+
+namespace {
+
+constexpr QChar kComma = u',';
+constexpr QChar kSemicolon = u';';
+// Quoted too, so that a spreadsheet set to the other separator still reads the fields whole.
+const QString kAlsoQuoted = QStringLiteral(";\t");
+
+bool isBlank(const DelimitedRecord& record)
+{
+    return std::all_of(record.fields.cbegin(), record.fields.cend(), [](const QString& f) { return f.isEmpty(); });
+}
+
+// The separator of the file: the one of "," and ";" that the first line holds more of. The
+// names in the header hold neither, so a file with both fails on a name anyway.
+QChar separatorOf(const QString& text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && text.at(end) != u'\n' && text.at(end) != u'\r')
+        ++end;
+    const QStringView first = QStringView(text).left(end);
+    return first.count(kSemicolon) > first.count(kComma) ? kSemicolon : kComma;
+}
+
+QString quotingMessage(const DelimitedRead& read, const LanguageTable& lang)
+{
+    int index = TableText::CsvQuoteNotClosed;
+    if (read.fault == DelimitedRead::Fault::TextAfterQuote)
+        index = TableText::CsvTextAfterQuote;
+    else if (read.fault == DelimitedRead::Fault::QuoteInField)
+        index = TableText::CsvQuoteInField;
+    return fillNumbers(lang.text(index), {read.line, read.column});
+}
+
+QString cellMessage(
+    const LanguageTable& lang, int index, int line, int field, const QString& heading, const QString& value)
+{
+    return fillTexts(fillNumbers(lang.text(index), {line, field}), {heading, value});
+}
+
+} // namespace
+
+QByteArray tableCsvBytes(const TableCsvLayout& layout, const QList<QStringList>& rows)
+{
+    QStringList names;
+    for (const CsvColumn& column : layout.columns)
+        names.append(column.name);
+    QString text = delimitedLine(names, kComma, kAlsoQuoted) + QStringLiteral("\r\n");
+    for (const QStringList& row : rows)
+        text += delimitedLine(row, kComma, kAlsoQuoted) + QStringLiteral("\r\n");
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+TableCsvImport importTableCsv(
+    Grid& grid, const QByteArray& bytes, const TableCsvLayout& layout, const LanguageTable& lang)
+{
+    TableCsvImport result;
+    result.lineOfRow.fill(0, grid.rowCount());
+    const QString text = decodeTextBytes(bytes);
+    const DelimitedRead read = readDelimited(text, separatorOf(text), true);
+    if (!read.ok()) {
+        result.message = quotingMessage(read, lang);
+        return result;
+    }
+    QList<DelimitedRecord> records = read.records;
+    while (!records.isEmpty() && isBlank(records.last()))
+        records.removeLast();
+    if (records.isEmpty()) {
+        result.message = lang.text(TableText::CsvEmpty);
+        return result;
+    }
+
+    // The header: every column once, no other.
+    const DelimitedRecord& header = records.first();
+    const qsizetype columnCount = layout.columns.size();
+    QList<int> fieldOf(columnCount, -1);
+    for (qsizetype k = 0; k < header.fields.size(); ++k) {
+        const QString name = trimBlanks(header.fields.at(k));
+        qsizetype i = 0;
+        while (i < columnCount && layout.columns.at(i).name.compare(name, Qt::CaseInsensitive) != 0)
+            ++i;
+        const int line = header.line;
+        const int field = int(k) + 1;
+        if (i == columnCount) {
+            result.message = fillTexts(fillNumbers(lang.text(TableText::CsvUnknownColumn), {line, field}), {name});
+            return result;
+        }
+        if (fieldOf.at(i) >= 0) {
+            result.message = fillTexts(fillNumbers(lang.text(TableText::CsvColumnTwice), {line, field}), {name});
+            return result;
+        }
+        fieldOf[i] = int(k);
+    }
+    for (qsizetype i = 0; i < columnCount; ++i) {
+        if (fieldOf.at(i) < 0) {
+            result.message = fillTexts(
+                fillNumbers(lang.text(TableText::CsvMissingColumn), {header.line}), {layout.columns.at(i).name});
+            return result;
+        }
+    }
+
+    const int dataRows = grid.rowCount() - 1;
+    const qsizetype lines = records.size() - 1;
+    if (lines > dataRows) {
+        result.message = fillNumbers(lang.text(TableText::CsvTooManyRows), {records.at(dataRows + 1).line, dataRows});
+        return result;
+    }
+
+    // Which row each line fills.
+    QList<int> rowOfLine(lines, 0);
+    for (qsizetype n = 0; n < lines; ++n) {
+        DelimitedRecord& record = records[n + 1];
+        if (record.fields.size() != header.fields.size()) {
+            // An empty line within the table stands for an empty row.
+            if (!isBlank(record)) {
+                result.message = fillNumbers(
+                    lang.text(TableText::CsvValueCount), {record.line, record.fields.size(), header.fields.size()});
+                return result;
+            }
+            record.fields = QStringList(header.fields.size(), QString());
+        }
+        if (layout.numberColumn < 0) {
+            rowOfLine[n] = int(n) + 1;
+            continue;
+        }
+        const int field = fieldOf.at(layout.numberColumn);
+        const std::optional<qint32> number = parseInt32(trimBlanks(record.fields.at(field)));
+        const bool valid = number && *number >= 0 && *number < dataRows && result.lineOfRow.at(*number + 1) == 0;
+        if (!valid) {
+            result.message
+                = fillTexts(fillNumbers(lang.text(TableText::CsvBadAddress), {record.line, field + 1, dataRows - 1}),
+                    {layout.columns.at(layout.numberColumn).name});
+            return result;
+        }
+        rowOfLine[n] = *number + 1;
+        result.lineOfRow[*number + 1] = record.line;
+    }
+
+    // Columns in grid order: a list that depends on another cell of the row sees its new value.
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < columnCount; ++i) {
+        if (i != layout.numberColumn)
+            order.append(i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+        [&](qsizetype a, qsizetype b) { return layout.columns.at(a).gridColumn < layout.columns.at(b).gridColumn; });
+
+    Grid::Batch batch(grid);
+    for (qsizetype n = 0; n < lines; ++n) {
+        const DelimitedRecord& record = records.at(n + 1);
+        const int row = rowOfLine.at(n);
+        result.lineOfRow[row] = record.line;
+        for (qsizetype i : order) {
+            const CsvColumn& column = layout.columns.at(i);
+            const int field = fieldOf.at(i);
+            const QString& value = record.fields.at(field);
+            const CellInput input = cellInput(grid, row, column.gridColumn, value);
+            if (input.accepted()) {
+                grid.setText(row, column.gridColumn, input.text);
+                continue;
+            }
+            int index = TableText::CsvNotEditable;
+            if (input.refusal == CellRefusal::NotInList)
+                index = TableText::CsvNotInList;
+            else if (input.refusal == CellRefusal::NotCheckBoxValue)
+                index = TableText::CsvNotCheckBox;
+            else if (input.refusal == CellRefusal::UnstorableCharacter)
+                index = TableText::CsvUnstorable;
+            result.message = cellMessage(lang, index, record.line, field + 1, column.name, value);
+            return result;
+        }
+    }
+    for (int row = 1; row <= dataRows; ++row) {
+        if (result.lineOfRow.at(row) == 0 && layout.emptyRow)
+            layout.emptyRow(grid, row);
+    }
+
+    // A row without its key ends the stored table: nothing may follow it.
+    if (layout.keyColumn >= 0 && layout.numberColumn < 0) {
+        for (qsizetype n = 0; n + 1 < lines; ++n) {
+            const int row = rowOfLine.at(n);
+            if (!trimBlanks(grid.text(row, layout.keyColumn)).isEmpty())
+                continue;
+            qsizetype key = 0;
+            while (key < columnCount && layout.columns.at(key).gridColumn != layout.keyColumn)
+                ++key;
+            const int field = key < columnCount ? fieldOf.at(key) + 1 : 0;
+            const QString heading = key < columnCount ? layout.columns.at(key).name : QString();
+            result.message = fillTexts(
+                fillNumbers(lang.text(TableText::CsvGap), {records.at(n + 1).line, field, lines - n - 1}), {heading});
+            return result;
+        }
+    }
+    result.rows = int(lines);
+    return result;
+}
+
+} // namespace tarvex

@@ -1,0 +1,37 @@
+#pragma once
+// Language table indices of the rule tables' own texts: the clipboard, the find field and the CSV
+// files. The numbers are those of the language files: they never change.
+
+namespace tarvex {
+
+namespace TableText {
+enum : int {
+    PasteDoesNotFit = 950, // %d rows, %d columns, %s the first cell
+    PasteNotInList = 951, // %s the cell, %s the text
+    PasteNotCheckBox = 952,
+    PasteNotEditable = 953,
+    PasteUnstorable = 954,
+    CellName = 955, // row %d, column "%s"
+    Find = 956, // the label of the find field
+    FindNoMatch = 957,
+    FindHint = 958,
+    CsvUnknownColumn = 960, // line, column, the name
+    CsvMissingColumn = 961,
+    CsvColumnTwice = 962,
+    CsvTextAfterQuote = 963,
+    CsvQuoteInField = 964,
+    CsvQuoteNotClosed = 965,
+    CsvValueCount = 966, // line, values, columns
+    CsvTooManyRows = 967,
+    CsvNotCheckBox = 968, // line, column, heading, text
+    CsvNotInList = 969,
+    CsvUnstorable = 970,
+    CsvBadAddress = 971, // line, column, largest address, heading
+    CsvGap = 972, // line, column, rows below, heading
+    CsvEmpty = 973,
+    CsvCheckFailed = 974, // line, the window's message
+    CsvNotEditable = 975,
+};
+} // namespace TableText
+
+} // namespace tarvex
