@@ -1,0 +1,81 @@
+#include "bacnet/BACnetTableCsv.h"
+
+#include "bacnet/BACnetChecks.h"
+#include "bacnet/BACnetGrids.h"
+#include "lang/LanguageTable.h"
+#include "tables/TablesTexts.h"
+
+namespace tarvex {
+
+namespace {
+
+template <typename Row> TableCsvLayout layoutFor(int bacnetType)
+{
+    TableCsvLayout layout;
+    for (int i = 0; i < Row::kFieldCount; ++i)
+        layout.columns.append({Row::attributeNames().at(i), i + 1});
+    // Column 2 (address) and 3 (object type) are at the same place in both tables.
+    layout.keyColumn = keyIsUsedAsAddress(bacnetType) ? int(ReadCol::Address) : int(ReadCol::ObjectType);
+    layout.emptyRow = [](Grid& grid, int row) {
+        grid.clearRow(row);
+        grid.setText(row, 1, QStringLiteral("Y"));
+    };
+    return layout;
+}
+
+template <typename Row> QList<QStringList> rowsOf(const QList<Row>& rows)
+{
+    QList<QStringList> cells;
+    cells.reserve(rows.size());
+    for (const Row& row : rows)
+        cells.append(row.cells());
+    return cells;
+}
+
+} // namespace
+
+QByteArray bacnetTableCsv(BACnetTable table, const BACnetAccessData& data)
+{
+    if (table == BACnetTable::Read)
+        return tableCsvBytes(layoutFor<BACnetReadRow>(0), rowsOf(data.ReadRows));
+    return tableCsvBytes(layoutFor<BACnetWriteRow>(0), rowsOf(data.WriteRows));
+}
+
+BACnetCsvImport importBACnetTableCsv(BACnetTable table, const BACnetAccessData& current, const QByteArray& csv,
+    int bacnetType, const QStringList& dali2Positions, const LanguageTable& lang)
+{
+    BACnetCsvImport result;
+    // Both grids as the window fills them; the one read into takes the values by its lists.
+    Grid read(kBACnetGridRows, ReadCol::Count);
+    Grid write(kBACnetGridRows, WriteCol::Count);
+    Init_Read_Grid(read);
+    Init_Write_Grid(write);
+    Prepare_Devices_Position_Columns(read, write, dali2Positions);
+    fillReadGrid(read, current.ReadRows);
+    fillWriteGrid(write, current.WriteRows);
+    const bool isRead = table == BACnetTable::Read;
+    const TableCsvImport imported = isRead ? importTableCsv(read, csv, layoutFor<BACnetReadRow>(bacnetType), lang)
+                                           : importTableCsv(write, csv, layoutFor<BACnetWriteRow>(bacnetType), lang);
+    result.rows = imported.rows;
+    result.data = current;
+    if (isRead)
+        result.data.ReadRows = readRowsFromGrid(read);
+    else
+        result.data.WriteRows = writeRowsFromGrid(write);
+    if (!imported.ok()) {
+        result.message = imported.message;
+        return result;
+    }
+    if (const CheckResult failure = checkBACnetAccess(result.data, bacnetType, lang)) {
+        const RuleTable tableRead = isRead ? RuleTable::BACnetRead : RuleTable::BACnetWrite;
+        const int line = failure->table == tableRead && failure->row > 0 && failure->row < imported.lineOfRow.size()
+            ? imported.lineOfRow.at(failure->row)
+            : 0;
+        result.message = line > 0
+            ? fillTexts(fillNumbers(lang.text(TableText::CsvCheckFailed), {line}), {failure->message})
+            : failure->message;
+    }
+    return result;
+}
+
+} // namespace tarvex

@@ -1,0 +1,168 @@
+#include "dali/DaliTableCsv.h"
+
+#include "common/check.h"
+#include "dali/DaliChecks.h"
+#include "dali/DaliGrids.h"
+#include "lang/LanguageTable.h"
+#include "tables/TablesTexts.h"
+
+namespace tarvex {
+
+namespace {
+
+const QString kYes = QStringLiteral("Y");
+const QString kNo = QStringLiteral("N");
+
+TableCsvLayout deviceLayout()
+{
+    TableCsvLayout layout;
+    layout.columns = {{kDaliCsvAddress, DeviceCol::Label}, {QStringLiteral("DALI_ID_DEVICE"), DeviceCol::Enable},
+        {QStringLiteral("MIN_MAN_VALUE"), DeviceCol::MinMax}, {QStringLiteral("RECALL_LEVEL"), DeviceCol::Recall}};
+    layout.numberColumn = 0;
+    layout.emptyRow = [](Grid& grid, int row) {
+        const DaliDeviceDefaults defaults;
+        grid.setChecked(row, DeviceCol::Enable, false);
+        grid.setChecked(row, DeviceCol::MinMax, defaults.MinMax_Value);
+        grid.setText(row, DeviceCol::Recall, defaults.ReCall_Level);
+    };
+    return layout;
+}
+
+TableCsvLayout ruleLayout()
+{
+    TableCsvLayout layout;
+    layout.columns.append({DaliAttr::Enable, RuleCol::Enable});
+    for (int i = 0; i < SetAccessRule::kTextFieldCount; ++i)
+        layout.columns.append({SetAccessRule::textAttributeNames()[std::size_t(i)], RuleCol::DeviceSensor + i});
+    layout.keyColumn = RuleCol::DeviceSensor;
+    layout.emptyRow = [](Grid& grid, int row) {
+        grid.clearRow(row);
+        grid.setChecked(row, RuleCol::Enable, true);
+    };
+    return layout;
+}
+
+TableCsvLayout functionLayout()
+{
+    TableCsvLayout layout;
+    for (int i = 0; i < FunctionRule::kFieldCount; ++i)
+        layout.columns.append({FunctionRule::attributeNames()[std::size_t(i)], FunCol::Function + i});
+    layout.keyColumn = FunCol::Function;
+    layout.emptyRow = [](Grid& grid, int row) { grid.clearRow(row); };
+    return layout;
+}
+
+TableCsvLayout layoutOf(DaliCsvTable table)
+{
+    switch (table) {
+    case DaliCsvTable::Devices:
+        return deviceLayout();
+    case DaliCsvTable::SetAccessRules:
+        return ruleLayout();
+    case DaliCsvTable::Functions:
+        break;
+    }
+    return functionLayout();
+}
+
+RuleTable ruleTableOf(DaliCsvTable table)
+{
+    switch (table) {
+    case DaliCsvTable::SetAccessRules:
+        return RuleTable::DaliSetAccess;
+    case DaliCsvTable::Functions:
+        return RuleTable::DaliFunctions;
+    case DaliCsvTable::Devices:
+        break;
+    }
+    return RuleTable::None;
+}
+
+} // namespace
+
+QByteArray daliTableCsv(DaliCsvTable table, const DaliAccessData& data)
+{
+    QList<QStringList> rows;
+    switch (table) {
+    case DaliCsvTable::Devices:
+        for (int n = 0; n < kDaliDeviceCount; ++n) {
+            const DaliDeviceSettings& d = data.Devices[n];
+            rows.append({QString::number(n), d.Enable ? QStringLiteral("1") : QStringLiteral("0"),
+                d.MinMax_Value ? QStringLiteral("1") : QStringLiteral("0"), d.ReCall_Level});
+        }
+        break;
+    case DaliCsvTable::SetAccessRules:
+        for (const SetAccessRule& rule : data.SetAccessRules) {
+            QStringList row{rule.Enable ? kYes : kNo};
+            for (int i = 0; i < SetAccessRule::kTextFieldCount; ++i)
+                row.append(rule.textField(i));
+            rows.append(row);
+        }
+        break;
+    case DaliCsvTable::Functions:
+        for (const FunctionRule& function : data.Functions) {
+            QStringList row;
+            for (int i = 0; i < FunctionRule::kFieldCount; ++i)
+                row.append(function.field(i));
+            rows.append(row);
+        }
+        break;
+    }
+    return tableCsvBytes(layoutOf(table), rows);
+}
+
+DaliCsvImport importDaliTableCsv(DaliCsvTable table, const DaliAccessData& current, const QByteArray& csv,
+    const LanguageTable& lang, QChar decimalSeparator)
+{
+    DaliCsvImport result;
+    result.data = current;
+    const TableCsvLayout layout = layoutOf(table);
+    TableCsvImport read;
+    // The grid of the window, filled as the window fills it, takes the values.
+    switch (table) {
+    case DaliCsvTable::Devices: {
+        Grid grid(kDeviceGridRows, DeviceCol::Count);
+        Init_Device_Grid(grid);
+        fillDeviceGrid(grid, current.Devices);
+        read = importTableCsv(grid, csv, layout, lang);
+        result.data.Devices = devicesFromGrid(grid);
+        break;
+    }
+    case DaliCsvTable::SetAccessRules: {
+        Grid grid(kSetAccessGridRows, RuleCol::Count);
+        Init_Table(grid);
+        const QStringList selFunct = Compile_Function(current.Functions);
+        grid.setItemsProvider(
+            [&grid, selFunct](int row, int column) { return setAccessItems(grid, row, column, selFunct); });
+        fillSetAccessGrid(grid, current.SetAccessRules);
+        read = importTableCsv(grid, csv, layout, lang);
+        result.data.SetAccessRules = rulesFromGrid(grid);
+        break;
+    }
+    case DaliCsvTable::Functions: {
+        Grid grid(kFunctionGridRows, FunCol::Count);
+        Init_Function_Grid(grid);
+        fillFunctionGrid(grid, current.Functions);
+        read = importTableCsv(grid, csv, layout, lang);
+        result.data.Functions = functionsFromGrid(grid);
+        break;
+    }
+    }
+    result.rows = read.rows;
+    if (!read.ok()) {
+        result.message = read.message;
+        return result;
+    }
+    if (const CheckResult failure = checkDaliAccess(result.data, lang, decimalSeparator)) {
+        const int line
+            = failure->table == ruleTableOf(table) && failure->row > 0 && failure->row < read.lineOfRow.size()
+            ? read.lineOfRow.at(failure->row)
+            : 0;
+        result.message = line > 0
+            ? fillTexts(fillNumbers(lang.text(TableText::CsvCheckFailed), {line}), {failure->message})
+            : failure->message;
+    }
+    return result;
+}
+
+} // namespace tarvex
