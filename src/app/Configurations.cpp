@@ -1,5 +1,7 @@
 #include "app/Configurations.h"
 
+#include "common/files.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -7,13 +9,7 @@ namespace tarvex {
 
 bool isConfigurationName(const QString& name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
+    return isPlainFileName(name);
 }
 
 int createConfiguration(FolderModel& folders, const QString& name)

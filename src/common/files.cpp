@@ -378,6 +378,21 @@ FileRead readWithQt(const QString& path, qint64 maxBytes)
 
 } // namespace
 
+bool isPlainFileName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+#ifdef Q_OS_WIN
+        if (c == QLatin1Char(':'))
+            return false;
+#endif
+    }
+    return true;
+}
+
 FileRead readRegularFile(const QString& path, qint64 maxBytes)
 {
 #ifdef Q_OS_UNIX

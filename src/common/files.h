@@ -17,6 +17,12 @@
 
 namespace tarvex {
 
+// True when name is one plain name inside a folder: not empty, not "." or "..", no path
+// separator ("/", and "\\" or ":" on Windows too) and no control character. Every name that comes
+// from a file or from outside must be one before it is joined to a folder, or it could reach out
+// of that folder.
+bool isPlainFileName(const QString& name);
+
 // The largest file any reader takes.
 inline constexpr qint64 kMaxInputFileBytes = 64LL * 1024 * 1024;
 

@@ -143,7 +143,8 @@ bool loadFirstUsable(LanguageTable& table, const QStringList& dirs, const QStrin
 void Init_Language(LanguageTable& table, QString& language, const QStringList& languageDirs)
 {
     table.resetToDefaults();
-    if (loadFirstUsable(table, languageDirs, language + QStringLiteral(".lng")))
+    // The name comes from Tarvex.xml: only a plain name stays inside the language folders.
+    if (isPlainFileName(language) && loadFirstUsable(table, languageDirs, language + QStringLiteral(".lng")))
         return;
     language = QStringLiteral("English");
     loadFirstUsable(table, languageDirs, QStringLiteral("English.lng"));

@@ -43,8 +43,9 @@ inline int Load_Language_File(LanguageTable& table, const QString& path)
 }
 
 // Init_Language: fills the table with the built-in texts and overlays languageDir/<language>.lng.
-// When that file does not exist, language becomes "English" and languageDir/English.lng is loaded
-// if it exists.
+// When that file does not exist, or language is not a plain file name (isPlainFileName: a stored
+// "../../x" must not load a file outside the folder), language becomes "English" and
+// languageDir/English.lng is loaded if it exists.
 void Init_Language(LanguageTable& table, QString& language, const QString& languageDir);
 // The same over several folders, the user's first: the first <language>.lng that gives at least
 // one text wins, so an unreadable or empty file does not hide one of the same name further on.

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace tarvex;
 
 namespace {
@@ -57,6 +59,8 @@ private slots:
     void start_data();
     void start();
     void startInEmptyFolder();
+    void startWithSpecialSettingsFile_data();
+    void startWithSpecialSettingsFile();
     void startInDataFolder();
     void dataFolderThatCannotBeCreated_data();
     void dataFolderThatCannotBeCreated();
@@ -447,6 +451,33 @@ void TestAppCore::startInEmptyFolder()
     QVERIFY(!versionCheckWanted(ctx.settings));
     QCOMPARE(ctx.text(9), QStringLiteral("None Configuration Opened "));
     QCOMPARE(ctx.folders.programDir, QDir::cleanPath(dir.path()));
+}
+
+void TestAppCore::startWithSpecialSettingsFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a link to /dev/zero") << "zero";
+    QTest::newRow("40,000 levels deep") << "deep";
+}
+
+// The start once blocked for good on a FIFO and read a device without end: such a Tarvex.xml now
+// counts as unreadable, and the program starts with the defaults.
+void TestAppCore::startWithSpecialSettingsFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("Tarvex.xml"));
+    if (kind == QLatin1String("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(settings).constData(), 0644) == 0);
+    else if (kind == QLatin1String("zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), settings));
+    else
+        writeFile(settings, "<Conf_Settings>" + QByteArray("<a>").repeated(40000));
+    ProgramContext ctx;
+    startProgramState(ctx, dir.path());
+    QVERIFY(ctx.settings == ProgramSettings());
+    QVERIFY(!ctx.folders.isConfigurationOpen());
 }
 
 // An installed program: its folders and settings in the data folder, the languages from the

@@ -58,6 +58,8 @@ private slots:
     void shippedFileIsWellFormed();
     void initLanguage_data();
     void initLanguage();
+    void initLanguagePlainNamesOnly_data();
+    void initLanguagePlainNamesOnly();
     void initRebuildsTheWholeTable();
     void initLanguageOverFolders_data();
     void initLanguageOverFolders();
@@ -274,6 +276,39 @@ void TestLanguageTable::initLanguage_data()
     QTest::newRow("English chosen, English.lng present") << QStringList{"English.lng=STR18 = From file"} << "English"
                                                          << "English"
                                                          << "From file";
+}
+
+void TestLanguageTable::initLanguagePlainNamesOnly_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("up and out") << "../../evil";
+    QTest::newRow("one up") << "../evil";
+    QTest::newRow("into a subfolder") << "sub/evil";
+    QTest::newRow("absolute") << "@ROOT/evil";
+    QTest::newRow("backslash") << "..\\evil";
+    QTest::newRow("dot dot") << "..";
+    QTest::newRow("control character") << "ev\til";
+}
+
+// A stored name that would reach out of the language folder (each lands on a real file here) is
+// not loaded and not kept: English instead.
+void TestLanguageTable::initLanguagePlainNamesOnly()
+{
+    QFETCH(QString, language);
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("a/LANGUAGE/sub")));
+    const QString folder = root.filePath(QStringLiteral("a/LANGUAGE"));
+    language.replace(QStringLiteral("@ROOT"), dir.path());
+    for (const QString& place : {QStringLiteral("evil.lng"), QStringLiteral("a/evil.lng"),
+             QStringLiteral("a/LANGUAGE/sub/evil.lng"), QStringLiteral("a/LANGUAGE/..\\evil.lng"),
+             QStringLiteral("a/LANGUAGE/...lng"), QStringLiteral("a/LANGUAGE/ev\til.lng")})
+        writeFile(root.filePath(place), "STR18 = Evil\n");
+    writeFile(QDir(folder).filePath(QStringLiteral("English.lng")), "STR18 = From file\n");
+    LanguageTable table;
+    Init_Language(table, language, folder);
+    QCOMPARE(language, QStringLiteral("English"));
+    QCOMPARE(table.text(18), QStringLiteral("From file"));
 }
 
 void TestLanguageTable::initLanguage()
