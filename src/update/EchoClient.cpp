@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include <cstring>
+
 #ifdef _WIN32
 #include <icmpapi.h>
 #include <iphlpapi.h>
@@ -80,6 +82,10 @@ EchoOutcome IcmpEchoClient::echo(const QString& host, const QByteArray& data, in
     }
     const auto* reply = reinterpret_cast<const ICMP_ECHO_REPLY*>(answer.constData());
     if (reply->Status != IP_SUCCESS)
+        return EchoOutcome::noReply();
+    // Only a reply that brings back exactly the data sent answers this request.
+    if (reply->DataSize != WORD(data.size())
+        || (data.size() > 0 && std::memcmp(reply->Data, data.constData(), size_t(data.size())) != 0))
         return EchoOutcome::noReply();
     return EchoOutcome::reply(int(reply->DataSize));
 }
@@ -208,6 +214,12 @@ EchoOutcome IcmpEchoClient::echo(const QString& host, const QByteArray& data, in
         if ((quint16(icmp[6] << 8 | icmp[7])) != sequence)
             continue;
         if (raw && quint16(icmp[4] << 8 | icmp[5]) != identifier)
+            continue;
+        // Only an intact reply that brings back exactly the data sent answers this request: a
+        // damaged one, or one forged or meant for another request, is passed over.
+        if (checksum(icmp, length) != 0)
+            continue;
+        if (length - 8 != size_t(data.size()) || std::memcmp(icmp + 8, data.constData(), length - 8) != 0)
             continue;
         return EchoOutcome::reply(int(length - 8));
     }

@@ -25,7 +25,8 @@ class EchoClient {
 public:
     virtual ~EchoClient() = default;
     // Sends one echo request to host (a dotted IPv4 address) carrying data, and waits at most
-    // timeoutMs for its reply.
+    // timeoutMs for its reply: an intact echo reply (valid checksum) to this request that brings
+    // back exactly data. Anything else that arrives is passed over.
     virtual EchoOutcome echo(const QString& host, const QByteArray& data, int timeoutMs) = 0;
 };
 

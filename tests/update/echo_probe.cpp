@@ -1,7 +1,12 @@
 // Runs one echo inside a network namespace of its own, where only the loopback interface is up,
 // so a test can switch echo replies off without touching the host.
 //
-//   update_echo_probe <any|dgram|raw> <replies: on|off> <ping sockets: allowed|denied> [check]
+//   update_echo_probe <any|dgram|raw> <replies: on|off> <ping sockets: allowed|denied>
+//                     [check | forge=KIND,KIND...]
+//
+// forge: a responder answers the request with forged replies, in order, each of one KIND:
+// "good" (what the device would send), "badsum" (a checksum that does not add up), "otherdata"
+// (data that differs), "shortdata" (one byte short), "otherseq" (another request's number).
 //
 // Prints the outcome; exit code 0 reply / check passed, 1 no reply / check failed, 2 error,
 // 77 the namespace could not be set up (not root, or no namespaces here).
@@ -13,9 +18,15 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <thread>
+
+#include <arpa/inet.h>
 #include <cstring>
 #include <fcntl.h>
 #include <net/if.h>
+#include <netinet/in.h>
+#include <netinet/ip_icmp.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -48,6 +59,82 @@ bool loopbackUp()
     return ok;
 }
 
+quint16 checksum(const unsigned char* bytes, size_t length)
+{
+    quint32 sum = 0;
+    for (size_t i = 0; i + 1 < length; i += 2)
+        sum += quint32(bytes[i] << 8 | bytes[i + 1]);
+    if (length % 2)
+        sum += quint32(bytes[length - 1] << 8);
+    while (sum >> 16)
+        sum = (sum & 0xffff) + (sum >> 16);
+    return quint16(~sum);
+}
+
+// Waits on a raw socket for the next echo request and answers it with one reply per kind.
+class Forger {
+public:
+    bool open()
+    {
+        fd_ = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+        return fd_ >= 0;
+    }
+    void answer(const QList<QByteArray>& kinds)
+    {
+        thread_ = std::thread([this, kinds] {
+            unsigned char buffer[65536];
+            for (;;) {
+                pollfd ready{fd_, POLLIN, 0};
+                if (::poll(&ready, 1, 3000) <= 0)
+                    return;
+                sockaddr_in from{};
+                socklen_t fromLength = sizeof from;
+                const ssize_t n
+                    = ::recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+                if (n < 28)
+                    continue;
+                const size_t header = size_t(buffer[0] & 0x0f) * 4;
+                if (buffer[header] != ICMP_ECHO)
+                    continue;
+                const QByteArray request(reinterpret_cast<const char*>(buffer + header), int(n - ssize_t(header)));
+                for (const QByteArray& kind : kinds)
+                    send(request, kind, from);
+                return;
+            }
+        });
+    }
+    ~Forger()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+private:
+    void send(QByteArray reply, const QByteArray& kind, const sockaddr_in& to)
+    {
+        if (kind == "otherdata")
+            reply[8] = char(reply[8] ^ 0x20);
+        else if (kind == "shortdata")
+            reply.chop(1);
+        else if (kind == "otherseq")
+            reply[7] = char(reply[7] + 1);
+        auto* p = reinterpret_cast<unsigned char*>(reply.data());
+        p[0] = ICMP_ECHOREPLY;
+        p[2] = p[3] = 0;
+        quint16 sum = checksum(p, size_t(reply.size()));
+        if (kind == "badsum")
+            sum = quint16(sum + 1);
+        p[2] = sum >> 8;
+        p[3] = sum & 0xff;
+        ::sendto(fd_, reply.constData(), size_t(reply.size()), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+
+    int fd_ = -1;
+    std::thread thread_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,6 +145,8 @@ int main(int argc, char** argv)
     const bool replies = QByteArray(argv[2]) == "on";
     const bool pingAllowed = QByteArray(argv[3]) == "allowed";
     const bool check = argc > 4 && QByteArray(argv[4]) == "check";
+    const QByteArray forge
+        = argc > 4 && QByteArray(argv[4]).startsWith("forge=") ? QByteArray(argv[4]).mid(6) : QByteArray();
 
     if (::unshare(CLONE_NEWNET) != 0 || !loopbackUp()
         || !writeProc("/proc/sys/net/ipv4/icmp_echo_ignore_all", replies ? "0" : "1")
@@ -71,6 +160,14 @@ int main(int argc, char** argv)
         : kind == "raw"                                   ? IcmpEchoClient::Socket::Raw
                                                           : IcmpEchoClient::Socket::Any;
     IcmpEchoClient client(socket);
+    Forger forger;
+    if (!forge.isEmpty()) {
+        if (!forger.open()) {
+            std::printf("setup failed: %s\n", std::strerror(errno));
+            return 77;
+        }
+        forger.answer(forge.split(','));
+    }
     const QString host = QStringLiteral("127.0.0.1");
     QElapsedTimer clock;
     clock.start();

@@ -158,6 +158,16 @@ void TestUpdatePing::echoInPrivateNamespace_data()
         << QStringList{"raw", "off", "denied"} << 1 << QStringLiteral("noreply") << 390 << 800;
     QTest::newRow("ping sockets not permitted is an error")
         << QStringList{"dgram", "on", "denied"} << 2 << QStringLiteral("error") << 0 << 300;
+    // Replies that must not count: damaged, with other data, or to another request.
+    for (const char* kind : {"dgram", "raw"}) {
+        const QString ping = QByteArray(kind) == "raw" ? QStringLiteral("denied") : QStringLiteral("allowed");
+        QTest::addRow("%s socket, forged replies passed over", kind)
+            << QStringList{QString::fromLatin1(kind), "off", ping, "forge=badsum,otherdata,shortdata,otherseq,good"}
+            << 0 << QStringLiteral("reply 9") << 0 << 300;
+        QTest::addRow("%s socket, only forged replies", kind)
+            << QStringList{QString::fromLatin1(kind), "off", ping, "forge=badsum,otherdata,shortdata,otherseq"} << 1
+            << QStringLiteral("noreply") << 390 << 800;
+    }
     QTest::newRow("check against a silent device")
         << QStringList{"any", "off", "allowed", "check"} << 1 << QStringLiteral("check 0 ping_res 2") << 5000 << 6500;
 }
