@@ -25,8 +25,12 @@ int Conv_Version(const QString& Ver_str);
 bool Check_Version(const QString& answer);
 
 // GET versionQueryUrl() and return the body. Waits with a local event loop that holds back user
-// input until the answer is in, for at most versionQueryTimeoutMs(). Every failure (no
-// connection, an error status, a broken or over-long transfer, the time-out) gives "".
+// input until the answer is in, for at most versionQueryTimeoutMs() in all, up to three
+// redirects included. The socket lives on this thread and reads at most a header's and an
+// answer's worth of bytes, so no server can hold the program past that time (a network manager's
+// own thread could be kept busy by an endless header line, and its end waited for). Every failure
+// (no connection, an error status, a broken, endless or over-long transfer, the time-out)
+// gives "".
 QString fetchVersionAnswer();
 
 // Check_Version(fetchVersionAnswer()): the periodic and on-demand check.

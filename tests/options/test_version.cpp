@@ -7,7 +7,15 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace tarvex;
 
@@ -52,6 +60,96 @@ QByteArray httpResponse(const QByteArray& statusLine, const QByteArray& body)
     return statusLine + "\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size())
         + "\r\nConnection: close\r\n\r\n" + body;
 }
+
+// A server on a thread of its own, so that it goes on sending while the query waits (as a real
+// server would): each connection gets the next reply of the list (the last one again when they
+// run out), sent once, followed by bytes without end, or trickled one byte per 100 ms.
+class ThreadServer {
+public:
+    enum class Feed { Once, EndlessAfter, Trickle };
+    struct Reply {
+        QByteArray bytes;
+        Feed feed = Feed::Once;
+    };
+
+    explicit ThreadServer(QList<Reply> replies)
+        : replies_(std::move(replies))
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::listen(listener_, 8) != 0
+            || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~ThreadServer()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        if (listener_ >= 0)
+            ::close(listener_);
+    }
+
+    bool listening() const { return port_ != 0; }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port_); }
+    int connections() const { return connections_; }
+
+private:
+    void serve()
+    {
+        while (!stop_) {
+            pollfd ready{listener_, POLLIN, 0};
+            if (::poll(&ready, 1, 20) <= 0)
+                continue;
+            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                continue;
+            const Reply reply = replies_.value(connections_, replies_.last());
+            ++connections_;
+            answer(client, reply);
+            ::close(client);
+        }
+    }
+    void answer(int client, const Reply& reply)
+    {
+        QByteArray request;
+        char buffer[4096];
+        while (!stop_ && !request.contains("\r\n\r\n")) {
+            pollfd ready{client, POLLIN, 0};
+            if (::poll(&ready, 1, 20) <= 0)
+                continue;
+            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return;
+            request.append(buffer, n);
+        }
+        const auto send = [client](const QByteArray& bytes) {
+            return ::send(client, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+        };
+        if (reply.feed == Feed::Trickle) {
+            for (qsizetype i = 0; !stop_ && send(reply.bytes.mid(i % reply.bytes.size(), 1)); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return;
+        }
+        if (!send(reply.bytes) || reply.feed == Feed::Once)
+            return;
+        const QByteArray more(16 * 1024, 'a');
+        while (!stop_ && send(more)) { }
+    }
+
+    QList<Reply> replies_;
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+    std::thread thread_;
+};
 
 // A port on which nothing listens: bound for a moment, then released.
 QString closedPortUrl()
@@ -170,6 +268,46 @@ private slots:
         if (server == QLatin1String("silent"))
             QVERIFY2(elapsed >= kShortTimeoutMs - 50, qPrintable(QString::number(elapsed)));
         QVERIFY2(elapsed < kShortTimeoutMs + 3000, qPrintable(QString::number(elapsed)));
+    }
+
+    // Answers that a server makes last: each query still ends within its time-out, whatever
+    // the server goes on sending.
+    void answersThatDoNotEnd_data()
+    {
+        using Feed = ThreadServer::Feed;
+        QTest::addColumn<QList<ThreadServer::Reply>>("replies");
+        QTest::addColumn<QString>("answer");
+        const QByteArray ok = httpResponse("HTTP/1.1 200 OK", "VER. 1.001");
+        const QByteArray again = "HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n";
+        QTest::newRow("endless header line")
+            << QList<ThreadServer::Reply>{{"HTTP/1.1 200 OK\r\nX-Padding: ", Feed::EndlessAfter}} << "";
+        QTest::newRow("endless body without a length") << QList<ThreadServer::Reply>{
+            {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nVER. 1.001",
+                Feed::EndlessAfter}} << "";
+        QTest::newRow("endless chunk") << QList<ThreadServer::Reply>{
+            {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffff\r\n",
+                Feed::EndlessAfter}} << "";
+        QTest::newRow("one byte at a time") << QList<ThreadServer::Reply>{{ok, Feed::Trickle}} << "";
+        QTest::newRow("redirects without end") << QList<ThreadServer::Reply>{{again}} << "";
+        // The same limits let ordinary answers through.
+        QTest::newRow("chunked answer")
+            << QList<ThreadServer::Reply>{{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                           "5\r\nVER. \r\n5;x=1\r\n1.001\r\n0\r\n\r\n"}}
+            << "VER. 1.001";
+        QTest::newRow("three redirects") << QList<ThreadServer::Reply>{{again}, {again}, {again}, {ok}} << "VER. 1.001";
+    }
+    void answersThatDoNotEnd()
+    {
+        QFETCH(QList<ThreadServer::Reply>, replies);
+        QFETCH(QString, answer);
+        ThreadServer server(replies);
+        QVERIFY(server.listening());
+        setServerUrl(server.url());
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(fetchVersionAnswer(), answer);
+        QVERIFY2(clock.elapsed() < kShortTimeoutMs + 1500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(server.connections() <= 4); // the first query and at most three redirects
     }
 
     void checkVersionAnswerTexts_data()
