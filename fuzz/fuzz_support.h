@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -20,7 +21,8 @@ inline QByteArray bytesOf(const uint8_t* data, size_t size)
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
 
-// One folder for the whole run; each input is written to a file of that name in it. The folder
+// One folder for the whole run; each input is written to a file of that name in it (a name with a
+// "/" in a subfolder, made when missing). The folder
 // is in memory when it can be: every save syncs its file, and a disk makes that the slowest step.
 inline QString writeInput(const QString& name, const QByteArray& bytes)
 {
@@ -28,6 +30,8 @@ inline QString writeInput(const QString& name, const QByteArray& bytes)
             ? QStringLiteral("/dev/shm/tarvex-fuzz-XXXXXX")
             : QDir::tempPath() + QStringLiteral("/tarvex-fuzz-XXXXXX"));
     const QString path = QDir(dir.path()).filePath(name);
+    if (name.contains(QLatin1Char('/')))
+        QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(bytes);
