@@ -10,12 +10,12 @@
 #include "bacnet/EdeFile.h"
 #include "bacnet/gui/TFBACnetAccess.h"
 #include "bacnet/gui/TFImportEDEFile.h"
-#include "common/messages.h"
 #include "dali/gui/TFDALI_Access.h"
 #include "image/Compiler.h"
 #include "lang/LanguageTable.h"
 #include "pargen/gui/TFParGen.h"
 #include "program/ProgramSettings.h"
+#include "support/ScriptedMessages.h"
 #include "tables/Grid.h"
 
 #include <QApplication>
@@ -49,6 +49,7 @@
 extern char** environ;
 
 using namespace tarvex;
+using tarvex::testing::ScriptedMessages;
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "app/Configurations.h"
 #include "app/ProgramState.h"
 #include "program/ProgramSettings.h"
+#include "support/Files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -11,21 +11,9 @@
 #include <sys/stat.h>
 
 using namespace tarvex;
+using namespace tarvex::testing;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QByteArray kFullSettings = "<Conf_Settings>"
                                  "<lastproj><projectname>Plant A</projectname></lastproj>"
@@ -231,7 +219,7 @@ void TestAppCore::writtenFileIsComplete()
     settings.enableUpdate = true;
     QVERIFY(writeSettingsFile(path, settings, QString()).ok);
 
-    const QByteArray bytes = readFile(path);
+    const QByteArray bytes = readBytes(path);
     QVERIFY2(bytes.startsWith("<Conf_Settings>"), bytes.constData()); // no declaration before the root
     QDomDocument doc;
     QVERIFY(doc.setContent(bytes));

@@ -5,6 +5,8 @@
 #include "app/gui/TFOpenConfiguration.h"
 #include "common/constants.h"
 #include "program/ProgramSettings.h"
+#include "support/Files.h"
+#include "support/WindowDriver.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -18,10 +20,10 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 using namespace tarvex;
+using namespace tarvex::testing;
 
 namespace {
 
@@ -36,10 +38,7 @@ struct Program {
     ProgramContext& ctx() { return start->context(); }
     template <class T = QWidget> T* find(const char* name, QWidget* in = nullptr)
     {
-        T* widget = (in ? in : static_cast<QWidget*>(&main()))->findChild<T*>(QString::fromLatin1(name));
-        if (!widget)
-            qWarning("no control %s", name);
-        return widget;
+        return testing::find<T>(in ? *in : static_cast<QWidget&>(main()), QString::fromLatin1(name));
     }
     QString line1() { return find<QLabel>("L_Configuration_1")->text(); }
     QString line2() { return find<QLabel>("L_Configuration_2")->text(); }
@@ -47,30 +46,6 @@ struct Program {
     ScriptedMessages messages;
     std::unique_ptr<ProgramStart> start;
 };
-
-void click(QWidget* widget)
-{
-    QVERIFY(widget);
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
-
-// Runs actions inside the modal loop of the dialog that the next click opens; a dialog still
-// open afterwards is cancelled, so a failed check cannot hang the test.
-void whileOpen(QDialog* dialog, std::function<void()> actions)
-{
-    QTimer::singleShot(0, dialog, [dialog, actions] {
-        actions();
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 void writeSettings(const QString& dir, const QString& project, bool internet = false, bool update = false)
 {

@@ -16,6 +16,9 @@
 #include "dali/gui/TFDALI_Access.h"
 #include "pargen/gui/TFParGen.h"
 #include "program/ProgramSettings.h"
+#include "support/Files.h"
+#include "support/ScriptedMessages.h"
+#include "support/WindowDriver.h"
 #include "tables/gui/RuleTableView.h"
 #include "update/gui/TFBoot.h"
 
@@ -43,6 +46,7 @@
 #include <memory>
 
 using namespace tarvex;
+using namespace tarvex::testing;
 
 namespace {
 
@@ -152,13 +156,6 @@ QByteArray markedLanguageFile()
         file += QStringLiteral("STR%1 = %2\r\n").arg(i).arg(text).toUtf8();
     }
     return file;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
 }
 
 QString plain(const QLabel* label)
@@ -292,37 +289,12 @@ public:
     }
 };
 
-// Runs actions inside the modal loop of the dialog that the next click opens; a dialog still
-// open afterwards is cancelled, so a failed check cannot hang the test.
-void whileOpen(QDialog* dialog, std::function<void()> actions)
-{
-    QTimer::singleShot(0, dialog, [dialog, actions] {
-        actions();
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
-
-void click(QWidget* widget)
-{
-    QVERIFY(widget);
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
-
 void clickTab(QTabWidget* tabs, int index)
 {
     QVERIFY(tabs);
     QTabBar* bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     QCOMPARE(tabs->currentIndex(), index);
-}
-
-template <class T = QWidget> T* child(QWidget* in, const char* name)
-{
-    T* widget = in->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qWarning("no control %s", name);
-    return widget;
 }
 
 enum class Moment { AtStart, AfterChange };
@@ -369,13 +341,13 @@ struct Program {
     {
         TFOptions& options = start->options();
         whileOpen(&options, [&] {
-            QLabel* name = child<QLabel>(&options, "L_Language_1");
+            QLabel* name = find<QLabel>(options, "L_Language_1");
             QVERIFY(name);
             QCOMPARE(name->text(), kLanguage);
             click(name);
-            click(child(&options, "Btn_OK"));
+            click(find(options, "Btn_OK"));
         });
-        click(child(&main(), "Btn_Opz"));
+        click(find(main(), "Btn_Opz"));
         QCOMPARE(start->context().settings.language, kLanguage);
     }
 
@@ -398,13 +370,13 @@ void walkDialog(Program& p, CaptionWalk& walk, QDialog* dialog, const char* butt
         opened = dialog->isVisible();
         walkStates(dialog, walk);
     });
-    click(child(&p.main(), button));
+    click(find(p.main(), button));
     QVERIFY2(opened, button);
 }
 
 void walkPages(QDialog* dialog, CaptionWalk& walk, const char* tabsName)
 {
-    auto* tabs = child<QTabWidget>(dialog, tabsName);
+    auto* tabs = find<QTabWidget>(*dialog, tabsName);
     QVERIFY(tabs);
     for (int i = 0; i < tabs->count(); ++i) {
         clickTab(tabs, i);
@@ -431,7 +403,7 @@ void walkImport(Program& p, CaptionWalk& walk)
             opened = import->isVisible();
             w.walk(import, QString());
         });
-        click(child(d, "Btn_Import_CSV"));
+        click(find(*d, "Btn_Import_CSV"));
         w.check(QStringLiteral("TFBACnetAccess / open-file dialog filter"), p.filterShown);
     });
     QVERIFY(opened);
@@ -461,11 +433,11 @@ QList<WindowCase> windowCases()
                 walkDialog(p, walk, &p.start->options(), "Btn_Opz", [&p](QDialog* d, CaptionWalk& w) {
                     walkPages(d, w, "PC_Options");
                     // Both answers of the version check.
-                    auto* tabs = child<QTabWidget>(d, "PC_Options");
+                    auto* tabs = find<QTabWidget>(*d, "PC_Options");
                     clickTab(tabs, 1);
                     for (bool newer : {false, true}) {
                         p.newVersion = newer;
-                        click(child(d, "Btn_Check_Update"));
+                        click(find(*d, "Btn_Check_Update"));
                         w.walk(d, newer ? QStringLiteral("a newer version") : QStringLiteral("no newer version"));
                     }
                 });
@@ -475,7 +447,7 @@ QList<WindowCase> windowCases()
                 walkDialog(p, walk, &p.start->setCommunication(), "Btn_Prm_Gen", [](QDialog* d, CaptionWalk& w) {
                     w.walk(d, QString());
                     // The other type chosen in the window: its groups take their places.
-                    auto* type = child<QComboBox>(d, "CB_BACnet_Type");
+                    auto* type = find<QComboBox>(*d, "CB_BACnet_Type");
                     QVERIFY(type);
                     type->setFocus();
                     QTest::keyClick(type, Qt::Key_Down);
@@ -684,12 +656,12 @@ void TestCaptions::renderShippedLanguages()
     walkDialog(p, unused, dali, "Btn_DALI_Access", [&](QDialog* d, CaptionWalk&) {
         const char* names[] = {"dali-select-device", "dali-set-access", "dali-functions"};
         for (int page = 0; page < 3; ++page) {
-            clickTab(child<QTabWidget>(d, "PC_DALI"), page);
+            clickTab(find<QTabWidget>(*d, "PC_DALI"), page);
             save(d, names[page]);
         }
-        clickTab(child<QTabWidget>(d, "PC_DALI"), 0);
+        clickTab(find<QTabWidget>(*d, "PC_DALI"), 0);
         for (const char* menuName : {"PM_MinMax", "PM_Recall"}) {
-            auto* menu = child<QMenu>(d, menuName);
+            auto* menu = find<QMenu>(*d, menuName);
             QVERIFY(menu);
             menu->popup(d->mapToGlobal(QPoint(200, 120)));
             save(menu, menuName);
@@ -701,12 +673,12 @@ void TestCaptions::renderShippedLanguages()
     auto* import = access->findChild<QDialog*>(QStringLiteral("TFImportEDEFile"));
     QVERIFY(import);
     walkDialog(p, unused, access, "Btn_Set_BACnet_Access", [&](QDialog* d, CaptionWalk&) {
-        clickTab(child<QTabWidget>(d, "PC_BACnet"), 0);
+        clickTab(find<QTabWidget>(*d, "PC_BACnet"), 0);
         save(d, "bacnet-read");
-        clickTab(child<QTabWidget>(d, "PC_BACnet"), 1);
+        clickTab(find<QTabWidget>(*d, "PC_BACnet"), 1);
         save(d, "bacnet-write");
         whileOpen(import, [&] { save(import, "import-ede"); });
-        click(child(d, "Btn_Import_CSV"));
+        click(find(*d, "Btn_Import_CSV"));
     });
 }
 

@@ -6,28 +6,22 @@
 #include "app/gui/TFNewConfiguration.h"
 #include "app/gui/TFOptions.h"
 #include "program/ProgramSettings.h"
+#include "support/Files.h"
+#include "support/WindowDriver.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
 using namespace tarvex;
+using namespace tarvex::testing;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
 
 // Every file and folder below dir.
 QStringList tree(const QString& dir)
@@ -57,14 +51,6 @@ struct Installation {
     }
 };
 
-template <class T = QWidget> T* find(QWidget& in, const QString& name)
-{
-    T* widget = in.findChild<T*>(name);
-    if (!widget)
-        qWarning("no control %s", qPrintable(name));
-    return widget;
-}
-
 } // namespace
 
 class TestInstalledProgram : public QObject {
@@ -87,12 +73,10 @@ void TestInstalledProgram::configurationGoesToTheDataFolder()
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
         TFNewConfiguration* window = &program.newConfiguration();
-        QTimer::singleShot(0, window, [window] {
+        whileOpen(window, [window] {
             QLineEdit* edit = find<QLineEdit>(*window, QStringLiteral("E_New_Proj"));
             QTest::keyClicks(edit, QStringLiteral("Plant A"), {}, 20);
             QTest::keyClick(edit, Qt::Key_Return);
-            if (window->isVisible())
-                window->reject();
         });
         QTest::mouseClick(find(main, QStringLiteral("Btn_New")), Qt::LeftButton);
         QCOMPARE(window->result(), int(QDialog::Accepted));

@@ -4,19 +4,23 @@
 #include "app/gui/ProgramStart.h"
 #include "app/gui/TFMain.h"
 #include "pargen/gui/TFParGen.h"
+#include "support/Files.h"
+#include "support/ScriptedMessages.h"
+#include "support/UpdateStandIns.h"
+#include "support/WindowDriver.h"
 #include "update/EchoClient.h"
 #include "update/gui/TFBoot.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDomDocument>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 using namespace tarvex;
+using namespace tarvex::testing;
 
 class TestProgramFlow : public QObject {
     Q_OBJECT
@@ -26,21 +30,6 @@ private slots:
     void windowsFollowTheFirstPaint();
 };
 
-namespace {
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-} // namespace
-
 void TestProgramFlow::updateDeviceRunsTheWholeRoad()
 {
     IcmpEchoClient probe;
@@ -49,9 +38,9 @@ void TestProgramFlow::updateDeviceRunsTheWholeRoad()
 
     QTemporaryDir dir;
     // A stand-in update tool: records that it ran and which job it found, then ends.
-    const QString tool = dir.filePath(QStringLiteral("Ethernet_Update"));
-    writeFile(tool, "#!/bin/sh\ncp \"$(dirname \"$0\")/Ethernet_Update.xml\" \"$(dirname \"$0\")/job-seen.xml\"\n");
-    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!writeUpdateTool(
+        dir.path(), "cp \"$(dirname \"$0\")/Ethernet_Update.xml\" \"$(dirname \"$0\")/job-seen.xml\"\n")
+                 .isEmpty());
 
     ScriptedMessages messages;
     ProgramStart program(dir.path(), &messages);
@@ -61,29 +50,27 @@ void TestProgramFlow::updateDeviceRunsTheWholeRoad()
 
     TFBoot& boot = program.updateDevice();
     bool windowSeen = false;
-    QTimer::singleShot(0, &boot, [&] {
+    whileOpen(&boot, [&] {
         windowSeen = boot.isVisible();
         QCOMPARE(boot.bacnetType(), 1);
         const char* names[] = {"E_IP1", "E_IP2", "E_IP3", "E_IP4"};
         const char* parts[] = {"127", "0", "0", "1"};
         for (int i = 0; i < 4; ++i)
-            boot.findChild<QLineEdit*>(QLatin1String(names[i]))->setText(QLatin1String(parts[i]));
-        boot.findChild<QComboBox*>(QStringLiteral("CB_Update_Options"))->setCurrentIndex(2);
-        QTest::mouseClick(boot.findChild<QAbstractButton*>(QStringLiteral("Btn_Update")), Qt::LeftButton);
+            find<QLineEdit>(boot, QLatin1String(names[i]))->setText(QLatin1String(parts[i]));
+        find<QComboBox>(boot, QStringLiteral("CB_Update_Options"))->setCurrentIndex(2);
+        click(find(boot, QStringLiteral("Btn_Update")));
         QVERIFY(boot.isVisible()); // the window stays open after the tool
-        boot.reject();
     });
-    QTest::mouseClick(
-        program.mainWindow().findChild<QAbstractButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
+    QTest::mouseClick(find(program.mainWindow(), QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
 
     QVERIFY(windowSeen);
     QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
-    QCOMPARE(readAll(ctx.folders.binDir() + QStringLiteral("/bank1.bin")).size(), 2048);
-    QCOMPARE(readAll(ctx.folders.binDir() + QStringLiteral("/bank2.bin")).size(), 57600);
+    QCOMPARE(readBytes(ctx.folders.binDir() + QStringLiteral("/bank1.bin")).size(), 2048);
+    QCOMPARE(readBytes(ctx.folders.binDir() + QStringLiteral("/bank2.bin")).size(), 57600);
     QCOMPARE(ctx.settings.lastIPAddress, QStringLiteral("127.0.0.1"));
     QCOMPARE(boot.lastOptionIndex(), 2);
 
-    const QByteArray job = readAll(dir.filePath(QStringLiteral("job-seen.xml")));
+    const QByteArray job = readBytes(dir.filePath(QStringLiteral("job-seen.xml")));
     QDomDocument doc;
     QVERIFY(doc.setContent(job));
     const QDomElement root = doc.documentElement();
@@ -105,19 +92,15 @@ void TestProgramFlow::compileFailureStopsBeforeTheWindow()
     writeFile(ctx.folders.binDir() + QStringLiteral("/bank1.bin"), oldImage);
 
     bool windowOpened = false;
-    QTimer::singleShot(0, &program.updateDevice(), [&] {
-        windowOpened = program.updateDevice().isVisible();
-        program.updateDevice().reject();
-    });
-    QTest::mouseClick(
-        program.mainWindow().findChild<QAbstractButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
+    whileOpen(&program.updateDevice(), [&] { windowOpened = program.updateDevice().isVisible(); });
+    QTest::mouseClick(find(program.mainWindow(), QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
     QCoreApplication::processEvents();
 
     QVERIFY(!windowOpened);
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown.first().kind, ScriptedMessages::Kind::Error);
     QVERIFY(messages.shown.first().text.contains(QStringLiteral("BACnet_Master_Access.xml")));
-    QCOMPARE(readAll(ctx.folders.binDir() + QStringLiteral("/bank1.bin")), oldImage);
+    QCOMPARE(readBytes(ctx.folders.binDir() + QStringLiteral("/bank1.bin")), oldImage);
 }
 
 void TestProgramFlow::windowsFollowTheFirstPaint()
@@ -143,8 +126,7 @@ void TestProgramFlow::windowsFollowTheFirstPaint()
             if (window)
                 window->done(QDialog::Rejected);
         });
-        QTest::mouseClick(
-            program.mainWindow().findChild<QAbstractButton*>(QStringLiteral("Btn_Prm_Gen")), Qt::LeftButton);
+        QTest::mouseClick(find(program.mainWindow(), QStringLiteral("Btn_Prm_Gen")), Qt::LeftButton);
         QVERIFY(opened);
     }
     QVERIFY(messages.shown.isEmpty());

@@ -1,41 +1,13 @@
 #include "bacnet/BACnetChecks.h"
 #include "lang/LanguageTable.h"
+#include "support/BACnetRows.h"
 
 #include <QtTest>
 
 using namespace tarvex;
+using namespace tarvex::testing;
 
 namespace {
-
-BACnetReadRow validReadRow()
-{
-    BACnetReadRow r;
-    r.IP_Address_Slave_ID = QStringLiteral("192.168.1.20");
-    r.Object_Type = QStringLiteral("Analog Input");
-    r.Instance = QStringLiteral("3");
-    r.Property = QStringLiteral("Present Value (85)");
-    r.NumByte = QStringLiteral("4");
-    r.PollTime = QStringLiteral("1000");
-    r.MaxError = QStringLiteral("0");
-    r.Position = QStringLiteral("Device 5");
-    return r;
-}
-
-BACnetWriteRow validWriteRow()
-{
-    BACnetWriteRow w;
-    w.IP_Address_Slave_ID = QStringLiteral("192.168.1.20");
-    w.Object_Type = QStringLiteral("Analog Value");
-    w.Data_Type = QStringLiteral("Real");
-    w.Instance = QStringLiteral("1");
-    w.Property = QStringLiteral("Present Value (85)");
-    w.Priority = QStringLiteral("0");
-    w.NumByte = QStringLiteral("4");
-    w.PollTime = QStringLiteral("1000");
-    w.MaxError = QStringLiteral("0");
-    w.Position = QStringLiteral("Device 1");
-    return w;
-}
 
 // "col=value" edits, applied to the cells of a row (column c is field c - 1).
 template <typename Row> Row edited(Row row, const QStringList& edits)

@@ -1,10 +1,11 @@
-#include "PersonInput.h"
 #include "bacnet/BACnetAccessData.h"
 #include "bacnet/BACnetGrids.h"
 #include "bacnet/gui/TFBACnetAccess.h"
 #include "bacnet/gui/TFImportEDEFile.h"
-#include "common/messages.h"
-#include "program/ProgramContext.h"
+#include "support/BACnetRows.h"
+#include "support/Files.h"
+#include "support/PersonInput.h"
+#include "support/TemporaryProgram.h"
 #include "tables/gui/RuleTableView.h"
 
 #include <QDir>
@@ -23,15 +24,9 @@
 #include <memory>
 
 using namespace tarvex;
+using namespace tarvex::testing;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 QByteArray parGen(const QByteArray& type)
 {
@@ -43,49 +38,9 @@ QString edeFixture(const char* name)
     return QStringLiteral(TARVEX_TEST_DATA "/ede/") + QLatin1String(name);
 }
 
-BACnetReadRow validReadRow(const QString& address)
-{
-    BACnetReadRow r;
-    r.IP_Address_Slave_ID = address;
-    r.Object_Type = QStringLiteral("Analog Input");
-    r.Instance = QStringLiteral("3");
-    r.Property = QStringLiteral("Present Value (85)");
-    r.NumByte = QStringLiteral("4");
-    r.PollTime = QStringLiteral("1000");
-    r.MaxError = QStringLiteral("0");
-    r.Position = QStringLiteral("20");
-    return r;
-}
-
-BACnetWriteRow validWriteRow(const QString& address)
-{
-    BACnetWriteRow w;
-    w.IP_Address_Slave_ID = address;
-    w.Object_Type = QStringLiteral("Analog Value");
-    w.Data_Type = QStringLiteral("Real");
-    w.Instance = QStringLiteral("1");
-    w.Property = QStringLiteral("Present Value (85)");
-    w.Priority = QStringLiteral("0");
-    w.NumByte = QStringLiteral("4");
-    w.PollTime = QStringLiteral("1000");
-    w.MaxError = QStringLiteral("0");
-    w.Position = QStringLiteral("Device 1");
-    return w;
-}
-
 // A configuration folder with the program-wide state the window needs.
-struct Fixture {
-    QTemporaryDir dir;
-    ScriptedMessages messages;
-    ProgramContext ctx;
-
-    Fixture()
-    {
-        ctx.lang.resetToDefaults();
-        ctx.messages = &messages;
-        ctx.folders.activeConfigDir = dir.path();
-        ctx.folders.Set_Files();
-    }
+struct Fixture : TemporaryProgram {
+    Fixture() { openConfiguration(); }
     void setType(const QByteArray& type) { writeFile(ctx.folders.parGenFile, parGen(type)); }
     QString bacnetFile() const { return ctx.folders.bacnetMasterAccessFile; }
 };

@@ -13,16 +13,6 @@
 
 #include <sys/stat.h>
 
-namespace {
-
-QByteArray read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
-
 class TestCli : public QObject {
     Q_OBJECT
 private slots:
@@ -95,21 +85,21 @@ void TestCli::compileIntoDefaultBin()
     QVERIFY2(
         r.out.contains(QDir::toNativeSeparators(QDir(bin).filePath(QStringLiteral("bank1.bin")))), qPrintable(r.out));
     QVERIFY(r.out.contains(QLatin1String("bank2.bin")));
-    const QByteArray bank1 = read(QDir(bin).filePath(QStringLiteral("bank1.bin")));
+    const QByteArray bank1 = readBytes(QDir(bin).filePath(QStringLiteral("bank1.bin")));
     QCOMPARE(bank1.size(), 2048);
     QCOMPARE(bank1.mid(0x7FC, 4), QByteArray::fromHex("DF140000"));
-    QCOMPARE(read(QDir(bin).filePath(QStringLiteral("bank2.bin"))), QByteArray(57600, '\0'));
+    QCOMPARE(readBytes(QDir(bin).filePath(QStringLiteral("bank2.bin"))), QByteArray(57600, '\0'));
 }
 
 void TestCli::compileIntoOutFolder()
 {
     QTemporaryDir dir;
-    write(QDir(dir.path()).filePath(QStringLiteral("ParGen.xml")),
+    writeFile(QDir(dir.path()).filePath(QStringLiteral("ParGen.xml")),
         "<Par_Gen><BACnet_Type>1</BACnet_Type><BACnet_Ser_ID>12</BACnet_Ser_ID></Par_Gen>");
     const QString out = QDir(dir.path()).filePath(QStringLiteral("images/new"));
     const Run r = cli({QStringLiteral("compile"), dir.path(), QStringLiteral("--out"), out});
     QCOMPARE(r.code, 0);
-    QCOMPARE(read(QDir(out).filePath(QStringLiteral("bank1.bin"))).mid(0x100, 1), QByteArray::fromHex("0C"));
+    QCOMPARE(readBytes(QDir(out).filePath(QStringLiteral("bank1.bin"))).mid(0x100, 1), QByteArray::fromHex("0C"));
     QCOMPARE(QFileInfo(QDir(out).filePath(QStringLiteral("bank2.bin"))).size(), 57600);
     QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("bin"))));
 }
@@ -117,7 +107,7 @@ void TestCli::compileIntoOutFolder()
 void TestCli::compileFailureWritesNothing()
 {
     QTemporaryDir dir;
-    write(QDir(dir.path()).filePath(QStringLiteral("DALI2_Access.xml")),
+    writeFile(QDir(dir.path()).filePath(QStringLiteral("DALI2_Access.xml")),
         "<DALI2_Access><DALI2_SetAccess_Rules/>\n<oops></DALI2_Access>");
     // No bin folder yet: it must not appear.
     Run r = cli({QStringLiteral("compile"), dir.path()});
@@ -130,12 +120,12 @@ void TestCli::compileFailureWritesNothing()
     // Earlier images stay as they were.
     const QString out = QDir(dir.path()).filePath(QStringLiteral("out"));
     QDir().mkpath(out);
-    write(QDir(out).filePath(QStringLiteral("bank1.bin")), "old one");
-    write(QDir(out).filePath(QStringLiteral("bank2.bin")), "old two");
+    writeFile(QDir(out).filePath(QStringLiteral("bank1.bin")), "old one");
+    writeFile(QDir(out).filePath(QStringLiteral("bank2.bin")), "old two");
     r = cli({QStringLiteral("compile"), QStringLiteral("--out=") + out, dir.path()});
     QCOMPARE(r.code, 1);
-    QCOMPARE(read(QDir(out).filePath(QStringLiteral("bank1.bin"))), QByteArray("old one"));
-    QCOMPARE(read(QDir(out).filePath(QStringLiteral("bank2.bin"))), QByteArray("old two"));
+    QCOMPARE(readBytes(QDir(out).filePath(QStringLiteral("bank1.bin"))), QByteArray("old one"));
+    QCOMPARE(readBytes(QDir(out).filePath(QStringLiteral("bank2.bin"))), QByteArray("old two"));
 }
 
 void TestCli::missingFolderFails_data()
@@ -158,7 +148,7 @@ void TestCli::missingFolderFails()
     QFETCH(QString, name);
     QFETCH(QString, message);
     QTemporaryDir dir;
-    write(QDir(dir.path()).filePath(QStringLiteral("plain.txt")), "x");
+    writeFile(QDir(dir.path()).filePath(QStringLiteral("plain.txt")), "x");
     const QString path = QDir(dir.path()).filePath(name);
     const Run r = cli({command, path});
     QCOMPARE(r.code, 1);
@@ -207,12 +197,12 @@ void TestCli::specialFilesAreRefused()
     } else if (kind == QLatin1String("link to zero")) {
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     } else if (kind == QLatin1String("deep")) {
-        write(path, QByteArray("<a>").repeated(40000) + QByteArray("</a>").repeated(40000));
+        writeFile(path, QByteArray("<a>").repeated(40000) + QByteArray("</a>").repeated(40000));
     } else {
         QByteArray e = "<Par_Gen";
         for (int i = 0; i < 100000; ++i)
             e += " a" + QByteArray::number(i) + "=\"\"";
-        write(path, e + "/>");
+        writeFile(path, e + "/>");
     }
 
     const Run compiled = cli({QStringLiteral("compile"), dir.path()});
@@ -234,12 +224,12 @@ void TestCli::compileRefusesLinksOut()
     const QDir root(dir.path());
     QVERIFY(root.mkpath(QStringLiteral("config/bin")) && root.mkpath(QStringLiteral("home")));
     const QString victim = root.filePath(QStringLiteral("home/.profile"));
-    write(victim, "the user's file");
+    writeFile(victim, "the user's file");
     QVERIFY(QFile::link(QStringLiteral("../../home/.profile"), root.filePath(QStringLiteral("config/bin/bank1.bin"))));
     Run r = cli({QStringLiteral("compile"), root.filePath(QStringLiteral("config"))});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(QLatin1String("outside its folder")), qPrintable(r.err));
-    QCOMPARE(read(victim), QByteArray("the user's file"));
+    QCOMPARE(readBytes(victim), QByteArray("the user's file"));
     QCOMPARE(
         QDir(root.filePath(QStringLiteral("home"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
         QStringList{".profile"});
@@ -313,7 +303,7 @@ void TestCli::dump()
     QCOMPARE(o.value("size").toInt(), 57600);
 
     const QString odd = QDir(dir.path()).filePath(QStringLiteral("odd.bin"));
-    write(odd, QByteArray(10, 'x'));
+    writeFile(odd, QByteArray(10, 'x'));
     r = cli({QStringLiteral("dump"), odd});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(QLatin1String("10 bytes")), qPrintable(r.err));
@@ -330,7 +320,7 @@ void TestCli::dump()
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(QLatin1String("is a device, not a regular file")), qPrintable(r.err));
     const QString big = QDir(dir.path()).filePath(QStringLiteral("big.bin"));
-    write(big, QByteArray(57601, 'x'));
+    writeFile(big, QByteArray(57601, 'x'));
     r = cli({QStringLiteral("dump"), big});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(QLatin1String("57601 bytes")), qPrintable(r.err));

@@ -8,13 +8,13 @@
 #include "lang/LanguageTable.h"
 #include "pargen/ParGenChecks.h"
 #include "pargen/ParGenData.h"
+#include "support/BACnetRows.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -22,6 +22,7 @@
 #include "CliRun.h"
 
 using namespace tarvex;
+using namespace tarvex::testing;
 
 namespace {
 
@@ -62,26 +63,12 @@ struct Config {
         rule.NumBytes = QStringLiteral("1");
         c.dali.SetAccessRules = {rule};
 
-        BACnetReadRow read;
-        read.IP_Address_Slave_ID = QStringLiteral("5");
-        read.Object_Type = QStringLiteral("Analog Input");
-        read.Instance = QStringLiteral("3");
-        read.Property = QStringLiteral("Present Value (85)");
-        read.NumByte = QStringLiteral("4");
-        read.PollTime = QStringLiteral("1000");
-        read.MaxError = QStringLiteral("0");
+        BACnetReadRow read = validReadRow(QStringLiteral("5"));
         read.Position = QStringLiteral("10");
         read.StartBit = QStringLiteral("0");
-        BACnetWriteRow written;
-        written.IP_Address_Slave_ID = QStringLiteral("5");
+        BACnetWriteRow written = validWriteRow(QStringLiteral("5"));
         written.Object_Type = QStringLiteral("Analog Output");
-        written.Data_Type = QStringLiteral("Real");
-        written.Instance = QStringLiteral("1");
-        written.Property = QStringLiteral("Present Value (85)");
         written.Priority = QStringLiteral("8");
-        written.NumByte = QStringLiteral("4");
-        written.PollTime = QStringLiteral("1000");
-        written.MaxError = QStringLiteral("0");
         written.Position = QStringLiteral("20");
         written.StartBit = QStringLiteral("0");
         c.bacnet.ReadRows = {read, read};
@@ -208,7 +195,7 @@ void TestCliCheck::usageErrors()
 {
     QFETCH(QStringList, args);
     QTemporaryDir dir;
-    write(QDir(dir.path()).filePath(QStringLiteral("plain.txt")), "not a language file\n");
+    writeFile(QDir(dir.path()).filePath(QStringLiteral("plain.txt")), "not a language file\n");
     args.replaceInStrings(QStringLiteral("@DIR"), dir.path());
     const Run r = cli(args);
     QCOMPARE(r.code, 2);
@@ -351,7 +338,7 @@ void TestCliCheck::bacnetTypeAsTheWindowReadsIt()
 
     // A ParGen.xml without the key: its own check passes on the default type, the BACnet
     // window still says the type is not set.
-    write(parGen, "<Par_Gen><BACnet_Ser_ID>3</BACnet_Ser_ID></Par_Gen>\n");
+    writeFile(parGen, "<Par_Gen><BACnet_Ser_ID>3</BACnet_Ser_ID></Par_Gen>\n");
     r = cli({QStringLiteral("check"), dir.path()});
     QCOMPARE(lines(r.out).mid(2), (QStringList{"DALI2_Access.xml: OK", noType, ipMessage}));
     QCOMPARE(lines(r.out).first(), QStringLiteral("ParGen.xml: OK"));
@@ -366,7 +353,7 @@ void TestCliCheck::languageFile()
     config.save(dir.path());
     const QString lng = QDir(dir.path()).filePath(QStringLiteral("Deutsch.lng"));
     // Windows-1252, as language files without a byte order mark are.
-    write(lng,
+    writeFile(lng,
         "[1200 - 1299]\r\nSTR1214 = Fehler BACnet!! Max Info Frames muss zwischen 1 und 100 liegen \xb7 \r\n"
         "STR1457 = \xb6"
         "BACnet-Typ fehlt \xb6\r\n");
@@ -446,7 +433,7 @@ void TestCliCheck::unreadableFiles()
     if (content.isEmpty())
         QVERIFY(QDir().mkpath(path));
     else
-        write(path, content);
+        writeFile(path, content);
 
     const Run r = cli({QStringLiteral("check"), dir.path()});
     QCOMPARE(r.code, 1);
@@ -469,9 +456,9 @@ void TestCliCheck::incompleteFiles()
     // and the rules that could be read are checked all the same.
     QTemporaryDir dir;
     Config::working().save(dir.path());
-    write(QDir(dir.path()).filePath(QStringLiteral("DALI2_Access.xml")),
+    writeFile(QDir(dir.path()).filePath(QStringLiteral("DALI2_Access.xml")),
         "<DALI2_Access><DALI2_Functions_Rules/></DALI2_Access>\n");
-    write(QDir(dir.path()).filePath(QStringLiteral("BACnet_Master_Access.xml")),
+    writeFile(QDir(dir.path()).filePath(QStringLiteral("BACnet_Master_Access.xml")),
         "<BACnet_Master_Access><BACnet_Read><row IP_Address_Slave_ID=\"5\" Object_Type=\"Binary Input\" Instance=\"1\" "
         "Property=\"Units (117)\"/></BACnet_Read></BACnet_Master_Access>\n");
 
@@ -523,7 +510,7 @@ void TestCliCheck::edeWithoutKnownObjects()
 {
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath(QStringLiteral("devices.csv"));
-    write(file, "a\nb\nc\nd\ne\n# mandatory;mandatory\n#keyname;x\nD;1;Controller;8;1;;;;;N;N\n");
+    writeFile(file, "a\nb\nc\nd\ne\n# mandatory;mandatory\n#keyname;x\nD;1;Controller;8;1;;;;;N;N\n");
     Run r = cli({QStringLiteral("ede"), file});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, QStringLiteral("no object of a known type is listed\n"));
@@ -553,7 +540,7 @@ void TestCliCheck::edeErrors()
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath(QStringLiteral("slave.csv"));
     if (!content.isEmpty())
-        write(file, content);
+        writeFile(file, content);
 
     const Run text = cli({QStringLiteral("ede"), file});
     QCOMPARE(text.code, 1);

@@ -20,7 +20,7 @@ namespace {
 // when conflict is set, a BACnet read rule writes place 5 too.
 void writeConfiguration(const QString& dir, bool conflict)
 {
-    write(dir + "/DALI2_Access.xml",
+    writeFile(dir + "/DALI2_Access.xml",
         "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>"
         "<row Enable=\"Y\" DeviceSensor=\"Sensor\" Type=\"Light Sensor\" ChannelNumber=\"2\" Instance=\"0\" "
         "Command=\"0\" TimeSend=\"1000\" TimeOut=\"5000\" Function=\"0 - None\" Position=\"4\" NumBytes=\"2\" "
@@ -39,32 +39,17 @@ void writeConfiguration(const QString& dir, bool conflict)
               "Object_Type=\"Analog Value\" Data_Type=\"Real\" Instance=\"2\" Property=\"Present Value (85)\" "
               "Priority=\"8\" NumByte=\"2\" PollTime=\"1000\" MaxError=\"0\" Position=\"4\" Mnemonic=\"Lux out\"/>"
               "</BACnet_Write></BACnet_Master_Access>";
-    write(dir + "/BACnet_Master_Access.xml", bacnet);
-    write(dir + "/ParGen.xml", "<Par_Gen><BACnet_Type>0</BACnet_Type></Par_Gen>");
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    writeFile(dir + "/BACnet_Master_Access.xml", bacnet);
+    writeFile(dir + "/ParGen.xml", "<Par_Gen><BACnet_Type>0</BACnet_Type></Par_Gen>");
 }
 
 // Runs a tarvex-cli without a display and without a chosen platform, as on a build server.
 Run headless(const QString& program, const QStringList& args)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QLatin1String(name));
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return tarvex::testing::runProgram(program, args, 60000, env);
 }
 
 QString pdfText(const QString& pdf)
@@ -144,7 +129,7 @@ void TestCliReport::mapOfAnUnreadableFile()
     // A map from a file that cannot be read is not whole: a build must not pass it.
     QTemporaryDir tmp;
     writeConfiguration(tmp.path(), false);
-    write(tmp.filePath("BACnet_Master_Access.xml"), "<BACnet_Master_Access><BACnet_Read>");
+    writeFile(tmp.filePath("BACnet_Master_Access.xml"), "<BACnet_Master_Access><BACnet_Read>");
     const Run r = cli({"map", tmp.path()});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains("BACnet_Master_Access.xml: line 1"), qPrintable(r.err));
@@ -169,8 +154,8 @@ void TestCliReport::reportHeadless()
     const Run r = headless(TARVEX_CLI, {"report", config, "--out", out});
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.contains(QDir::toNativeSeparators(out)), qPrintable(r.out));
-    const QString text = name.endsWith(".pdf") ? pdfText(out) : QString::fromUtf8(readAll(out));
-    QVERIFY2(readAll(out).startsWith(name.endsWith(".pdf") ? "%PDF-" : "<!DOCTYPE html>"), qPrintable(name));
+    const QString text = name.endsWith(".pdf") ? pdfText(out) : QString::fromUtf8(readBytes(out));
+    QVERIFY2(readBytes(out).startsWith(name.endsWith(".pdf") ? "%PDF-" : "<!DOCTYPE html>"), qPrintable(name));
     for (const char* word :
         {"Commissioning Report", "Plant", "Lux out", "10.0.0.5", "Conflicts in the internal data array: 1"})
         QVERIFY2(text.contains(QLatin1String(word)), word);
@@ -193,14 +178,14 @@ void TestCliReport::reportInTheSettingsLanguage()
 
     const QString html = tmp.filePath("report.html");
     QCOMPARE(headless(copy, {"report", tmp.path(), "--out", html}).code, 0);
-    QVERIFY(readAll(html).contains("<h1>Verbale di messa in servizio</h1>"));
+    QVERIFY(readBytes(html).contains("<h1>Verbale di messa in servizio</h1>"));
     // --lang lays a file over the built-in English texts instead.
     QCOMPARE(headless(copy, {"report", tmp.path(), "--out", html, "--lang", tmp.filePath("Deutsch.lng")}).code, 0);
-    QVERIFY(readAll(html).contains("<h1>Inbetriebnahmeprotokoll</h1>"));
+    QVERIFY(readBytes(html).contains("<h1>Inbetriebnahmeprotokoll</h1>"));
     // Without settings: English.
     QVERIFY(QFile::remove(program + "/Tarvex.xml"));
     QCOMPARE(headless(copy, {"report", tmp.path(), "--out", html}).code, 0);
-    QVERIFY(readAll(html).contains("<h1>Commissioning Report</h1>"));
+    QVERIFY(readBytes(html).contains("<h1>Commissioning Report</h1>"));
 }
 
 void TestCliReport::reportCannotBeWritten()

@@ -7,7 +7,6 @@
 #include "pargen/ParGenData.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,12 +19,6 @@ namespace {
 QString fixture(const char* name)
 {
     return QStringLiteral(TARVEX_TEST_DATA "/fixtures/") + QLatin1String(name);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 const QByteArray kBom("\xEF\xBB\xBF");
@@ -142,7 +135,7 @@ private slots:
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
-    void writeCsv(const QByteArray& bytes) { write(path(QStringLiteral("in.csv")), bytes); }
+    void writeCsv(const QByteArray& bytes) { writeFile(path(QStringLiteral("in.csv")), bytes); }
 
     std::unique_ptr<QTemporaryDir> dir_;
     QString config_;
@@ -172,7 +165,7 @@ void TestCliTable::exportFormat()
           "\"Ventil; \"\"West\"\" \xC3\x9C"
           "bergr\xC3\xB6\xC3\x9F"
           "e\"\r\n";
-    QCOMPARE(readAll(path("write.csv")), expected);
+    QCOMPARE(readBytes(path("write.csv")), expected);
 
     // Without --out the same bytes go to the standard output.
     QProcess p;
@@ -181,9 +174,9 @@ void TestCliTable::exportFormat()
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(p.readAllStandardOutput(), expected);
 
-    const QByteArray functions = readAll(config_ + QStringLiteral("/DALI2_Access.xml"));
+    const QByteArray functions = readBytes(config_ + QStringLiteral("/DALI2_Access.xml"));
     QCOMPARE(cli({"table", "export", config_, "dali-functions", "--out", path("f.csv")}).code, 0);
-    QCOMPARE(readAll(path("f.csv")),
+    QCOMPARE(readBytes(path("f.csv")),
         kBom
             + "Function,Condition,Value,Channel,Val,Next_Function,Mnemonic\r\n"
               "Set Out,When Equal to Value,Button Pressed,DALI Channel 0,254,2,\"Hall; east, \"\"main\"\"\"\r\n"
@@ -191,7 +184,7 @@ void TestCliTable::exportFormat()
               "e \xC2\xB0"
               "C  \"\r\n"
               "Toggle,No Condition,1.5,DALI Broadcast,,,\"two\nlines\"\r\n");
-    QCOMPARE(readAll(config_ + QStringLiteral("/DALI2_Access.xml")), functions); // an export writes nothing else
+    QCOMPARE(readBytes(config_ + QStringLiteral("/DALI2_Access.xml")), functions); // an export writes nothing else
 }
 
 void TestCliTable::roundTripIsByteIdentical_data()
@@ -205,16 +198,16 @@ void TestCliTable::roundTripIsByteIdentical()
 {
     QFETCH(QString, table);
     const QString file = config_ + QLatin1Char('/') + fileOf(table);
-    const QByteArray before = readAll(file);
+    const QByteArray before = readBytes(file);
     QVERIFY(!before.isEmpty());
     QCOMPARE(cli({"table", "export", config_, table, "--out", path("t.csv")}).code, 0);
     // A comment the readers pass over and the writer leaves out shows that the file was written anew.
-    write(file, before + "<!-- to be dropped -->\n");
+    writeFile(file, before + "<!-- to be dropped -->\n");
     const Run imported = cli({"table", "import", config_, table, path("t.csv")});
     QVERIFY2(imported.code == 0, qPrintable(imported.err));
     QVERIFY2(imported.out.endsWith(QStringLiteral(" written to %1\n").arg(QDir::toNativeSeparators(file))),
         qPrintable(imported.out));
-    QCOMPARE(readAll(file), before);
+    QCOMPARE(readBytes(file), before);
 }
 
 // Importing one table leaves the other tables of the same file as they were.
@@ -351,7 +344,7 @@ void TestCliTable::refusedFilesWriteNothing()
     QFETCH(QByteArray, csv);
     QFETCH(QString, message);
     const QString file = config_ + QLatin1Char('/') + fileOf(table);
-    const QByteArray before = readAll(file);
+    const QByteArray before = readBytes(file);
     writeCsv(csv);
     const Run run = cli({"table", "import", config_, table, path("in.csv")});
     QCOMPARE(run.code, 1);
@@ -359,7 +352,7 @@ void TestCliTable::refusedFilesWriteNothing()
     const QString expected = QStringLiteral("tarvex-cli table: %1: %2\nnothing was written\n")
                                  .arg(QDir::toNativeSeparators(path("in.csv")), message);
     QVERIFY2(run.err.endsWith(expected), qPrintable(run.err));
-    QCOMPARE(readAll(file), before);
+    QCOMPARE(readBytes(file), before);
 }
 
 // 512 rows fit the BACnet table, the 513th is refused on its own line.

@@ -3,6 +3,7 @@
 
 #include "common/files.h"
 #include "common/xml.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,20 +19,9 @@
 #include <unistd.h>
 
 using namespace tarvex;
+using namespace tarvex::testing;
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 bool makeFifo(const QString& path)
 {
@@ -314,10 +304,10 @@ void TestFiles::saveThroughLinks()
     const SaveResult saved = saveFileAtomically(path, "new");
     QCOMPARE(saved.ok, written);
     QVERIFY(QFileInfo(path).isSymLink());
-    QCOMPARE(readFile(victim), QByteArray("the user's file"));
+    QCOMPARE(readBytes(victim), QByteArray("the user's file"));
     QCOMPARE(entries(tmp.filePath(QStringLiteral("outside"))), outsideBefore);
     if (written) {
-        QCOMPARE(readFile(config.filePath(link)), QByteArray("new"));
+        QCOMPARE(readBytes(config.filePath(link)), QByteArray("new"));
     } else {
         QVERIFY2(saved.error.contains(QLatin1String("outside its folder; nothing is written through it")),
             qPrintable(saved.error));
@@ -334,10 +324,10 @@ void TestFiles::saveIntoLinkedFolder()
     QVERIFY(QDir().mkpath(linked));
     QVERIFY(QFile::link(tmp.filePath(QStringLiteral("elsewhere/real")), linked + QStringLiteral("/Plant")));
     QVERIFY(saveFileAtomically(linked + QStringLiteral("/Plant/ParGen.xml"), "saved").ok);
-    QCOMPARE(readFile(tmp.filePath(QStringLiteral("elsewhere/real/ParGen.xml"))), QByteArray("saved"));
+    QCOMPARE(readBytes(tmp.filePath(QStringLiteral("elsewhere/real/ParGen.xml"))), QByteArray("saved"));
     const FolderSave pair = replaceFilesTogether(linked + QStringLiteral("/Plant/bin"), kNewPair);
     QVERIFY2(pair.ok, qPrintable(pair.error));
-    QCOMPARE(readFile(tmp.filePath(QStringLiteral("elsewhere/real/bin/bank2.bin"))), QByteArray("new two"));
+    QCOMPARE(readBytes(tmp.filePath(QStringLiteral("elsewhere/real/bin/bank2.bin"))), QByteArray("new two"));
     QCOMPARE(entries(tmp.filePath(QStringLiteral("elsewhere/real"))), QStringList({"ParGen.xml", "bin"}));
 }
 
@@ -360,7 +350,7 @@ void TestFiles::saveKeepsModeAndRemovesLeftovers()
 
     QVERIFY(saveFileAtomically(path, "new").ok);
     ::close(held);
-    QCOMPARE(readFile(path), QByteArray("new"));
+    QCOMPARE(readBytes(path), QByteArray("new"));
     QCOMPARE(mode(path), mode_t(0640));
     QCOMPARE(
         entries(dir.path()), QStringList({".ParGen.xml.tarvex-dead0001", ".Tarvex.xml.tarvex-busy0001", "Tarvex.xml"}));
@@ -412,13 +402,13 @@ void TestFiles::replaceTogetherRefusesLinksOut()
 
     const FolderSave saved = replaceFilesTogether(bin, kNewPair);
     QCOMPARE(saved.ok, written);
-    QCOMPARE(readFile(tmp.filePath(QStringLiteral("outside/victim"))), QByteArray("the user's file"));
+    QCOMPARE(readBytes(tmp.filePath(QStringLiteral("outside/victim"))), QByteArray("the user's file"));
     QCOMPARE(entries(tmp.filePath(QStringLiteral("outside"))), outsideBefore);
     QCOMPARE(entries(config.path()), configBefore);
     if (written) {
-        QCOMPARE(readFile(QDir(bin).filePath(QStringLiteral("bank1.bin"))), QByteArray("new one"));
-        QCOMPARE(readFile(QDir(bin).filePath(QStringLiteral("bank2.bin"))), QByteArray("new two"));
-        QCOMPARE(readFile(config.filePath(QStringLiteral("images/victim"))), QByteArray("an image kept aside"));
+        QCOMPARE(readBytes(QDir(bin).filePath(QStringLiteral("bank1.bin"))), QByteArray("new one"));
+        QCOMPARE(readBytes(QDir(bin).filePath(QStringLiteral("bank2.bin"))), QByteArray("new two"));
+        QCOMPARE(readBytes(config.filePath(QStringLiteral("images/victim"))), QByteArray("an image kept aside"));
     } else {
         QVERIFY2(saved.error.contains(QLatin1String("outside its folder")), qPrintable(saved.error));
         QCOMPARE(saved.replaced, QStringList());
@@ -445,8 +435,8 @@ void TestFiles::replaceTogetherCarriesFilesAndLinks()
     QVERIFY2(saved.ok, qPrintable(saved.error));
     QCOMPARE(saved.replaced,
         QStringList({b.filePath(QStringLiteral("bank1.bin")), b.filePath(QStringLiteral("bank2.bin"))}));
-    QCOMPARE(readFile(b.filePath(QStringLiteral("bank1.bin"))), QByteArray("new one"));
-    QCOMPARE(readFile(b.filePath(QStringLiteral("bank2.bin"))), QByteArray("new two"));
+    QCOMPARE(readBytes(b.filePath(QStringLiteral("bank1.bin"))), QByteArray("new one"));
+    QCOMPARE(readBytes(b.filePath(QStringLiteral("bank2.bin"))), QByteArray("new two"));
     QCOMPARE(inode(b.filePath(QStringLiteral("notes.txt"))), notes);
     QCOMPARE(QFileInfo(b.filePath(QStringLiteral("latest"))).symLinkTarget(), b.filePath(QStringLiteral("notes.txt")));
     QCOMPARE(entries(bin), QStringList({"bank1.bin", "bank2.bin", "latest", "notes.txt"}));
@@ -463,7 +453,7 @@ void TestFiles::replaceTogetherRefusesSubfolders()
     const FolderSave saved = replaceFilesTogether(bin, kNewPair);
     QVERIFY(!saved.ok);
     QVERIFY2(saved.error.contains(QLatin1String("old images")), qPrintable(saved.error));
-    QCOMPARE(readFile(bin + QStringLiteral("/bank1.bin")), QByteArray("old one"));
+    QCOMPARE(readBytes(bin + QStringLiteral("/bank1.bin")), QByteArray("old one"));
     QCOMPARE(entries(bin), QStringList({"bank1.bin", "old images"}));
     QCOMPARE(entries(tmp.filePath(QStringLiteral("config"))), QStringList({"bin"}));
 }

@@ -4,13 +4,14 @@
 #include "common/constants.h"
 #include "common/gui/DialogButton.h"
 #include "common/gui/ProgramDialog.h"
-#include "common/messages.h"
+#include "support/ScriptedMessages.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
 
 using namespace tarvex;
+using tarvex::testing::ScriptedMessages;
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include "dali/DaliChecks.h"
+#include "support/DaliRows.h"
 
 #include <QtTest>
 
 #include <functional>
 
 using namespace tarvex;
+using namespace tarvex::testing;
 
 namespace {
 
@@ -12,23 +14,8 @@ namespace {
 DaliAccessData validData()
 {
     DaliAccessData d;
-    d.Functions = {
-        {"Set Out", "When Equal to Value", "Short Press", "DALI Channel 1", "254", "2", "Hall"},
-        {"Dim Up", "NAND Logic with Value", "Vacant", "DALI Group 3", "", "3", ""},
-        {"Toggle", "No Condition", "12", "DALI Broadcast", "", "0", "Stairs"},
-    };
-    SetAccessRule r;
-    r.DeviceSensor = "Sensor";
-    r.Type = "Push Button";
-    r.ChannelNumber = "5";
-    r.Instance = "2";
-    r.Command = "0";
-    r.TimeSend = "1000";
-    r.TimeOut = "0";
-    r.Function = "1 - Hall";
-    r.Position = "10";
-    r.NumBytes = "2";
-    d.SetAccessRules = {r, r};
+    d.Functions = validFunctions();
+    d.SetAccessRules = {validSetAccessRule(), validSetAccessRule()};
     return d;
 }
 

@@ -1,27 +1,14 @@
 #include "dali/DaliAccessFiles.h"
+#include "support/Files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tarvex;
+using namespace tarvex::testing;
 
 namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 
 // Defaults that differ from the built-in ones, so a test can tell "kept the default" apart.
 DaliDeviceDefaults unusualDefaults()
@@ -112,7 +99,7 @@ void TestDaliFiles::deviceElements()
     QFETCH(QString, recall);
     // A declaration first and a root of another name: the root is the first element, unnamed.
     const QString file = path(QStringLiteral("devices.xml"));
-    writeBytes(file, "<?xml version=\"1.0\"?><Other>" + children + "</Other><!--SW_VERSION = 1.000-->");
+    writeFile(file, "<?xml version=\"1.0\"?><Other>" + children + "</Other><!--SW_VERSION = 1.000-->");
     const DaliDevicesRead read = Load_DALI_Access(file, unusualDefaults());
     QVERIFY2(!read.failed(), qPrintable(read.error));
     QCOMPARE(read.devices[5].Enable, enable);
@@ -137,7 +124,7 @@ void TestDaliFiles::deviceFileMissingOrBroken()
     const QString file = path(QStringLiteral("broken.xml"));
     QFile::remove(file);
     if (!bytes.isEmpty())
-        writeBytes(file, bytes);
+        writeFile(file, bytes);
     const DaliDevicesRead read = Load_DALI_Access(file, unusualDefaults());
     for (const DaliDeviceSettings& d : read.devices) {
         QCOMPARE(d.Enable, false);
@@ -309,7 +296,7 @@ void TestDaliFiles::enableAttribute()
     QFETCH(bool, windowEnabled);
     QFETCH(bool, positionListed);
     const QString file = path(QStringLiteral("enable.xml"));
-    writeBytes(file,
+    writeFile(file,
         "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules><row " + attribute
             + " DeviceSensor=\"Device\" Position=\"12\"/></DALI2_SetAccess_Rules></DALI2_Access>");
     const Dali2RulesRead read = Load_DALI2_Access(file);
@@ -353,7 +340,7 @@ void TestDaliFiles::rulesFileFaults()
     QFETCH(int, functions);
     QFETCH(int, rules);
     const QString file = path(QStringLiteral("faults.xml"));
-    writeBytes(file, bytes);
+    writeFile(file, bytes);
     const Dali2RulesRead read = Load_DALI2_Access(file);
     QCOMPARE(read.failed(), !fault.isEmpty());
     if (!fault.isEmpty()) {
@@ -374,7 +361,7 @@ void TestDaliFiles::surplusRowsAreLeftOut()
         bytes += "<row DeviceSensor=\"Device\" Position=\"" + QByteArray::number(i) + "\"/>";
     bytes += "</DALI2_SetAccess_Rules></DALI2_Access>";
     const QString file = path(QStringLiteral("surplus.xml"));
-    writeBytes(file, bytes);
+    writeFile(file, bytes);
     const Dali2RulesRead read = Load_DALI2_Access(file);
     QCOMPARE(read.functions.size(), 250);
     QCOMPARE(read.functions.last().Mnemonic, QStringLiteral("250"));
@@ -388,7 +375,7 @@ void TestDaliFiles::enabledPositions()
 {
     const QString file = path(QStringLiteral("positions.xml"));
     // Every row counts, in file order: also after a row without DeviceSensor.
-    writeBytes(file,
+    writeFile(file,
         "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>"
         "<row Enable=\"Y\" DeviceSensor=\"Device\" Position=\"3\"/>"
         "<row Enable=\"N\" DeviceSensor=\"Device\" Position=\"12\" NumBytes=\"2\"/>"

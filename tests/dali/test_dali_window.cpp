@@ -1,6 +1,9 @@
 #include "dali/DaliAccessFiles.h"
 #include "dali/DaliGrids.h"
 #include "dali/gui/TFDALI_Access.h"
+#include "support/Files.h"
+#include "support/ScriptedMessages.h"
+#include "support/WindowDriver.h"
 #include "tables/gui/RuleTableView.h"
 
 #include <QComboBox>
@@ -20,23 +23,9 @@
 #include <memory>
 
 using namespace tarvex;
+using namespace tarvex::testing;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Every cell of a grid, row by row.
 QStringList cells(const Grid& grid)
@@ -73,21 +62,15 @@ private slots:
 
 private:
     TFDALI_Access& window() { return *window_; }
-    RuleTableView* view(const char* name) { return window_->findChild<RuleTableView*>(QLatin1String(name)); }
-    QPushButton* button(const char* name) { return window_->findChild<QPushButton*>(QLatin1String(name)); }
-    QTabWidget* pages() { return window_->findChild<QTabWidget*>(QStringLiteral("PC_DALI")); }
+    RuleTableView* view(const char* name) { return find<RuleTableView>(*window_, QLatin1String(name)); }
+    QPushButton* button(const char* name) { return find<QPushButton>(*window_, QLatin1String(name)); }
+    QTabWidget* pages() { return find<QTabWidget>(*window_, QStringLiteral("PC_DALI")); }
     void click(const char* name)
     {
-        QPushButton* b = button(name);
-        QVERIFY2(b && b->isVisible(), name);
-        QTest::mouseClick(b, Qt::LeftButton);
+        QVERIFY2(button(name)->isVisible(), name);
+        testing::click(button(name));
     }
-    void open()
-    {
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        QCoreApplication::processEvents();
-    }
+    void open() { showAndWait(*window_); }
     void setCell(RuleTableView* v, int row, int column, const QString& text)
     {
         QVERIFY(v->model()->setData(v->indexOf(row, column), text, Qt::EditRole));
@@ -289,8 +272,8 @@ void TestDaliWindow::badFilesOpenWithWhatCouldBeRead()
     const QByteArray badDevices = "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>";
     const QByteArray noRules = "<DALI2_Access><DALI2_Functions_Rules><row Function=\"Toggle\" Mnemonic=\"kept\"/>"
                                "</DALI2_Functions_Rules></DALI2_Access>";
-    writeBytes(ctx_->folders.daliAccessFile, badDevices);
-    writeBytes(ctx_->folders.dali2AccessFile, noRules);
+    writeFile(ctx_->folders.daliAccessFile, badDevices);
+    writeFile(ctx_->folders.dali2AccessFile, noRules);
     open();
     QTRY_COMPARE(messages_.shown.size(), 1);
     const QString text = messages_.shown.first().text;
@@ -527,7 +510,7 @@ void TestDaliWindow::pictures()
     if (folder.isEmpty())
         QSKIP("set TARVEX_PNG_DIR to write the pictures");
     QDir().mkpath(folder);
-    writeBytes(ctx_->folders.dali2AccessFile,
+    writeFile(ctx_->folders.dali2AccessFile,
         "<DALI2_Access><DALI2_Functions_Rules>"
         "<row Function=\"Set Out\" Condition=\"When Equal to Value\" Value=\"Short Press\" Channel=\"DALI Channel 4\" "
         "Val=\"254\" Next_Function=\"2\" Mnemonic=\"Hall lights\"/>"

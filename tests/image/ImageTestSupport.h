@@ -2,15 +2,13 @@
 // Small helpers for the image tests: hand-written bytes, rule rows and a configuration folder.
 
 #include "image/Compiler.h"
+#include "support/Files.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 namespace imagetest {
 
@@ -148,36 +146,20 @@ inline Attrs functionRule()
 }
 
 // A configuration folder with a bin folder inside.
-class Config {
+class Config : public tarvex::testing::TemporaryConfiguration {
 public:
-    Config() { QDir(dir_.path()).mkpath(QStringLiteral("bin")); }
-    QString path() const { return dir_.path(); }
-    QString file(const QString& name) const { return QDir(dir_.path()).filePath(name); }
-    QString binDir() const { return file(QStringLiteral("bin")); }
     void write(const QString& name, const QString& content) const
     {
-        QFile f(file(name));
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(content.toUtf8());
+        TemporaryConfiguration::write(name, content.toUtf8());
     }
     void writeBytes(const QString& name, const QByteArray& content) const
     {
-        QFile f(file(name));
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(content);
-    }
-    QByteArray read(const QString& name) const
-    {
-        QFile f(file(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        TemporaryConfiguration::write(name, content);
     }
     tarvex::CompileResult compile(QChar separator = QLatin1Char('.')) const
     {
         return tarvex::CompileConfiguration(tarvex::ConfigurationFiles::inFolder(path()), separator);
     }
-
-private:
-    QTemporaryDir dir_;
 };
 
 } // namespace imagetest

@@ -2,10 +2,11 @@
 // then what a desktop, a package manager and a user find there.
 
 #include "program/ProgramLocation.h"
+#include "support/Files.h"
+#include "support/Programs.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -14,34 +15,15 @@
 #include <QtTest>
 
 using namespace tarvex;
+using namespace tarvex::testing;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Run = ProgramRun;
 
 Run run(const QString& program, const QStringList& args, const QProcessEnvironment& env = {})
 {
-    QProcess p;
-    if (!env.isEmpty())
-        p.setProcessEnvironment(env);
-    p.start(program, args);
-    Run r;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QByteArray read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return runProgram(program, args, 120000, env);
 }
 
 // Width and height from a PNG's IHDR chunk.
@@ -142,16 +124,16 @@ void TestInstall::programsRun()
     QCOMPARE(version.code, 0);
     QCOMPARE(version.out, QStringLiteral("tarvex-cli 1.000\n"));
     // The installed GUI is the program's own executable, not a stand-in.
-    QCOMPARE(read(path(QStringLiteral("bin/tarvex"))).size(), QFileInfo(QStringLiteral(TARVEX_GUI)).size());
+    QCOMPARE(readBytes(path(QStringLiteral("bin/tarvex"))).size(), QFileInfo(QStringLiteral(TARVEX_GUI)).size());
 }
 
 void TestInstall::languagesAreTheShippedFiles()
 {
-    QCOMPARE(read(path(QStringLiteral("share/tarvex/LANGUAGE/English.lng"))),
-        read(QStringLiteral(TARVEX_SOURCE_DIR "/src/lang/English.lng")));
+    QCOMPARE(readBytes(path(QStringLiteral("share/tarvex/LANGUAGE/English.lng"))),
+        readBytes(QStringLiteral(TARVEX_SOURCE_DIR "/src/lang/English.lng")));
     const QDir shipped(QStringLiteral(TARVEX_SOURCE_DIR "/LANGUAGE"));
     for (const QString& name : shipped.entryList(QDir::Files))
-        QVERIFY2(read(path(QStringLiteral("share/tarvex/LANGUAGE/") + name)) == read(shipped.filePath(name)),
+        QVERIFY2(readBytes(path(QStringLiteral("share/tarvex/LANGUAGE/") + name)) == readBytes(shipped.filePath(name)),
             qPrintable(name));
 }
 
@@ -167,14 +149,14 @@ void TestInstall::iconsHaveTheirSizes()
 {
     QFETCH(QString, file);
     QFETCH(int, size);
-    QCOMPARE(pngSize(read(path(file))), QSize(size, size));
-    const QByteArray svg = read(path(QStringLiteral("share/icons/hicolor/scalable/apps/tarvex.svg")));
+    QCOMPARE(pngSize(readBytes(path(file))), QSize(size, size));
+    const QByteArray svg = readBytes(path(QStringLiteral("share/icons/hicolor/scalable/apps/tarvex.svg")));
     QVERIFY(svg.contains("<svg") && svg.contains("viewBox=\"0 0 256 256\""));
 }
 
 void TestInstall::desktopEntryNamesInstalledFiles()
 {
-    const QString entry = QString::fromUtf8(read(path(QStringLiteral("share/applications/tarvex.desktop"))));
+    const QString entry = QString::fromUtf8(readBytes(path(QStringLiteral("share/applications/tarvex.desktop"))));
     QCOMPARE(desktopValue(entry, QStringLiteral("Exec")), QStringLiteral("tarvex"));
     QVERIFY(QFileInfo(path(QStringLiteral("bin/tarvex"))).isExecutable());
     const QString icon = desktopValue(entry, QStringLiteral("Icon"));
@@ -191,7 +173,7 @@ void TestInstall::desktopEntryNamesInstalledFiles()
 
 void TestInstall::metadataMatchesProjectAndLicence()
 {
-    QXmlStreamReader xml(read(path(QStringLiteral("share/metainfo/org.tarvex.tarvex.metainfo.xml"))));
+    QXmlStreamReader xml(readBytes(path(QStringLiteral("share/metainfo/org.tarvex.tarvex.metainfo.xml"))));
     QString id, licence, launchable, screenshot, firstRelease;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -218,9 +200,9 @@ void TestInstall::metadataMatchesProjectAndLicence()
 
     // The licence named in the metadata and the package's copyright file is the one in LICENSE.
     QCOMPARE(licence, QStringLiteral("GPL-3.0-or-later"));
-    const QByteArray text = read(QStringLiteral(TARVEX_SOURCE_DIR "/LICENSE"));
+    const QByteArray text = readBytes(QStringLiteral(TARVEX_SOURCE_DIR "/LICENSE"));
     QVERIFY(text.contains("GNU GENERAL PUBLIC LICENSE") && text.contains("Version 3, 29 June 2007"));
-    const QByteArray copyright = read(path(QStringLiteral("share/doc/tarvex/copyright")));
+    const QByteArray copyright = readBytes(path(QStringLiteral("share/doc/tarvex/copyright")));
     QVERIFY(copyright.contains("License: GPL-3.0-or-later"));
     QVERIFY(!copyright.contains("@"));
 

@@ -1,4 +1,5 @@
 #include "lang/LanguageTable.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +7,7 @@
 #include <QtTest>
 
 using namespace tarvex;
+using tarvex::testing::writeFile;
 
 namespace {
 
@@ -31,13 +33,6 @@ QByteArray utf16(const char16_t* text, bool littleEndian)
         bytes.append(littleEndian ? high : low);
     }
     return bytes;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 } // namespace

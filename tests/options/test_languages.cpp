@@ -1,4 +1,5 @@
 #include "app/LanguageList.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,14 +7,14 @@
 #include <QtTest>
 
 using namespace tarvex;
+using tarvex::testing::writeFile;
 
 namespace {
 
-void touch(const QString& path, const QByteArray& bytes = "STR0 = x\r\n")
+// A language file with one text.
+void touch(const QString& path)
 {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
+    writeFile(path, "STR0 = x\r\n");
 }
 
 // n language files Lang01.lng ... in dir.

@@ -1,7 +1,9 @@
 #include "app/gui/TFAbout.h"
 #include "app/gui/TFOptions.h"
 #include "common/constants.h"
-#include "program/ProgramContext.h"
+#include "support/Files.h"
+#include "support/TemporaryProgram.h"
+#include "support/WindowDriver.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -17,6 +19,7 @@
 #include <QtTest>
 
 using namespace tarvex;
+using namespace tarvex::testing;
 
 namespace {
 
@@ -30,27 +33,9 @@ public slots:
 };
 
 // A program folder with its LANGUAGE folder, the built-in texts and scripted message boxes.
-struct Program {
-    QTemporaryDir tmp;
-    ScriptedMessages messages;
-    ProgramContext ctx;
-
-    Program()
-    {
-        ctx.folders.setProgramDir(tmp.path());
-        ctx.folders.createProgramFolders();
-        ctx.messages = &messages;
-        QString language = ctx.settings.language;
-        Init_Language(ctx.lang, language, ctx.folders.languageDir);
-    }
-
+struct Program : TemporaryProgram {
     QString languageFile(const QString& name) const { return QDir(ctx.folders.languageDir).filePath(name); }
-    void write(const QString& name, const QByteArray& bytes) const
-    {
-        QFile file(languageFile(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    void write(const QString& name, const QByteArray& bytes) const { writeFile(languageFile(name), bytes); }
     void addLanguages(int n) const
     {
         for (int i = 1; i <= n; ++i)
@@ -63,27 +48,13 @@ struct Program {
     }
 };
 
-template <typename T> T* child(QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
 QLabel* nameLabel(QWidget& window, int slot)
 {
-    return child<QLabel>(window, QStringLiteral("L_Language_%1").arg(slot).toLatin1().constData());
+    return find<QLabel>(window, QStringLiteral("L_Language_%1").arg(slot));
 }
 QLabel* flagLabel(QWidget& window, int slot)
 {
-    return child<QLabel>(window, QStringLiteral("Img_Flag_%1").arg(slot).toLatin1().constData());
-}
-
-void showWindow(QDialog& window)
-{
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    return find<QLabel>(window, QStringLiteral("Img_Flag_%1").arg(slot));
 }
 
 // Clicks the first characters of a one-link label (left or right aligned).
@@ -93,12 +64,6 @@ void clickLink(QLabel* label)
         = label->fontMetrics().horizontalAdvance(QTextDocumentFragment::fromHtml(label->text()).toPlainText());
     const int x = (label->alignment() & Qt::AlignRight) ? label->width() - textWidth + 3 : 3;
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(x, label->height() / 2));
-}
-
-// A check box reacts to clicks on its box and text only.
-void clickBox(QCheckBox* box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
 }
 
 QImage flat(const QImage& image)
@@ -137,12 +102,12 @@ private slots:
         program.addLanguages(files);
         program.addDefaultFlag();
         TFOptions options(program.ctx);
-        showWindow(options);
+        showAndWait(options);
 
         const int pageCount = (files + 5) / 6;
-        auto* pageLabel = child<QLabel>(options, "L_Page");
-        auto* previous = child<QPushButton>(options, "Btn_Previous");
-        auto* next = child<QPushButton>(options, "Btn_Next");
+        auto* pageLabel = find<QLabel>(options, "L_Page");
+        auto* previous = find<QPushButton>(options, "Btn_Previous");
+        auto* next = find<QPushButton>(options, "Btn_Next");
         auto checkPage = [&](int page) {
             QCOMPARE(options.shownPage(), page);
             QCOMPARE(pageLabel->text(), QStringLiteral("Page %1 / %2").arg(page).arg(pageCount));
@@ -189,7 +154,7 @@ private slots:
         program.addDefaultFlag();
 
         TFOptions options(program.ctx);
-        showWindow(options);
+        showAndWait(options);
         QCOMPARE(flat(flagLabel(options, 1)->pixmap().toImage()), flat(own));
         QCOMPARE(flat(flagLabel(options, 2)->pixmap().toImage()),
             flat(QImage(program.languageFile(QStringLiteral("DefaultFlag.bmp")))));
@@ -198,7 +163,7 @@ private slots:
         options.hide();
 
         QVERIFY(QFile::remove(program.languageFile(QStringLiteral("DefaultFlag.bmp"))));
-        showWindow(options);
+        showAndWait(options);
         QVERIFY(!flagLabel(options, 1)->isHidden());
         QVERIFY(flagLabel(options, 2)->isHidden());
         QVERIFY(!nameLabel(options, 2)->isHidden());
@@ -225,9 +190,9 @@ private slots:
                 ++hookCalls;
                 options.Set_Lang();
             });
-        showWindow(options);
-        auto* tabs = child<QTabWidget>(options, "PC_Options");
-        auto* selected = child<QLabel>(options, "L_Selected_Language");
+        showAndWait(options);
+        auto* tabs = find<QTabWidget>(options, "PC_Options");
+        auto* selected = find<QLabel>(options, "L_Selected_Language");
         QCOMPARE(selected->text(), QStringLiteral("Selected Language : English"));
         QCOMPARE(nameLabel(options, 1)->text(), QStringLiteral("Deutsch"));
 
@@ -250,21 +215,21 @@ private slots:
         QCOMPARE(selected->text(), QString::fromUtf8("Gewählte Sprache : Deutsch"));
         QCOMPARE(program.ctx.settings.language, QStringLiteral("English"));
 
-        QTest::mouseClick(child<QPushButton>(options, "Btn_Cancel"), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(options, "Btn_Cancel"), Qt::LeftButton);
         QCOMPARE(options.result(), int(QDialog::Rejected));
         QCOMPARE(program.ctx.settings.language, QStringLiteral("English"));
 
-        showWindow(options);
+        showAndWait(options);
         QCOMPARE(options.languageInUse(), QStringLiteral("English"));
         QCOMPARE(selected->text(), QString::fromUtf8("Gewählte Sprache : English"));
         program.messages.answers = {true};
         // The picture is as good as the name.
         program.addDefaultFlag();
         options.hide();
-        showWindow(options);
+        showAndWait(options);
         QTest::mouseClick(flagLabel(options, 1), Qt::LeftButton);
         QCOMPARE(options.languageInUse(), QStringLiteral("Deutsch"));
-        QTest::mouseClick(child<QPushButton>(options, "Btn_OK"), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(options, "Btn_OK"), Qt::LeftButton);
         QCOMPARE(options.result(), int(QDialog::Accepted));
         QCOMPARE(program.ctx.settings.language, QStringLiteral("Deutsch"));
     }
@@ -290,18 +255,18 @@ private slots:
         program.ctx.settings.enableInternet = internet;
         program.ctx.settings.enableUpdate = update;
         TFOptions options(program.ctx);
-        showWindow(options);
-        auto* cbEnCon = child<QCheckBox>(options, "CB_En_Con");
-        auto* cbUpdate = child<QCheckBox>(options, "CB_Update");
-        auto* check = child<QPushButton>(options, "Btn_Check_Update");
+        showAndWait(options);
+        auto* cbEnCon = find<QCheckBox>(options, "CB_En_Con");
+        auto* cbUpdate = find<QCheckBox>(options, "CB_Update");
+        auto* check = find<QPushButton>(options, "Btn_Check_Update");
         QCOMPARE(cbEnCon->isChecked(), internet);
         QCOMPARE(cbUpdate->isChecked(), update);
         QCOMPARE(cbUpdate->isEnabled(), updateEnabled);
         QCOMPARE(check->isEnabled(), checkEnabled);
 
         // Flipping the internet box flips the rest; a disabled update box keeps its tick.
-        child<QTabWidget>(options, "PC_Options")->setCurrentIndex(1);
-        clickBox(cbEnCon);
+        find<QTabWidget>(options, "PC_Options")->setCurrentIndex(1);
+        clickCheckBox(cbEnCon);
         QCOMPARE(cbUpdate->isEnabled(), !internet);
         QCOMPARE(cbUpdate->isChecked(), update);
         QCOMPARE(check->isEnabled(), !internet && update);
@@ -314,10 +279,10 @@ private slots:
         program.ctx.settings.enableInternet = true;
         program.ctx.settings.enableUpdate = true;
         TFOptions options(program.ctx);
-        showWindow(options);
-        child<QTabWidget>(options, "PC_Options")->setCurrentIndex(1);
-        clickBox(child<QCheckBox>(options, "CB_En_Con"));
-        QTest::mouseClick(child<QPushButton>(options, "Btn_OK"), Qt::LeftButton);
+        showAndWait(options);
+        find<QTabWidget>(options, "PC_Options")->setCurrentIndex(1);
+        clickCheckBox(find<QCheckBox>(options, "CB_En_Con"));
+        QTest::mouseClick(find<QPushButton>(options, "Btn_OK"), Qt::LeftButton);
         QCOMPARE(program.ctx.settings.enableInternet, false);
         QCOMPARE(program.ctx.settings.enableUpdate, true);
     }
@@ -336,15 +301,15 @@ private slots:
         Program program;
         const ProgramSettings before = program.ctx.settings;
         TFOptions options(program.ctx);
-        showWindow(options);
-        auto* tabs = child<QTabWidget>(options, "PC_Options");
+        showAndWait(options);
+        auto* tabs = find<QTabWidget>(options, "PC_Options");
         tabs->setCurrentIndex(1);
-        clickBox(child<QCheckBox>(options, "CB_En_Con"));
-        clickBox(child<QCheckBox>(options, "CB_Update"));
+        clickCheckBox(find<QCheckBox>(options, "CB_En_Con"));
+        clickCheckBox(find<QCheckBox>(options, "CB_Update"));
         tabs->setCurrentIndex(2);
-        clickBox(child<QCheckBox>(options, "CB_Soft_Set_Jump_Table"));
-        clickBox(child<QCheckBox>(options, "CB_DoubleClick_Auto_Size"));
-        QTest::mouseClick(child<QPushButton>(options, button.toLatin1().constData()), Qt::LeftButton);
+        clickCheckBox(find<QCheckBox>(options, "CB_Soft_Set_Jump_Table"));
+        clickCheckBox(find<QCheckBox>(options, "CB_DoubleClick_Auto_Size"));
+        QTest::mouseClick(find<QPushButton>(options, button.toLatin1().constData()), Qt::LeftButton);
 
         QVERIFY(options.isHidden());
         QCOMPARE(options.result(), int(stored ? QDialog::Accepted : QDialog::Rejected));
@@ -356,10 +321,10 @@ private slots:
         QCOMPARE(program.ctx.settings, expected);
 
         // The next opening shows what is stored, on the Language tab.
-        showWindow(options);
+        showAndWait(options);
         QCOMPARE(tabs->currentIndex(), 0);
         for (const char* name : {"CB_En_Con", "CB_Update", "CB_Soft_Set_Jump_Table", "CB_DoubleClick_Auto_Size"})
-            QCOMPARE(child<QCheckBox>(options, name)->isChecked(), stored);
+            QCOMPARE(find<QCheckBox>(options, name)->isChecked(), stored);
     }
 
     // The check on demand shows the download link or "No Update Available"; both hide again
@@ -381,12 +346,12 @@ private slots:
             ++checks;
             return newer;
         });
-        showWindow(options);
-        child<QTabWidget>(options, "PC_Options")->setCurrentIndex(1);
-        auto* result = child<QLabel>(options, "LL_Check_Update");
+        showAndWait(options);
+        find<QTabWidget>(options, "PC_Options")->setCurrentIndex(1);
+        auto* result = find<QLabel>(options, "LL_Check_Update");
         QVERIFY(result->isHidden());
 
-        QTest::mouseClick(child<QPushButton>(options, "Btn_Check_Update"), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(options, "Btn_Check_Update"), Qt::LeftButton);
         QCOMPARE(checks, 1);
         QVERIFY(!result->isHidden());
         const QString shown = QTextDocumentFragment::fromHtml(result->text()).toPlainText();
@@ -399,7 +364,7 @@ private slots:
             QCOMPARE(catcher_.urls.first().fragment(), QStringLiteral("HD40917"));
 
         options.hide();
-        showWindow(options);
+        showAndWait(options);
         QVERIFY(result->isHidden());
     }
 
@@ -407,7 +372,7 @@ private slots:
     {
         Program program;
         TFAbout about(program.ctx);
-        showWindow(about);
+        showAndWait(about);
         QCOMPARE(about.windowTitle(), QStringLiteral("About..."));
         QStringList texts;
         for (const QLabel* label : about.findChildren<QLabel*>())
@@ -417,12 +382,12 @@ private slots:
                  QStringLiteral("1.000"), QStringLiteral("Document Code :"), QStringLiteral("MN40917")})
             QVERIFY2(texts.contains(text), qPrintable(text));
 
-        QTest::mouseClick(child<QLabel>(about, "Img_Logo"), Qt::LeftButton);
-        clickLink(child<QLabel>(about, "LL_Web"));
+        QTest::mouseClick(find<QLabel>(about, "Img_Logo"), Qt::LeftButton);
+        clickLink(find<QLabel>(about, "LL_Web"));
         QCOMPARE(catcher_.urls, (QList<QUrl>{QUrl(homePageUrl()), QUrl(homePageUrl())}));
         QCOMPARE(QUrlQuery(catcher_.urls.first()).queryItemValue(QStringLiteral("frompg")), QStringLiteral("SW40917"));
 
-        QTest::mouseClick(child<QPushButton>(about, "Btn_OK"), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(about, "Btn_OK"), Qt::LeftButton);
         QVERIFY(about.isHidden());
         QCOMPARE(about.result(), int(QDialog::Accepted));
     }
@@ -443,8 +408,8 @@ private slots:
         program.ctx.settings.enableUpdate = true;
         TFOptions options(program.ctx);
         options.setVersionCheck([] { return true; });
-        showWindow(options);
-        auto* tabs = child<QTabWidget>(options, "PC_Options");
+        showAndWait(options);
+        auto* tabs = find<QTabWidget>(options, "PC_Options");
         QVERIFY(options.grab().save(out + QStringLiteral("/options-language-1.png")));
         options.Btn_NextClick();
         QVERIFY(options.grab().save(out + QStringLiteral("/options-language-2.png")));
@@ -454,7 +419,7 @@ private slots:
         tabs->setCurrentIndex(2);
         QVERIFY(options.grab().save(out + QStringLiteral("/options-software.png")));
         TFAbout about(program.ctx);
-        showWindow(about);
+        showAndWait(about);
         QVERIFY(about.grab().save(out + QStringLiteral("/options-about.png")));
     }
 

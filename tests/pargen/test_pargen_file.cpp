@@ -1,4 +1,5 @@
 #include "pargen/ParGenData.h"
+#include "support/Files.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -6,6 +7,7 @@
 #include <QtTest>
 
 using namespace tarvex;
+using namespace tarvex::testing;
 
 namespace {
 
@@ -43,23 +45,12 @@ const QStringList kKeys = {
     "DALI_ENABLE_DALI_2",
 };
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // The written file as (element name, text) pairs, checked for the layout every file must have.
 QList<QPair<QString, QString>> writtenKeys(const QString& path)
 {
     QList<QPair<QString, QString>> keys;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return keys;
-    const QByteArray bytes = f.readAll();
     QDomDocument doc;
-    if (!doc.setContent(bytes))
+    if (!doc.setContent(readBytes(path)))
         return keys;
     const QDomNode first = doc.firstChild();
     if (!first.isElement() || first.nodeName() != QLatin1String("Par_Gen"))
@@ -314,7 +305,7 @@ void TestParGenFile::valueConversions()
     QFETCH(QString, saved);
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
-    writeBytes(path, QStringLiteral("<Par_Gen><%1>%2</%1></Par_Gen>").arg(key, content).toUtf8());
+    writeFile(path, QStringLiteral("<Par_Gen><%1>%2</%1></Par_Gen>").arg(key, content).toUtf8());
     const ParGenFileRead read = ReadParGenFile(path);
     QCOMPARE(read.status, XmlLoad::Status::Ok);
     QVERIFY(WriteParGenFile(path, read.data).ok);
@@ -325,7 +316,7 @@ void TestParGenFile::malformedFileGivesDefaultsAndError()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
-    writeBytes(path, "<Par_Gen>\n<BACnet_IP1>10</BACnet_IP1>\n<BACnet_IP2>20</Par_Gen>\n");
+    writeFile(path, "<Par_Gen>\n<BACnet_IP1>10</BACnet_IP1>\n<BACnet_IP2>20</Par_Gen>\n");
     const ParGenFileRead read = ReadParGenFile(path);
     QCOMPARE(read.status, XmlLoad::Status::Malformed);
     QVERIFY(read.failed());
@@ -361,7 +352,7 @@ void TestParGenFile::bacnetType()
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
     if (!file.isEmpty())
-        writeBytes(path, file);
+        writeFile(path, file);
     const BACnetTypeRead read = readBACnetType(path);
     QCOMPARE(read.type, type);
     QCOMPARE(read.found, found);

@@ -1,4 +1,7 @@
 #include "pargen/gui/TFParGen.h"
+#include "support/Files.h"
+#include "support/ScriptedMessages.h"
+#include "support/WindowDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,23 +20,11 @@
 #include <memory>
 
 using namespace tarvex;
+using namespace tarvex::testing;
 
 namespace {
 
 const QString kData = QStringLiteral(TARVEX_TEST_DATA);
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Types text into whatever field has the focus, one key at a time, as a user would.
 void typeIntoFocus(const QString& text)
@@ -72,13 +63,7 @@ private slots:
     void renderPictures();
 
 private:
-    template <typename T> T* find(const char* name) const
-    {
-        T* w = window_->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
+    template <typename T> T* find(const char* name) const { return testing::find<T>(*window_, QLatin1String(name)); }
     QGroupBox* group(const char* name) const { return find<QGroupBox>(name); }
     QString path() const { return ctx_->folders.parGenFile; }
     void open();
@@ -225,7 +210,7 @@ void TestParGenWindow::typeSwitchRelaysAndKeepsHiddenValues()
 
 void TestParGenWindow::typeOutsideListLaysOutAsMstp()
 {
-    writeBytes(path(), "<Par_Gen><BACnet_Type>5</BACnet_Type></Par_Gen>");
+    writeFile(path(), "<Par_Gen><BACnet_Type>5</BACnet_Type></Par_Gen>");
     open();
     QCOMPARE(find<QComboBox>("CB_BACnet_Type")->currentIndex(), -1);
     QVERIFY(group("GB_BACnet_Serial")->isVisible());
@@ -247,7 +232,7 @@ void TestParGenWindow::typeOutsideListLaysOutAsMstp()
     pressOK();
     QVERIFY(messages_.shown.isEmpty());
     QCOMPARE(ReadParGenFile(path()).data.BACnet_Type, -1);
-    QVERIFY(fileBytes(path()).contains("<BACnet_Type>-1</BACnet_Type>"));
+    QVERIFY(readBytes(path()).contains("<BACnet_Type>-1</BACnet_Type>"));
 }
 
 void TestParGenWindow::cancelAsksOnlyAfterAChange_data()
@@ -276,7 +261,7 @@ void TestParGenWindow::cancelAsksOnlyAfterAChange()
         QTest::keyClicks(find<QLineEdit>("E_DALI_Console_Port"), "2");
     } else if (action == "check") {
         QCheckBox* box = find<QCheckBox>("CB_DALI_Disable_Scan");
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        clickCheckBox(box);
         QVERIFY(box->isChecked());
     } else if (action == "baud") {
         setType(1);
@@ -417,7 +402,7 @@ void TestParGenWindow::fileReadsBackUnchanged()
 void TestParGenWindow::malformedFileShowsOneErrorAndDefaults()
 {
     const QByteArray broken = "<Par_Gen>\n<BACnet_IP1>10</BACnet_IP1>\n<BACnet_IP2>20</Par_Gen>\n";
-    writeBytes(path(), broken);
+    writeFile(path(), broken);
     // Open on values left from an earlier file, so that a partly filled window would show.
     QVERIFY(QFile::copy(kData + "/full.xml", dir_->filePath("other.xml")));
     ctx_->folders.parGenFile = dir_->filePath("other.xml");
@@ -436,7 +421,7 @@ void TestParGenWindow::malformedFileShowsOneErrorAndDefaults()
     QCOMPARE(window_->height(), 630);
     QVERIFY(!window_->isChanged());
     pressCancel();
-    QCOMPARE(fileBytes(path()), broken);
+    QCOMPARE(readBytes(path()), broken);
 
     messages_.clear();
     open();

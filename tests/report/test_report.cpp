@@ -8,6 +8,7 @@
 #include "pargen/ParGenData.h"
 #include "report/ReportDocument.h"
 #include "report/paint/ReportWriter.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 using namespace tarvex;
+using tarvex::testing::readBytes;
 
 namespace {
 
@@ -138,12 +140,6 @@ QString pdfText(const QString& pdf, int page = 0)
     return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The text between the heading of the page and its first section: where problems belong.
 QString top(const ReportDocument& doc)
 {
@@ -197,7 +193,7 @@ void TestReport::pdfCarriesTheConfiguration()
     const QString pdf = tmp.filePath("report.pdf");
     const SaveResult written = writeReport(pdf, reportOf(dir, ::language(language)));
     QVERIFY2(written.ok, qPrintable(written.error));
-    QVERIFY(readAll(pdf).startsWith("%PDF-"));
+    QVERIFY(readBytes(pdf).startsWith("%PDF-"));
 
     const QString text = pdfText(pdf).simplified();
     QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
@@ -255,7 +251,7 @@ void TestReport::problemsComeFirst_data()
         QTemporaryDir tmp;
         const QString path = tmp.filePath("DALI2_Access.xml");
         Save_DALI2_Access(path, hall.dali.Functions, hall.dali.SetAccessRules);
-        rules = readAll(path);
+        rules = readBytes(path);
     }
     QTest::newRow("a check fails") << "DALI2_Access.xml" << rules
                                    << QStringList{"DALI2_Access.xml: Set Access - Error Row 2!! Position Must be "
@@ -371,7 +367,7 @@ void TestReport::htmlIsOneSelfContainedPage()
     const ReportDocument doc = reportOf(tmp.path(), language("English"));
     const QString path = tmp.filePath("report.html");
     QVERIFY(writeReport(path, doc).ok);
-    const QString html = QString::fromUtf8(readAll(path));
+    const QString html = QString::fromUtf8(readBytes(path));
     QCOMPARE(html, doc.html);
     QVERIFY(html.startsWith("<!DOCTYPE html>"));
     QVERIFY(html.contains("<meta charset=\"utf-8\">"));
@@ -407,7 +403,7 @@ void TestReport::failedWriteKeepsTheOldFile()
     QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!readOnly.ok);
     QVERIFY2(readOnly.error.contains("ermission"), qPrintable(readOnly.error));
-    QCOMPARE(readAll(pdf), QByteArray("the old report"));
+    QCOMPARE(readBytes(pdf), QByteArray("the old report"));
 }
 
 QTEST_MAIN(TestReport)

@@ -1,12 +1,13 @@
-#include "common/messages.h"
 #include "lang/LanguageTable.h"
 #include "program/ProgramSettings.h"
+#include "support/ScriptedMessages.h"
 #include "tables/RowRoutines.h"
 #include "tables/TableBehaviour.h"
 
 #include <QtTest>
 
 using namespace tarvex;
+using tarvex::testing::ScriptedMessages;
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "PersonInput.h"
 #include "program/ProgramSettings.h"
+#include "support/PersonInput.h"
 #include "tables/RowRoutines.h"
 #include "tables/gui/GridDelegate.h"
 #include "tables/gui/RuleTableView.h"

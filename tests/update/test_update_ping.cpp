@@ -1,7 +1,7 @@
 // The reachability check: the attempt loop on fake time, and the ICMP client on loopback and
 // inside a network namespace of its own.
 
-#include "ScriptedEcho.h"
+#include "support/UpdateStandIns.h"
 #include "update/EchoClient.h"
 #include "update/ReachabilityCheck.h"
 

@@ -1,5 +1,7 @@
 // Starting the update tool and waiting for it, with small stand-in tools.
 
+#include "support/Files.h"
+#include "support/UpdateStandIns.h"
 #include "update/UpdateTool.h"
 
 #include <QDir>
@@ -11,21 +13,9 @@
 #include <QtTest>
 
 using namespace tarvex;
+using namespace tarvex::testing;
 
 namespace {
-
-// Writes an executable shell script as the update tool of programDir.
-QString writeTool(const QString& programDir, const QByteArray& body)
-{
-    const QString path = updateToolPath(programDir);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write("#!/bin/sh\n" + body);
-    file.close();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return path;
-}
 
 QString readText(const QString& path)
 {
@@ -88,9 +78,9 @@ void TestUpdateTool::toolLookedForInProgramFolderThenBesideExecutable()
     QFETCH(QString, found);
     QTemporaryDir programDir, executableDir;
     if (inProgramFolder)
-        QVERIFY(!writeTool(programDir.path(), "exit 0\n").isEmpty());
+        QVERIFY(!writeUpdateTool(programDir.path(), "exit 0\n").isEmpty());
     if (besideExecutable)
-        QVERIFY(!writeTool(executableDir.path(), "exit 0\n").isEmpty());
+        QVERIFY(!writeUpdateTool(executableDir.path(), "exit 0\n").isEmpty());
     const QString expected
         = updateToolPath(found == QLatin1String("program") ? programDir.path() : executableDir.path());
     QCOMPARE(findUpdateTool(programDir.path(), executableDir.path()), expected);
@@ -115,7 +105,7 @@ void TestUpdateTool::waitsForTool()
     QTemporaryDir programDir;
     QTemporaryDir workDir;
     const QString marks = programDir.path();
-    QVERIFY(!writeTool(programDir.path(),
+    QVERIFY(!writeUpdateTool(programDir.path(),
         "pwd -P > '" + marks.toUtf8()
             + "/cwd'\n"
               "for a in \"$@\"; do printf '[%s]' \"$a\"; done > '"
@@ -148,7 +138,7 @@ void TestUpdateTool::toolRunningAtLimitKeepsRunning()
 {
     QTemporaryDir programDir;
     const QString done = programDir.filePath(QStringLiteral("done"));
-    QVERIFY(!writeTool(programDir.path(), "sleep 1.2\necho finished > '" + done.toUtf8() + "'\n").isEmpty());
+    QVERIFY(!writeUpdateTool(programDir.path(), "sleep 1.2\necho finished > '" + done.toUtf8() + "'\n").isEmpty());
 
     QElapsedTimer clock;
     clock.start();
@@ -169,7 +159,7 @@ void TestUpdateTool::toolOutlivesTheProgram()
 {
     QTemporaryDir programDir;
     const QString done = programDir.filePath(QStringLiteral("done"));
-    const QString tool = writeTool(programDir.path(), "sleep 1\necho finished > '" + done.toUtf8() + "'\n");
+    const QString tool = writeUpdateTool(programDir.path(), "sleep 1\necho finished > '" + done.toUtf8() + "'\n");
     QProcess launcher;
     launcher.start(QStringLiteral(TOOL_LAUNCHER), {tool, QStringLiteral("100")});
     QVERIFY(launcher.waitForFinished(5000));
@@ -195,9 +185,7 @@ void TestUpdateTool::toolThatCannotStartReturnsSilently()
     QTemporaryDir programDir;
     const QString path = updateToolPath(programDir.path());
     if (kind == QLatin1String("plain file")) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nexit 0\n");
+        writeFile(path, "#!/bin/sh\nexit 0\n");
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
     }

@@ -1,7 +1,9 @@
 // The Update Device window, offscreen, with a scripted echo client on fake time.
 
-#include "ScriptedEcho.h"
-#include "program/ProgramContext.h"
+#include "support/Files.h"
+#include "support/TemporaryProgram.h"
+#include "support/UpdateStandIns.h"
+#include "support/WindowDriver.h"
 #include "update/UpdateTool.h"
 #include "update/gui/TFBoot.h"
 
@@ -17,17 +19,13 @@
 #include <memory>
 
 using namespace tarvex;
-using tarvex::testing::FakeTiming;
-using tarvex::testing::ScriptedEcho;
+using namespace tarvex::testing;
 
 Q_DECLARE_METATYPE(tarvex::EchoOutcome)
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir programDir;
-    ScriptedMessages messages;
-    ProgramContext ctx;
+struct Fixture : TemporaryProgram {
     FakeTiming timing;
     ScriptedEcho echo{&timing};
     QStringList started; // tools the window started
@@ -35,11 +33,7 @@ struct Fixture {
 
     Fixture()
     {
-        ctx.folders.setProgramDir(programDir.path());
-        ctx.folders.createProgramFolders();
-        ctx.folders.openConfiguration(QStringLiteral("Hall"));
-        ctx.lang.resetToDefaults();
-        ctx.messages = &messages;
+        openConfiguration(QStringLiteral("Hall"));
         dlg = std::make_unique<TFBoot>(ctx);
         dlg->setEchoClient(&echo);
         dlg->setCheckTiming(&timing);
@@ -48,13 +42,7 @@ struct Fixture {
         });
     }
 
-    template <typename T> T* get(const char* name) const
-    {
-        T* widget = dlg->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
-    }
+    template <typename T> T* get(const char* name) const { return find<T>(*dlg, QLatin1String(name)); }
     QLineEdit* ip(int n) const { return get<QLineEdit>(QStringLiteral("E_IP%1").arg(n).toLatin1().constData()); }
     QStringList boxes() const { return {ip(1)->text(), ip(2)->text(), ip(3)->text(), ip(4)->text()}; }
     void setBoxes(const QStringList& texts) const
@@ -167,14 +155,9 @@ void TestUpdateWindow::successfulUpdate()
 {
     Fixture f;
     // A stand-in tool that keeps a copy of the job it finds.
-    const QString tool = updateToolPath(f.programDir.path());
-    {
-        QFile file(tool);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\ncp \"$(dirname \"$0\")/Ethernet_Update.xml\" \"$(dirname \"$0\")/job-seen.xml\"\n");
-        file.close();
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    QVERIFY(
+        !writeUpdateTool(f.path(), "cp \"$(dirname \"$0\")/Ethernet_Update.xml\" \"$(dirname \"$0\")/job-seen.xml\"\n")
+             .isEmpty());
     f.dlg->setToolStarter(nullptr);
     f.dlg->setBACnetType(1);
     f.dlg->show();
@@ -193,7 +176,7 @@ void TestUpdateWindow::successfulUpdate()
     QVERIFY(f.dlg->isVisible());
 
     // The tool ran after the job was written, and found this job.
-    const QString seen = f.programDir.filePath(QStringLiteral("job-seen.xml"));
+    const QString seen = f.filePath(QStringLiteral("job-seen.xml"));
     QVERIFY(QFileInfo::exists(seen));
     QFile job(f.jobFile());
     QVERIFY(job.open(QIODevice::ReadOnly));
@@ -292,7 +275,7 @@ void TestUpdateWindow::secondExecuteDuringCheck()
     QVERIFY(buttonsOff);
     QVERIFY(stillOpen);
     QCOMPARE(f.started.size(), 1);
-    QCOMPARE(f.started[0], updateToolPath(f.programDir.path()) + QStringLiteral("||shown"));
+    QCOMPARE(f.started[0], updateToolPath(f.path()) + QStringLiteral("||shown"));
     QVERIFY(f.get<QPushButton>("Btn_Update")->isEnabled());
     QVERIFY(f.ip(4)->isEnabled());
 
@@ -308,11 +291,8 @@ void TestUpdateWindow::toolOfTheProgramFolderThenBesideTheExecutable()
     Fixture f;
     QTemporaryDir executableDir;
     f.ctx.folders.executableDir = executableDir.path();
-    for (const QString& dir : {executableDir.path(), f.programDir.path()}) {
-        QFile tool(updateToolPath(dir));
-        QVERIFY(tool.open(QIODevice::WriteOnly));
-        tool.write("#!/bin/sh\n");
-        tool.close();
+    for (const QString& dir : {executableDir.path(), f.path()}) {
+        writeFile(updateToolPath(dir), "#!/bin/sh\n");
 
         f.started.clear();
         f.dlg->show();

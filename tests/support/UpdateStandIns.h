@@ -1,10 +1,13 @@
 #pragma once
-// An echo client and a clock on fake time, so the reachability check runs in microseconds.
+// Stand-ins for what Update Device talks to: an echo client and a clock on fake time, so the
+// reachability check runs in microseconds, and a stand-in update tool.
 
 #include "update/EchoClient.h"
 #include "update/ReachabilityCheck.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <functional>
 
@@ -59,5 +62,9 @@ private:
     FakeTiming* timing_;
     QList<EchoOutcome> script_;
 };
+
+// Writes an executable shell script as the update tool of programDir (the body follows
+// "#!/bin/sh"). Returns its path, or an empty string when it cannot be written.
+QString writeUpdateTool(const QString& programDir, const QByteArray& body);
 
 } // namespace tarvex::testing

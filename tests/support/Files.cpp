@@ -1,0 +1,46 @@
+#include "support/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace tarvex::testing {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    if (!written)
+        QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
+    return written;
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString writeScript(const QString& path, const QByteArray& body)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    file.write("#!/bin/sh\n" + body);
+    file.close();
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return QString();
+    return path;
+}
+
+TemporaryConfiguration::TemporaryConfiguration()
+{
+    QDir(dir_.path()).mkpath(QStringLiteral("bin"));
+}
+
+QString TemporaryConfiguration::file(const QString& name) const
+{
+    return QDir(dir_.path()).filePath(name);
+}
+
+} // namespace tarvex::testing

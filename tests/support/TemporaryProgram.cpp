@@ -1,0 +1,22 @@
+#include "support/TemporaryProgram.h"
+
+#include <QDir>
+#include <QtTest>
+
+namespace tarvex::testing {
+
+TemporaryProgram::TemporaryProgram()
+{
+    ctx.folders.setProgramDir(dir.path());
+    QVERIFY(ctx.folders.createProgramFolders());
+    ctx.lang.resetToDefaults();
+    ctx.messages = &messages;
+}
+
+void TemporaryProgram::openConfiguration(const QString& name)
+{
+    ctx.folders.openConfiguration(name);
+    QVERIFY2(QDir().mkpath(ctx.folders.binDir()), qPrintable(ctx.folders.binDir()));
+}
+
+} // namespace tarvex::testing
