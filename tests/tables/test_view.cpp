@@ -1,5 +1,6 @@
 #include "program/ProgramSettings.h"
 #include "support/PersonInput.h"
+#include "support/WindowDriver.h"
 #include "tables/RowRoutines.h"
 #include "tables/gui/GridDelegate.h"
 #include "tables/gui/RuleTableView.h"
@@ -21,6 +22,7 @@
 
 using namespace tarvex;
 using namespace tarvex::person;
+using tarvex::testing::setCell;
 
 namespace {
 
@@ -121,6 +123,8 @@ private slots:
     void listFitsItsTexts();
     void autoSizeShowsTheWidestTextWhole_data();
     void autoSizeShowsTheWidestTextWhole();
+    void enteredThroughTheEditor_data();
+    void enteredThroughTheEditor();
     void demoPicture();
 };
 
@@ -770,6 +774,54 @@ void TestView::autoSizeShowsTheWidestTextWhole()
     QCoreApplication::processEvents();
     QCOMPARE(f.cellRect(3, column).topLeft(), fitted.topLeft());
     QCOMPARE(viewportPixels(f.view, textZone), asFitted);
+}
+
+void TestView::enteredThroughTheEditor_data()
+{
+    QTest::addColumn<QString>("devSen"); // column 2, which decides the items of column 3
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("current"); // the cell is the current one already
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("entered");
+
+    QTest::newRow("text typed over the old text") << "" << 5 << false << "old name"
+                                                  << "Hall switch";
+    QTest::newRow("text of the current cell") << "" << 5 << true << "old name"
+                                              << "Hall switch";
+    QTest::newRow("list taking text: typed") << "" << 4 << false << "Vacant"
+                                             << "12,5";
+    QTest::newRow("list taking text: an item typed") << "" << 4 << false << ""
+                                                     << "Button Pressed";
+    QTest::newRow("fixed list: picked further down") << "Sensor" << 3 << false << "Light"
+                                                     << "Temperature";
+    QTest::newRow("fixed list: picked further up") << "Sensor" << 3 << true << "Temperature"
+                                                   << "Light";
+    QTest::newRow("fixed list: first pick") << "Device" << 3 << false << ""
+                                            << "Dimmer";
+}
+
+// A cell filled as a user fills it, through its own editor with the mouse and the keys, holds
+// exactly what was entered, and the editor is gone afterwards.
+void TestView::enteredThroughTheEditor()
+{
+    QFETCH(QString, devSen);
+    QFETCH(int, column);
+    QFETCH(bool, current);
+    QFETCH(QString, before);
+    QFETCH(QString, entered);
+
+    Fixture f;
+    Grid& g = f.view->grid();
+    g.setText(3, 2, devSen);
+    g.setText(3, column, before);
+    g.setText(4, column, QStringLiteral("neighbour"));
+    f.view->setFocus();
+    if (current)
+        f.view->setCurrentCell(3, column);
+    setCell(f.view, f.view->indexOf(3, column), entered);
+    QCOMPARE(g.text(3, column), entered);
+    QCOMPARE(g.text(4, column), QStringLiteral("neighbour"));
+    QVERIFY(!f.comboEditor() && !f.lineEditor());
 }
 
 // Writes a picture of a demo table with an open drop-down when TARVEX_PNG_DIR is set.
