@@ -26,6 +26,10 @@ enum : int {
     SetCommunicationHint = 24,
     DaliAccessHint = 25,
     UpdateDeviceHint = 26,
+    Report = 27, // the Report button below the separator
+    ReportHint = 28,
+    ReportDialogTitle = 29,
+    ReportFilter = 30, // the file dialog's filter, "PDF files (*.pdf)"
 };
 } // namespace MainText
 

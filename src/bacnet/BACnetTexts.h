@@ -18,6 +18,8 @@ enum : int {
     DeleteRowQuestion = 1436, // followed by the row
     TypeMissing = 1457,
     ImportEde = 1459,
+    DataArrayPage = 1495, // the caption of the Data array page
+    DataArrayDescription = 1496, // what the page shows, above its table
 };
 } // namespace BACnetAccessText
 

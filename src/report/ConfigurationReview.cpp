@@ -162,4 +162,21 @@ ConfigurationSnapshot snapshotConfiguration(const QString& configDir, const Lang
     return s;
 }
 
+DataArrayMap mapWithBACnetTables(const QString& configDir, const BACnetAccessData& tables, int bacnetType)
+{
+    ConfigurationReview where;
+    where.files.activeConfigDir = configDir;
+    where.files.Set_Files();
+    const Dali2RulesRead rules = Load_DALI2_Access(where.files.dali2AccessFile);
+    DaliAccessData dali;
+    dali.Functions = rules.functions;
+    dali.SetAccessRules = rules.rules;
+    // The size comes from the DALI-2 rules; the tables stand in for the BACnet file.
+    ConfigurationFiles files = ConfigurationFiles::inFolder(configDir);
+    files.bacnetMasterAccess.clear();
+    const CompileResult images = CompileConfiguration(files);
+    return buildDataArrayMap(
+        dali, tables, bacnetType, images.ok ? std::optional<qint64>(images.dataArraySize) : std::nullopt);
+}
+
 } // namespace tarvex

@@ -61,4 +61,8 @@ struct ConfigurationSnapshot {
 };
 ConfigurationSnapshot snapshotConfiguration(const QString& configDir, const LanguageTable& lang);
 
+// The map of configDir's DALI-2 rules and data-array size, as on disk, with these BACnet tables in
+// place of its BACnet file (those of Set BACnet Access, saved or not).
+DataArrayMap mapWithBACnetTables(const QString& configDir, const BACnetAccessData& tables, int bacnetType);
+
 } // namespace tarvex

@@ -66,6 +66,14 @@ QString storedProject(const QString& dir)
 // Replaces what a main window button opens with a count of its requests.
 void countRequests(TFMain& main, const QString& button, int& calls)
 {
+    if (button == QLatin1String("Btn_Report")) {
+        // The report asks for its file name first; the count answers with none.
+        main.setReportFileChooser([&calls](QWidget*, const QString&, const QString&) {
+            ++calls;
+            return QString();
+        });
+        return;
+    }
     using Request = void (TFMain::*)();
     const Request request = button == QLatin1String("Btn_Prm_Gen") ? &TFMain::setCommunicationRequested
         : button == QLatin1String("Btn_DALI_Access")               ? &TFMain::daliAccessRequested
@@ -167,6 +175,7 @@ void TestAppWindows::layout_data()
     QTest::newRow("update") << "Btn_CreateBin" << QRect(80, 288, 170, 36);
     QTest::newRow("home link") << "LL_Home_Page" << QRect(565, 304, 0, 0);
     QTest::newRow("separator") << "Separator" << QRect(10, 339, 674, 1);
+    QTest::newRow("report") << "Btn_Report" << QRect(80, 360, 170, 36);
 }
 
 void TestAppWindows::layout()
@@ -191,6 +200,7 @@ void TestAppWindows::buttonsCheckTheConfiguration_data()
     QTest::newRow("Step 3") << "Btn_DALI_Access" << true;
     QTest::newRow("Step 4") << "Btn_Set_BACnet_Access" << true;
     QTest::newRow("Step 5") << "Btn_CreateBin" << true;
+    QTest::newRow("Report") << "Btn_Report" << true;
     QTest::newRow("Options") << "Btn_Opz" << false;
     QTest::newRow("Information") << "Btn_Info" << false;
 }

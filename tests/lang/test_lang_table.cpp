@@ -200,7 +200,7 @@ void TestLanguageTable::builtInTexts_data()
     QTest::newRow("106") << 106 << "Error! Name project is not valid because directory already exists";
     QTest::newRow("202") << 202 << "List of Avaliable Configurations";
     QTest::newRow("902") << 902 << "Error!!! Copy a valid row before Paste it";
-    QTest::newRow("27 unused") << 27 << " ";
+    QTest::newRow("99 unused") << 99 << " ";
     QTest::newRow("111 unused") << 111 << " ";
     QTest::newRow("2699 unused") << 2699 << " ";
     QTest::newRow("-1 outside") << -1 << " ";
@@ -327,21 +327,21 @@ void TestLanguageTable::initLanguage()
     QCOMPARE(language, languageAfter);
     QCOMPARE(table.text(18), text18);
     QCOMPARE(table.text(0), QStringLiteral("Begin"));
-    QCOMPARE(table.text(27), QStringLiteral(" "));
+    QCOMPARE(table.text(99), QStringLiteral(" "));
 }
 
 void TestLanguageTable::initRebuildsTheWholeTable()
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath(QStringLiteral("Deutsch.lng")), "STR18 = Fehler\r\nSTR27 = extra\r\n");
+    writeFile(dir.filePath(QStringLiteral("Deutsch.lng")), "STR18 = Fehler\r\nSTR99 = extra\r\n");
     LanguageTable table;
     QString language = QStringLiteral("Deutsch");
     Init_Language(table, language, dir.path());
-    QCOMPARE(table.text(27), QStringLiteral("extra"));
+    QCOMPARE(table.text(99), QStringLiteral("extra"));
     language = QStringLiteral("English");
     Init_Language(table, language, dir.path());
     QCOMPARE(table.text(18), QStringLiteral("Error! Project not Valid"));
-    QCOMPARE(table.text(27), QStringLiteral(" "));
+    QCOMPARE(table.text(99), QStringLiteral(" "));
 }
 
 // An installed program reads the user's LANGUAGE folder first, then the installed one.

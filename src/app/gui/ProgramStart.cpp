@@ -12,6 +12,7 @@
 #include "image/Compiler.h"
 #include "pargen/ParGenData.h"
 #include "pargen/gui/TFParGen.h"
+#include "report/gui/DataArrayPage.h"
 #include "update/gui/TFBoot.h"
 
 #include <QEvent>
@@ -122,6 +123,10 @@ void ProgramStart::createWindows()
     daliAccess_ = createWindow<TFDALI_Access>();
     boot_ = createWindow<TFBoot>();
     bacnetAccess_ = createWindow<TFBACnetAccess>(); // creates its EDE import window
+    // The Data array page shows the tables as they stand when the user turns to it.
+    auto* dataArray = new DataArrayPage(ctx_);
+    bacnetAccess_->addPage(dataArray,
+        [this, dataArray] { dataArray->showTables(bacnetAccess_->Get_Data(), bacnetAccess_->bacnetType()); });
 
     followLanguage(options_);
     followLanguage(boot_);

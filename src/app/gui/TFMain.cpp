@@ -10,11 +10,17 @@
 #include "common/gui/DialogButton.h"
 #include "common/gui/LinkLabel.h"
 #include "common/gui/WindowHeader.h"
+#include "common/text.h"
+#include "report/ReportDocument.h"
+#include "report/ReportTexts.h"
+#include "report/paint/ReportWriter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -221,6 +227,9 @@ void TFMain::layoutWindow()
     linePalette.setColor(QPalette::WindowText, linePalette.color(QPalette::Mid));
     separator_->setPalette(linePalette);
 
+    // Below the separator, apart from the five steps: the report of the open configuration.
+    reportButton_ = addStepButton("Btn_Report", 80, 360);
+
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("Timer_Update"));
     timer_->setInterval(kFirstCheckMs);
@@ -270,6 +279,11 @@ void TFMain::setConfigurationWindows(TFNewConfiguration* newConfiguration, TFOpe
     openConfiguration_ = openConfiguration;
 }
 
+void TFMain::setReportFileChooser(FileChooser chooser)
+{
+    reportFileChooser_ = std::move(chooser);
+}
+
 void TFMain::setVersionCheck(std::function<bool()> versionCheck)
 {
     versionCheck_ = std::move(versionCheck);
@@ -305,6 +319,8 @@ void TFMain::Set_Lang()
     daliAccessButton_->setToolTip(t.text(DaliAccessHint));
     // The button bears the title of the window it opens; it has no hint.
     setBACnetAccessButton_->setText(t.text(BACnetAccessText::Title));
+    reportButton_->setText(t.text(Report));
+    reportButton_->setToolTip(t.text(ReportHint));
 }
 
 void TFMain::showConfigurationLabels()
@@ -372,6 +388,8 @@ void TFMain::Btn_Click(QAbstractButton* button)
             emit setBACnetAccessRequested();
         else if (button == updateDeviceButton_)
             emit updateDeviceRequested();
+        else if (button == reportButton_)
+            Write_Report();
     }
 }
 
@@ -387,6 +405,32 @@ void TFMain::Open_Project()
         return;
     ctx_.folders.openConfiguration(openConfiguration_->Name_Conf());
     showConfigurationLabels();
+}
+
+void TFMain::Write_Report()
+{
+    const FolderModel& f = ctx_.folders;
+    const QString suggested
+        = QDir(f.projectsDir)
+              .filePath(
+                  QStringLiteral("%1 - %2.pdf").arg(f.activeConfigName, trimBlanks(ctx_.text(ReportText::Title))));
+    const QString filter = ctx_.text(MainText::ReportFilter);
+    QString path = reportFileChooser_
+        ? reportFileChooser_(this, suggested, filter)
+        : QFileDialog::getSaveFileName(this, ctx_.text(MainText::ReportDialogTitle), suggested, filter);
+    if (path.isEmpty())
+        return;
+    if (reportFormatOf(path) != ReportFormat::Pdf)
+        path += QStringLiteral(".pdf");
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ReportDocument doc
+        = buildReport(snapshotConfiguration(f.activeConfigDir, ctx_.lang), ctx_.lang, QDateTime::currentDateTime());
+    const SaveResult written = writeReport(path, doc);
+    QApplication::restoreOverrideCursor();
+    if (!written.ok)
+        ctx_.messages->error(
+            ctx_.text(ReportText::NotWritten) + QDir::toNativeSeparators(path) + QStringLiteral("\n") + written.error);
 }
 
 void TFMain::Timer_UpdateTimer()

@@ -31,6 +31,12 @@ public:
     // The Step 1 windows (the program start sets them once they exist).
     void setConfigurationWindows(TFNewConfiguration* newConfiguration, TFOpenConfiguration* openConfiguration);
 
+    // Asks for the name of the report file: (parent, suggested path, filter) -> the chosen path,
+    // empty when cancelled.
+    using FileChooser = std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>;
+    // Replaces the save-file dialog of the Report button (tests); empty restores the standard one.
+    void setReportFileChooser(FileChooser chooser);
+
     // Check_Version for the periodic check: true when the server reports a newer version.
     // Without one the check finds nothing.
     void setVersionCheck(std::function<bool()> versionCheck);
@@ -51,6 +57,10 @@ public:
     void Btn_Click(QAbstractButton* button);
     void Create_New_Project();
     void Open_Project();
+    // The Report button: asks for a file name and writes the open configuration's commissioning
+    // report there as a PDF (".pdf" is added when the name lacks it). A failure is shown with the
+    // system's reason.
+    void Write_Report();
     // The two lines of the configuration box, from the open configuration.
     void showConfigurationLabels();
 
@@ -87,6 +97,7 @@ private:
     TFNewConfiguration* newConfiguration_ = nullptr;
     TFOpenConfiguration* openConfiguration_ = nullptr;
     std::function<bool()> versionCheck_;
+    FileChooser reportFileChooser_;
 
     WindowHeader* header_ = nullptr;
     LinkLabel* updateLink_ = nullptr;
@@ -106,6 +117,7 @@ private:
     QPushButton* updateDeviceButton_ = nullptr;
     LinkLabel* homeLink_ = nullptr;
     QFrame* separator_ = nullptr;
+    QPushButton* reportButton_ = nullptr; // Btn_Report, below the separator
     QTimer* timer_ = nullptr;
 };
 

@@ -113,6 +113,7 @@ TFBACnetAccess::TFBACnetAccess(ProgramContext& ctx, QWidget* parent)
     readTable_->setCellHint([this](int row, int column) { return Str_Hint_Read(row, column); });
     writeTable_->setCellHint([this](int row, int column) { return Str_Hint_Write(row, column); });
     layout->addWidget(pages_, 1);
+    connect(pages_, &QTabWidget::currentChanged, this, &TFBACnetAccess::pageChanged);
 
     auto* bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("P_Bottom"));
@@ -190,6 +191,24 @@ void TFBACnetAccess::Set_Lang()
         importWindow_->Set_Lang();
 }
 
+void TFBACnetAccess::addPage(QWidget* page, std::function<void()> onShown)
+{
+    const int at = pages_->addTab(page, page->windowTitle());
+    connect(page, &QWidget::windowTitleChanged, this,
+        [this, page](const QString& title) { pages_->setTabText(pages_->indexOf(page), title); });
+    connect(pages_, &QTabWidget::currentChanged, this, [at, onShown = std::move(onShown)](int index) {
+        if (index == at && onShown)
+            onShown();
+    });
+}
+
+void TFBACnetAccess::pageChanged(int)
+{
+    const bool onTable = shownTable().has_value();
+    for (QPushButton* b : {deleteRowButton_, insertRowButton_, copyRowButton_, pasteRowButton_})
+        b->setEnabled(onTable);
+}
+
 void TFBACnetAccess::setFileChooser(FileChooser chooser)
 {
     fileChooser_ = std::move(chooser);
@@ -258,9 +277,16 @@ void TFBACnetAccess::Prepare_Devices_Position_Columns()
     tarvex::Prepare_Devices_Position_Columns(readGrid_, writeGrid_, dali2Positions_);
 }
 
-BACnetTable TFBACnetAccess::shownTable() const
+std::optional<BACnetTable> TFBACnetAccess::shownTable() const
 {
-    return pages_->currentIndex() == 0 ? BACnetTable::Read : BACnetTable::Write;
+    switch (pages_->currentIndex()) {
+    case 0:
+        return BACnetTable::Read;
+    case 1:
+        return BACnetTable::Write;
+    default:
+        return std::nullopt;
+    }
 }
 
 RuleTableView* TFBACnetAccess::tableView(BACnetTable table) const
@@ -302,7 +328,10 @@ void TFBACnetAccess::Btn_CancelClick()
 
 void TFBACnetAccess::Btn_DelRowClick()
 {
-    RuleTableView* table = tableView(shownTable());
+    const std::optional<BACnetTable> shown = shownTable();
+    if (!shown)
+        return;
+    RuleTableView* table = tableView(*shown);
     const int row = table->currentRow();
     if (!table->grid().isDataRow(row))
         return;
@@ -312,7 +341,10 @@ void TFBACnetAccess::Btn_DelRowClick()
 
 void TFBACnetAccess::Btn_InsRowClick()
 {
-    RuleTableView* table = tableView(shownTable());
+    const std::optional<BACnetTable> shown = shownTable();
+    if (!shown)
+        return;
+    RuleTableView* table = tableView(*shown);
     const int row = table->currentRow();
     if (table->grid().isDataRow(row))
         Insert_Row(row, table->grid(), true);
@@ -320,7 +352,10 @@ void TFBACnetAccess::Btn_InsRowClick()
 
 void TFBACnetAccess::Btn_CopyRowClick()
 {
-    const BACnetTable shown = shownTable();
+    const std::optional<BACnetTable> page = shownTable();
+    if (!page)
+        return;
+    const BACnetTable shown = *page;
     RuleTableView* table = tableView(shown);
     const int row = table->currentRow();
     if (!table->grid().isDataRow(row))
@@ -333,7 +368,10 @@ void TFBACnetAccess::Btn_CopyRowClick()
 
 void TFBACnetAccess::Btn_PasteRowClick()
 {
-    const BACnetTable shown = shownTable();
+    const std::optional<BACnetTable> page = shownTable();
+    if (!page)
+        return;
+    const BACnetTable shown = *page;
     RuleTableView* table = tableView(shown);
     const int row = table->currentRow();
     if (!table->grid().isDataRow(row))

@@ -9,6 +9,7 @@
 #include "tables/Grid.h"
 
 #include <functional>
+#include <optional>
 
 class QPushButton;
 class QTabWidget;
@@ -29,6 +30,12 @@ public:
 
     // Writes every caption and heading from the language table.
     void Set_Lang() override;
+
+    // A page of its own after the two tables, which the window then owns (the Data array page). Its
+    // window title is its caption; onShown runs each time the user turns to it. The row buttons
+    // act on the tables only: on such a page they are off.
+    void addPage(QWidget* page, std::function<void()> onShown);
+    QTabWidget* pages() const { return pages_; }
 
     // Replaces the open-file dialog (tests); an empty chooser restores the standard dialog.
     void setFileChooser(FileChooser chooser);
@@ -69,8 +76,9 @@ private:
     static int index(BACnetTable table) { return table == BACnetTable::Read ? 0 : 1; }
     void Prepare_Devices_Position_Columns();
     void applyBACnetType();
-    // The table of the page shown.
-    BACnetTable shownTable() const;
+    // The table of the page shown; nullopt on a page that is no table.
+    std::optional<BACnetTable> shownTable() const;
+    void pageChanged(int index);
     RuleTableView* tableView(BACnetTable table) const;
     void showTable(BACnetTable table);
 

@@ -34,6 +34,15 @@ QColor gridLine()
     return QColor(0xD3, 0xD9, 0xE0);
 }
 
+QColor errorBackground()
+{
+    return QColor(0xFD, 0xE2, 0xE2);
+}
+QColor errorText()
+{
+    return QColor(0xA0, 0x00, 0x00);
+}
+
 void paintHeaderCell(QPainter* painter, const QRect& rect, bool current)
 {
     QLinearGradient fill(rect.topLeft(), rect.bottomLeft());

@@ -17,6 +17,9 @@ QColor currentBottom();
 QColor headerBorder();
 QColor headerText();
 QColor gridLine();
+// The error colour of a table row: a light red behind dark red text.
+QColor errorBackground();
+QColor errorText();
 
 // Gradient fill with a right and a bottom border line.
 void paintHeaderCell(QPainter* painter, const QRect& rect, bool current);

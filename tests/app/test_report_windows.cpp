@@ -1,0 +1,243 @@
+// The report and the map in the program's windows: the main window's Report button and the
+// Data array page of Set BACnet Access, through the real program.
+
+#include "app/Configurations.h"
+#include "app/gui/ProgramStart.h"
+#include "app/gui/TFMain.h"
+#include "bacnet/BACnetAccessData.h"
+#include "bacnet/gui/TFBACnetAccess.h"
+#include "program/ProgramSettings.h"
+#include "support/Files.h"
+#include "support/ScriptedMessages.h"
+#include "support/WindowDriver.h"
+#include "tables/gui/RuleTableView.h"
+#include "tables/gui/TableLook.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using namespace tarvex;
+using namespace tarvex::testing;
+
+namespace {
+
+// A light sensor's two bytes at places 4 and 5 and a lamp at 9 (the data array: 10 places); a
+// BACnet read rule writes place 5 too, a write rule takes its value from 4.
+void writeConfiguration(const FolderModel& f)
+{
+    writeFile(f.parGenFile, "<Par_Gen><BACnet_Type>0</BACnet_Type></Par_Gen>");
+    writeFile(f.dali2AccessFile,
+        "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>"
+        "<row Enable=\"Y\" DeviceSensor=\"Sensor\" Type=\"Light Sensor\" ChannelNumber=\"2\" Instance=\"0\" "
+        "Command=\"0\" TimeSend=\"1000\" TimeOut=\"5000\" Function=\"0 - None\" Position=\"4\" NumBytes=\"2\" "
+        "Mnemonic=\"Lux\"/>"
+        "<row Enable=\"Y\" DeviceSensor=\"Device\" Type=\"Led Lamp\" ChannelNumber=\"3\" Instance=\"0\" "
+        "Command=\"0\" TimeSend=\"1000\" TimeOut=\"5000\" Function=\"0 - None\" Position=\"9\" NumBytes=\"1\" "
+        "Mnemonic=\"Lamp\"/>"
+        "</DALI2_SetAccess_Rules></DALI2_Access>");
+    writeFile(f.bacnetMasterAccessFile,
+        "<BACnet_Master_Access><BACnet_Read><row Enable=\"Y\" IP_Address_Slave_ID=\"10.0.0.5\" "
+        "Object_Type=\"Analog Value\" Instance=\"1\" Property=\"Present Value (85)\" NumByte=\"1\" PollTime=\"1000\" "
+        "MaxError=\"0\" Position=\"5\" Mnemonic=\"Override\"/></BACnet_Read><BACnet_Write><row Enable=\"Y\" "
+        "IP_Address_Slave_ID=\"10.0.0.5\" Object_Type=\"Analog Value\" Data_Type=\"Real\" Instance=\"2\" "
+        "Property=\"Present Value (85)\" Priority=\"8\" NumByte=\"1\" PollTime=\"1000\" MaxError=\"0\" "
+        "Position=\"4\" Mnemonic=\"Lux out\"/></BACnet_Write></BACnet_Master_Access>");
+}
+
+// One run of the program in a folder with one open configuration, "Plant" unless named.
+struct Program {
+    explicit Program(const QString& dir, const QString& language = QStringLiteral("English"),
+        const QString& configuration = QStringLiteral("Plant"))
+    {
+        ProgramSettings settings;
+        settings.language = language;
+        QDir().mkpath(dir + "/LANGUAGE");
+        if (language != "English")
+            QFile::copy(QStringLiteral(TARVEX_SOURCE_DIR "/LANGUAGE/%1.lng").arg(language),
+                QStringLiteral("%1/LANGUAGE/%2.lng").arg(dir, language));
+        writeSettingsFile(dir + "/Tarvex.xml", settings, QString());
+        start = std::make_unique<ProgramStart>(dir, &messages);
+        createConfiguration(start->context().folders, configuration);
+        writeConfiguration(start->context().folders);
+        start->mainWindow().showConfigurationLabels();
+    }
+    TFMain& main() { return start->mainWindow(); }
+    const FolderModel& folders() { return start->context().folders; }
+
+    ScriptedMessages messages;
+    std::unique_ptr<ProgramStart> start;
+};
+
+// Turns to a page of the window as a person does: a click on its tab.
+void clickTab(TFBACnetAccess& window, int index)
+{
+    QTabBar* bar = window.pages()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center(), 30);
+}
+
+// The cells of the page's table, one line per row, and which rows stand in the error colour.
+struct Shown {
+    QStringList rows;
+    QList<int> conflictRows;
+};
+Shown shown(QTableView* table)
+{
+    Shown s;
+    const QAbstractItemModel* m = table->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->index(r, c).data().toString();
+        s.rows << cells.join(" | ");
+        if (m->index(r, 0).data(Qt::BackgroundRole).value<QBrush>().color() == TableLook::errorBackground())
+            s.conflictRows << r;
+    }
+    return s;
+}
+
+} // namespace
+
+class TestReportWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void reportButtonWritesThePdf_data();
+    void reportButtonWritesThePdf();
+    void dataArrayPageShowsTheTablesAsTheyStand();
+    void renderWindows_data();
+    void renderWindows();
+};
+
+void TestReportWindows::reportButtonWritesThePdf_data()
+{
+    QTest::addColumn<QString>("chosen"); // relative to the test folder; empty: cancelled
+    QTest::addColumn<QString>("written"); // empty: nothing
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a PDF") << "out/Plant.pdf"
+                           << "out/Plant.pdf"
+                           << "";
+    QTest::newRow("a name without .pdf") << "out/Plant"
+                                         << "out/Plant.pdf"
+                                         << "";
+    QTest::newRow("cancelled") << ""
+                               << ""
+                               << "";
+    QTest::newRow("a folder that does not exist")
+        << "gone/Plant.pdf"
+        << ""
+        << "The report could not be written: %1/gone/Plant.pdf\nNo such file or directory";
+}
+
+void TestReportWindows::reportButtonWritesThePdf()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("out"));
+    Program p(dir.path());
+    QString suggested;
+    QString filter;
+    p.main().setReportFileChooser([&](QWidget*, const QString& s, const QString& f) {
+        suggested = s;
+        filter = f;
+        return chosen.isEmpty() ? QString() : dir.filePath(chosen);
+    });
+    p.main().show();
+    QTest::mouseClick(p.main().findChild<QPushButton*>("Btn_Report"), Qt::LeftButton);
+
+    QCOMPARE(suggested, QDir(p.folders().projectsDir).filePath("Plant - Commissioning Report.pdf"));
+    QCOMPARE(filter, QStringLiteral("PDF files (*.pdf)"));
+    QCOMPARE(p.messages.texts().join('\n'), message.arg(QDir::toNativeSeparators(dir.path())));
+    if (!written.isEmpty())
+        QVERIFY(readBytes(dir.filePath(written)).startsWith("%PDF-"));
+    QCOMPARE(
+        QDir(dir.filePath("out")).entryList(QDir::Files), written.isEmpty() ? QStringList() : QStringList{"Plant.pdf"});
+    // The configuration gets no files of the report's making.
+    QCOMPARE(QDir(p.folders().activeConfigDir).entryList(QDir::Files | QDir::NoDotAndDotDot),
+        (QStringList{"BACnet_Master_Access.xml", "DALI2_Access.xml", "ParGen.xml"}));
+}
+
+void TestReportWindows::dataArrayPageShowsTheTablesAsTheyStand()
+{
+    QTemporaryDir dir;
+    Program p(dir.path());
+    TFBACnetAccess& window = p.start->setBACnetAccess();
+    const QByteArray file = readBytes(p.folders().bacnetMasterAccessFile);
+    bool checked = false;
+    whileOpen(&window, [&] {
+        QCOMPARE(window.pages()->count(), 3);
+        QCOMPARE(window.pages()->tabText(2), QStringLiteral("Data Array"));
+        auto* table = window.findChild<QTableView*>("ACG_DataArray");
+        QVERIFY(table);
+
+        clickTab(window, 2);
+        QCOMPARE(window.pages()->currentIndex(), 2);
+        Shown s = shown(table);
+        QCOMPARE(s.rows,
+            (QStringList{"4 | Set Access 1 \"Lux\" | BACnet Write 1 \"Lux out\" | ",
+                "5 | Set Access 1 \"Lux\", BACnet Read 1 \"Override\" | - | written by more than one rule",
+                "9 | Set Access 2 \"Lamp\" | - | "}));
+        QCOMPARE(s.conflictRows, QList<int>{1});
+        QVERIFY(window.findChild<QLabel*>("L_DataArray")->text().contains("Conflicts in the internal data array: 1"));
+        // The row buttons act on the rule tables only.
+        for (const char* name : {"Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow"})
+            QVERIFY2(!window.findChild<QPushButton*>(name)->isEnabled(), name);
+
+        // An edit not yet saved, made in the cell's own list: the read rule goes to a DALI device.
+        clickTab(window, 0);
+        QVERIFY(window.findChild<QPushButton*>("Btn_DelRow")->isEnabled());
+        setCell(window.readTable(), window.readTable()->indexOf(1, ReadCol::Position), "Device 3");
+        clickTab(window, 2);
+        s = shown(table);
+        QCOMPARE(s.rows,
+            (QStringList{"4 | Set Access 1 \"Lux\" | BACnet Write 1 \"Lux out\" | ", "5 | Set Access 1 \"Lux\" | - | ",
+                "9 | Set Access 2 \"Lamp\" | - | ", "Device 3 | BACnet Read 1 \"Override\" | - | "}));
+        QVERIFY(s.conflictRows.isEmpty());
+        QVERIFY(window.findChild<QLabel*>("L_DataArray")->text().contains("No conflict."));
+        checked = true;
+    });
+    window.exec();
+    QVERIFY(checked);
+    QCOMPARE(readBytes(p.folders().bacnetMasterAccessFile), file); // cancelled: nothing written
+    QVERIFY(p.messages.shown.isEmpty());
+}
+
+void TestReportWindows::renderWindows_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English";
+    QTest::newRow("Deutsch") << "Deutsch";
+}
+
+void TestReportWindows::renderWindows()
+{
+    // Pictures for a person to look at: TARVEX_PNG_DIR=<folder>.
+    QFETCH(QString, language);
+    const QString out = qEnvironmentVariable("TARVEX_PNG_DIR");
+    if (out.isEmpty())
+        QSKIP("set TARVEX_PNG_DIR to render the windows");
+    QVERIFY(QDir().mkpath(out));
+    QTemporaryDir dir;
+    Program p(dir.path(), language, QStringLiteral("Office_Floor_2"));
+    p.main().show();
+    QVERIFY(p.main().grab().save(QStringLiteral("%1/main-report-%2.png").arg(out, language)));
+    TFBACnetAccess& window = p.start->setBACnetAccess();
+    whileOpen(&window, [&] {
+        clickTab(window, 2);
+        QVERIFY(window.grab().save(QStringLiteral("%1/data-array-%2.png").arg(out, language)));
+    });
+    window.exec();
+}
+
+QTEST_MAIN(TestReportWindows)
+#include "test_report_windows.moc"
