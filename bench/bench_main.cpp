@@ -17,8 +17,12 @@
 #include "program/ProgramSettings.h"
 #include "support/ScriptedMessages.h"
 #include "tables/Grid.h"
+#include "tables/TableClipboard.h"
+#include "tables/gui/RuleTableView.h"
+#include "tables/gui/TableHistory.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
 #include <QDomDocument>
@@ -536,6 +540,52 @@ int main(int argc, char** argv)
             if (readFile(f) != before[f])
                 changed << QFileInfo(f).fileName();
         }
+    }
+
+    // A spreadsheet's worth of rows pasted into the write table, and that paste undone.
+    if (wanted("windows") || wanted("clipboard")) {
+        std::fprintf(stderr, "clipboard paste and undo...\n");
+        TFBACnetAccess& window = program.setBACnetAccess();
+        showAndWait(&window);
+        Grid source(kBACnetGridRows, WriteCol::Count);
+        Init_Write_Grid(source);
+        const QList<int> columns = source.shownDataColumns().mid(0, 17);
+        QList<int> rows;
+        for (int r = 1; r < source.rowCount(); ++r) {
+            rows.append(r);
+            for (int c : columns) {
+                const QStringList items = source.columnItems(c);
+                source.setText(r, c,
+                    source.isCheckBoxColumn(c) ? QStringLiteral("Y")
+                        : items.isEmpty()      ? QStringLiteral("value %1").arg(r)
+                                               : items.at(r % items.size()));
+            }
+        }
+        const QString text = copyCellsText(source, rows, columns);
+        RuleTableView* table = window.writeTable();
+        std::vector<double> pastes, undos;
+        for (int i = 0; i <= g_runs; ++i) {
+            QApplication::clipboard()->setText(text);
+            table->setCurrentCell(1, 1);
+            QElapsedTimer t;
+            t.start();
+            if (!table->pasteClipboard())
+                die(QStringLiteral("the paste was refused: %1").arg(messages.texts().join(" | ")));
+            drainEvents();
+            const double pasteMs = msSince(t);
+            t.restart();
+            window.history()->undo();
+            drainEvents();
+            const double undoMs = msSince(t);
+            if (i > 0) {
+                pastes.push_back(pasteMs);
+                undos.push_back(undoMs);
+            }
+        }
+        window.reject();
+        drainEvents();
+        add({QStringLiteral("Paste 512 rows x 17 columns (clipboard)"), median(pastes), kNoTarget, kNoTarget, 100});
+        add({QStringLiteral("  one undo of that paste"), median(undos), kNoTarget, kNoTarget, 50});
     }
 
     // The import window last: its largest list stays in memory until the end.

@@ -41,6 +41,12 @@ CellInput cellInput(const Grid& grid, int row, int column, const QString& text)
             if (trimBlanks(item).compare(wanted, Qt::CaseInsensitive) == 0)
                 return {CellRefusal::None, item};
         }
+        // A value the column already holds elsewhere (one the file brought, such as a data-array
+        // place in a Position column) may be copied to another row.
+        for (int r = 1; r < grid.rowCount(); ++r) {
+            if (r != row && grid.text(r, column) == text)
+                return {CellRefusal::None, text};
+        }
         return {CellRefusal::NotInList, {}};
     }
     default:

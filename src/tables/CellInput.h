@@ -35,6 +35,7 @@ std::optional<bool> checkBoxValue(const QString& text);
 // - check box: checkBoxValue() stored as "Y"/"N";
 // - pick-only list: an empty or blank text (an emptied cell), or an entry of Grid::itemsFor(), taken
 //   exactly or, failing that, after trimming and in any letter case, stored as the entry reads;
+//   or a text another cell of the column holds exactly (copied within the table);
 // - other columns: the text as it is; no column takes a character that XML cannot carry.
 CellInput cellInput(const Grid& grid, int row, int column, const QString& text);
 

@@ -2,10 +2,13 @@
 #include "dali/DaliGrids.h"
 #include "dali/gui/TFDALI_Access.h"
 #include "support/Files.h"
+#include "support/PersonInput.h"
 #include "support/ScriptedMessages.h"
 #include "support/WindowDriver.h"
 #include "tables/gui/RuleTableView.h"
+#include "tables/gui/TableHistory.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -59,6 +62,9 @@ private slots:
     void deviceBulkCommands();
     void tableOptionsFollowSettingsAtOnce();
     void pictures();
+    void undoCoversEveryCommand();
+    void pasteTakesTheListsOfItsRow();
+    void findOnEveryPage();
 
 private:
     TFDALI_Access& window() { return *window_; }
@@ -71,6 +77,13 @@ private:
         testing::click(button(name));
     }
     void open() { showAndWait(*window_); }
+    // Shown and active, as a person has it: its shortcuts work.
+    void openActive()
+    {
+        open();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
     void setCell(RuleTableView* v, int row, int column, const QString& text)
     {
         QVERIFY(v->model()->setData(v->indexOf(row, column), text, Qt::EditRole));
@@ -552,6 +565,98 @@ void TestDaliWindow::pictures()
     painter.end();
     QVERIFY(picture.save(QDir(folder).filePath("dali-set-access-dropdown.png")));
     combo->hidePopup();
+}
+
+// Every command of the window is one step of undo, whichever tables it changes; picking an
+// event and the condition it sets are one step too.
+void TestDaliWindow::undoCoversEveryCommand()
+{
+    openActive();
+    TableHistory* history = window().history();
+    QVERIFY(history && !history->canUndo());
+    RuleTableView* acg = view("ACG");
+    setCell(acg, 1, FunCol::Function, "Toggle");
+    setCell(acg, 2, FunCol::Function, "Dim Up");
+    setCell(acg, 2, FunCol::Mnemonic, "second");
+    fillRule(1, "r1");
+    const DaliAccessData before
+        = dataFromGrids(window().deviceGrid(), window().setAccessGrid(), window().functionGrid());
+
+    click("Btn_SelectAll");
+    QVERIFY(window().deviceGrid().isChecked(64, DeviceCol::Enable));
+    pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
+    acg->setCurrentCell(1, FunCol::Function);
+    messages_.answers = {true};
+    click("Btn_DelRow");
+    QCOMPARE(window().functionGrid().text(1, FunCol::Mnemonic), QStringLiteral("second"));
+    acg->setCurrentCell(3, FunCol::Value);
+    acg->setFocus();
+    acg->edit(acg->indexOf(3, FunCol::Value));
+    auto* combo = acg->findChild<QComboBox*>(QStringLiteral("GridComboEditor"));
+    QVERIFY(combo);
+    const int vacant = combo->findText("Vacant");
+    combo->setCurrentIndex(vacant);
+    emit combo->activated(vacant);
+    QCOMPARE(window().functionGrid().text(3, FunCol::Condition), QStringLiteral("NAND Logic with Value"));
+    acg->setFocus();
+
+    QVERIFY(person::press(Qt::Key_Z, Qt::ControlModifier)); // the pick and its condition
+    QCOMPARE(window().functionGrid().text(3, FunCol::Value), QString());
+    QCOMPARE(window().functionGrid().text(3, FunCol::Condition), QString());
+    QVERIFY(person::press(Qt::Key_Z, Qt::ControlModifier)); // the deleted row
+    QCOMPARE(window().functionGrid().text(1, FunCol::Function), QStringLiteral("Toggle"));
+    QVERIFY(person::press(Qt::Key_Z, Qt::ControlModifier)); // Select All
+    QVERIFY(dataFromGrids(window().deviceGrid(), window().setAccessGrid(), window().functionGrid()) == before);
+    QVERIFY(person::press(Qt::Key_Y, Qt::ControlModifier));
+    QVERIFY(window().deviceGrid().isChecked(64, DeviceCol::Enable));
+}
+
+// A pasted Type is taken from the list that the pasted Dev/Sen of its row offers.
+void TestDaliWindow::pasteTakesTheListsOfItsRow()
+{
+    openActive();
+    pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
+    RuleTableView* asg = view("ASG");
+    asg->setCurrentCell(1, RuleCol::DeviceSensor);
+    asg->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("sensor\tlight sensor\t3\n"));
+    QVERIFY(person::press(Qt::Key_V, Qt::ControlModifier));
+    QVERIFY(messages_.texts().isEmpty());
+    QCOMPARE(window().setAccessGrid().text(1, RuleCol::DeviceSensor), QStringLiteral("Sensor"));
+    QCOMPARE(window().setAccessGrid().text(1, RuleCol::Type), QStringLiteral("Light Sensor"));
+
+    asg->setCurrentCell(2, RuleCol::DeviceSensor);
+    QApplication::clipboard()->setText(QStringLiteral("Device\tPush Button\n"));
+    QVERIFY(person::press(Qt::Key_V, Qt::ControlModifier));
+    QCOMPARE(messages_.texts(),
+        QStringList{"Nothing was pasted: row 2, column \"Type\" takes only a value of its list, not \"Push Button\""});
+    QCOMPARE(window().setAccessGrid().text(2, RuleCol::DeviceSensor), QString());
+}
+
+// The find field searches the table of the page shown, the device names included.
+void TestDaliWindow::findOnEveryPage()
+{
+    openActive();
+    pages()->setCurrentIndex(TFDALI_Access::SelectDevicePage);
+    view("ACG_DALI_Device")->setFocus();
+    QVERIFY(person::press(Qt::Key_F, Qt::ControlModifier));
+    auto* find = window().findChild<QLineEdit*>(QStringLiteral("E_Find"));
+    QVERIFY(find && find->isVisible());
+    QVERIFY(person::type(QStringLiteral("device 12")));
+    QCOMPARE(view("ACG_DALI_Device")->currentRow(), 13);
+    QCOMPARE(view("ACG_DALI_Device")->currentColumn(), int(DeviceCol::Label));
+
+    setCell(view("ACG"), 4, FunCol::Mnemonic, "Stairs light");
+    pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
+    QVERIFY(find->isVisible());
+    QCOMPARE(find->parentWidget()->parentWidget(), view("ACG")->parentWidget());
+    find->setFocus();
+    find->selectAll();
+    QVERIFY(person::type(QStringLiteral("STAIRS")));
+    QCOMPARE(view("ACG")->currentRow(), 4);
+    QVERIFY(person::press(Qt::Key_Escape));
+    QVERIFY(!find->isVisible());
+    QVERIFY(window().isVisible());
 }
 
 QTEST_MAIN(TestDaliWindow)

@@ -94,6 +94,7 @@ void TestTableEdits::cellInputRules_data()
         {"list entry", 2, 3, "A2", R::None, "A2"},
         {"list entry in other case", 2, 3, " a1 ", R::None, "A1"},
         {"list of another row", 2, 3, "B1", R::NotInList, ""},
+        {"a text the column holds elsewhere", 2, 3, "from the file", R::None, "from the file"},
         {"list emptied", 2, 3, "  ", R::None, ""},
         {"typed list takes any text", 1, 5, "ajar", R::None, "ajar"},
         {"text kept as it is", 1, 6, "  Größe; °C \"x\"", R::None, "  Größe; °C \"x\""},
@@ -118,6 +119,7 @@ void TestTableEdits::cellInputRules()
     Fixture f;
     f.grid.setText(1, 1, QStringLiteral("Y")); // so that an empty text is a change
     f.grid.setText(2, 2, QStringLiteral("A"));
+    f.grid.setText(4, 3, QStringLiteral("from the file"));
     const CellInput input = cellInput(f.grid, row, column, text);
     QCOMPARE(int(input.refusal), refusal);
     if (input.accepted())
@@ -154,8 +156,8 @@ void TestTableEdits::pasteRefusedWhole_data()
         << "Nothing was pasted: the copied cells (rows: 1, columns: 3) do not fit into the table from row 1, column "
            "\"State\"";
     QTest::newRow("value not in a pick-only list")
-        << 1 << 2 << "A\tA1\nB\tA1"
-        << "Nothing was pasted: row 2, column \"Item\" takes only a value of its list, not \"A1\"";
+        << 1 << 2 << "A\tA1\nB\tA2"
+        << "Nothing was pasted: row 2, column \"Item\" takes only a value of its list, not \"A2\"";
     QTest::newRow("check box") << 1 << 1 << "Y\nmaybe"
                                << "Nothing was pasted: row 2, column \"Enable\" is a check box and takes Y or N (also "
                                   "1 or 0, x or empty, true or false), not \"maybe\"";

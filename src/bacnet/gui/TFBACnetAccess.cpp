@@ -11,7 +11,10 @@
 #include "tables/RowRoutines.h"
 #include "tables/TableTexts.h"
 #include "tables/gui/RuleTableView.h"
+#include "tables/gui/TableFindBar.h"
+#include "tables/gui/TableHistory.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -162,6 +165,33 @@ TFBACnetAccess::TFBACnetAccess(ProgramContext& ctx, QWidget* parent)
     setSizeGripEnabled(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
+    // Undo, redo and find over both tables.
+    history_ = new TableHistory({&readGrid_, &writeGrid_}, this);
+    history_->addShortcuts(this);
+    for (RuleTableView* table : {readTable_, writeTable_}) {
+        table->setHistory(history_);
+        table->setMessages(ctx_.messages, &ctx_.lang);
+    }
+    findBar_ = new TableFindBar(this);
+    auto* find = new QAction(this);
+    find->setObjectName(QStringLiteral("A_Find"));
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    connect(find, &QAction::triggered, this, [this] {
+        if (const auto table = shownTable())
+            findBar_->showFor(tableView(*table));
+    });
+    addAction(find);
+    // An open find field goes along to the table shown.
+    connect(pages_, &QTabWidget::currentChanged, this, [this] {
+        if (!findBar_->isOpen())
+            return;
+        if (const auto table = shownTable())
+            findBar_->showFor(tableView(*table));
+        else
+            findBar_->closeBar(false); // a page without a table
+    });
+
     Set_Lang();
 }
 
@@ -187,6 +217,8 @@ void TFBACnetAccess::Set_Lang()
     pages_->setTabText(0, l.text(ReadPage));
     pages_->setTabText(1, l.text(WritePage));
     applyBACnetType();
+    if (findBar_)
+        findBar_->setTexts(l);
     if (importWindow_)
         importWindow_->Set_Lang();
 }
@@ -254,6 +286,9 @@ void TFBACnetAccess::FormShow()
     applyBACnetType();
     Prepare_Devices_Position_Columns();
     copied_[0] = copied_[1] = false;
+    // Each opening starts afresh: nothing to undo, no find field.
+    history_->clear();
+    findBar_->closeBar(false);
     for (RuleTableView* table : {readTable_, writeTable_}) {
         table->setCurrentCell(1, 1);
         table->scrollToTop();
@@ -336,7 +371,7 @@ void TFBACnetAccess::Btn_DelRowClick()
     if (!table->grid().isDataRow(row))
         return;
     if (ctx_.messages->question(ctx_.lang.text(BACnetAccessText::DeleteRowQuestion) + QString::number(row)))
-        Delete_Row(row, table->grid());
+        history_->record([&] { Delete_Row(row, table->grid()); });
 }
 
 void TFBACnetAccess::Btn_InsRowClick()
@@ -347,7 +382,7 @@ void TFBACnetAccess::Btn_InsRowClick()
     RuleTableView* table = tableView(*shown);
     const int row = table->currentRow();
     if (table->grid().isDataRow(row))
-        Insert_Row(row, table->grid(), true);
+        history_->record([&] { Insert_Row(row, table->grid(), true); });
 }
 
 void TFBACnetAccess::Btn_CopyRowClick()
@@ -376,7 +411,8 @@ void TFBACnetAccess::Btn_PasteRowClick()
     const int row = table->currentRow();
     if (!table->grid().isDataRow(row))
         return;
-    Paste_Row(table->grid(), row, copied_[index(shown)], ctx_.clipboard, *ctx_.messages, ctx_.lang);
+    history_->record(
+        [&] { Paste_Row(table->grid(), row, copied_[index(shown)], ctx_.clipboard, *ctx_.messages, ctx_.lang); });
 }
 
 void TFBACnetAccess::Btn_Import_CSVClick()
@@ -397,8 +433,11 @@ void TFBACnetAccess::Btn_Import_CSVClick()
             EdeImportOptions options;
             options.reservedReadPlaces = dali2Places_;
             options.skipExisting = importWindow_->onlyNewObjects();
-            const EdeImportResult added = importEdeIntoGrids(
-                readGrid_, writeGrid_, importWindow_->objects(), importWindow_->address(), appBACnetType_, options);
+            EdeImportResult added;
+            history_->record([&] {
+                added = importEdeIntoGrids(
+                    readGrid_, writeGrid_, importWindow_->objects(), importWindow_->address(), appBACnetType_, options);
+            });
             const QString notAdded = edeNotAddedMessage(added, ctx_.lang);
             if (!notAdded.isEmpty())
                 ctx_.messages->warning(notAdded);

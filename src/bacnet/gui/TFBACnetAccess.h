@@ -17,6 +17,8 @@ class QTabWidget;
 namespace tarvex {
 
 class RuleTableView;
+class TableFindBar;
+class TableHistory;
 class TFImportEDEFile;
 
 class TFBACnetAccess : public ProgramDialog {
@@ -52,6 +54,10 @@ public:
     RuleTableView* readTable() const { return readTable_; }
     RuleTableView* writeTable() const { return writeTable_; }
     TFImportEDEFile* importWindow() const { return importWindow_; }
+    // Undo and redo of both tables, within one opening.
+    TableHistory* history() const { return history_; }
+    // The find field E_Find, above the table shown once opened (Ctrl+F).
+    TableFindBar* findBar() const { return findBar_; }
     // The tables as OK would check and write them.
     BACnetAccessData Get_Data() const;
 
@@ -104,6 +110,8 @@ private:
     QPushButton* pasteRowButton_ = nullptr;
     QPushButton* importButton_ = nullptr;
     TFImportEDEFile* importWindow_ = nullptr;
+    TableHistory* history_ = nullptr;
+    TableFindBar* findBar_ = nullptr;
 };
 
 } // namespace tarvex

@@ -9,6 +9,8 @@
 #include "tables/RowRoutines.h"
 #include "tables/TableTexts.h"
 #include "tables/gui/RuleTableView.h"
+#include "tables/gui/TableFindBar.h"
+#include "tables/gui/TableHistory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,6 +102,22 @@ TFDALI_Access::TFDALI_Access(ProgramContext& ctx, QWidget* parent)
     buildButtonPanel();
     buildMenus();
 
+    // Undo, redo and find over the three tables.
+    history_ = new TableHistory({&devices_, &setAccess_, &functions_}, this);
+    history_->addShortcuts(this);
+    for (RuleTableView* view : {deviceTable_, setAccessTable_, functionTable_}) {
+        view->setHistory(history_);
+        view->setMessages(ctx_.messages, &ctx_.lang);
+    }
+    deviceTable_->setNamesInNumberColumn(true);
+    findBar_ = new TableFindBar(this);
+    auto* find = new QAction(this);
+    find->setObjectName(QStringLiteral("A_Find"));
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    connect(find, &QAction::triggered, this, [this] { findBar_->showFor(currentTable()); });
+    addAction(find);
+
     Set_Lang();
     pages_->setCurrentIndex(SelectDevicePage);
     setButtonsForPage(SelectDevicePage);
@@ -164,9 +182,11 @@ void TFDALI_Access::buildButtonPanel()
 
 void TFDALI_Access::setColumn(Grid& grid, int column, const QString& text)
 {
-    Grid::Batch batch(grid);
-    for (int r = 1; r < grid.rowCount(); ++r)
-        grid.setText(r, column, text);
+    history_->record([&] {
+        Grid::Batch batch(grid);
+        for (int r = 1; r < grid.rowCount(); ++r)
+            grid.setText(r, column, text);
+    });
 }
 
 void TFDALI_Access::buildMenus()
@@ -228,6 +248,7 @@ void TFDALI_Access::Set_Lang()
     pages_->setTabText(SelectDevicePage, t.text(DaliText::SelectDevicePage));
     pages_->setTabText(SetAccessPage, t.text(DaliText::SetAccessPage));
     pages_->setTabText(FunctionsPage, t.text(DaliText::FunctionsPage));
+    findBar_->setTexts(t);
 }
 
 void TFDALI_Access::setButtonsForPage(int index)
@@ -258,6 +279,22 @@ void TFDALI_Access::PC_DALIChange(int index)
 {
     setButtonsForPage(index);
     Compile_Function();
+    // An open find field goes along to the table shown.
+    if (findBar_->isOpen())
+        findBar_->showFor(currentTable());
+}
+
+RuleTableView* TFDALI_Access::currentTable() const
+{
+    switch (currentPage()) {
+    case SetAccessPage:
+        return setAccessTable_;
+    case FunctionsPage:
+        return functionTable_;
+    case SelectDevicePage:
+        break;
+    }
+    return deviceTable_;
 }
 
 void TFDALI_Access::FormShow()
@@ -268,6 +305,9 @@ void TFDALI_Access::FormShow()
     fillDeviceGrid(devices_, read.data.Devices);
     fillSetAccessGrid(setAccess_, read.data.SetAccessRules);
     fillFunctionGrid(functions_, read.data.Functions);
+    // Each opening starts afresh: nothing to undo, no find field.
+    history_->clear();
+    findBar_->closeBar(false);
 
     doCopy_ = false;
     for (RuleTableView* view : {deviceTable_, setAccessTable_, functionTable_}) {
@@ -345,25 +385,30 @@ void TFDALI_Access::Btn_DelRowClick()
         return;
     if (!ctx_.messages->question(fillNumbers(ctx_.lang.text(DaliText::DeleteRowQuestion), {row})))
         return;
-    if (page == SetAccessPage)
-        Delete_Rule_Row(setAccess_, row, true);
-    else
-        Delete_Row(row, functions_);
+    // One step of undo, whatever the command changes in any of the tables.
+    history_->record([&] {
+        if (page == SetAccessPage)
+            Delete_Rule_Row(setAccess_, row, true);
+        else
+            Delete_Row(row, functions_);
+    });
 }
 
 void TFDALI_Access::Btn_InsRowClick()
 {
     commitEdits();
-    switch (currentPage()) {
-    case SetAccessPage:
-        Insert_Rule_Row(setAccess_, setAccessTable_->currentRow(), true);
-        break;
-    case FunctionsPage:
-        Insert_Row(functionTable_->currentRow(), functions_, false);
-        break;
-    case SelectDevicePage:
-        break;
-    }
+    history_->record([&] {
+        switch (currentPage()) {
+        case SetAccessPage:
+            Insert_Rule_Row(setAccess_, setAccessTable_->currentRow(), true);
+            break;
+        case FunctionsPage:
+            Insert_Row(functionTable_->currentRow(), functions_, false);
+            break;
+        case SelectDevicePage:
+            break;
+        }
+    });
 }
 
 void TFDALI_Access::Btn_CopyRowClick()
@@ -390,22 +435,26 @@ void TFDALI_Access::Btn_CopyRowClick()
 void TFDALI_Access::Btn_PasteRowClick()
 {
     commitEdits();
-    switch (currentPage()) {
-    case SetAccessPage:
-        Paste_Rule_Row(setAccess_, setAccessTable_->currentRow(), doCopy_, ctx_.clipboard, *ctx_.messages, ctx_.lang);
-        break;
-    case FunctionsPage:
-        Paste_Row(functions_, functionTable_->currentRow(), doCopyFun_, ctx_.clipboard, *ctx_.messages, ctx_.lang);
-        break;
-    case SelectDevicePage:
-        break;
-    }
+    history_->record([&] {
+        switch (currentPage()) {
+        case SetAccessPage:
+            Paste_Rule_Row(
+                setAccess_, setAccessTable_->currentRow(), doCopy_, ctx_.clipboard, *ctx_.messages, ctx_.lang);
+            break;
+        case FunctionsPage:
+            Paste_Row(functions_, functionTable_->currentRow(), doCopyFun_, ctx_.clipboard, *ctx_.messages, ctx_.lang);
+            break;
+        case SelectDevicePage:
+            break;
+        }
+    });
 }
 
 void TFDALI_Access::ACGComboChange(int row, int column, const QString& text)
 {
+    // The condition set for the event belongs to the same step as the pick.
     if (column == FunCol::Value)
-        SetConditionOnEvent(functions_, text, row);
+        history_->record([&] { SetConditionOnEvent(functions_, text, row); }, true);
 }
 
 } // namespace tarvex

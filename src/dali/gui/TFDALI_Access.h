@@ -16,6 +16,8 @@ class QWidget;
 namespace tarvex {
 
 class RuleTableView;
+class TableFindBar;
+class TableHistory;
 
 class TFDALI_Access : public ProgramDialog {
     Q_OBJECT
@@ -35,6 +37,11 @@ public:
     const QStringList& selFunct() const { return selFunct_; }
     bool doCopy() const { return doCopy_; }
     bool doCopyFun() const { return doCopyFun_; }
+
+    // Undo and redo of the three tables, within one opening.
+    TableHistory* history() const { return history_; }
+    // The find field E_Find, above the table of the page shown once opened (Ctrl+F).
+    TableFindBar* findBar() const { return findBar_; }
 
     // The pages of PC_DALI, each with its table.
     enum Page { SelectDevicePage = 0, SetAccessPage = 1, FunctionsPage = 2 };
@@ -64,6 +71,8 @@ private:
     Page currentPage() const;
     // Ends an open cell editor so that its text reaches the grid.
     void commitEdits();
+    // The table of the page shown.
+    RuleTableView* currentTable() const;
 
     ProgramContext& ctx_;
     // The device table takes no part in the two table options (Enter, header double click).
@@ -88,6 +97,8 @@ private:
     QPushButton* pasteRowButton_ = nullptr;
     QMenu* minMaxMenu_ = nullptr; // PM_MinMax
     QMenu* recallMenu_ = nullptr; // PM_Recall
+    TableHistory* history_ = nullptr;
+    TableFindBar* findBar_ = nullptr;
 
     QStringList setAccessHints_; // Hint
     QStringList functionHints_; // Hint_Fun

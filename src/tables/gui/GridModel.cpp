@@ -95,15 +95,21 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     const int column = index.column();
     if (!grid_->isEditable(row, column))
         return false;
+    std::function<void()> edit;
     if (role == Qt::CheckStateRole && grid_->isCheckBoxColumn(column)) {
-        grid_->setChecked(row, column, value.value<Qt::CheckState>() == Qt::Checked);
-        return true;
+        const bool checked = value.value<Qt::CheckState>() == Qt::Checked;
+        edit = [this, row, column, checked] { grid_->setChecked(row, column, checked); };
+    } else if (role == Qt::EditRole) {
+        const QString text = value.toString();
+        edit = [this, row, column, text] { grid_->setText(row, column, text); };
+    } else {
+        return false;
     }
-    if (role == Qt::EditRole) {
-        grid_->setText(row, column, value.toString());
-        return true;
-    }
-    return false;
+    if (editRecorder_)
+        editRecorder_(edit);
+    else
+        edit();
+    return true;
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const

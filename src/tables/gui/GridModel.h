@@ -32,6 +32,9 @@ public:
     // Hints of the header cells, in column order.
     void setHeaderHints(const QStringList& hints);
     void setCellHint(CellHint hint) { cellHint_ = std::move(hint); }
+    // Runs each edit setData makes (so that the view can record it for undo); none: edits run as they are.
+    using EditRecorder = std::function<void(const std::function<void()>& edit)>;
+    void setEditRecorder(EditRecorder recorder) { editRecorder_ = std::move(recorder); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -47,6 +50,7 @@ private:
     QVector<QColor> colors_;
     QStringList headerHints_;
     CellHint cellHint_;
+    EditRecorder editRecorder_;
 };
 
 } // namespace tarvex

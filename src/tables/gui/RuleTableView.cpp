@@ -1,11 +1,15 @@
 #include "tables/gui/RuleTableView.h"
 
+#include "common/messages.h"
 #include "program/ProgramSettings.h"
 #include "tables/TableBehaviour.h"
+#include "tables/TableClipboard.h"
 #include "tables/gui/GridDelegate.h"
+#include "tables/gui/TableHistory.h"
 #include "tables/gui/TableLook.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -46,7 +50,8 @@ void RuleTableView::init()
     setModel(model_);
     setItemDelegate(delegate_);
 
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ranges of cells and rows, for the clipboard: Shift and Ctrl with a click, or Shift with the arrows.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     // A click on the current cell starts the editor too, but through clickEdit_: Qt's own delay
     // for it turns the keys typed meanwhile into a search that moves to another row.
@@ -93,7 +98,7 @@ void RuleTableView::init()
 
     connect(this, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
         if (index.column() == 0)
-            selectGridRow(GridModel::gridRow(index));
+            numberColumnPressed(GridModel::gridRow(index));
     });
     connect(this, &QAbstractItemView::clicked, this,
         [this](const QModelIndex& index) { emit cellClicked(GridModel::gridRow(index), index.column()); });
@@ -128,6 +133,7 @@ void RuleTableView::initNumberColumn()
     // A delegate of its own: a delegate's editor signals go to every view that uses it.
     numbers_->setItemDelegate(new GridDelegate(*grid_, this));
     numbers_->setFocusPolicy(Qt::NoFocus);
+    numbers_->viewport()->installEventFilter(this);
     numbers_->setFrameShape(QFrame::NoFrame);
     numbers_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     numbers_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -165,7 +171,7 @@ void RuleTableView::initNumberColumn()
     });
     connect(numbers_, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
         setFocus();
-        selectGridRow(GridModel::gridRow(index));
+        numberColumnPressed(GridModel::gridRow(index));
     });
     connect(numbers_, &QAbstractItemView::clicked, this,
         [this](const QModelIndex& index) { emit cellClicked(GridModel::gridRow(index), 0); });
@@ -291,6 +297,126 @@ void RuleTableView::selectGridRow(int row)
         QItemSelection(first, indexOf(row, grid_->columnCount() - 1)), QItemSelectionModel::ClearAndSelect);
 }
 
+// A press on a row number selects the row; with Shift the rows from the current one, with Ctrl
+// the row joins the selection.
+void RuleTableView::numberColumnPressed(int row)
+{
+    const Qt::KeyboardModifiers modifiers = pressModifiers_;
+    const int from = rowBeforePress_;
+    if ((modifiers & Qt::ShiftModifier) && grid_->isDataRow(from)) {
+        const QModelIndex first = indexOf(std::min(from, row), 0);
+        const QModelIndex last = indexOf(std::max(from, row), grid_->columnCount() - 1);
+        selectionModel()->setCurrentIndex(indexOf(row, 0), QItemSelectionModel::NoUpdate);
+        selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        selectionModel()->setCurrentIndex(indexOf(row, 0), QItemSelectionModel::NoUpdate);
+        selectionModel()->select(
+            QItemSelection(indexOf(row, 0), indexOf(row, grid_->columnCount() - 1)), QItemSelectionModel::Select);
+        return;
+    }
+    selectGridRow(row);
+}
+
+void RuleTableView::setHistory(TableHistory* history)
+{
+    history_ = history;
+    model_->setEditRecorder(history ? std::function<void(const std::function<void()>&)>(
+                                [this](const std::function<void()>& edit) { recordEdit(edit); })
+                                    : std::function<void(const std::function<void()>&)>());
+}
+
+void RuleTableView::setMessages(Messages* messages, const LanguageTable* lang)
+{
+    messages_ = messages;
+    lang_ = lang;
+}
+
+void RuleTableView::recordEdit(const std::function<void()>& edit)
+{
+    if (history_)
+        history_->record(edit);
+    else
+        edit();
+}
+
+QList<CellPos> RuleTableView::selectedCells() const
+{
+    QList<CellPos> cells;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes()) {
+        if (!isColumnHidden(index.column()))
+            cells.append({GridModel::gridRow(index), index.column()});
+    }
+    if (cells.isEmpty() && currentIndex().isValid())
+        cells.append({currentRow(), currentColumn()});
+    std::sort(cells.begin(), cells.end(),
+        [](const CellPos& a, const CellPos& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
+    return cells;
+}
+
+void RuleTableView::copySelection()
+{
+    const QList<CellPos> cells = selectedCells();
+    if (cells.isEmpty())
+        return;
+    QList<int> rows;
+    QList<int> columns;
+    bool wholeRows = false;
+    for (const CellPos& cell : cells) {
+        if (rows.isEmpty() || rows.last() != cell.row)
+            rows.append(cell.row);
+        if (cell.column == 0)
+            wholeRows = true; // a row picked by its number: every shown column
+        else if (!columns.contains(cell.column))
+            columns.append(cell.column);
+    }
+    if (wholeRows)
+        columns = grid_->shownDataColumns();
+    std::sort(columns.begin(), columns.end());
+    QApplication::clipboard()->setText(copyCellsText(*grid_, rows, columns));
+}
+
+bool RuleTableView::pasteClipboard()
+{
+    const QList<QStringList> rows = clipboardRows(QApplication::clipboard()->text());
+    if (rows.isEmpty() || !lang_)
+        return false;
+    const CellPos anchor{currentRow(), std::max(currentColumn(), 1)};
+    PasteOutcome outcome;
+    recordEdit([&] { outcome = pasteRows(*grid_, anchor, rows, *lang_); });
+    if (!outcome.pasted) {
+        if (!outcome.message.isEmpty() && messages_)
+            messages_->error(outcome.message);
+        return false;
+    }
+    // The pasted cells stay selected, as a spreadsheet leaves them.
+    qsizetype width = 0;
+    for (const QStringList& row : rows)
+        width = std::max(width, row.size());
+    const QList<int> shown = grid_->shownDataColumns();
+    const qsizetype first = shown.indexOf(anchor.column);
+    if (first >= 0 && width > 0) {
+        const QModelIndex topLeft = indexOf(anchor.row, anchor.column);
+        const QModelIndex bottomRight = indexOf(anchor.row + int(rows.size()) - 1, shown.at(first + width - 1));
+        selectionModel()->setCurrentIndex(topLeft, QItemSelectionModel::NoUpdate);
+        selectionModel()->select(QItemSelection(topLeft, bottomRight), QItemSelectionModel::ClearAndSelect);
+    }
+    return true;
+}
+
+void RuleTableView::cutSelection()
+{
+    copySelection();
+    clearSelectedCells();
+}
+
+void RuleTableView::clearSelectedCells()
+{
+    const QList<CellPos> cells = selectedCells();
+    recordEdit([&] { clearCells(*grid_, cells); });
+}
+
 void RuleTableView::Auto_Size_Column(int clickedRow, int column)
 {
     if (autoSizeApplies(settings_, clickedRow))
@@ -381,8 +507,19 @@ void RuleTableView::clickEditTimeout()
         openEditor(index, EditorStart::Other);
 }
 
+bool RuleTableView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (numbers_ && watched == numbers_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        pressModifiers_ = static_cast<QMouseEvent*>(event)->modifiers();
+        rowBeforePress_ = currentRow();
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
 void RuleTableView::mousePressEvent(QMouseEvent* event)
 {
+    pressModifiers_ = event->modifiers();
+    rowBeforePress_ = currentRow();
     clickEdit_->stop();
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
@@ -445,6 +582,26 @@ void RuleTableView::keyPressEvent(QKeyEvent* event)
         return;
     }
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->matches(QKeySequence::Copy)) {
+        copySelection();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        pasteClipboard();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        cutSelection();
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Delete && modifiers == Qt::NoModifier) {
+        clearSelectedCells();
+        event->accept();
+        return;
+    }
     if (key == Qt::Key_F4 || (key == Qt::Key_Down && modifiers == Qt::AltModifier)) {
         if (openList(currentRow(), currentColumn())) {
             event->accept();

@@ -9,11 +9,18 @@
 // the double-click time before it starts the editor. A press on a check box makes its row current.
 // A list opens with one press on its drop button, or with F4 or Alt+Down.
 //
+// The system clipboard: Ctrl+C copies the selected cells (selected rows with every shown column)
+// as tab-separated text, Ctrl+V pastes such text at the current cell by the rules of typing and
+// refuses it whole when it does not fit or a cell refuses a value, Ctrl+X cuts, Delete empties
+// the selected cells that may be edited. With a TableHistory each of these, and every edit in a
+// cell, is one step of undo.
+//
 // Coordinates in this API are grid coordinates: row 0 is the header, rows 1.. the data rows,
 // column c the grid's column c. In the Qt model, grid row r is model row r - 1 and grid column c
 // is model column c (see GridModel).
 
 #include "tables/Grid.h"
+#include "tables/TableBehaviour.h"
 #include "tables/gui/GridModel.h"
 
 #include <QColor>
@@ -21,10 +28,16 @@
 #include <QPersistentModelIndex>
 #include <QTableView>
 
+#include <functional>
+
 class QMenu;
 class QTimer;
 
 namespace tarvex {
+
+class LanguageTable;
+class Messages;
+class TableHistory;
 
 struct ProgramSettings;
 class GridDelegate;
@@ -88,6 +101,23 @@ public:
     };
     EditorStart editorStart() const { return editorStart_; }
 
+    // Where edits are recorded for undo (not owned; nullptr: not recorded).
+    void setHistory(TableHistory* history);
+    TableHistory* history() const { return history_; }
+    // Where a refused paste is told, and in which language (not owned).
+    void setMessages(Messages* messages, const LanguageTable* lang);
+    // Column 0 holds names (searched by the find field) rather than row numbers.
+    void setNamesInNumberColumn(bool names) { namesInNumberColumn_ = names; }
+    bool namesInNumberColumn() const { return namesInNumberColumn_; }
+
+    // The selected cells in grid coordinates, the current one when nothing is selected.
+    QList<CellPos> selectedCells() const;
+    // Ctrl+C, Ctrl+V, Ctrl+X and Delete.
+    void copySelection();
+    bool pasteClipboard();
+    void cutSelection();
+    void clearSelectedCells();
+
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     // Rule tables have no keyboard search: a typed key is an edit of the current cell.
     void keyboardSearch(const QString& search) override;
@@ -101,6 +131,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -114,9 +145,18 @@ private:
     void syncHiddenColumns();
     void headerMenuRequested(const QPoint& pos);
     bool openEditor(const QModelIndex& index, EditorStart start);
+    // Runs an edit of the grid as one undo step when there is a history.
+    void recordEdit(const std::function<void()>& edit);
+    void numberColumnPressed(int row);
     void clickEditTimeout();
 
     const ProgramSettings& settings_;
+    TableHistory* history_ = nullptr;
+    Messages* messages_ = nullptr;
+    const LanguageTable* lang_ = nullptr;
+    bool namesInNumberColumn_ = false;
+    Qt::KeyboardModifiers pressModifiers_; // of the last press, for a press on a row number
+    int rowBeforePress_ = -1; // the current row when that press came
     Grid* grid_;
     GridModel* model_ = nullptr;
     GridDelegate* delegate_ = nullptr;
