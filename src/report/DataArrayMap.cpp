@@ -187,6 +187,30 @@ DataArrayMap buildDataArrayMap(
     return map;
 }
 
+QList<MapPlaceRun> mapPlaceRuns(const DataArrayMap& map)
+{
+    QList<MapPlaceRun> runs;
+    for (const MapPlace& p : map.places) {
+        if (!runs.isEmpty()) {
+            MapPlaceRun& last = runs.last();
+            if (last.last + 1 == p.place && last.writers == p.writers && last.readers == p.readers
+                && last.conflicts == p.conflicts) {
+                last.last = p.place;
+                continue;
+            }
+        }
+        runs.append({p.place, p.place, p.writers, p.readers, p.conflicts});
+    }
+    return runs;
+}
+
+QString mapRunText(const MapPlaceRun& run)
+{
+    if (run.first == run.last)
+        return QString::number(run.first);
+    return QStringLiteral("%1\u2013%2").arg(run.first).arg(run.last);
+}
+
 QString mapTableName(MapTable table, const LanguageTable& lang)
 {
     switch (table) {

@@ -91,6 +91,17 @@ struct DataArrayMap {
 DataArrayMap buildDataArrayMap(
     const DaliAccessData& dali, const BACnetAccessData& bacnet, int bacnetType, std::optional<qint64> dataArraySize);
 
+// Neighbouring places with the same writers, readers and conflicts, as one row for people to
+// read: a four-byte value is one row of four places.
+struct MapPlaceRun {
+    qint64 first = 0;
+    qint64 last = 0;
+    QList<MapRule> writers;
+    QList<MapRule> readers;
+    QList<ConflictKind> conflicts;
+};
+QList<MapPlaceRun> mapPlaceRuns(const DataArrayMap& map);
+
 // ---- Texts for people, from the language table ----
 
 // "Set Access", "BACnet Read", "BACnet Write".
@@ -99,6 +110,8 @@ QString mapTableName(MapTable table, const LanguageTable& lang);
 QString mapRuleText(const MapRule& rule, const LanguageTable& lang);
 // The rules joined by ", "; "-" for none.
 QString mapRulesText(const QList<MapRule>& rules, const LanguageTable& lang);
+// "12" or "12–13" (the first column of a table of runs).
+QString mapRunText(const MapPlaceRun& run);
 // "Place 12" or "Places 12 to 13".
 QString mapPlacesText(qint64 first, qint64 last, const LanguageTable& lang);
 // What is wrong with the place, without the place: "written by more than one rule".

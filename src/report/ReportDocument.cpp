@@ -418,13 +418,13 @@ void mapSection(Page& page, const ConfigurationSnapshot& s)
     } else {
         page.tableStart({lang.text(MapText::Place), lang.text(MapText::WrittenBy), lang.text(MapText::ReadBy),
             lang.text(MapText::Conflict)});
-        for (const MapPlace& p : map.places) {
+        for (const MapPlaceRun& run : mapPlaceRuns(map)) {
             QStringList conflicts;
-            for (const ConflictKind kind : p.conflicts)
+            for (const ConflictKind kind : run.conflicts)
                 conflicts.append(conflictKindText(kind, map, lang));
-            page.row({QString::number(p.place), mapRulesText(p.writers, lang), mapRulesText(p.readers, lang),
+            page.row({mapRunText(run), mapRulesText(run.writers, lang), mapRulesText(run.readers, lang),
                          conflicts.join(QStringLiteral("; "))},
-                p.conflicts.isEmpty() ? nullptr : "conflict");
+                run.conflicts.isEmpty() ? nullptr : "conflict");
         }
         page.tableEnd();
     }

@@ -132,6 +132,7 @@ private slots:
     void map();
     void keyFieldFollowsTheBACnetType();
     void hugeByteCounts();
+    void runsOfPlaces();
     void texts();
     void json();
     void chains_data();
@@ -254,6 +255,21 @@ void TestReportMap::hugeByteCounts()
     QCOMPARE(map.places.size(), 255);
     QCOMPARE(map.places.last().place, 1254);
     QCOMPARE(conflictsText(map), QStringLiteral("Z1001-1254:S1"));
+}
+
+void TestReportMap::runsOfPlaces()
+{
+    // For people, neighbouring places with the same rules and conflicts are one row.
+    BACnetAccessData bacnet;
+    bacnet.ReadRows << ::bacnet<BACnetReadRow>("600|4") << ::bacnet<BACnetReadRow>("604|1")
+                    << ::bacnet<BACnetReadRow>("603|1");
+    bacnet.WriteRows << ::bacnet<BACnetWriteRow>("605|2");
+    QStringList runs;
+    for (const MapPlaceRun& run : mapPlaceRuns(buildDataArrayMap({}, bacnet, 0, 700))) {
+        runs << QStringLiteral("%1 %2/%3 %4")
+                    .arg(mapRunText(run), rulesText(run.writers), rulesText(run.readers), kindsText(run.conflicts));
+    }
+    QCOMPARE(runs, (QStringList{"600\u2013602 R1/ ", "603 R1,R3/ T", "604 R2/ ", "605\u2013606 /W1 U"}));
 }
 
 void TestReportMap::texts()

@@ -103,13 +103,13 @@ void DataArrayPage::fill()
             .arg(l.text(BACnetAccessText::DataArrayDescription).toHtmlEscaped(), size.toHtmlEscaped(), conflicts));
 
     model_->removeRows(0, model_->rowCount());
-    for (const MapPlace& p : map_.places) {
+    for (const MapPlaceRun& run : mapPlaceRuns(map_)) {
         QStringList conflicts;
-        for (const ConflictKind kind : p.conflicts)
+        for (const ConflictKind kind : run.conflicts)
             conflicts.append(conflictKindText(kind, map_, l));
-        model_->appendRow(rowItems({QString::number(p.place), mapRulesText(p.writers, l), mapRulesText(p.readers, l),
+        model_->appendRow(rowItems({mapRunText(run), mapRulesText(run.writers, l), mapRulesText(run.readers, l),
                                        conflicts.join(QStringLiteral("; "))},
-            !p.conflicts.isEmpty()));
+            !run.conflicts.isEmpty()));
     }
     for (const MapTarget& t : map_.targets) {
         model_->appendRow(rowItems(
