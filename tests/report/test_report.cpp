@@ -156,6 +156,8 @@ private slots:
     void pdfCarriesTheConfiguration_data();
     void pdfCarriesTheConfiguration();
     void tableHeadingsOnEveryPage();
+    void headingsKeepTheirText_data();
+    void headingsKeepTheirText();
     void problemsComeFirst_data();
     void problemsComeFirst();
     void imagesInTheBinFolder();
@@ -235,7 +237,34 @@ void TestReport::tableHeadingsOnEveryPage()
         QVERIFY(page.indexOf("Ch. Number") < page.indexOf("Led Lamp"));
     }
     QVERIFY(pagesWithRules.last().contains("Lamp 200"));
+
     QVERIFY(pdfText(pdf, 2).contains(QRegularExpression("Page 2 of \\d+")));
+}
+
+void TestReport::headingsKeepTheirText_data()
+{
+    // Longer and longer set-access tables push the sections after them down the pages, so that
+    // headings come to stand at the foot of a page, where the layout moves them to the next.
+    QTest::addColumn<int>("rules");
+    for (int rules = 2; rules <= 44; rules += 3)
+        QTest::addRow("%d rules", rules) << rules;
+}
+
+void TestReport::headingsKeepTheirText()
+{
+    QFETCH(int, rules);
+    QTemporaryDir tmp;
+    Hall hall;
+    for (int i = 2; i < rules; ++i)
+        hall.dali.SetAccessRules << rule("Device", "Led Lamp", "1", "0 - None", QString::number(20 + i), "1", "");
+    hall.save(tmp.path());
+    const QString pdf = tmp.filePath("report.pdf");
+    QVERIFY(writeReport(pdf, reportOf(tmp.path(), language("English"))).ok);
+    const QString text = pdfText(pdf).simplified();
+    for (const char* section : {"Set Access Rules", "Functions", "Function Chains",
+             "1 Toggle hall group \u2192 3 Dim hall", "BACnet Read Points", "Stair setpoint", "BACnet Write Points",
+             "Lux to BMS", "Internal Data Array", "No conflict.", "Compiled Images", "Size of the data array"})
+        QVERIFY2(text.contains(QString::fromUtf8(section)), section);
 }
 
 void TestReport::problemsComeFirst_data()

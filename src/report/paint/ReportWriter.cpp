@@ -26,27 +26,25 @@ constexpr qreal kFooterPointSize = 7;
 constexpr qreal kHeadingRoom = 0.12;
 
 // Qt's layout breaks pages anywhere; a heading alone at the foot of a page starts the next page
-// instead. Moving one heading moves everything after it, so the headings are looked at again.
+// instead. One pass in document order: moving a heading moves only what follows it, which the
+// layout places anew when the next heading is looked at.
 void keepHeadingsWithText(QTextDocument& text, qreal pageHeight)
 {
+    // The whole layout first: looking at blocks of a document laid out in part, and moving them,
+    // leaves blocks behind at places where nothing draws them.
+    text.pageCount();
     const qreal lowest = pageHeight * (1.0 - kHeadingRoom);
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (QTextBlock block = text.begin(); block.isValid() && !moved; block = block.next()) {
-            QTextBlockFormat format = block.blockFormat();
-            if (format.headingLevel() == 0 || (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
-                continue;
-            const qreal top = text.documentLayout()->blockBoundingRect(block).top();
-            const qreal onPage = top - std::floor(top / pageHeight) * pageHeight;
-            if (onPage > lowest) {
-                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-                QTextCursor(block).setBlockFormat(format);
-                moved = true;
-            }
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (format.headingLevel() == 0 || (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+            continue;
+        const qreal top = text.documentLayout()->blockBoundingRect(block).top();
+        const qreal onPage = top - std::floor(top / pageHeight) * pageHeight;
+        if (onPage > lowest) {
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(block).setBlockFormat(format);
         }
     }
-    // The incremental layout keeps the old places of some blocks; lay the whole document out anew.
-    text.markContentsDirty(0, text.characterCount());
 }
 
 // The PDF is made in memory, then saved like every other file the program writes.
