@@ -6,6 +6,7 @@
 #include "image/ImageCodes.h"
 #include "lang/LanguageTable.h"
 #include "report/ReportTexts.h"
+#include "report/RuleRows.h"
 
 #include <QJsonArray>
 
@@ -15,20 +16,6 @@
 namespace tarvex {
 
 namespace {
-
-// The rows that are rules: those the checks look at, enabled.
-bool isMapRule(const SetAccessRule& rule)
-{
-    return rule.Enable;
-}
-bool isMapRule(const BACnetReadRow& row)
-{
-    return row.Enable == QLatin1String("Y");
-}
-bool isMapRule(const BACnetWriteRow& row)
-{
-    return row.Enable == QLatin1String("Y");
-}
 
 // A value has at most as many bytes as a BACnet NByte can give; a set-access rule whose Num Bytes
 // claims more (no check looks at it) is mapped with that many, not with millions of places.
@@ -156,10 +143,10 @@ DataArrayMap buildDataArrayMap(
     map.dataArraySize = dataArraySize;
     MapBuilder builder;
 
-    const qsizetype setAccessRows = storedSetAccessCount(dali.SetAccessRules);
+    const qsizetype setAccessRows = setAccessRuleCount(dali);
     for (qsizetype i = 0; i < setAccessRows; ++i) {
         const SetAccessRule& r = dali.SetAccessRules.at(i);
-        if (!isMapRule(r))
+        if (!takesPart(r))
             continue;
         const MapRule rule{MapTable::SetAccess, int(i + 1), r.Mnemonic};
         const QList<DataPlaces> places = dali2FilledPlaces({r.Position}, {r.NumBytes});
@@ -169,18 +156,16 @@ DataArrayMap buildDataArrayMap(
             builder.fill(rule, p.first, std::min(p.last - p.first + 1, kMostValueBytes), true);
     }
 
-    for (qsizetype i = 0; i < bacnet.ReadRows.size() && i < kBACnetMaxRows; ++i) {
+    const qsizetype readRows = bacnetRuleRows(bacnet.ReadRows, bacnetType);
+    for (qsizetype i = 0; i < readRows; ++i) {
         const BACnetReadRow& r = bacnet.ReadRows.at(i);
-        if (!hasKey(r, bacnetType))
-            break;
-        if (isMapRule(r))
+        if (takesPart(r))
             builder.bacnetPosition(map, {MapTable::BACnetRead, int(i + 1), r.Mnemonic}, r.Position, r.NumByte, true);
     }
-    for (qsizetype i = 0; i < bacnet.WriteRows.size() && i < kBACnetMaxRows; ++i) {
+    const qsizetype writeRows = bacnetRuleRows(bacnet.WriteRows, bacnetType);
+    for (qsizetype i = 0; i < writeRows; ++i) {
         const BACnetWriteRow& w = bacnet.WriteRows.at(i);
-        if (!hasKey(w, bacnetType))
-            break;
-        if (isMapRule(w))
+        if (takesPart(w))
             builder.bacnetPosition(map, {MapTable::BACnetWrite, int(i + 1), w.Mnemonic}, w.Position, w.NumByte, false);
     }
     builder.finish(map);

@@ -1,6 +1,7 @@
 #include "report/FunctionChains.h"
 
 #include "common/text.h"
+#include "report/RuleRows.h"
 
 #include <QSet>
 
@@ -20,13 +21,13 @@ int nextOf(const QList<FunctionRule>& functions, int k)
 
 QList<FunctionChain> functionChains(const DaliAccessData& dali)
 {
-    const int count = int(storedFunctionCount(dali.Functions));
+    const int count = int(functionRuleCount(dali));
     std::map<int, QList<int>> triggers; // function number -> set-access rows that start it
-    const qsizetype rules = storedSetAccessCount(dali.SetAccessRules);
+    const qsizetype rules = setAccessRuleCount(dali);
     for (qsizetype i = 0; i < rules; ++i) {
         const SetAccessRule& r = dali.SetAccessRules.at(i);
         const qint32 k = setAccessFunctionNumber(r.Function);
-        if (r.Enable && k >= 1 && k <= count)
+        if (takesPart(r) && k >= 1 && k <= count)
             triggers[k].append(int(i + 1));
     }
     QSet<int> named; // functions that another function names as its next

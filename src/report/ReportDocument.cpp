@@ -11,6 +11,7 @@
 #include "pargen/ParGenTexts.h"
 #include "report/FunctionChains.h"
 #include "report/ReportTexts.h"
+#include "report/RuleRows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -249,7 +250,7 @@ void setAccessSection(Page& page, const ConfigurationSnapshot& s)
 {
     const LanguageTable& lang = page.lang();
     const QList<SetAccessRule>& rules = s.review.dali.data.SetAccessRules;
-    const qsizetype count = storedSetAccessCount(rules);
+    const qsizetype count = setAccessRuleCount(s.review.dali.data);
     page.heading(2, lang.text(ReportText::SetAccessRules));
     if (count == 0)
         return page.paragraph(lang.text(ReportText::None), "note");
@@ -258,7 +259,7 @@ void setAccessSection(Page& page, const ConfigurationSnapshot& s)
         const SetAccessRule& r = rules.at(i);
         page.row({QString::number(i + 1), yesNo(r.Enable, lang), r.DeviceSensor, r.Type, r.ChannelNumber, r.Instance,
                      r.Command, r.TimeSend, r.TimeOut, r.Function, r.Position, r.NumBytes, r.Mnemonic},
-            r.Enable ? nullptr : "off");
+            takesPart(r) ? nullptr : "off");
     }
     page.tableEnd();
 }
@@ -295,7 +296,7 @@ void functionsSection(Page& page, const ConfigurationSnapshot& s)
 {
     const LanguageTable& lang = page.lang();
     const DaliAccessData& dali = s.review.dali.data;
-    const qsizetype count = storedFunctionCount(dali.Functions);
+    const qsizetype count = functionRuleCount(dali);
     page.heading(2, lang.text(ReportText::Functions));
     if (count == 0)
         return page.paragraph(lang.text(ReportText::None), "note");
@@ -333,9 +334,7 @@ void bacnetSections(Page& page, const ConfigurationSnapshot& s)
     const bool addressed = keyIsUsedAsAddress(type);
 
     page.heading(2, lang.text(ReportText::BACnetReadPoints));
-    qsizetype reads = 0;
-    while (reads < data.ReadRows.size() && reads < kBACnetMaxRows && hasKey(data.ReadRows.at(reads), type))
-        ++reads;
+    const qsizetype reads = bacnetRuleRows(data.ReadRows, type);
     if (reads == 0) {
         page.paragraph(lang.text(ReportText::None), "note");
     } else {
@@ -356,15 +355,13 @@ void bacnetSections(Page& page, const ConfigurationSnapshot& s)
                   << destination(
                          r.Enable_Destination, r.Destination_Network, r.Destination_Length, r.Destination_Address, lang)
                   << r.PollTime << r.MaxError << r.Position << r.Mnemonic;
-            page.row(cells, r.Enable == QLatin1String("Y") ? nullptr : "off");
+            page.row(cells, takesPart(r) ? nullptr : "off");
         }
         page.tableEnd();
     }
 
     page.heading(2, lang.text(ReportText::BACnetWritePoints));
-    qsizetype writes = 0;
-    while (writes < data.WriteRows.size() && writes < kBACnetMaxRows && hasKey(data.WriteRows.at(writes), type))
-        ++writes;
+    const qsizetype writes = bacnetRuleRows(data.WriteRows, type);
     if (writes == 0)
         return page.paragraph(lang.text(ReportText::None), "note");
     const QList<int> texts = writeHeadingTexts(type);
@@ -388,7 +385,7 @@ void bacnetSections(Page& page, const ConfigurationSnapshot& s)
               << destination(
                      w.Enable_Destination, w.Destination_Network, w.Destination_Length, w.Destination_Address, lang)
               << w.OnChange << w.OnTimer << w.PollTime << w.MaxError << w.Position << w.Mnemonic;
-        page.row(cells, w.Enable == QLatin1String("Y") ? nullptr : "off");
+        page.row(cells, takesPart(w) ? nullptr : "off");
     }
     page.tableEnd();
 }
