@@ -3,6 +3,7 @@
 #include "bacnet/gui/TFBACnetAccess.h"
 #include "bacnet/gui/TFImportEDEFile.h"
 #include "support/BACnetRows.h"
+#include "support/EdeFiles.h"
 #include "support/Files.h"
 #include "support/PersonInput.h"
 #include "support/TemporaryProgram.h"
@@ -682,20 +683,6 @@ void TestBACnetWindows::importCancelledDialogAddsNothing()
 }
 
 namespace {
-
-// An EDE file of the objects, each "type;instance;name;description;settable;unit".
-QByteArray edeFile(const QList<QByteArray>& objects)
-{
-    QByteArray bytes = "PROJECT_NAME;Test\r\nVERSION_OF_REFERENCEFILE;1\r\nTIMESTAMP_OF_LAST_CHANGE;x\r\n"
-                       "AUTHOR_OF_LAST_CHANGE;x\r\nVERSION_OF_LAYOUT;2.2\r\n#mandatory;mandatory\r\n# keyname;x\r\n";
-    int key = 0;
-    for (const QByteArray& o : objects) {
-        const QList<QByteArray> f = o.split(';');
-        bytes += "K" + QByteArray::number(++key) + ";100;" + f.at(2) + ";" + f.at(0) + ";" + f.at(1) + ";" + f.at(3)
-            + ";;;;" + f.at(4) + ";N;;;;" + f.at(5) + ";\r\n";
-    }
-    return bytes;
-}
 
 // Six objects: 1 AI, 2 AV, 3 BI, 4 BV, 5 BO, 6 MSV.
 QByteArray sixObjects()

@@ -1,4 +1,5 @@
 #include "program/ProgramSettings.h"
+#include "support/DemoTable.h"
 #include "support/PersonInput.h"
 #include "support/WindowDriver.h"
 #include "tables/RowRoutines.h"
@@ -22,64 +23,12 @@
 
 using namespace tarvex;
 using namespace tarvex::person;
+using tarvex::testing::DemoTable;
 using tarvex::testing::setCell;
 
 namespace {
 
-// 8 rows, columns: 1 Enable (check box), 2 Dev/Sen (list), 3 Type (list by column 2),
-// 4 Value (list or text), 5 Mnemonic (text).
-struct Fixture {
-    ProgramSettings settings;
-    QWidget window;
-    RuleTableView* view;
-
-    Fixture()
-    {
-        view = new RuleTableView(8, 6, settings, &window);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(view);
-        Grid& g = view->grid();
-        g.setHeaders({"N", "Enable", "Dev/Sen", "Type", "Event / Value", "Mnemonic"});
-        g.numberRows();
-        g.setColumnKind(1, ColumnKind::CheckBox);
-        g.setColumnKind(2, ColumnKind::PickList);
-        g.setColumnKind(3, ColumnKind::PickList);
-        g.setColumnKind(4, ColumnKind::PickListText);
-        g.setItemsProvider([&g](int row, int column) -> QStringList {
-            if (column == 2)
-                return {"Device", "Sensor"};
-            if (column == 3 && g.text(row, 2) == QLatin1String("Device"))
-                return {"Switch", "Dimmer"};
-            if (column == 3 && g.text(row, 2) == QLatin1String("Sensor"))
-                return {"Light", "Occupancy", "Temperature"};
-            if (column == 4)
-                return {"Button Pressed", "Vacant"};
-            return {};
-        });
-        view->setColumnWidths({32, 45, 90, 110, 120, 140});
-        window.resize(620, 300);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        view->setFocus();
-    }
-
-    QRect cellRect(int row, int column) const { return view->visualRect(view->indexOf(row, column)); }
-    QComboBox* comboEditor() const { return view->viewport()->findChild<QComboBox*>(); }
-    QLineEdit* lineEditor() const { return view->viewport()->findChild<QLineEdit*>(); }
-    // The drop button of a list cell: the right end of the cell.
-    QPoint dropButton(int row, int column) const
-    {
-        const QRect cell = cellRect(row, column);
-        return QPoint(cell.right() - 6, cell.center().y());
-    }
-    void click(int row, int column)
-    {
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellRect(row, column).center());
-    }
-};
+using Fixture = DemoTable;
 
 // The pixels of a rectangle of the view's viewport as it is painted now.
 QImage viewportPixels(RuleTableView* view, const QRect& rect)
