@@ -15,7 +15,7 @@ BUILD_FUZZ   := build/fuzz
 FUZZ_SECONDS ?= 60
 PACKAGES_FUZZ := $(PACKAGES_RUN) clang libclang-rt-14-dev
 
-.PHONY: run test package icons fuzz bench format format-check build-release build-test deps-run deps-test deps-package deps-fuzz deps-format clean
+.PHONY: run test package icons fuzz bench screenshots format format-check build-release build-test deps-run deps-test deps-package deps-fuzz deps-format clean
 
 run: deps-run build-release
 	cd $(PORTABLE) && ./Tarvex
@@ -55,6 +55,15 @@ bench: deps-run
 	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DTARVEX_BENCH=ON -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(BUILD_BENCH)/program
 	cmake --build $(BUILD_BENCH) -j$(JOBS) --target tarvex_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD_BENCH)/bench/tarvex_bench
+
+# The pictures of the windows, rendered offscreen: the README's pictures into docs/images, and
+# every window's states into build/screenshots/windows for a person to look at.
+BUILD_SHOTS := build/screenshots
+
+screenshots: deps-run
+	cmake -S . -B $(BUILD_SHOTS) -DCMAKE_BUILD_TYPE=Release -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(BUILD_SHOTS)/program
+	cmake --build $(BUILD_SHOTS) -j$(JOBS) --target tarvex_screenshots
+	$(BUILD_SHOTS)/tools/screenshots/tarvex_screenshots --readme docs/images --windows $(BUILD_SHOTS)/windows
 
 # Every C++ file of the tree follows .clang-format; format-check fails on the first that does not.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')

@@ -120,7 +120,6 @@ private slots:
     void timerRule();
     void timerTicks();
     void links();
-    void renderWindows();
 };
 
 void TestAppWindows::firstStartInEmptyFolder()
@@ -699,38 +698,6 @@ void TestAppWindows::links()
     QCOMPARE(catcher.urls,
         (QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:8123/maker/HOME/default.asp?frompg=SW40917")),
             QUrl(QStringLiteral("http://127.0.0.1:8123/maker/Home/download/download.asp#HD40917"))}));
-}
-
-void TestAppWindows::renderWindows()
-{
-    // Pictures of the windows for a person to look at: TARVEX_PNG_DIR=<folder>.
-    const QString out = qEnvironmentVariable("TARVEX_PNG_DIR");
-    if (out.isEmpty())
-        QSKIP("set TARVEX_PNG_DIR to render the windows");
-    QVERIFY(QDir().mkpath(out));
-    QTemporaryDir dir;
-    for (const char* name : {"Plant North", "Plant South", "Test bench", "Warehouse 2"})
-        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/") + QString::fromLatin1(name)));
-    Program p(dir.path());
-    p.main().show();
-    QVERIFY(p.main().grab().save(out + QStringLiteral("/main-none.png")));
-    p.ctx().folders.openConfiguration(QStringLiteral("Plant South"));
-    p.main().showConfigurationLabels();
-    p.find("LL_Update")->show();
-    QVERIFY(p.main().grab().save(out + QStringLiteral("/main-open.png")));
-
-    TFNewConfiguration* newWindow = &p.start->newConfiguration();
-    newWindow->show();
-    QTest::keyClicks(p.find<QLineEdit>("E_New_Proj", newWindow), QStringLiteral("Plant East"));
-    QVERIFY(newWindow->grab().save(out + QStringLiteral("/new-configuration.png")));
-    newWindow->hide();
-
-    TFOpenConfiguration* openWindow = &p.start->openConfiguration();
-    openWindow->show();
-    QVERIFY(openWindow->grab().save(out + QStringLiteral("/open-configuration.png")));
-    openWindow->resize(520, 420);
-    QVERIFY(openWindow->grab().save(out + QStringLiteral("/open-configuration-large.png")));
-    openWindow->hide();
 }
 
 QTEST_MAIN(TestAppWindows)

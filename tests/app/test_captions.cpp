@@ -497,8 +497,6 @@ private slots:
     void walkSeesEveryKindOfText();
     void captionsFitInEveryShippedLanguage_data();
     void captionsFitInEveryShippedLanguage();
-    void renderShippedLanguages_data();
-    void renderShippedLanguages();
 };
 
 void TestCaptions::everyCaptionFollowsTheLanguage_data()
@@ -620,66 +618,6 @@ void TestCaptions::captionsFitInEveryShippedLanguage()
     FitWalk walk;
     c.walker(p, walk);
     QVERIFY2(walk.faults.isEmpty(), qPrintable(QStringLiteral("cut:\n") + walk.faults.join('\n')));
-}
-
-void TestCaptions::renderShippedLanguages_data()
-{
-    QTest::addColumn<QString>("language");
-    QTest::newRow("Italiano") << QStringLiteral("Italiano");
-    QTest::newRow("Deutsch") << QStringLiteral("Deutsch");
-}
-
-void TestCaptions::renderShippedLanguages()
-{
-    // Pictures of the windows whose captions the translations fill, for a person to look at
-    // whether a text is cut: TARVEX_PNG_DIR=<folder>.
-    const QString out = qEnvironmentVariable("TARVEX_PNG_DIR");
-    if (out.isEmpty())
-        QSKIP("set TARVEX_PNG_DIR to render the windows");
-    QVERIFY(QDir().mkpath(out));
-    QFETCH(QString, language);
-    QFile shipped(QStringLiteral(TARVEX_SOURCE_DIR "/LANGUAGE/") + language + QStringLiteral(".lng"));
-    QVERIFY(shipped.open(QIODevice::ReadOnly));
-    Program p(language, shipped.readAll(), language, 0);
-    QVERIFY(p.start);
-    const QString prefix = out + QLatin1Char('/') + language.toLower() + QLatin1Char('-');
-    auto save = [&](QWidget* w, const char* name) {
-        QCoreApplication::processEvents();
-        QVERIFY(w->grab().save(prefix + QLatin1String(name) + QStringLiteral(".png")));
-    };
-
-    p.main().show();
-    save(&p.main(), "main");
-    CaptionWalk unused; // walkDialog's walk; only the pictures count here
-
-    QDialog* dali = &p.start->daliAccess();
-    walkDialog(p, unused, dali, "Btn_DALI_Access", [&](QDialog* d, CaptionWalk&) {
-        const char* names[] = {"dali-select-device", "dali-set-access", "dali-functions"};
-        for (int page = 0; page < 3; ++page) {
-            clickTab(find<QTabWidget>(*d, "PC_DALI"), page);
-            save(d, names[page]);
-        }
-        clickTab(find<QTabWidget>(*d, "PC_DALI"), 0);
-        for (const char* menuName : {"PM_MinMax", "PM_Recall"}) {
-            auto* menu = find<QMenu>(*d, menuName);
-            QVERIFY(menu);
-            menu->popup(d->mapToGlobal(QPoint(200, 120)));
-            save(menu, menuName);
-            menu->hide();
-        }
-    });
-
-    QDialog* access = &p.start->setBACnetAccess();
-    auto* import = access->findChild<QDialog*>(QStringLiteral("TFImportEDEFile"));
-    QVERIFY(import);
-    walkDialog(p, unused, access, "Btn_Set_BACnet_Access", [&](QDialog* d, CaptionWalk&) {
-        clickTab(find<QTabWidget>(*d, "PC_BACnet"), 0);
-        save(d, "bacnet-read");
-        clickTab(find<QTabWidget>(*d, "PC_BACnet"), 1);
-        save(d, "bacnet-write");
-        whileOpen(import, [&] { save(import, "import-ede"); });
-        click(find(*d, "Btn_Import_CSV"));
-    });
 }
 
 QTEST_MAIN(TestCaptions)

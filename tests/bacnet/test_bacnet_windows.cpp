@@ -16,12 +16,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -95,7 +93,6 @@ private slots:
     void importReadRowsLeaveDali2PlacesFree();
     void importHeadingsFitEveryLanguage_data();
     void importHeadingsFitEveryLanguage();
-    void renderPictures();
 
     void clipboardCopyPasteCutDelete();
     void pasteRefusedWhole_data();
@@ -990,93 +987,6 @@ void TestBACnetWindows::importHeadingsFitEveryLanguage()
                            .arg(d.grid().header(c))
                            .arg(d.table()->columnWidth(c))
                            .arg(header->sectionSizeHint(c))));
-    }
-}
-
-void TestBACnetWindows::renderPictures()
-{
-    const QString folder = qEnvironmentVariable("TARVEX_PNG_DIR");
-    if (folder.isEmpty())
-        QSKIP("set TARVEX_PNG_DIR to render the windows");
-    QDir().mkpath(folder);
-    Fixture f;
-    f.setType("0");
-    BACnetAccessData data;
-    data.ReadRows = {validReadRow("192.168.0.20"), validReadRow("192.168.0.20"), validReadRow("192.168.0.21")};
-    data.ReadRows[1].Object_Type = QStringLiteral("Binary Input");
-    data.ReadRows[1].NumByte = QStringLiteral("1");
-    data.ReadRows[1].Enable_Destination = QStringLiteral("Y");
-    data.ReadRows[1].Destination_Network = QStringLiteral("5");
-    data.ReadRows[1].Destination_Length = QStringLiteral("M4");
-    data.ReadRows[1].Destination_Address = QStringLiteral("10,0,0,1");
-    data.ReadRows[2].Enable = QStringLiteral("N");
-    data.ReadRows[2].Position = QStringLiteral("Group 2");
-    data.ReadRows[0].Mnemonic = QStringLiteral("Room temperature °C");
-    data.WriteRows = {validWriteRow("192.168.0.20"), validWriteRow("192.168.0.21")};
-    data.WriteRows[1].Object_Type = QStringLiteral("Binary Output");
-    data.WriteRows[1].Data_Type = QStringLiteral("Enumerated");
-    data.WriteRows[1].OnTimer = QStringLiteral("Y");
-    data.WriteRows[1].Mnemonic = QStringLiteral("Fan");
-    QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
-
-    TFBACnetAccess w(f.ctx);
-    open(w);
-    w.resize(1305, 337);
-    QCoreApplication::processEvents();
-    QVERIFY(w.grab().save(folder + QStringLiteral("/bacnet-read.png")));
-
-    // The hint over a Property cell, drawn onto the window picture.
-    RuleTableView* read = w.readTable();
-    const QRect cell = read->visualRect(read->indexOf(2, ReadCol::Property));
-    const QPoint at = read->viewport()->mapToGlobal(cell.center());
-    QToolTip::showText(at, cellTip(read, 2, ReadCol::Property), read->viewport());
-    QCoreApplication::processEvents();
-    QPixmap picture = w.grab();
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->inherits("QTipLabel") && top->isVisible()) {
-            QPainter painter(&picture);
-            painter.drawPixmap(w.mapFromGlobal(top->pos()), top->grab());
-        }
-    }
-    QToolTip::hideText();
-    QVERIFY(picture.save(folder + QStringLiteral("/bacnet-hint.png")));
-
-    w.findChild<QTabWidget*>(QStringLiteral("PC_BACnet"))->setCurrentIndex(1);
-    QCoreApplication::processEvents();
-    QVERIFY(w.grab().save(folder + QStringLiteral("/bacnet-write.png")));
-
-    TFImportEDEFile* import = w.importWindow();
-    import->setEdeFile(edeFixture("standard.csv"));
-    import->setBACnetType(0);
-    import->show();
-    import->findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("192.168.0.50"));
-    QCoreApplication::processEvents();
-    QVERIFY(import->grab().save(folder + QStringLiteral("/bacnet-import.png")));
-    import->hide();
-
-    // A list of 10,000 objects, filtered, in every shipped language.
-    QList<QByteArray> objects;
-    const QList<QByteArray> kinds
-        = {"0;%1;Room temp %1;Temperature office %1;N;62", "2;%1;Setpoint %1;Room setpoint %1;Y;62",
-            "3;%1;Window %1;Window contact office %1;N;", "1;%1;Valve %1;Heating valve office %1;Y;98",
-            "19;%1;Fan stage %1;Fan coil stage office %1;Y;95", "23;%1;Heat meter %1;Heat energy office %1;N;19"};
-    for (int i = 0; i < 10000; ++i)
-        objects.append(QString::fromLatin1(kinds.at(i % kinds.size())).arg(i + 1).toLatin1());
-    const QString large = f.dir.filePath(QStringLiteral("large.csv"));
-    writeFile(large, edeFile(objects));
-    for (const QString& language : {QString(), QStringLiteral("Deutsch"), QStringLiteral("Italiano")}) {
-        if (!language.isEmpty())
-            QVERIFY(
-                f.ctx.lang.loadLanguageFile(QStringLiteral(TARVEX_SOURCE_DIR "/LANGUAGE/") + language + ".lng") > 0);
-        import->Set_Lang();
-        import->setEdeFile(large);
-        import->show();
-        import->findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("192.168.0.50"));
-        typeFilter(*import, QStringLiteral("office 12"));
-        QCoreApplication::processEvents();
-        const QString name = language.isEmpty() ? QStringLiteral("English") : language;
-        QVERIFY(import->grab().save(folder + QStringLiteral("/bacnet-import-filtered-%1.png").arg(name)));
-        import->hide();
     }
 }
 

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -61,7 +60,6 @@ private slots:
     void rowCommandsActOnActivePage();
     void deviceBulkCommands();
     void tableOptionsFollowSettingsAtOnce();
-    void pictures();
     void undoCoversEveryCommand();
     void pasteTakesTheListsOfItsRow();
     void findOnEveryPage();
@@ -515,56 +513,6 @@ void TestDaliWindow::tableOptionsFollowSettingsAtOnce()
     ctx_->settings.doubleClickAutoSize = true;
     QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, centre);
     QVERIFY(asg->columnWidth(RuleCol::Mnemonic) > asg->fontMetrics().horizontalAdvance(QString(60, QChar('W'))));
-}
-
-void TestDaliWindow::pictures()
-{
-    const QString folder = qEnvironmentVariable("TARVEX_PNG_DIR");
-    if (folder.isEmpty())
-        QSKIP("set TARVEX_PNG_DIR to write the pictures");
-    QDir().mkpath(folder);
-    writeFile(ctx_->folders.dali2AccessFile,
-        "<DALI2_Access><DALI2_Functions_Rules>"
-        "<row Function=\"Set Out\" Condition=\"When Equal to Value\" Value=\"Short Press\" Channel=\"DALI Channel 4\" "
-        "Val=\"254\" Next_Function=\"2\" Mnemonic=\"Hall lights\"/>"
-        "<row Function=\"Dim Up\" Condition=\"NAND Logic with Value\" Value=\"Vacant\" Channel=\"DALI Group 2\" "
-        "Val=\"\" Next_Function=\"0\" Mnemonic=\"Office\"/>"
-        "</DALI2_Functions_Rules><DALI2_SetAccess_Rules>"
-        "<row Enable=\"Y\" DeviceSensor=\"Sensor\" Type=\"Push Button\" ChannelNumber=\"5\" Instance=\"2\" "
-        "Command=\"0\" TimeSend=\"1000\" TimeOut=\"5000\" Function=\"1 - Hall lights\" Position=\"10\" NumBytes=\"2\" "
-        "Mnemonic=\"Entrance\"/>"
-        "<row Enable=\"N\" DeviceSensor=\"Device\" Type=\"Led Lamp\" ChannelNumber=\"63\" Instance=\"0\" "
-        "Command=\"144\" TimeSend=\"500\" TimeOut=\"2000\" Function=\"0 - None\" Position=\"11\" NumBytes=\"\" "
-        "Mnemonic=\"Corridor\"/>"
-        "</DALI2_SetAccess_Rules></DALI2_Access>");
-    open();
-    setBox(view("ACG_DALI_Device"), 1, DeviceCol::Enable, true);
-    setBox(view("ACG_DALI_Device"), 2, DeviceCol::Enable, true);
-    setCell(view("ACG_DALI_Device"), 2, DeviceCol::Recall, kRecallMinMax);
-    const char* names[] = {"dali-select-device.png", "dali-set-access.png", "dali-functions.png"};
-    for (int page = 0; page < 3; ++page) {
-        pages()->setCurrentIndex(page);
-        QCoreApplication::processEvents();
-        QVERIFY(window().grab().save(QDir(folder).filePath(names[page])));
-    }
-    // The Set Access Type drop-down open: the list is a window of its own, drawn over the dialog.
-    pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
-    RuleTableView* asg = view("ASG");
-    asg->setCurrentCell(1, RuleCol::Type);
-    asg->edit(asg->indexOf(1, RuleCol::Type));
-    QTest::qWait(50);
-    auto* combo = asg->findChild<QComboBox*>(QStringLiteral("GridComboEditor"));
-    QVERIFY(combo);
-    combo->showPopup();
-    QTest::qWait(50);
-    QPixmap picture = window().grab();
-    QWidget* popup = combo->view()->window();
-    QVERIFY(popup->isVisible());
-    QPainter painter(&picture);
-    painter.drawPixmap(window().mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
-    painter.end();
-    QVERIFY(picture.save(QDir(folder).filePath("dali-set-access-dropdown.png")));
-    combo->hidePopup();
 }
 
 // Every command of the window is one step of undo, whichever tables it changes; picking an

@@ -392,37 +392,6 @@ private slots:
         QCOMPARE(about.result(), int(QDialog::Accepted));
     }
 
-    // Renders the windows to TARVEX_PNG_DIR for a look; not a check.
-    void snapshots()
-    {
-        const QString out = qEnvironmentVariable("TARVEX_PNG_DIR");
-        if (out.isEmpty())
-            QSKIP("set TARVEX_PNG_DIR to render the windows");
-        QDir().mkpath(out);
-        Program program;
-        program.addDefaultFlag();
-        for (const char* name :
-            {"Deutsch", "English", "Espanol", "Francais", "Italiano", "Nederlands", "Portugues", "Svenska"})
-            program.write(QLatin1String(name) + QStringLiteral(".lng"), "STR0 = x\r\n");
-        program.ctx.settings.enableInternet = true;
-        program.ctx.settings.enableUpdate = true;
-        TFOptions options(program.ctx);
-        options.setVersionCheck([] { return true; });
-        showAndWait(options);
-        auto* tabs = find<QTabWidget>(options, "PC_Options");
-        QVERIFY(options.grab().save(out + QStringLiteral("/options-language-1.png")));
-        options.Btn_NextClick();
-        QVERIFY(options.grab().save(out + QStringLiteral("/options-language-2.png")));
-        tabs->setCurrentIndex(1);
-        options.Btn_Check_UpdateClick();
-        QVERIFY(options.grab().save(out + QStringLiteral("/options-connection.png")));
-        tabs->setCurrentIndex(2);
-        QVERIFY(options.grab().save(out + QStringLiteral("/options-software.png")));
-        TFAbout about(program.ctx);
-        showAndWait(about);
-        QVERIFY(about.grab().save(out + QStringLiteral("/options-about.png")));
-    }
-
 private:
     UrlCatcher catcher_;
 };

@@ -60,7 +60,6 @@ private slots:
     void failedWriteKeepsWindowOpen();
     void languageChangeRetitles();
     void activationKeepsTopOnScreen();
-    void renderPictures();
 
 private:
     template <typename T> T* find(const char* name) const { return testing::find<T>(*window_, QLatin1String(name)); }
@@ -486,20 +485,6 @@ void TestParGenWindow::activationKeepsTopOnScreen()
     QApplication::setActiveWindow(window_.get());
     QTRY_VERIFY(window_->frameGeometry().top() >= screen.top());
     QCOMPARE(window_->x(), 40);
-}
-
-void TestParGenWindow::renderPictures()
-{
-    const QString out = qEnvironmentVariable("TARVEX_PNG_DIR");
-    if (out.isEmpty())
-        QSKIP("set TARVEX_PNG_DIR to render the window");
-    QDir().mkpath(out);
-    open();
-    QVERIFY(window_->grab().save(out + "/pargen-bacnet-ip.png"));
-    setType(1);
-    QVERIFY(window_->grab().save(out + "/pargen-mstp.png"));
-    QTest::mouseClick(find<QToolButton>("Btn_Collapse_BACnet_Serial"), Qt::LeftButton);
-    QVERIFY(window_->grab().save(out + "/pargen-mstp-collapsed.png"));
 }
 
 QTEST_MAIN(TestParGenWindow)

@@ -10,11 +10,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
@@ -74,7 +72,6 @@ private slots:
     void autoSizeShowsTheWidestTextWhole();
     void enteredThroughTheEditor_data();
     void enteredThroughTheEditor();
-    void demoPicture();
 };
 
 void TestView::modelMapsGridCoordinates()
@@ -458,13 +455,6 @@ void TestView::numbersStayWhenScrolledSideways()
     QCOMPARE(view.currentRow(), 301);
     QCOMPARE(view.currentColumn(), 1);
     QVERIFY(view.visualRect(view.indexOf(301, 1)).left() >= view.columnWidth(0));
-
-    const QString dir = qEnvironmentVariable("TARVEX_PNG_DIR");
-    if (!dir.isEmpty()) {
-        view.setCurrentCell(310, 12);
-        QDir().mkpath(dir);
-        QVERIFY(view.grab().save(QDir(dir).filePath(QStringLiteral("tables-scrolled.png"))));
-    }
 }
 
 // Clicking a cell and typing at once edits that cell: the first key never moves to a row whose
@@ -773,7 +763,6 @@ void TestView::enteredThroughTheEditor()
     QVERIFY(!f.comboEditor() && !f.lineEditor());
 }
 
-// Writes a picture of a demo table with an open drop-down when TARVEX_PNG_DIR is set.
 void TestView::rowCountChanges()
 {
     Fixture f;
@@ -807,56 +796,6 @@ void TestView::rowCountChanges()
     QCOMPARE(g.text(0, 5), QStringLiteral("Mnemonic")); // the headers stay
     g.setRowCount(9);
     QCOMPARE(resets.size(), 2);
-}
-
-void TestView::demoPicture()
-{
-    const QString dir = qEnvironmentVariable("TARVEX_PNG_DIR");
-    if (dir.isEmpty())
-        QSKIP("TARVEX_PNG_DIR not set");
-    Fixture f;
-    Grid& g = f.view->grid();
-    f.view->setColumnColors(
-        {QColor(), QColor(0xFFD8B0), QColor(0xE0FAFE), QColor(0xE0FAFE), QColor(0xA8FFA8), QColor()});
-    const QStringList devSen{"Device", "Sensor", "Sensor", "Device", "", "", ""};
-    const QStringList types{"Switch", "Occupancy", "Light", "Dimmer", "", "", ""};
-    const QStringList values{"Button Pressed", "Vacant", "12,5", "Short Press", "", "", ""};
-    const QStringList names{"Hall switch", "Office presence", "Window light", "Stairs", "", "", ""};
-    for (int r = 1; r <= 7; ++r) {
-        g.setChecked(r, 1, r != 3 && r <= 4);
-        g.setText(r, 2, devSen.at(r - 1));
-        g.setText(r, 3, types.at(r - 1));
-        g.setText(r, 4, values.at(r - 1));
-        g.setText(r, 5, names.at(r - 1));
-    }
-    g.setRowLocked(7, true);
-    g.setChecked(7, 1, true);
-    f.window.resize(600, 240);
-    f.view->setCurrentCell(2, 3);
-    f.view->edit(f.view->indexOf(2, 3));
-    QComboBox* combo = f.comboEditor();
-    QVERIFY(combo);
-    combo->showPopup();
-    QWidget* popup = combo->view()->window();
-    QTRY_VERIFY(popup->isVisible());
-    QTest::qWait(50);
-
-    QPixmap shot = f.window.grab();
-    const QPoint at = f.window.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0)));
-    QPixmap canvas(shot.width(), std::max(shot.height(), at.y() + popup->height() + 4));
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    painter.drawPixmap(0, 0, shot);
-    painter.drawPixmap(at, popup->grab());
-    painter.end();
-    QDir().mkpath(dir);
-    QVERIFY(canvas.save(QDir(dir).filePath(QStringLiteral("tables-demo.png"))));
-    combo->hidePopup();
-    f.view->setCurrentCell(2, 5); // closes the editor
-    f.view->selectGridRow(4);
-    QVERIFY(f.window.grab().save(QDir(dir).filePath(QStringLiteral("tables-row-selected.png"))));
-    f.view->setCurrentCell(3, 3); // a list cell: its drop button shows
-    QVERIFY(f.window.grab().save(QDir(dir).filePath(QStringLiteral("tables-drop-button.png"))));
 }
 
 QTEST_MAIN(TestView)

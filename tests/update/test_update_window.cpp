@@ -88,12 +88,6 @@ void TestUpdateWindow::firstOpening()
     QVERIFY(f.get<QCheckBox>("CB_Update_Option_Read_Back")->isChecked());
     QCOMPARE(f.get<QPushButton>("Btn_Update")->text(), QStringLiteral("Execute Update Firmware"));
     QCOMPARE(f.dlg->focusWidget(), f.ip(1));
-
-    const QString pngDir = qEnvironmentVariable("TARVEX_PNG_DIR");
-    if (!pngDir.isEmpty()) {
-        QDir().mkpath(pngDir);
-        f.dlg->grab().save(pngDir + QStringLiteral("/update-tfboot.png"));
-    }
 }
 
 void TestUpdateWindow::unusableLastAddressKeepsBoxes_data()
