@@ -7,6 +7,7 @@
 #include "bacnet/BACnetAccessData.h"
 #include "bacnet/gui/TFBACnetAccess.h"
 #include "program/ProgramSettings.h"
+#include "support/Configurations.h"
 #include "support/Files.h"
 #include "support/ScriptedMessages.h"
 #include "support/WindowDriver.h"
@@ -31,29 +32,6 @@ using namespace tarvex::testing;
 
 namespace {
 
-// A light sensor's two bytes at places 4 and 5 and a lamp at 9 (the data array: 10 places); a
-// BACnet read rule writes place 5 too, a write rule takes its value from 4.
-void writeConfiguration(const FolderModel& f)
-{
-    writeFile(f.parGenFile, "<Par_Gen><BACnet_Type>0</BACnet_Type></Par_Gen>");
-    writeFile(f.dali2AccessFile,
-        "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>"
-        "<row Enable=\"Y\" DeviceSensor=\"Sensor\" Type=\"Light Sensor\" ChannelNumber=\"2\" Instance=\"0\" "
-        "Command=\"0\" TimeSend=\"1000\" TimeOut=\"5000\" Function=\"0 - None\" Position=\"4\" NumBytes=\"2\" "
-        "Mnemonic=\"Lux\"/>"
-        "<row Enable=\"Y\" DeviceSensor=\"Device\" Type=\"Led Lamp\" ChannelNumber=\"3\" Instance=\"0\" "
-        "Command=\"0\" TimeSend=\"1000\" TimeOut=\"5000\" Function=\"0 - None\" Position=\"9\" NumBytes=\"1\" "
-        "Mnemonic=\"Lamp\"/>"
-        "</DALI2_SetAccess_Rules></DALI2_Access>");
-    writeFile(f.bacnetMasterAccessFile,
-        "<BACnet_Master_Access><BACnet_Read><row Enable=\"Y\" IP_Address_Slave_ID=\"10.0.0.5\" "
-        "Object_Type=\"Analog Value\" Instance=\"1\" Property=\"Present Value (85)\" NumByte=\"1\" PollTime=\"1000\" "
-        "MaxError=\"0\" Position=\"5\" Mnemonic=\"Override\"/></BACnet_Read><BACnet_Write><row Enable=\"Y\" "
-        "IP_Address_Slave_ID=\"10.0.0.5\" Object_Type=\"Analog Value\" Data_Type=\"Real\" Instance=\"2\" "
-        "Property=\"Present Value (85)\" Priority=\"8\" NumByte=\"1\" PollTime=\"1000\" MaxError=\"0\" "
-        "Position=\"4\" Mnemonic=\"Lux out\"/></BACnet_Write></BACnet_Master_Access>");
-}
-
 // One run of the program in a folder with one open configuration, "Plant" unless named.
 struct Program {
     explicit Program(const QString& dir, const QString& language = QStringLiteral("English"),
@@ -68,7 +46,7 @@ struct Program {
         writeSettingsFile(dir + "/Tarvex.xml", settings, QString());
         start = std::make_unique<ProgramStart>(dir, &messages);
         createConfiguration(start->context().folders, configuration);
-        writeConfiguration(start->context().folders);
+        writeSharedPlaceConfiguration(start->context().folders);
         start->mainWindow().showConfigurationLabels();
     }
     TFMain& main() { return start->mainWindow(); }
@@ -113,8 +91,6 @@ private slots:
     void reportButtonWritesThePdf_data();
     void reportButtonWritesThePdf();
     void dataArrayPageShowsTheTablesAsTheyStand();
-    void renderWindows_data();
-    void renderWindows();
 };
 
 void TestReportWindows::reportButtonWritesThePdf_data()
@@ -210,33 +186,6 @@ void TestReportWindows::dataArrayPageShowsTheTablesAsTheyStand()
     QVERIFY(checked);
     QCOMPARE(readBytes(p.folders().bacnetMasterAccessFile), file); // cancelled: nothing written
     QVERIFY(p.messages.shown.isEmpty());
-}
-
-void TestReportWindows::renderWindows_data()
-{
-    QTest::addColumn<QString>("language");
-    QTest::newRow("English") << "English";
-    QTest::newRow("Deutsch") << "Deutsch";
-}
-
-void TestReportWindows::renderWindows()
-{
-    // Pictures for a person to look at: TARVEX_PNG_DIR=<folder>.
-    QFETCH(QString, language);
-    const QString out = qEnvironmentVariable("TARVEX_PNG_DIR");
-    if (out.isEmpty())
-        QSKIP("set TARVEX_PNG_DIR to render the windows");
-    QVERIFY(QDir().mkpath(out));
-    QTemporaryDir dir;
-    Program p(dir.path(), language, QStringLiteral("Office_Floor_2"));
-    p.main().show();
-    QVERIFY(p.main().grab().save(QStringLiteral("%1/main-report-%2.png").arg(out, language)));
-    TFBACnetAccess& window = p.start->setBACnetAccess();
-    whileOpen(&window, [&] {
-        clickTab(window, 2);
-        QVERIFY(window.grab().save(QStringLiteral("%1/data-array-%2.png").arg(out, language)));
-    });
-    window.exec();
 }
 
 QTEST_MAIN(TestReportWindows)

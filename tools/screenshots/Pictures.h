@@ -20,6 +20,10 @@ void setOutputDir(const QString& dir);
 // where it stands on the screen.
 void paintOver(QPixmap& picture, QWidget* window, QWidget* over);
 
+// The main window (when mainPicture is given) and the Data array page of Set BACnet Access, in
+// the language, on a configuration whose data array has a place written twice.
+void pictureReportScene(const QString& language, const QString& mainPicture, const QString& dataArrayPicture);
+
 // The sets of pictures, each run as a QTest object; 0 when every picture was written.
 int runReadmePictures(int argc, char** argv);
 int runWindowPictures(int argc, char** argv);

@@ -107,16 +107,16 @@ QList<SetAccessRule> setAccessRules()
 BACnetAccessData bacnetRules()
 {
     BACnetAccessData d;
-    auto read = [](const char* type, const char* instance, const char* numByte, const char* position,
-                    const char* mnemonic) {
-        BACnetReadRow r = validReadRow(kRoomController);
-        r.Object_Type = QLatin1String(type);
-        r.Instance = QLatin1String(instance);
-        r.NumByte = QLatin1String(numByte);
-        r.Position = QLatin1String(position);
-        r.Mnemonic = QLatin1String(mnemonic);
-        return r;
-    };
+    auto read
+        = [](const char* type, const char* instance, const char* numByte, const char* position, const char* mnemonic) {
+              BACnetReadRow r = validReadRow(kRoomController);
+              r.Object_Type = QLatin1String(type);
+              r.Instance = QLatin1String(instance);
+              r.NumByte = QLatin1String(numByte);
+              r.Position = QLatin1String(position);
+              r.Mnemonic = QLatin1String(mnemonic);
+              return r;
+          };
     d.ReadRows = {read("Analog Input", "3", "4", "100", "Room temp 2.01"),
         read("Analog Input", "4", "4", "104", "Room temp 2.02"), read("Binary Input", "1", "1", "108", "Window 2.01"),
         read("Multi-State Value", "7", "4", "109", "Occupancy mode")};
@@ -153,6 +153,7 @@ private slots:
     void setCommunication();
     void daliAccess();
     void bacnetAccess();
+    void dataArray();
     void updateDevice();
 
 private:
@@ -234,9 +235,16 @@ void ReadmePictures::bacnetAccess()
     import->setEdeFile(QDir(dir_->path()).filePath(QStringLiteral("room-controller.csv")));
     import->setBACnetType(0);
     showAndWait(*import);
+    import->resize(980, 500); // the six objects need no more
     QTest::keyClicks(find<QLineEdit>(*import, QStringLiteral("E_ID_IP")), kRoomController);
     QVERIFY(saveWindow(import, QStringLiteral("step4-import-ede.png")));
     import->hide();
+}
+
+// A configuration of its own, whose map shows a conflict.
+void ReadmePictures::dataArray()
+{
+    pictureReportScene(QStringLiteral("English"), QString(), QStringLiteral("step4-data-array.png"));
 }
 
 void ReadmePictures::updateDevice()

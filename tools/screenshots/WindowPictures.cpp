@@ -3,6 +3,7 @@
 
 #include "Pictures.h"
 
+#include "app/Configurations.h"
 #include "app/gui/ProgramStart.h"
 #include "app/gui/TFAbout.h"
 #include "app/gui/TFMain.h"
@@ -18,6 +19,7 @@
 #include "pargen/gui/TFParGen.h"
 #include "program/ProgramSettings.h"
 #include "support/BACnetRows.h"
+#include "support/Configurations.h"
 #include "support/DemoTable.h"
 #include "support/EdeFiles.h"
 #include "support/Files.h"
@@ -81,6 +83,8 @@ private slots:
     void updateDevice();
     void shippedLanguages_data();
     void shippedLanguages();
+    void reportAndDataArray_data();
+    void reportAndDataArray();
 };
 
 // The main window without and with a configuration, New and Open Configuration.
@@ -458,6 +462,49 @@ void WindowPictures::shippedLanguages()
         click(find(*access, QStringLiteral("Btn_Import_CSV")));
     });
     click(find(main, QStringLiteral("Btn_Set_BACnet_Access")));
+}
+
+void WindowPictures::reportAndDataArray_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English";
+    QTest::newRow("Deutsch") << "Deutsch";
+}
+
+// The main window with its Report button, and the Data array page of Set BACnet Access.
+void WindowPictures::reportAndDataArray()
+{
+    QFETCH(QString, language);
+    pictureReportScene(language, QStringLiteral("main-report-%1.png").arg(language),
+        QStringLiteral("data-array-%1.png").arg(language));
+}
+
+void pictureReportScene(const QString& language, const QString& mainPicture, const QString& dataArrayPicture)
+{
+    QTemporaryDir dir;
+    ProgramSettings settings;
+    settings.language = language;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("LANGUAGE"))));
+    if (language != "English")
+        QFile::copy(QStringLiteral(TARVEX_SOURCE_DIR "/LANGUAGE/%1.lng").arg(language),
+            QStringLiteral("%1/LANGUAGE/%2.lng").arg(dir.path(), language));
+    QVERIFY(writeSettingsFile(dir.filePath(QStringLiteral("Tarvex.xml")), settings, QString()).ok);
+    ScriptedMessages messages;
+    ProgramStart start(dir.path(), &messages);
+    createConfiguration(start.context().folders, QStringLiteral("Office_Floor_2"));
+    writeSharedPlaceConfiguration(start.context().folders);
+    TFMain& main = start.mainWindow();
+    main.showConfigurationLabels();
+    main.show();
+    if (!mainPicture.isEmpty())
+        QVERIFY(saveWindow(&main, mainPicture));
+    TFBACnetAccess& window = start.setBACnetAccess();
+    whileOpen(&window, [&] {
+        QTabBar* bar = window.pages()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center(), 30);
+        QVERIFY(saveWindow(&window, dataArrayPicture));
+    });
+    window.exec();
 }
 
 int runWindowPictures(int argc, char** argv)
