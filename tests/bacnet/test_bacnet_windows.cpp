@@ -1134,13 +1134,7 @@ void TestBACnetWindows::pasteRowsFromSpreadsheet()
     QString text = QString::fromUtf8(sheet.readAll());
     text = text.mid(text.indexOf(QLatin1Char('\n')) + 1); // the three rows below the header
     // The sheet has every column, the hidden ones too; the table's clipboard has the shown ones.
-    QStringList rows;
-    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        QStringList cells = line.split(QLatin1Char('\t'));
-        cells.remove(ReadCol::StartBit - 1, 3);
-        rows.append(cells.join(QLatin1Char('\t')));
-    }
-    QApplication::clipboard()->setText(rows.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QApplication::clipboard()->setText(shownReadColumns(text));
     RuleTableView* t = w.readTable();
     clickCell(t, 1, 0);
     QVERIFY(person::press(Qt::Key_V, Qt::ControlModifier));
@@ -1152,14 +1146,6 @@ void TestBACnetWindows::pasteRowsFromSpreadsheet()
     QCOMPARE(data.ReadRows.at(2).Enable_Destination, QStringLiteral("Y"));
     QCOMPARE(data.ReadRows.at(2).Position, QStringLiteral("Scene 4"));
     QCOMPARE(data.ReadRows.at(2).Mnemonic, QStringLiteral("  Größe, Büro"));
-
-    const QString folder = qEnvironmentVariable("TARVEX_PNG_DIR");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        w.resize(1305, 337);
-        QCoreApplication::processEvents();
-        QVERIFY(w.grab().save(folder + QStringLiteral("/bacnet-pasted-from-calc.png")));
-    }
 }
 
 // A cell edit, a check box, a paste and a row command are one step each; Ctrl+Z takes them back in

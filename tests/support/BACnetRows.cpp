@@ -1,5 +1,7 @@
 #include "support/BACnetRows.h"
 
+#include <QStringList>
+
 namespace tarvex::testing {
 
 BACnetReadRow validReadRow(const QString& address)
@@ -30,6 +32,17 @@ BACnetWriteRow validWriteRow(const QString& address)
     w.MaxError = QStringLiteral("0");
     w.Position = QStringLiteral("Device 1");
     return w;
+}
+
+QString shownReadColumns(const QString& sheetRows)
+{
+    QStringList rows;
+    for (const QString& line : sheetRows.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QStringList cells = line.split(QLatin1Char('\t'));
+        cells.remove(ReadCol::StartBit - 1, 3);
+        rows.append(cells.join(QLatin1Char('\t')));
+    }
+    return rows.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 } // namespace tarvex::testing

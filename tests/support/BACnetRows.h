@@ -13,4 +13,8 @@ BACnetReadRow validReadRow(const QString& address = QStringLiteral("192.168.1.20
 // Analog Value 1 as Real, Present Value at priority 0, 4 bytes, every 1000 ms, from Device 1.
 BACnetWriteRow validWriteRow(const QString& address = QStringLiteral("192.168.1.20"));
 
+// Rows of a sheet that holds every read column, tab-separated, as the read table's clipboard
+// carries them: without the hidden columns (StartBit, Swap, ConvertFrom).
+QString shownReadColumns(const QString& sheetRows);
+
 } // namespace tarvex::testing

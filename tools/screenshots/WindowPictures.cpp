@@ -23,11 +23,13 @@
 #include "support/DemoTable.h"
 #include "support/EdeFiles.h"
 #include "support/Files.h"
+#include "support/PersonInput.h"
 #include "support/TemporaryProgram.h"
 #include "support/WindowDriver.h"
 #include "tables/gui/RuleTableView.h"
 #include "update/gui/TFBoot.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -78,6 +80,7 @@ private slots:
     void setCommunication();
     void daliAccess();
     void bacnetAccess();
+    void bacnetPastedFromSpreadsheet();
     void options();
     void ruleTables();
     void updateDevice();
@@ -275,6 +278,32 @@ void WindowPictures::bacnetAccess()
         QVERIFY(saveWindow(import, QStringLiteral("bacnet-import-filtered-%1.png").arg(name)));
         import->hide();
     }
+}
+
+// Rows copied from a sheet that LibreOffice Calc saved, pasted into the read table.
+void WindowPictures::bacnetPastedFromSpreadsheet()
+{
+    TemporaryProgram program;
+    program.openConfiguration();
+    writeFile(
+        program.ctx.folders.parGenFile, "<Par_Gen><BACnet_IP1>192</BACnet_IP1><BACnet_Type>0</BACnet_Type></Par_Gen>");
+    TFBACnetAccess w(program.ctx);
+    w.show();
+    QCoreApplication::processEvents();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QString text = QString::fromUtf8(
+        readBytes(QStringLiteral(TARVEX_SOURCE_DIR "/tests/bacnet/spreadsheet/calc_read_rows.txt")));
+    text = text.mid(text.indexOf(QLatin1Char('\n')) + 1); // the three rows below the header
+    QApplication::clipboard()->setText(shownReadColumns(text));
+    RuleTableView* table = w.readTable();
+    table->scrollTo(table->indexOf(1, 0));
+    person::waitPastDoubleClick();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->indexOf(1, 0)).center());
+    QVERIFY(person::press(Qt::Key_V, Qt::ControlModifier));
+    w.resize(1305, 337);
+    QCoreApplication::processEvents();
+    QVERIFY(saveWindow(&w, QStringLiteral("bacnet-pasted-from-calc.png")));
 }
 
 // Software Options, its three pages, and About.
