@@ -1,5 +1,6 @@
 #include "common/xml.h"
 
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -142,6 +143,70 @@ bool isUtf16(const QByteArray& bytes)
     return bytes.size() >= 2 && ((bytes[0] == '<' && bytes[1] == 0) || (bytes[0] == 0 && bytes[1] == '<'));
 }
 
+// The DOM parser drops character data made only of white space (" " between tags, or &#32;), so
+// an element holding only blanks would read as empty. The text of every element without element
+// children is taken again from the stream, as it stands (references resolved, CDATA as text),
+// and replaces what the DOM kept when the two differ. Elements appear in the same order in both.
+void keepElementTexts(const QByteArray& bytes, QDomDocument& doc)
+{
+    struct Open {
+        QDomElement element;
+        QString text;
+        bool hasElements = false;
+        bool exact = true; // false when the content held something the text cannot stand for
+    };
+    QList<Open> open;
+    QDomElement next = doc.documentElement();
+    auto advance = [&doc](const QDomElement& e) {
+        // The element after e in document order (pre-order).
+        if (const QDomElement child = e.firstChildElement(); !child.isNull())
+            return child;
+        for (QDomNode n = e; !n.isNull() && n != doc; n = n.parentNode()) {
+            if (const QDomElement sibling = n.nextSiblingElement(); !sibling.isNull())
+                return sibling;
+        }
+        return QDomElement();
+    };
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (next.isNull())
+                return; // the two readings disagree: leave the DOM as it is
+            if (!open.isEmpty())
+                open.last().hasElements = true;
+            open.append({next, QString(), false, true});
+            next = advance(next);
+            break;
+        case QXmlStreamReader::Characters:
+            if (!open.isEmpty())
+                open.last().text += reader.text();
+            break;
+        case QXmlStreamReader::EntityReference:
+            if (!open.isEmpty())
+                open.last().exact = false;
+            break;
+        case QXmlStreamReader::EndElement: {
+            if (open.isEmpty())
+                return;
+            Open e = open.takeLast();
+            if (e.hasElements || !e.exact || e.text.isEmpty() || plainText(e.element) == e.text)
+                break;
+            for (QDomNode n = e.element.firstChild(); !n.isNull();) {
+                const QDomNode following = n.nextSibling();
+                if (n.isText() || n.isCDATASection())
+                    e.element.removeChild(n);
+                n = following;
+            }
+            e.element.appendChild(doc.createTextNode(e.text));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
 } // namespace
 
 QString xmlShapeFault(const QByteArray& bytes)
@@ -177,6 +242,7 @@ XmlLoad parseXml(const QByteArray& bytes)
         result.doc = QDomDocument();
         return result;
     }
+    keepElementTexts(bytes, result.doc);
     result.status = XmlLoad::Status::Ok;
     return result;
 }

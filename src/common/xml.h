@@ -3,7 +3,8 @@
 //
 // Readers: the root is the first top-level element (a leading declaration, comment or
 // processing instruction is skipped, so a file saved by another tool with a declaration still
-// reads); keys are looked up by name, the first match wins.
+// reads); keys are looked up by name, the first match wins; the text of an element is read as it
+// stands, a text made only of blanks included.
 // Writers: the document is built whole (root, children and attributes in order), followed by the
 // comment "SW_VERSION = 1.000" at document level, with no declaration, and saved atomically.
 

@@ -239,6 +239,19 @@ void TestParGenFile::valueConversions_data()
     QTest::newRow("empty text") << "BACnet_NAME_STA"
                                 << ""
                                 << "";
+    // A text of blanks only is a text, kept as it stands, however the file writes it.
+    QTest::newRow("blanks only") << "BACnet_NAME_STA"
+                                 << "   "
+                                 << "   ";
+    QTest::newRow("blanks as references") << "BACnet_Ser_NAME_STA"
+                                          << "&#32;&#9;"
+                                          << " \t";
+    QTest::newRow("blanks around a comment") << "BACnet_NAME_STA"
+                                             << " <!--c--> "
+                                             << "  ";
+    QTest::newRow("blanks in CDATA") << "BACnet_NAME_STA"
+                                     << "<![CDATA[ ]]>"
+                                     << " ";
     QTest::newRow("element content") << "BACnet_IP4"
                                      << "<b>9</b>"
                                      << "5";
