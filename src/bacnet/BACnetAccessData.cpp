@@ -23,11 +23,14 @@ template <typename Row> Row rowFromCells(const QStringList& cells)
     return row;
 }
 
-// Reads the rows of one list; returns how many rows lay beyond the limit.
-template <typename Row> int readList(const QDomElement& list, QList<Row>& rows)
+// Reads the "row" children of one list; counts the rows beyond the limit and the other elements.
+template <typename Row> void readList(const QDomElement& list, QList<Row>& rows, int& dropped, int& others)
 {
-    int dropped = 0;
     for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() != kRuleRowElement) {
+            ++others;
+            continue;
+        }
         if (rows.size() >= kBACnetMaxRows) {
             ++dropped;
             continue;
@@ -39,15 +42,14 @@ template <typename Row> int readList(const QDomElement& list, QList<Row>& rows)
         }
         rows.append(row);
     }
-    return dropped;
 }
 
 template <typename Row> void writeList(XmlBuilder& xml, const QString& name, const QList<Row>& rows, int bacnetType)
 {
     const auto list = xml.addElement(xml.root(), name);
-    for (const Row& row : rows) {
-        if (!hasKey(row, bacnetType))
-            break;
+    const qsizetype count = bacnetRuleCount(rows, bacnetType);
+    for (qsizetype r = 0; r < count; ++r) {
+        const Row& row = rows.at(r);
         XmlBuilder::Attributes attributes;
         attributes.reserve(Row::kFieldCount);
         for (int i = 0; i < Row::kFieldCount; ++i)
@@ -201,12 +203,79 @@ bool hasKey(const BACnetWriteRow& row, int bacnetType)
     return !trimBlanks(xmlSafe(keyIsUsedAsAddress(bacnetType) ? row.IP_Address_Slave_ID : row.Object_Type)).isEmpty();
 }
 
+namespace {
+
+template <typename Row> auto keyOf(int bacnetType)
+{
+    return [bacnetType](const Row& row) { return hasKey(row, bacnetType); };
+}
+
+template <typename Row>
+void oddTexts(const QList<Row>& rows, int bacnetType, const QString& path, const QString& list, QStringList& notes)
+{
+    static const QStringList flags{
+        BACnetAttr::Enable, BACnetAttr::Enable_Destination, BACnetAttr::OnChange, BACnetAttr::OnTimer};
+    const qsizetype count = bacnetRuleCount(rows, bacnetType);
+    for (qsizetype r = 0; r < count; ++r) {
+        for (int f = 0; f < Row::kFieldCount; ++f) {
+            const QString& name = Row::attributeNames().at(f);
+            const QString& text = rows.at(r).field(f);
+            if (!flags.contains(name) || text == QLatin1String("Y") || text == QLatin1String("N"))
+                continue;
+            notes.append(QStringLiteral("%1: %2 rule %3: %4 \"%5\" is read as %6")
+                             .arg(path, list)
+                             .arg(r + 1)
+                             .arg(name, text, isTickedText(text) ? QStringLiteral("Y") : QStringLiteral("N")));
+        }
+    }
+}
+
+} // namespace
+
+qsizetype bacnetRuleCount(const QList<BACnetReadRow>& rows, int bacnetType)
+{
+    return ruleCount(rows, kBACnetMaxRows, keyOf<BACnetReadRow>(bacnetType));
+}
+
+qsizetype bacnetRuleCount(const QList<BACnetWriteRow>& rows, int bacnetType)
+{
+    return ruleCount(rows, kBACnetMaxRows, keyOf<BACnetWriteRow>(bacnetType));
+}
+
+KeyGap bacnetGap(const QList<BACnetReadRow>& rows, int bacnetType)
+{
+    return findKeyGap(rows, kBACnetMaxRows, keyOf<BACnetReadRow>(bacnetType));
+}
+
+KeyGap bacnetGap(const QList<BACnetWriteRow>& rows, int bacnetType)
+{
+    return findKeyGap(rows, kBACnetMaxRows, keyOf<BACnetWriteRow>(bacnetType));
+}
+
+bool isEnabled(const BACnetReadRow& row)
+{
+    return isTickedText(row.Enable);
+}
+
+bool isEnabled(const BACnetWriteRow& row)
+{
+    return isTickedText(row.Enable);
+}
+
+QStringList bacnetOddTexts(const BACnetAccessData& data, int bacnetType, const QString& path)
+{
+    QStringList notes;
+    oddTexts(data.ReadRows, bacnetType, path, kBACnetReadList, notes);
+    oddTexts(data.WriteRows, bacnetType, path, kBACnetWriteList, notes);
+    return notes;
+}
+
 bool BACnetAccessLoad::clean() const
 {
     if (status == XmlLoad::Status::Missing)
         return true;
     return status == XmlLoad::Status::Ok && !readListMissing && !writeListMissing && readRowsDropped == 0
-        && writeRowsDropped == 0;
+        && writeRowsDropped == 0 && readOtherElements == 0 && writeOtherElements == 0;
 }
 
 QString BACnetAccessLoad::problem(const QString& path) const
@@ -232,6 +301,14 @@ QString BACnetAccessLoad::problem(const QString& path) const
                          .arg(writeRowsDropped)
                          .arg(kBACnetWriteList)
                          .arg(kBACnetMaxRows));
+    for (const auto& [others, list] :
+        {std::pair{readOtherElements, kBACnetReadList}, std::pair{writeOtherElements, kBACnetWriteList}}) {
+        if (others > 0)
+            parts.append(QStringLiteral("%1 holds %2 element(s) other than %3; they are no rules and are not shown")
+                             .arg(list)
+                             .arg(others)
+                             .arg(kRuleRowElement));
+    }
     return QStringLiteral("%1: %2").arg(path, parts.join(QStringLiteral("; ")));
 }
 
@@ -252,9 +329,9 @@ BACnetAccessLoad fromXml(const XmlLoad& xml, const QString& path)
     result.readListMissing = read.isNull();
     result.writeListMissing = write.isNull();
     if (!read.isNull())
-        result.readRowsDropped = readList(read, result.data.ReadRows);
+        readList(read, result.data.ReadRows, result.readRowsDropped, result.readOtherElements);
     if (!write.isNull())
-        result.writeRowsDropped = readList(write, result.data.WriteRows);
+        readList(write, result.data.WriteRows, result.writeRowsDropped, result.writeOtherElements);
     return result;
 }
 
@@ -268,6 +345,11 @@ BACnetAccessLoad Load_BACnet_Access(const QString& path)
 BACnetAccessLoad parseBACnetAccess(const QByteArray& bytes)
 {
     return fromXml(parseXml(bytes), QString());
+}
+
+BACnetAccessLoad readBACnetAccess(const XmlLoad& load, const QString& path)
+{
+    return fromXml(load, path);
 }
 
 QByteArray bacnetAccessBytes(const BACnetAccessData& data, int bacnetType)

@@ -1,6 +1,7 @@
 #pragma once
 // BACnet_Master_Access.xml: the BACnet master read and write rules of one configuration.
 
+#include "common/rules.h"
 #include "common/xml.h"
 
 #include <QLatin1String>
@@ -187,6 +188,22 @@ bool keyIsUsedAsAddress(int bacnetType);
 bool hasKey(const BACnetReadRow& row, int bacnetType);
 bool hasKey(const BACnetWriteRow& row, int bacnetType);
 
+// The rules of each table (common/rules.h): the leading rows, at most 512, with a key. They are
+// what is saved, checked and compiled.
+qsizetype bacnetRuleCount(const QList<BACnetReadRow>& rows, int bacnetType);
+qsizetype bacnetRuleCount(const QList<BACnetWriteRow>& rows, int bacnetType);
+// Rows with a key below the first empty one, which a save would lose.
+KeyGap bacnetGap(const QList<BACnetReadRow>& rows, int bacnetType);
+KeyGap bacnetGap(const QList<BACnetWriteRow>& rows, int bacnetType);
+// A rule takes part (is checked and compiled) when its Enable is ticked: isTickedText().
+bool isEnabled(const BACnetReadRow& row);
+bool isEnabled(const BACnetWriteRow& row);
+
+// "<file>: BACnet_Read rule n: Enable "y" is read as Y" for every check-box text of a rule that is
+// neither "Y" nor "N" and reaches the device (Enable, Enable_Destination, OnChange, OnTimer):
+// what such a text was taken for.
+QStringList bacnetOddTexts(const BACnetAccessData& data, int bacnetType, const QString& path);
+
 // What reading the file found, besides the rows.
 struct BACnetAccessLoad {
     BACnetAccessData data;
@@ -196,6 +213,8 @@ struct BACnetAccessLoad {
     bool writeListMissing = false; // ... no BACnet_Write
     int readRowsDropped = 0; // rows beyond 512
     int writeRowsDropped = 0;
+    int readOtherElements = 0; // child elements of BACnet_Read that are not "row": no rules
+    int writeOtherElements = 0;
 
     // True when nothing needs telling: no file, or a well-formed file with both lists in range.
     bool clean() const;
@@ -203,11 +222,14 @@ struct BACnetAccessLoad {
     QString problem(const QString& path) const;
 };
 
-// Reads the file: up to 512 rows per list, each attribute on its own with its default.
-// A missing file gives two empty lists and no problem. Never fails: what could be read is returned.
+// Reads the file: the "row" children of each list, up to 512, each attribute on its own with its
+// default; other child elements are no rules. A missing file gives two empty lists and no
+// problem. Never fails: what could be read is returned.
 BACnetAccessLoad Load_BACnet_Access(const QString& path);
 // The same rules for bytes already in memory (a file that exists).
 BACnetAccessLoad parseBACnetAccess(const QByteArray& bytes);
+// The same rules for a file already loaded (the compiler's reading).
+BACnetAccessLoad readBACnetAccess(const XmlLoad& load, const QString& path);
 
 // The document bytes: root, both lists (each stopping at its first row with an empty key field),
 // every attribute in file order; then the version comment. UTF-8, no declaration.

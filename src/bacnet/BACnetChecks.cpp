@@ -5,6 +5,8 @@
 #include "common/text.h"
 #include "lang/LanguageTable.h"
 
+#include <algorithm>
+
 namespace tarvex {
 
 namespace {
@@ -23,6 +25,8 @@ constexpr TableTexts kWriteTexts{
 constexpr int kWriteDataType = 1452;
 constexpr int kWriteDataTypeExpected = 1458;
 constexpr int kWritePriority = 1453;
+// Both tables: a Position that names no DALI target (the prefix tells the table).
+constexpr int kPositionWrong = 1492;
 
 constexpr qint64 kMaxInstance = 4294967295LL;
 constexpr int kMaxPollTime = 100000000;
@@ -157,6 +161,13 @@ int Check_Data_Type(const QString& text, int Obj_Type, int Property_val)
     return trimUpper(text) == expected.toUpper() ? 0 : -1;
 }
 
+bool isDataTypeName(const QString& text)
+{
+    const QString name = trimUpper(text);
+    return std::any_of(bacnetDataTypes().cbegin(), bacnetDataTypes().cend(),
+        [&name](const BACnetDataTypeInfo& d) { return name == d.name.toUpper(); });
+}
+
 int Check_Num_Byte_Max(const QString& dataType)
 {
     const QString name = trimUpper(dataType);
@@ -190,12 +201,11 @@ CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, cons
 {
     using Table = BACnetTable;
     const TableTexts& rt = kReadTexts;
-    for (int i = 0; i < data.ReadRows.size() && i < kBACnetMaxRows; ++i) {
+    const qsizetype readRules = bacnetRuleCount(data.ReadRows, bacnetType);
+    for (int i = 0; i < readRules; ++i) {
         const BACnetReadRow& r = data.ReadRows.at(i);
         const int row = i + 1;
-        if (!hasKey(r, bacnetType))
-            break;
-        if (r.Enable != QLatin1String("Y"))
+        if (!isEnabled(r))
             continue;
         auto fail = [&](int column, int text, const QString& detail = QString()) {
             return failure(Table::Read, row, column, text, detail, lang);
@@ -211,7 +221,7 @@ CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, cons
             return fail(ReadCol::Property, rt.property);
         if (!intInRange(r.NumByte, 0, 255))
             return fail(ReadCol::NumByte, rt.nbyte);
-        if (trimUpper(r.Enable_Destination) == QLatin1String("Y")) {
+        if (isTickedText(r.Enable_Destination)) {
             const DestFailure d
                 = checkDestination(r.Destination_Network, r.Destination_Length, r.Destination_Address, rt, true);
             if (d.textIndex)
@@ -221,15 +231,16 @@ CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, cons
             return fail(ReadCol::PollTime, rt.pollTime);
         if (!intInRange(r.MaxError, 0, 65535))
             return fail(ReadCol::MaxErr, rt.maxError);
+        if (!isReadPosition(r.Position))
+            return fail(ReadCol::Position, kPositionWrong);
     }
 
     const TableTexts& wt = kWriteTexts;
-    for (int i = 0; i < data.WriteRows.size() && i < kBACnetMaxRows; ++i) {
+    const qsizetype writeRules = bacnetRuleCount(data.WriteRows, bacnetType);
+    for (int i = 0; i < writeRules; ++i) {
         const BACnetWriteRow& w = data.WriteRows.at(i);
         const int row = i + 1;
-        if (!hasKey(w, bacnetType))
-            break;
-        if (w.Enable != QLatin1String("Y"))
+        if (!isEnabled(w))
             continue;
         auto fail = [&](int column, int text, const QString& detail = QString()) {
             return failure(Table::Write, row, column, text, detail, lang);
@@ -244,6 +255,8 @@ CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, cons
         const int propertyCode = Check_Property(w.Property, Table::Write, objectCode);
         if (propertyCode == -1)
             return fail(WriteCol::Property, wt.property);
+        if (!isDataTypeName(w.Data_Type))
+            return fail(WriteCol::DataType, kWriteDataType);
         if (Check_Data_Type(w.Data_Type, objectCode, propertyCode) == -1) {
             const QString expected = Aspected_Data_Type_Value(objectCode);
             if (!expected.isEmpty())
@@ -255,18 +268,33 @@ CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, cons
         const int maxNByte = Check_Num_Byte_Max(w.Data_Type);
         if (!intInRange(w.NumByte, 0, maxNByte))
             return fail(WriteCol::NumByte, wt.nbyte, QString::number(maxNByte));
-        if (trimUpper(w.Enable_Destination) == QLatin1String("Y")) {
+        if (isTickedText(w.Enable_Destination)) {
             const DestFailure d
                 = checkDestination(w.Destination_Network, w.Destination_Length, w.Destination_Address, wt, false);
             if (d.textIndex)
                 return fail(WriteCol::DNet + d.offset, d.textIndex);
         }
-        if (w.OnTimer.toUpper() == QLatin1String("Y") && !intInRange(w.PollTime, 0, kMaxPollTime))
+        if (isTickedText(w.OnTimer) && !intInRange(w.PollTime, 0, kMaxPollTime))
             return fail(WriteCol::PollTime, wt.pollTime);
         if (!intInRange(w.MaxError, 0, 65535))
             return fail(WriteCol::MaxErr, wt.maxError);
+        if (!isWritePosition(w.Position))
+            return fail(WriteCol::Position, kPositionWrong);
     }
     return std::nullopt;
+}
+
+QList<TableGap> bacnetGaps(const BACnetAccessData& data, int bacnetType, const LanguageTable& lang)
+{
+    // The key column: the address (IP Address or Slave ID), or the object type for other types.
+    const int readKey = bacnetType == 0 ? 1409 : bacnetType == 1 ? 1410 : 1411;
+    const int writeKey = bacnetType == 0 ? 1421 : bacnetType == 1 ? 1422 : 1423;
+    QList<TableGap> gaps;
+    if (const KeyGap gap = bacnetGap(data.ReadRows, bacnetType); gap.found())
+        gaps.append({RuleTable::BACnetRead, gap, lang.text(1406), lang.text(readKey)});
+    if (const KeyGap gap = bacnetGap(data.WriteRows, bacnetType); gap.found())
+        gaps.append({RuleTable::BACnetWrite, gap, lang.text(1407), lang.text(writeKey)});
+    return gaps;
 }
 
 QString Str_Hint_Read(const QString& objectType, const QString& property)

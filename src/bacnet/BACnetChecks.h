@@ -4,6 +4,7 @@
 
 #include "bacnet/BACnetAccessData.h"
 #include "common/check.h"
+#include "tables/KeyGaps.h"
 
 #include <QString>
 
@@ -28,6 +29,9 @@ int Check_Data_Type(const QString& text, int Obj_Type, int Property_val);
 // ("Unsigned Int", "Signed Int", "Real", "Double", "Enumerated"); empty when there is none.
 QString Aspected_Data_Type_Value(int Obj_Type);
 
+// True when the text is one of the data type names (trimmed, any letter case).
+bool isDataTypeName(const QString& text);
+
 // Check_Num_Byte_Max: the largest NByte for a data type name (255 for an unknown name).
 int Check_Num_Byte_Max(const QString& dataType);
 
@@ -35,10 +39,17 @@ int Check_Num_Byte_Max(const QString& dataType);
 // passes, else the language text index of the failure (read or write text by InRead).
 int Check_Dest_Add(const QString& values, int NumByte, bool InRead);
 
-// Checks the read rows, then the write rows, each table up to its first row with an empty key
-// field; disabled rows are skipped. The first failure names its table, row and cell; its message
-// is the table prefix, the row number and the text (and its detail).
+// Checks the rules of the read table, then of the write table (each table's rows down to its
+// first empty key); rules whose Enable is not ticked are skipped. Every text of an enabled rule
+// that reaches the device image is checked, so each compiles as what it says: besides the rule
+// checks, a proprietary property fits the image's 16 bits, a write rule's data type is one of the
+// list, and the Position names a DALI target (isReadPosition, isWritePosition). The first failure
+// names its table, row and cell; its message is the table prefix, the row number and the text
+// (and its detail).
 CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, const LanguageTable& lang);
+
+// The gaps of the two tables, read first, each named by its page and its key column's heading.
+QList<TableGap> bacnetGaps(const BACnetAccessData& data, int bacnetType, const LanguageTable& lang);
 
 // Str_Hint_Read: the hint over a read row's Property cell: the property's byte count, or for the
 // present value the byte count of the object type's value; empty when there is nothing to say.

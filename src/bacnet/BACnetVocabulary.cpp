@@ -1,5 +1,8 @@
 #include "bacnet/BACnetVocabulary.h"
 
+#include "common/text.h"
+#include "dali/DaliAccessData.h"
+
 namespace tarvex {
 
 const QList<BACnetObjectTypeInfo>& bacnetObjectTypes()
@@ -171,6 +174,55 @@ const QList<EdeObjectTypeInfo>& edeObjectTypes()
         {48, QStringLiteral("Positive Integer Value"), QStringLiteral("Unsigned Int"), 4},
     };
     return list;
+}
+
+} // namespace tarvex
+
+namespace tarvex {
+
+namespace {
+
+// "<prefix><n>" with n written plainly (no sign, blanks or leading zeros) and within [low, high].
+std::optional<int> numberedName(const QString& text, QLatin1String prefix, int low, int high)
+{
+    if (!text.startsWith(prefix))
+        return std::nullopt;
+    const QString rest = text.mid(prefix.size());
+    const auto n = parseInt32(rest);
+    if (!n || *n < low || *n > high || QString::number(*n) != rest)
+        return std::nullopt;
+    return *n;
+}
+
+constexpr qint64 kPlaceCode = 100; // code of place 0 of the internal data array
+
+} // namespace
+
+std::optional<qint64> bacnetPositionCode(const QString& text)
+{
+    if (const auto n = numberedName(text, QLatin1String("Device "), 0, 63))
+        return *n;
+    if (const auto n = numberedName(text, QLatin1String("Group "), 1, 16))
+        return 63 + *n;
+    if (text == QLatin1String("Broadcast"))
+        return 80;
+    if (const auto n = numberedName(text, QLatin1String("Scene "), 1, 16))
+        return 80 + *n;
+    if (const auto place = parseInt32(text); place && *place >= 0)
+        return *place + kPlaceCode;
+    return std::nullopt;
+}
+
+bool isReadPosition(const QString& text)
+{
+    const auto code = bacnetPositionCode(text);
+    return code && *code <= kPlaceCode + kDaliPositionMax;
+}
+
+bool isWritePosition(const QString& text)
+{
+    const auto code = bacnetPositionCode(text);
+    return code && (*code <= 63 || (*code >= kPlaceCode && *code <= kPlaceCode + kDaliPositionMax));
 }
 
 } // namespace tarvex

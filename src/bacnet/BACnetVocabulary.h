@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tarvex {
 
 // One object type of the tables. checkCode is the rule checks' own code (not a BACnet number).
@@ -50,7 +52,8 @@ inline constexpr int kProprietaryPropertyCode = 200;
 inline constexpr int kProprietaryObjectMin = 128;
 inline constexpr int kProprietaryObjectMax = 1023;
 inline constexpr int kProprietaryPropertyMin = 512;
-inline constexpr int kProprietaryPropertyMax = 4184303;
+// The device image keeps a property identifier in 16 bits, so a larger one cannot reach it.
+inline constexpr int kProprietaryPropertyMax = 65535;
 
 // The drop-down lists of the two tables.
 QStringList readObjectTypeNames(); // 15 names
@@ -68,6 +71,15 @@ QString presentValueName(); // "Present Value (85)"
 // Position texts: "Device 0" .. "Device 63", "Group 1" .. "Group 16", "Broadcast", "Scene 1" .. "Scene 16".
 QStringList devicePositionNames(); // the 64 devices
 QStringList readPositionNames(); // the 97 read targets
+
+// The code a Position text compiles to, compared exactly: "Device 0".."Device 63" 0..63,
+// "Group 1".."Group 16" 64..79, "Broadcast" 80, "Scene 1".."Scene 16" 81..96, a decimal place
+// n >= 0 of the internal data array n + 100; nullopt for any other text.
+std::optional<qint64> bacnetPositionCode(const QString& text);
+// What a rule of each table may name: a read rule any of the targets above, a write rule a device
+// or a place; a place lies within the internal data array (0 .. kDaliPositionMax).
+bool isReadPosition(const QString& text);
+bool isWritePosition(const QString& text);
 
 // EDE object types the import knows (by BACnet number), with what it writes into the tables.
 struct EdeObjectTypeInfo {

@@ -3,6 +3,7 @@
 
 #include "cli/Cli.h"
 
+#include "bacnet/BACnetTexts.h"
 #include "lang/LanguageTable.h"
 #include "report/ConfigurationReview.h"
 
@@ -16,7 +17,7 @@ using namespace tarvex::cli;
 const Command& command();
 
 // One line per finding, each starting with the file's name.
-void print(Io& io, const tarvex::ReviewFinding& finding)
+void print(Io& io, const tarvex::ReviewFinding& finding, const tarvex::LanguageTable& lang)
 {
     using Kind = tarvex::ReviewFinding::Kind;
     QString text;
@@ -28,8 +29,10 @@ void print(Io& io, const tarvex::ReviewFinding& finding)
         text = QStringLiteral("missing: the window would show its defaults");
         break;
     case Kind::Note:
-        // The only note: ParGen.xml gives no BACnet type.
-        text = QStringLiteral("note: %1 (checked as BACnet type 0)").arg(finding.text);
+        // ParGen.xml giving no BACnet type is the window's message; the line says what the check did.
+        text = finding.text == lang.text(tarvex::BACnetAccessText::TypeMissing)
+            ? QStringLiteral("note: %1 (checked as BACnet type 0)").arg(finding.text)
+            : QStringLiteral("note: %1").arg(finding.text);
         break;
     case Kind::Failure:
         text = finding.text;
@@ -61,7 +64,7 @@ int run(const QStringList& args, Io& io)
 
     const tarvex::ConfigurationReview review = tarvex::reviewConfiguration(configDir, lang);
     for (const tarvex::ReviewFinding& finding : review.findings)
-        print(io, finding);
+        print(io, finding, lang);
     return review.failed() ? kExitFailure : kExitOk;
 }
 
@@ -76,7 +79,10 @@ const Command& command()
                        "\"OK\", the first failure with the window's message, or that the file is\n"
                        "missing (the window would show its defaults; not a failure). A file that\n"
                        "cannot be read or is not well-formed XML is a failure, named with its line\n"
-                       "and column.\n\n"
+                       "and column. Rules the windows would not keep fail too: rows below a table's\n"
+                       "first empty key (OK would ask to close the gap), rows beyond a table, and\n"
+                       "elements of a rule list other than \"row\". A check-box text other than \"Y\"\n"
+                       "or \"N\" gets a \"note:\" line saying how it is read.\n\n"
                        "  --lang FILE   a language file laid over the built-in texts, so that the\n"
                        "                messages come in that language\n\n"
                        "Exit codes: 0 every file passes, 1 a file fails or CONFIG_DIR is no folder,\n"

@@ -30,6 +30,12 @@ bool sameTrimmedUpper(const QString& a, const QString& b)
     return trimUpper(a) == trimUpper(b);
 }
 
+bool isTickedText(const QString& text)
+{
+    const QStringView t = trimBlanks(QStringView(text));
+    return t.size() == 1 && (t.at(0) == QLatin1Char('Y') || t.at(0) == QLatin1Char('y'));
+}
+
 std::optional<qint64> parseInt64(const QString& text)
 {
     qsizetype i = 0;

@@ -17,6 +17,11 @@ QString trimUpper(const QString& text);
 // True when both texts are equal after trimBlanks() and upper case.
 bool sameTrimmedUpper(const QString& a, const QString& b);
 
+// The one reading of a check-box text ("Y" ticked, "N" not) in a grid, a check, the compiler or a
+// reader: ticked exactly when the text is "Y" after trimBlanks(), in either letter case, so "y" and
+// " Y " are ticked and "N", "Yes", "X" and the empty text are not.
+bool isTickedText(const QString& text);
+
 // A decimal integer in the signed 32-bit range: leading blanks allowed, an optional sign,
 // then digits only up to the end. Anything else (empty text, trailing blanks, out of range) fails.
 std::optional<qint32> parseInt32(const QString& text);

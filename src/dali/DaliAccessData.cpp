@@ -3,6 +3,8 @@
 #include "common/text.h"
 #include "common/xml.h"
 
+#include <iterator>
+
 namespace tarvex {
 
 namespace {
@@ -58,20 +60,34 @@ const std::array<QLatin1String, SetAccessRule::kTextFieldCount>& SetAccessRule::
 
 // A key of characters the file cannot carry is saved empty, so it counts as empty here already:
 // otherwise the file would hold an empty key in mid-list, and the next save would stop there.
+bool functionHasKey(const FunctionRule& function)
+{
+    return !trimBlanks(xmlSafe(function.Function)).isEmpty();
+}
+
+bool setAccessHasKey(const SetAccessRule& rule)
+{
+    return !trimBlanks(xmlSafe(rule.DeviceSensor)).isEmpty();
+}
+
 qsizetype storedFunctionCount(const QList<FunctionRule>& functions)
 {
-    qsizetype n = 0;
-    while (n < functions.size() && n < kDaliFunctionRows && !trimBlanks(xmlSafe(functions.at(n).Function)).isEmpty())
-        ++n;
-    return n;
+    return ruleCount(functions, kDaliFunctionRows, functionHasKey);
 }
 
 qsizetype storedSetAccessCount(const QList<SetAccessRule>& rules)
 {
-    qsizetype n = 0;
-    while (n < rules.size() && n < kDaliSetAccessRows && !trimBlanks(xmlSafe(rules.at(n).DeviceSensor)).isEmpty())
-        ++n;
-    return n;
+    return ruleCount(rules, kDaliSetAccessRows, setAccessHasKey);
+}
+
+KeyGap functionGap(const QList<FunctionRule>& functions)
+{
+    return findKeyGap(functions, kDaliFunctionRows, functionHasKey);
+}
+
+KeyGap setAccessGap(const QList<SetAccessRule>& rules)
+{
+    return findKeyGap(rules, kDaliSetAccessRows, setAccessHasKey);
 }
 
 const QStringList& daliFunctionNames()
@@ -150,6 +166,18 @@ QString Check_ReCall_Level(const QString& text)
     return kRecallNone;
 }
 
+std::optional<float> eventValue(const QString& event)
+{
+    // In the order of daliEvents(): the nine button events, then the occupancy events.
+    static constexpr float kValues[]
+        = {0.0f, 1.0f, 2.0f, 5.0f, 9.0f, 11.0f, 12.0f, 14.0f, 15.0f, 1.0f, 1.0f, 2.0f, 4.0f, 2.0f, 6.0f, 8.0f, 8.0f};
+    static_assert(std::size(kValues) == 17);
+    const qsizetype i = daliEvents().indexOf(event);
+    if (i < 0)
+        return std::nullopt;
+    return kValues[i];
+}
+
 std::optional<QString> conditionForEvent(const QString& value)
 {
     const QStringList& events = daliEvents();
@@ -175,6 +203,16 @@ QStringList Compile_Function(const QList<FunctionRule>& functions)
         list.append(QString::number(k) + QStringLiteral(" - ") + mnemonic);
     }
     return list;
+}
+
+std::optional<int> sensorNumBytes(const QString& numBytes)
+{
+    const QString trimmed = trimBlanks(numBytes);
+    if (trimmed.isEmpty() || trimmed == QLatin1String("1"))
+        return 1;
+    if (trimmed == QLatin1String("2"))
+        return 2;
+    return std::nullopt;
 }
 
 qint32 setAccessFunctionNumber(const QString& functionText)

@@ -2,6 +2,8 @@
 // The DALI side of a configuration: the 64 short addresses with their two options, the DALI-2
 // function rules and the set-access (input) rules, and the fixed vocabulary of their fields.
 
+#include "common/rules.h"
+
 #include <QLatin1String>
 #include <QList>
 #include <QString>
@@ -60,8 +62,6 @@ inline constexpr QLatin1String TimeSend{"TimeSend"};
 inline constexpr QLatin1String TimeOut{"TimeOut"};
 inline constexpr QLatin1String Position{"Position"};
 inline constexpr QLatin1String NumBytes{"NumBytes"};
-// Read by the compiler only; the DALI Access window never writes it.
-inline constexpr QLatin1String Event{"Event"};
 } // namespace DaliAttr
 
 // The field tables below give each row kind's text fields in file order with their attribute
@@ -124,10 +124,18 @@ struct DaliAccessData {
     bool operator==(const DaliAccessData&) const = default;
 };
 
-// The number of leading rows that are stored and checked: up to, not including, the first row
-// whose key is empty after trimming.
+// The key of a row: Function for a function rule, DeviceSensor for a set-access rule. A key of
+// blanks only, or of characters a file cannot carry, is empty.
+bool functionHasKey(const FunctionRule& function);
+bool setAccessHasKey(const SetAccessRule& rule);
+
+// The rules of each table (common/rules.h): the leading rows, within the table, whose key is not
+// empty. They are what is stored, checked and compiled; function k is the k-th of them.
 qsizetype storedFunctionCount(const QList<FunctionRule>& functions);
 qsizetype storedSetAccessCount(const QList<SetAccessRule>& rules);
+// Filled rows below the first empty key, which a save would lose.
+KeyGap functionGap(const QList<FunctionRule>& functions);
+KeyGap setAccessGap(const QList<SetAccessRule>& rules);
 
 // The vocabulary of the rule fields, each in display order; texts are stored exactly as here.
 const QStringList& daliFunctionNames(); // 11 operations of a function rule
@@ -147,6 +155,10 @@ inline const QString kNoFunction = QStringLiteral("0 - None");
 // Check_ReCall_Level: the text itself when it is exactly one of the two recall texts, else "None".
 QString Check_ReCall_Level(const QString& text);
 
+// The number an event stands for as a function's Value ("Short Press" 2.0, "Vacant" 2.0, ...);
+// nullopt for a text that is not one of daliEvents() exactly.
+std::optional<float> eventValue(const QString& event);
+
 // The condition an event is tied to ("When Equal to Value", "NAND Logic with Value" or
 // "AND Logic with Value"); nullopt for any other text. Exact, case-sensitive comparison.
 std::optional<QString> conditionForEvent(const QString& value);
@@ -154,6 +166,10 @@ std::optional<QString> conditionForEvent(const QString& value);
 // Compile_Function: the function list SelFunct, 251 entries: "0 - None", then "k - <mnemonic of
 // row k>" for k = 1..250 (the entry ends in " - " when the row has no mnemonic).
 QStringList Compile_Function(const QList<FunctionRule>& functions);
+
+// The size of a sensor's value by its Num Bytes text, trimmed: empty or "1" one byte, "2" two;
+// nullopt for any other text.
+std::optional<int> sensorNumBytes(const QString& numBytes);
 
 // The function number a set-access Function text refers to: the trimmed text before its first
 // blank (the whole trimmed text when it has none), as the checks read integers (-1 when not one).

@@ -1,5 +1,7 @@
 #include "dali/DaliAccessFiles.h"
 
+#include "common/text.h"
+
 namespace tarvex {
 
 namespace {
@@ -69,27 +71,63 @@ FunctionRule readFunction(const QDomElement& row)
     return f;
 }
 
+// An absent Enable is "Y"; the text then has the one check-box meaning.
+QString enableText(const QDomElement& row)
+{
+    return attributeValue(row, DaliAttr::Enable).value_or(kYes);
+}
+
 SetAccessRule readSetAccess(const QDomElement& row)
 {
     SetAccessRule r;
-    r.Enable = attributeValue(row, DaliAttr::Enable).value_or(kYes) != kNo;
+    r.Enable = isTickedText(enableText(row));
     for (int i = 0; i < SetAccessRule::kTextFieldCount; ++i)
         r.textField(i) = attr(row, SetAccessRule::textAttributeNames()[std::size_t(i)]);
     return r;
 }
 
-// Reads every "row" child of list, keeping the first limit; returns how many rows there were.
+// What a list holds: how many "row" children, and the other child elements, which are no rules.
+struct ListCount {
+    int rows = 0;
+    int others = 0;
+    QString firstOther;
+};
+
+// Reads the "row" children of list, keeping the first limit.
 template <typename Rule, typename Reader>
-int readRows(const QDomElement& list, int limit, QList<Rule>& out, Reader read)
+ListCount readRows(const QDomElement& list, int limit, QList<Rule>& out, Reader read)
 {
-    int count = 0;
-    for (QDomElement row = list.firstChildElement(kRuleRowElement); !row.isNull();
-         row = row.nextSiblingElement(kRuleRowElement)) {
-        if (count < limit)
-            out.append(read(row));
-        ++count;
+    ListCount count;
+    for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() != kRuleRowElement) {
+            if (count.others++ == 0)
+                count.firstOther = e.tagName();
+            continue;
+        }
+        if (count.rows < limit)
+            out.append(read(e));
+        ++count.rows;
     }
     return count;
+}
+
+// The faults a list's count gives: rows beyond the table, elements that are not rows.
+void countFaults(const ListCount& count, const QString& path, const QString& list, const char* rowsName, int limit,
+    QStringList& faults)
+{
+    // Surplus rows cannot be shown in the tables; say so, since OK would drop them.
+    if (count.rows > limit)
+        faults.append(QStringLiteral("%1: %2 %3 rows, only the first %4 are read")
+                          .arg(path)
+                          .arg(count.rows)
+                          .arg(QLatin1String(rowsName))
+                          .arg(limit));
+    if (count.others > 0)
+        faults.append(QStringLiteral("%1: %2 holds %3 element(s) other than %4 (the first is %5); they are no rules "
+                                     "and are not read")
+                          .arg(path, list)
+                          .arg(count.others)
+                          .arg(kRuleRowElement, count.firstOther));
 }
 
 // Loads path and records its status and any fault in result; true when there is a document to read.
@@ -162,29 +200,39 @@ SaveResult Save_DALI_Access(const QString& path, const DaliDevices& devices)
 
 Dali2RulesRead Load_DALI2_Access(const QString& path)
 {
+    return readDali2Rules(loadXmlFile(path), path);
+}
+
+Dali2RulesRead readDali2Rules(const XmlLoad& load, const QString& path)
+{
     Dali2RulesRead result;
-    XmlLoad load;
-    if (!loadInto(result, path, load))
+    result.status = load.status;
+    result.error = readFault(load, path);
+    if (!load.ok())
         return result;
 
     const Dali2Lists lists = findLists(load.doc, path);
     QStringList faults;
     if (!lists.error.isEmpty())
         faults.append(lists.error);
-    // Surplus rows cannot be shown in the tables; say so, since OK would drop them.
-    const int functionRows = readRows(lists.functions, kDaliFunctionRows, result.functions, readFunction);
-    if (functionRows > kDaliFunctionRows)
-        faults.append(QStringLiteral("%1: %2 function rows, only the first %3 are read")
-                          .arg(path)
-                          .arg(functionRows)
-                          .arg(kDaliFunctionRows));
-    const int ruleRows = readRows(lists.setAccess, kDaliSetAccessRows, result.rules, readSetAccess);
-    if (ruleRows > kDaliSetAccessRows)
-        faults.append(QStringLiteral("%1: %2 set-access rows, only the first %3 are read")
-                          .arg(path)
-                          .arg(ruleRows)
-                          .arg(kDaliSetAccessRows));
+    countFaults(readRows(lists.functions, kDaliFunctionRows, result.functions, readFunction), path, kDali2FunctionsList,
+        "function", kDaliFunctionRows, faults);
+    countFaults(readRows(lists.setAccess, kDaliSetAccessRows, result.rules, readSetAccess), path, kDali2SetAccessList,
+        "set-access", kDaliSetAccessRows, faults);
     result.error = faults.join(QLatin1Char('\n'));
+
+    // A rule's Enable other than "Y" or "N" has the check-box meaning; say which it took.
+    const qsizetype rules = storedSetAccessCount(result.rules);
+    int i = 0;
+    for (QDomElement row = lists.setAccess.firstChildElement(kRuleRowElement); !row.isNull() && i < rules;
+         row = row.nextSiblingElement(kRuleRowElement), ++i) {
+        const QString enable = enableText(row);
+        if (enable != kYes && enable != kNo)
+            result.notes.append(QStringLiteral("%1: set-access rule %2: Enable \"%3\" is read as %4")
+                                    .arg(path)
+                                    .arg(i + 1)
+                                    .arg(enable, isTickedText(enable) ? kYes : kNo));
+    }
     return result;
 }
 
@@ -225,9 +273,16 @@ Dali2PositionsRead Read_DALI2_Enabled_Positions(const QString& path)
         result.error = lists.error;
         return result;
     }
-    for (QDomElement row = lists.setAccess.firstChildElement(kRuleRowElement); !row.isNull();
-         row = row.nextSiblingElement(kRuleRowElement)) {
-        if (attributeValue(row, DaliAttr::Enable).value_or(kYes) != kYes)
+    // The rules, as the DALI Access window and the compiler take them: the rows down to the first
+    // empty DeviceSensor, within the table.
+    int i = 0;
+    for (QDomElement row = lists.setAccess.firstChildElement(kRuleRowElement); !row.isNull() && i < kDaliSetAccessRows;
+         row = row.nextSiblingElement(kRuleRowElement), ++i) {
+        SetAccessRule key;
+        key.DeviceSensor = attr(row, DaliAttr::DeviceSensor);
+        if (!setAccessHasKey(key))
+            break;
+        if (!isTickedText(enableText(row)))
             continue;
         if (const auto position = attributeValue(row, DaliAttr::Position)) {
             result.positions.append(*position);
@@ -250,6 +305,7 @@ DaliAccessRead Load_DALI_Access_Data(
     result.data.SetAccessRules = rules.rules;
     if (rules.failed())
         result.errors.append(rules.error);
+    result.notes = rules.notes;
     return result;
 }
 

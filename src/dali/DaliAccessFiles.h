@@ -48,18 +48,25 @@ struct Dali2RulesRead {
     QList<FunctionRule> functions; // row i of the file is table row i+1; at most 250
     QList<SetAccessRule> rules; // at most 256
     XmlLoad::Status status = XmlLoad::Status::Missing;
-    // Empty when everything could be read. Otherwise one text naming the file and the fault:
+    // Empty when everything could be read. Otherwise one text naming the file and the faults:
     // not readable, not well-formed (line and column), a missing DALI2_Access,
-    // DALI2_Functions_Rules or DALI2_SetAccess_Rules, or rows beyond the tables' size (left out).
+    // DALI2_Functions_Rules or DALI2_SetAccess_Rules, rows beyond the tables' size, or child
+    // elements of a list that are not "row" (all of these left out).
     QString error;
+    // "<file>: set-access rule n: Enable "y" is read as Y" for each rule whose Enable is neither
+    // "Y" nor "N": what such a text was taken for.
+    QStringList notes;
 
     bool failed() const { return !error.isEmpty(); }
 };
 
 // Load_DALI2_Access: DALI2_Access is looked up by name among the top-level elements, the two
-// lists by name among its children, and every "row" child in order. An absent attribute reads
-// as empty; Enable absent reads as enabled, exactly "N" as disabled, anything else as enabled.
+// lists by name among its children, and every "row" child in order; other child elements are no
+// rules. An absent attribute reads as empty; Enable absent reads as "Y", and its text has the
+// check-box meaning (isTickedText: "Y" in either case, blanks around ignored).
 Dali2RulesRead Load_DALI2_Access(const QString& path);
+// The same for a file already loaded (the compiler's reading).
+Dali2RulesRead readDali2Rules(const XmlLoad& load, const QString& path);
 
 // Save_DALI2_Access: both lists, always, functions first. Each list is written from its first
 // row down to, not including, the first row whose key (Function / DeviceSensor) is empty after
@@ -67,9 +74,10 @@ Dali2RulesRead Load_DALI2_Access(const QString& path);
 SaveResult Save_DALI2_Access(
     const QString& path, const QList<FunctionRule>& functions, const QList<SetAccessRule>& rules);
 
-// The Position texts of the set-access rows whose Enable is exactly "Y" or absent, in file
-// order, for the BACnet write table. Every row of DALI2_SetAccess_Rules counts (no stop at an
-// empty row, no limit); a row without Position adds nothing; empty and duplicate texts are kept.
+// The Position texts of the enabled set-access rules, in file order, for the BACnet write table:
+// the rules as the DALI Access window and the compiler take them (the "row" elements down to the
+// first empty DeviceSensor, at most 256, Enable ticked or absent). A rule without Position adds
+// nothing; empty and duplicate texts are kept.
 struct Dali2PositionsRead {
     QStringList positions;
     QStringList numBytes; // the NumBytes text of the same rows, in the same order ("" when absent)
@@ -84,6 +92,7 @@ Dali2PositionsRead Read_DALI2_Enabled_Positions(const QString& path);
 struct DaliAccessRead {
     DaliAccessData data;
     QStringList errors; // at most one per file, device file first
+    QStringList notes; // the rules file's notes (Dali2RulesRead::notes)
 };
 DaliAccessRead Load_DALI_Access_Data(
     const QString& deviceFile, const QString& rulesFile, const DaliDeviceDefaults& defaults = {});

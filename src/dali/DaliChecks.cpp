@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <cfloat>
 #include <cmath>
 
 namespace tarvex {
@@ -33,6 +34,14 @@ bool containsIgnoringCase(const QStringList& list, const QString& text)
     return list.contains(text, Qt::CaseInsensitive);
 }
 
+// Messages of the texts that reach the device image, beside those of the table of checks.
+constexpr int kOperationNotListed = 2567;
+constexpr int kConditionNotListed = 2568;
+constexpr int kChannelNotListed = 2569;
+constexpr int kBrightnessRange = 2570;
+constexpr int kDeviceSensorNotListed = 2571;
+constexpr int kNumBytesNotListed = 2572;
+
 // The message for a value whose event demands another condition.
 int conditionMessage(const QString& requiredCondition)
 {
@@ -53,20 +62,68 @@ QChar Get_Decimal_Separator()
     return QLatin1Char(',');
 }
 
+std::optional<double> parseDecimal(const QString& text, QChar decimalSeparator)
+{
+    const QChar point = decimalSeparator == QLatin1Char('.') ? QLatin1Char('.') : QLatin1Char(',');
+    const QChar other = point == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+    QString t = trimBlanks(text);
+    t.replace(other, point);
+
+    QString plain; // the number in C-locale form
+    plain.reserve(t.size());
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    auto isDigit = [&](qsizetype k) { return k < n && t.at(k) >= QLatin1Char('0') && t.at(k) <= QLatin1Char('9'); };
+    if (i < n && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-')))
+        plain += t.at(i++);
+    int digits = 0;
+    while (isDigit(i)) {
+        plain += t.at(i++);
+        ++digits;
+    }
+    if (i < n && t.at(i) == point) {
+        plain += QLatin1Char('.');
+        ++i;
+        while (isDigit(i)) {
+            plain += t.at(i++);
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < n && (t.at(i) == QLatin1Char('e') || t.at(i) == QLatin1Char('E'))) {
+        plain += QLatin1Char('e');
+        ++i;
+        if (i < n && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-')))
+            plain += t.at(i++);
+        if (!isDigit(i))
+            return std::nullopt;
+        while (isDigit(i))
+            plain += t.at(i++);
+    }
+    if (i != n)
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(plain, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 bool Is_Valid_Float(const QString& text, QChar separator)
 {
-    QString number = text;
-    QLocale locale = QLocale::c();
-    if (separator == QLatin1Char('.')) {
-        number.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else {
-        number.replace(QLatin1Char('.'), QLatin1Char(','));
-        locale = QLocale(QLocale::German, QLocale::Germany);
-    }
-    locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = locale.toDouble(number, &ok);
-    return ok && std::isfinite(value);
+    const auto value = parseDecimal(text, separator);
+    return value && std::fabs(*value) <= double(FLT_MAX);
+}
+
+std::optional<float> functionValueOf(const QString& text, QChar separator)
+{
+    const QString trimmed = trimBlanks(text);
+    if (const auto event = eventValue(trimmed))
+        return event;
+    if (!Is_Valid_Float(trimmed, separator))
+        return std::nullopt;
+    return float(*parseDecimal(trimmed, separator));
 }
 
 CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lang, QChar decimalSeparator)
@@ -76,9 +133,13 @@ CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lan
     for (qsizetype i = 0; i < functionCount; ++i) {
         const FunctionRule& f = data.Functions.at(i);
         const int row = int(i + 1);
+        if (!daliFunctionNames().contains(trimBlanks(f.Function)))
+            return functionFailure(lang, FunCol::Function, kOperationNotListed, {row});
         const QString condition = trimBlanks(f.Condition);
         if (condition.isEmpty())
             return functionFailure(lang, FunCol::Condition, 2550, {row});
+        if (!daliConditions().contains(condition))
+            return functionFailure(lang, FunCol::Condition, kConditionNotListed, {row});
         const QString value = trimBlanks(f.Value);
         if (const auto required = conditionForEvent(value)) {
             if (condition != *required)
@@ -86,6 +147,11 @@ CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lan
         } else if (!Is_Valid_Float(value, decimalSeparator)) {
             return functionFailure(lang, FunCol::Value, 2551, {row});
         }
+        const QString channel = trimBlanks(f.Channel);
+        if (!channel.isEmpty() && !daliChannels().contains(channel))
+            return functionFailure(lang, FunCol::Channel, kChannelNotListed, {row});
+        if (!trimBlanks(f.Val).isEmpty() && !intInRange(f.Val, 0, 255))
+            return functionFailure(lang, FunCol::Val, kBrightnessRange, {row});
     }
     const qint64 n = functionCount;
 
@@ -101,8 +167,12 @@ CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lan
         if (!r.Enable)
             continue;
         const qint64 row = i + 1;
+        const QString kind = trimBlanks(r.DeviceSensor);
+        if (kind != kDaliDevice && kind != kDaliSensor)
+            return ruleFailure(lang, RuleCol::DeviceSensor, kDeviceSensorNotListed, {row});
+        const bool sensor = kind == kDaliSensor;
         const QString type = trimBlanks(r.Type);
-        if (trimBlanks(r.DeviceSensor) == kDaliDevice) {
+        if (!sensor) {
             if (!containsIgnoringCase(daliDeviceTypes(), type))
                 return ruleFailure(lang, RuleCol::Type, 2529, {row});
         } else if (!containsIgnoringCase(daliSensorTypes(), type)) {
@@ -125,8 +195,21 @@ CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lan
         }
         if (!intInRange(r.Position, 0, kDaliPositionMax))
             return ruleFailure(lang, RuleCol::Position, 2535, {row, kDaliPositionMax});
+        // A device's Num Bytes does not reach the device; a sensor's is its value's size.
+        if (sensor && !sensorNumBytes(r.NumBytes))
+            return ruleFailure(lang, RuleCol::NumBytes, kNumBytesNotListed, {row});
     }
     return std::nullopt;
+}
+
+QList<TableGap> daliGaps(const DaliAccessData& data, const LanguageTable& lang)
+{
+    QList<TableGap> gaps;
+    if (const KeyGap gap = functionGap(data.Functions); gap.found())
+        gaps.append({RuleTable::DaliFunctions, gap, lang.text(2557), lang.text(2540)});
+    if (const KeyGap gap = setAccessGap(data.SetAccessRules); gap.found())
+        gaps.append({RuleTable::DaliSetAccess, gap, lang.text(2556), lang.text(2502)});
+    return gaps;
 }
 
 CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lang)

@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "common/xml.h"
 #include "dali/DaliAccessFiles.h"
+#include "dali/DaliChecks.h"
 #include "image/ImageTables.h"
 #include "pargen/ParGenData.h"
 
@@ -38,7 +39,8 @@ QString fault(const QString& path, const QString& what)
 // A configuration file as the compiler sees it: absent, or a parsed document.
 struct Source {
     bool present = false;
-    QDomDocument doc;
+    XmlLoad load;
+    const QDomDocument& doc() const { return load.doc; }
 };
 
 // Loads path into source. A missing file (or no path) is no error; a file that cannot be read
@@ -53,7 +55,7 @@ std::optional<QString> load(const QString& path, Source& source)
         return std::nullopt;
     case XmlLoad::Status::Ok:
         source.present = true;
-        source.doc = loaded.doc;
+        source.load = loaded;
         return std::nullopt;
     case XmlLoad::Status::Unreadable:
         return fault(path, QStringLiteral("the file cannot be read (%1).").arg(loaded.error));
@@ -78,24 +80,10 @@ qint32 keyInt(const QDomElement& root, const QString& key, qint32 fallback, qint
     return text ? intOr(*text, fallback) : missing;
 }
 
-qint32 attrInt(const QDomElement& row, const QString& name, qint32 fallback, qint32 missing)
-{
-    const auto text = attributeValue(row, name);
-    return text ? intOr(*text, fallback) : missing;
-}
-
-QString attrText(const QDomElement& row, const QString& name)
-{
-    return attributeValue(row, name).value_or(QString());
-}
-
-bool isFlag(const QString& text)
-{
-    return trimUpper(text) == QLatin1String("Y");
-}
-
 // ---- ParGen.xml -> general parameters; returns the BACnet type ----
 
+// A key that is missing, or holds no index where the window wants one, means what the window
+// shows for it: the defaults of ParGenData (device identifiers 1, baud rate 57600).
 int readParGen(const QDomElement& root, GeneralParameters& g)
 {
     namespace Key = ParGenKey;
@@ -122,8 +110,8 @@ int readParGen(const QDomElement& root, GeneralParameters& g)
         for (std::size_t i = 0; i < 4; ++i)
             (*a.field)[i] = quint8(keyInt(root, a.keys[i], a.fallback[i], a.missing[i]));
     }
-    const auto gatewayOn = childText(root, Key::BACnet_EN_GAT);
-    if (!gatewayOn || *gatewayOn == QLatin1String("0"))
+    // The gateway is on as the window reads the flag: exactly "1".
+    if (childText(root, Key::BACnet_EN_GAT) != QLatin1String("1"))
         g.gateway = {255, 255, 255, 255};
 
     g.bacnetIpPort = quint16(keyInt(root, Key::BACnet_PORT, 47808, 47808));
@@ -136,17 +124,17 @@ int readParGen(const QDomElement& root, GeneralParameters& g)
         g.deviceName[std::size_t(i)] = quint8(name.at(i).unicode() & 0xFF);
 
     if (type == 0)
-        g.deviceInstance = quint32(keyInt(root, Key::BACnet_DEV_IDE, 0, 0));
+        g.deviceInstance = quint32(keyInt(root, Key::BACnet_DEV_IDE, 0, 1));
 
     static constexpr quint32 kBaudRates[] = {9600, 19200, 38400, 57600, 76800, 115200};
-    const qint32 baudIndex = keyInt(root, Key::BACnet_Ser_Baudrate, 0, 0);
+    const qint32 baudIndex = keyInt(root, Key::BACnet_Ser_Baudrate, 3, 3);
     g.mstpBaudRate = baudIndex >= 0 && baudIndex < 6 ? kBaudRates[baudIndex] : 9600;
 
     g.mstpParity = quint8(keyInt(root, Key::BACnet_Ser_Parity, 0, 0));
 
     if (type != 0) {
         g.mstpMacAddress = quint8(keyInt(root, Key::BACnet_Ser_ID, 0, 0));
-        g.deviceInstance = quint32(keyInt(root, Key::BACnet_Ser_DEV_IDE, 0, 0));
+        g.deviceInstance = quint32(keyInt(root, Key::BACnet_Ser_DEV_IDE, 0, 1));
     }
     g.mstpMaxMaster = quint8(keyInt(root, Key::BACnet_Ser_Max_Master, 1, 1));
     g.mstpMaxInfoFrames = quint8(keyInt(root, Key::BACnet_Ser_Max_Info_Frames, 1, 1));
@@ -181,62 +169,98 @@ void readDevices(const QDomElement& root, DaliDeviceTable& table)
 }
 
 // ---- DALI2_Access.xml -> input rules and functions ----
+//
+// The rules file and the BACnet file are read by their own readers into the models the editors
+// and the checks see, and only their rules are compiled: the "row" elements down to the first
+// empty key, within the tables, enabled by the check-box rule. A file holding rules the editors
+// would not take (past an empty key, beyond the table, in other elements) is not compiled.
 
-std::optional<QString> readInputRules(const QString& path, const QDomElement& list, WorkingTables& t, int& count)
+// The reader's faults, or a gap, as the compiler's message; nullopt when the rules are clean.
+std::optional<QString> ruleFault(const QString& path, const QString& readerError)
+{
+    if (readerError.isEmpty())
+        return std::nullopt;
+    QString what = readerError;
+    what.replace(path + QStringLiteral(": "), QString());
+    what.replace(QLatin1Char('\n'), QStringLiteral("; "));
+    return fault(path, what + QLatin1Char('.'));
+}
+
+std::optional<QString> gapFault(const QString& path, const QString& list, const KeyGap& gap, QLatin1String key)
+{
+    if (!gap.found())
+        return std::nullopt;
+    return fault(path,
+        QStringLiteral("in %1, row %2 has no %3, so the %4 filled row(s) below it are not rules; open the editor and "
+                       "press OK to close the gap.")
+            .arg(list)
+            .arg(gap.emptyRow)
+            .arg(key)
+            .arg(gap.rulesBelow));
+}
+
+void compileInputRules(const QList<SetAccessRule>& rules, WorkingTables& t, int& count)
 {
     count = 0;
     qint64 highest = -1; // no position counted yet
-    int row = 0;
-    for (QDomElement e = list.firstChildElement(); !e.isNull() && count < kInputRuleCount; e = e.nextSiblingElement()) {
-        ++row;
-        if (attributeValue(e, DaliAttr::Enable) != QLatin1String("Y"))
+    const qsizetype ruleRows = storedSetAccessCount(rules);
+    for (qsizetype i = 0; i < ruleRows && count < kInputRuleCount; ++i) {
+        const SetAccessRule& rule = rules.at(i);
+        if (!rule.Enable)
             continue;
         DaliInputRuleRecord r;
-        r.deviceSensor = quint32(deviceSensorCode(attrText(e, DaliAttr::DeviceSensor)));
-        r.typeCode = quint32(typeCode(int(r.deviceSensor), attrText(e, DaliAttr::Type)));
-        r.channel = quint8(attrInt(e, DaliAttr::ChannelNumber, 0, 0));
-        r.instance = quint8(attrInt(e, DaliAttr::Instance, 0, 0));
-        r.eventCode = quint32(eventCode(attrText(e, DaliAttr::Event)));
-        r.timeSend = quint32(attrInt(e, DaliAttr::TimeSend, 0, 0));
-        r.timeOut = quint32(attrInt(e, DaliAttr::TimeOut, 0, 0));
-        const qint32 position = attrInt(e, DaliAttr::Position, -1, 0);
+        r.deviceSensor = quint32(deviceSensorCode(trimBlanks(rule.DeviceSensor)));
+        r.typeCode = quint32(typeCode(int(r.deviceSensor), trimBlanks(rule.Type)));
+        r.channel = quint8(intOr(rule.ChannelNumber, 0));
+        r.instance = quint8(intOr(rule.Instance, 0));
+        r.eventCode = 0; // the rules file carries no event
+        r.timeSend = quint32(intOr(rule.TimeSend, 0));
+        r.timeOut = quint32(intOr(rule.TimeOut, 0));
+        const qint32 position = intOr(rule.Position, -1);
         if (position >= 0) {
             r.position = quint16(position);
             highest = std::max(highest, qint64(position) + 1);
         }
-        if (r.deviceSensor == 1) {
-            const auto numBytes = attributeValue(e, DaliAttr::NumBytes);
-            if (!numBytes)
-                return fault(
-                    path, QStringLiteral("set-access rule %1 is a sensor rule without a NumBytes attribute.").arg(row));
-            r.twoBytes = intOr(*numBytes, 0) == 2 ? 1 : 0;
-        }
-        r.command = quint8(attrInt(e, DaliAttr::Command, 0, 0));
-        const auto function = attributeValue(e, DaliAttr::Function);
-        if (!function)
-            return fault(path, QStringLiteral("set-access rule %1 is enabled but has no Function attribute.").arg(row));
-        const qsizetype blank = function->indexOf(QLatin1Char(' '));
-        r.function = quint32(intOr(trimBlanks(blank < 0 ? *function : function->left(blank)), 0));
+        if (r.deviceSensor == 1)
+            r.twoBytes = sensorNumBytes(rule.NumBytes).value_or(1) == 2 ? 1 : 0;
+        r.command = quint8(intOr(rule.Command, 0));
+        r.function = quint32(std::max(0, setAccessFunctionNumber(rule.Function)));
         t.inputRules[std::size_t(count++)] = r;
     }
     if (highest >= 0)
         t.general.dataArraySize = quint32(highest);
-    return std::nullopt;
 }
 
-int readFunctions(const QDomElement& list, WorkingTables& t, QChar decimalSeparator)
+int compileFunctions(const QList<FunctionRule>& functions, WorkingTables& t, QChar decimalSeparator)
 {
-    int k = 0; // record 0 stays empty
-    for (QDomElement e = list.firstChildElement(); !e.isNull() && k + 1 < kFunctionCount; e = e.nextSiblingElement()) {
-        DaliFunctionRecord& r = t.functions[std::size_t(++k)];
-        r.operation = quint8(operationCode(attrText(e, DaliAttr::Function)));
-        r.condition = quint8(conditionCode(attrText(e, DaliAttr::Condition)));
-        r.value = functionValue(attrText(e, DaliAttr::Value), decimalSeparator);
-        r.channel = channelCode(attrText(e, DaliAttr::Channel));
-        r.brightness = quint8(attrInt(e, DaliAttr::Val, 0, 0));
-        r.nextFunction = quint8(attrInt(e, DaliAttr::Next_Function, 0, 0));
+    const qsizetype count = std::min<qsizetype>(storedFunctionCount(functions), kFunctionCount - 1);
+    for (qsizetype k = 1; k <= count; ++k) { // record 0 stays empty
+        const FunctionRule& f = functions.at(k - 1);
+        DaliFunctionRecord& r = t.functions[std::size_t(k)];
+        r.operation = quint8(operationCode(trimBlanks(f.Function)));
+        r.condition = quint8(conditionCode(trimBlanks(f.Condition)));
+        r.value = functionValueOf(f.Value, decimalSeparator).value_or(1.0f);
+        r.channel = channelCode(trimBlanks(f.Channel));
+        r.brightness = quint8(intOr(f.Val, 0));
+        r.nextFunction = quint8(intOr(f.Next_Function, 0));
     }
-    return k;
+    return int(count);
+}
+
+std::optional<QString> compileDali2(
+    const QString& path, const XmlLoad& load, WorkingTables& t, CompileResult& result, QChar decimalSeparator)
+{
+    const Dali2RulesRead read = readDali2Rules(load, path);
+    if (auto error = ruleFault(path, read.error))
+        return error;
+    if (auto error = gapFault(path, kDali2FunctionsList, functionGap(read.functions), DaliAttr::Function))
+        return error;
+    if (auto error = gapFault(path, kDali2SetAccessList, setAccessGap(read.rules), DaliAttr::DeviceSensor))
+        return error;
+    compileInputRules(read.rules, t, result.inputRules);
+    t.general.inputRuleCount = quint32(result.inputRules);
+    result.functionRules = compileFunctions(read.functions, t, decimalSeparator);
+    return std::nullopt;
 }
 
 // ---- BACnet_Master_Access.xml -> BACnet rule records ----
@@ -267,10 +291,9 @@ void compileSlaveAddress(const QString& text, int bacnetType, BACnetRuleRecord& 
     }
 }
 
-void compileDestination(const QDomElement& e, BACnetRuleRecord& r)
+void compileDestination(const QString& lengthText, const QString& address, BACnetRuleRecord& r)
 {
-    const QString length = trimUpper(attrText(e, BACnetAttr::Destination_Length));
-    const QString address = attrText(e, BACnetAttr::Destination_Address);
+    const QString length = trimUpper(lengthText);
     const qsizetype m = length.indexOf(QLatin1Char('M'));
     if (m >= 0) {
         r.destinationLength = quint8(intOr(trimBlanks(length.mid(m + 1)), 1));
@@ -305,51 +328,80 @@ void compileDestination(const QDomElement& e, BACnetRuleRecord& r)
     }
 }
 
-void compileBACnetRule(const QDomElement& e, bool write, int bacnetType, BACnetRuleRecord& r)
+// The object instance: an unsigned 32-bit number (the check's 0 .. 4294967295).
+quint32 instanceOf(const QString& text)
 {
-    compileSlaveAddress(attrText(e, BACnetAttr::IP_Address_Slave_ID), bacnetType, r);
-    r.service = write ? bacnetRule::kWriteProperty : bacnetRule::kReadProperty;
-    if (write) {
-        r.dataTypeTag = dataTypeTag(attrText(e, BACnetAttr::Data_Type));
-        r.priority = quint8(attrInt(e, BACnetAttr::Priority, 0, 0));
-    }
-    r.numBytes = quint8(attrInt(e, BACnetAttr::NumByte, 0, 0));
+    return quint32(parseInt64(text).value_or(0));
+}
+
+// The fields both kinds of row have.
+template <typename Row> void compileCommon(const Row& row, int bacnetType, BACnetRuleRecord& r)
+{
+    compileSlaveAddress(row.IP_Address_Slave_ID, bacnetType, r);
+    r.numBytes = quint8(intOr(row.NumByte, 0));
     if (bacnetType == 0)
         r.flags = bacnetRule::kFlagIp;
     else if (bacnetType == 1)
         r.flags = bacnetRule::kFlagMstp;
     else if (bacnetType == 2)
         r.flags = bacnetRule::kFlagType2;
-    if (write && isFlag(attrText(e, BACnetAttr::OnChange)))
-        r.flags |= bacnetRule::kFlagOnChange;
-    r.property = quint16(propertyCode(attrText(e, BACnetAttr::Property)));
-    r.objectType = quint16(objectTypeCode(attrText(e, BACnetAttr::Object_Type)));
-    r.maxError = quint16(attrInt(e, BACnetAttr::MaxError, 0, 0));
-    r.position = positionCode(attrText(e, BACnetAttr::Position));
-    if (!write)
-        r.period = quint32(attrInt(e, BACnetAttr::PollTime, 1000, 1000));
-    else if (isFlag(attrText(e, BACnetAttr::OnTimer)))
-        r.period = quint32(attrInt(e, BACnetAttr::PollTime, 1000, 0));
-    r.instance = quint32(attrInt(e, BACnetAttr::Instance, 0, 0));
-    r.destinationFlags = isFlag(attrText(e, BACnetAttr::Enable_Destination)) ? bacnetRule::kRouted : 0;
-    r.destinationNetwork = quint16(attrInt(e, BACnetAttr::Destination_Network, 1, 1));
-    compileDestination(e, r);
+    r.property = quint16(propertyCode(row.Property));
+    r.objectType = quint16(objectTypeCode(row.Object_Type));
+    r.maxError = quint16(intOr(row.MaxError, 0));
+    r.position = positionCode(row.Position);
+    r.instance = instanceOf(row.Instance);
+    r.destinationFlags = isTickedText(row.Enable_Destination) ? bacnetRule::kRouted : 0;
+    r.destinationNetwork = quint16(intOr(row.Destination_Network, 1));
+    compileDestination(row.Destination_Length, row.Destination_Address, r);
 }
 
-int readBACnetRules(const QDomElement& readList, const QDomElement& writeList, int bacnetType, WorkingTables& t)
+void compileRead(const BACnetReadRow& row, int bacnetType, BACnetRuleRecord& r)
 {
-    int index = 0;
-    for (const bool write : {false, true}) {
-        const QDomElement& list = write ? writeList : readList;
-        for (QDomElement e = list.firstChildElement(); !e.isNull() && index < kBACnetRuleCount;
-             e = e.nextSiblingElement()) {
-            const auto enable = attributeValue(e, BACnetAttr::Enable);
-            if (enable && trimUpper(*enable) == QLatin1String("N"))
-                continue;
-            compileBACnetRule(e, write, bacnetType, t.bacnetRules[std::size_t(index++)]);
-        }
+    compileCommon(row, bacnetType, r);
+    r.service = bacnetRule::kReadProperty;
+    r.period = quint32(intOr(row.PollTime, 1000));
+}
+
+void compileWrite(const BACnetWriteRow& row, int bacnetType, BACnetRuleRecord& r)
+{
+    compileCommon(row, bacnetType, r);
+    r.service = bacnetRule::kWriteProperty;
+    r.dataTypeTag = dataTypeTag(row.Data_Type);
+    r.priority = quint8(intOr(row.Priority, 0));
+    if (isTickedText(row.OnChange))
+        r.flags |= bacnetRule::kFlagOnChange;
+    if (isTickedText(row.OnTimer))
+        r.period = quint32(intOr(row.PollTime, 1000));
+}
+
+template <typename Row, typename Compile>
+void compileList(const QList<Row>& rows, int bacnetType, WorkingTables& t, int& index, Compile compile)
+{
+    const qsizetype rules = bacnetRuleCount(rows, bacnetType);
+    for (qsizetype i = 0; i < rules && index < kBACnetRuleCount; ++i) {
+        if (isEnabled(rows.at(i)))
+            compile(rows.at(i), bacnetType, t.bacnetRules[std::size_t(index++)]);
     }
-    return index;
+}
+
+std::optional<QString> compileBACnet(
+    const QString& path, const XmlLoad& load, int bacnetType, WorkingTables& t, CompileResult& result)
+{
+    const BACnetAccessLoad read = readBACnetAccess(load, path);
+    if (auto error = ruleFault(path, read.problem(path)))
+        return error;
+    const QLatin1String key
+        = keyIsUsedAsAddress(bacnetType) ? BACnetAttr::IP_Address_Slave_ID : BACnetAttr::Object_Type;
+    if (auto error = gapFault(path, kBACnetReadList, bacnetGap(read.data.ReadRows, bacnetType), key))
+        return error;
+    if (auto error = gapFault(path, kBACnetWriteList, bacnetGap(read.data.WriteRows, bacnetType), key))
+        return error;
+    int index = 0;
+    compileList(read.data.ReadRows, bacnetType, t, index, compileRead);
+    compileList(read.data.WriteRows, bacnetType, t, index, compileWrite);
+    result.bacnetRecords = index;
+    t.general.bacnetRecordCount = quint32(index);
+    return std::nullopt;
 }
 
 CompileResult failed(const QString& message)
@@ -382,33 +434,20 @@ CompileResult CompileConfiguration(const ConfigurationFiles& files, QChar decima
     if (const auto error = load(files.parGen, parGen))
         return failed(*error);
     if (parGen.present)
-        result.bacnetType = readParGen(rootElement(parGen.doc), g);
+        result.bacnetType = readParGen(rootElement(parGen.doc()), g);
 
     Source dali;
     if (const auto error = load(files.daliAccess, dali))
         return failed(*error);
     if (dali.present)
-        readDevices(rootElement(dali.doc), tables->devices);
+        readDevices(rootElement(dali.doc()), tables->devices);
 
     Source dali2;
     if (const auto error = load(files.dali2Access, dali2))
         return failed(*error);
     if (dali2.present) {
-        const QDomElement root = topLevelElement(dali2.doc, kDali2AccessRoot);
-        if (root.isNull())
-            return failed(fault(files.dali2Access, QStringLiteral("the element %1 is missing.").arg(kDali2AccessRoot)));
-        const QDomElement setAccess = childElement(root, kDali2SetAccessList);
-        const QDomElement functions = childElement(root, kDali2FunctionsList);
-        for (const auto& [list, name] :
-            {std::pair{setAccess, kDali2SetAccessList}, std::pair{functions, kDali2FunctionsList}}) {
-            if (list.isNull())
-                return failed(fault(
-                    files.dali2Access, QStringLiteral("the list %1 is missing from %2.").arg(name, kDali2AccessRoot)));
-        }
-        if (const auto error = readInputRules(files.dali2Access, setAccess, *tables, result.inputRules))
+        if (const auto error = compileDali2(files.dali2Access, dali2.load, *tables, result, decimalSeparator))
             return failed(*error);
-        g.inputRuleCount = quint32(result.inputRules);
-        result.functionRules = readFunctions(functions, *tables, decimalSeparator);
     }
 
     g.bacnetRuleTableAddress = kBACnetRuleTableAddress;
@@ -416,16 +455,8 @@ CompileResult CompileConfiguration(const ConfigurationFiles& files, QChar decima
     if (const auto error = load(files.bacnetMasterAccess, bacnet))
         return failed(*error);
     if (bacnet.present) {
-        const QDomElement root = rootElement(bacnet.doc);
-        const QDomElement readList = childElement(root, kBACnetReadList);
-        const QDomElement writeList = childElement(root, kBACnetWriteList);
-        for (const auto& [list, name] :
-            {std::pair{readList, kBACnetReadList}, std::pair{writeList, kBACnetWriteList}}) {
-            if (list.isNull())
-                return failed(fault(files.bacnetMasterAccess, QStringLiteral("the list %1 is missing.").arg(name)));
-        }
-        result.bacnetRecords = readBACnetRules(readList, writeList, result.bacnetType, *tables);
-        g.bacnetRecordCount = quint32(result.bacnetRecords);
+        if (const auto error = compileBACnet(files.bacnetMasterAccess, bacnet.load, result.bacnetType, *tables, result))
+            return failed(*error);
     }
 
     result.dataArraySize = qint64(g.dataArraySize);

@@ -1,11 +1,8 @@
 #include "image/ImageCodes.h"
 
+#include "bacnet/BACnetVocabulary.h"
 #include "common/text.h"
-
-#include <QLocale>
-
-#include <cfloat>
-#include <cmath>
+#include "dali/DaliChecks.h"
 
 namespace tarvex::image {
 
@@ -131,31 +128,6 @@ constexpr ExactCode kConditions[] = {
     {"NOR Logic with Value", 8},
 };
 
-struct EventValue {
-    const char* name;
-    float value;
-};
-
-constexpr EventValue kFunctionValues[] = {
-    {"Button Released", 0.0f},
-    {"Button Pressed", 1.0f},
-    {"Short Press", 2.0f},
-    {"Double Press", 5.0f},
-    {"Long Press Start", 9.0f},
-    {"Long Press Repeat", 11.0f},
-    {"Long Press Stop", 12.0f},
-    {"Button Free", 14.0f},
-    {"Button Stuck", 15.0f},
-    {"No Movement", 1.0f},
-    {"Movement", 1.0f},
-    {"Vacant", 2.0f},
-    {"Occupied", 2.0f},
-    {"Still Vacant", 4.0f},
-    {"Still Occupied", 6.0f},
-    {"Presence Sensor", 8.0f},
-    {"Movement Sensor", 8.0f},
-};
-
 template <std::size_t N> std::optional<int> findUpper(const NamedCode (&table)[N], const QString& upper)
 {
     for (const NamedCode& entry : table) {
@@ -190,18 +162,6 @@ template <std::size_t N> QString nameOf(const ExactCode (&table)[N], int code)
             return QString::fromLatin1(entry.name);
     }
     return QString();
-}
-
-// "<prefix><n>" with n written plainly (no sign, blanks or leading zeros) and within [low, high].
-std::optional<int> numberedName(const QString& text, QLatin1String prefix, int low, int high)
-{
-    if (!text.startsWith(prefix))
-        return std::nullopt;
-    const QString rest = text.mid(prefix.size());
-    const auto n = parseInt32(rest);
-    if (!n || *n < low || *n > high || QString::number(*n) != rest)
-        return std::nullopt;
-    return *n;
 }
 
 // The text after the first occurrence of name, read as an integer.
@@ -251,34 +211,24 @@ QString dataTypeName(int tag)
 
 std::optional<quint16> daliTargetCode(const QString& text)
 {
-    if (const auto n = numberedName(text, QLatin1String("Device "), 0, 63))
-        return quint16(*n);
-    if (const auto n = numberedName(text, QLatin1String("Group "), 1, 16))
-        return quint16(63 + *n);
-    if (text == QLatin1String("Broadcast"))
-        return 80;
-    if (const auto n = numberedName(text, QLatin1String("Scene "), 1, 16))
-        return quint16(80 + *n);
-    return std::nullopt;
+    // The one reading of a Position (bacnet/BACnetVocabulary.h): its named targets.
+    const auto code = bacnetPositionCode(text);
+    if (!code || *code >= kFirstPlaceCode)
+        return std::nullopt;
+    return quint16(*code);
 }
 
 std::optional<qint32> dataArrayPlace(const QString& text)
 {
-    if (daliTargetCode(text))
+    const auto code = bacnetPositionCode(text);
+    if (!code || *code < kFirstPlaceCode)
         return std::nullopt;
-    const qint32 place = intOr(text, -1);
-    if (place < 0)
-        return std::nullopt;
-    return place;
+    return qint32(*code - kFirstPlaceCode);
 }
 
 quint16 positionCode(const QString& text)
 {
-    if (const auto code = daliTargetCode(text))
-        return *code;
-    if (const auto place = dataArrayPlace(text))
-        return quint16((qint64(*place) + kFirstPlaceCode) & 0xFFFF);
-    return 0;
+    return quint16(bacnetPositionCode(text).value_or(0) & 0xFFFF);
 }
 
 QString positionText(quint16 code)
@@ -325,19 +275,20 @@ int deviceSensorCode(const QString& text)
 
 int typeCode(int deviceSensor, const QString& text)
 {
-    return (deviceSensor == 1 ? findExact(kSensorTypes, text) : findExact(kDeviceTypes, text)).value_or(0);
+    // In any letter case, as the checks accept a type.
+    auto find = [&text](const auto& types) {
+        for (const ExactCode& entry : types) {
+            if (text.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
+                return entry.code;
+        }
+        return 0;
+    };
+    return deviceSensor == 1 ? find(kSensorTypes) : find(kDeviceTypes);
 }
 
 QString typeName(int deviceSensor, int code)
 {
     return deviceSensor == 1 ? nameOf(kSensorTypes, code) : nameOf(kDeviceTypes, code);
-}
-
-qint32 eventCode(const QString& text)
-{
-    if (const auto code = findExact(kEvents, text))
-        return *code;
-    return intOr(text, 0);
 }
 
 QString eventName(qint32 code)
@@ -364,73 +315,12 @@ QString conditionName(int code)
 
 QChar systemDecimalSeparator()
 {
-    const QString point = QLocale::system().decimalPoint();
-    if (point == QLatin1String(".") || point == QLatin1String(","))
-        return point.at(0);
-    return QLatin1Char(',');
-}
-
-std::optional<double> parseDecimal(const QString& text, QChar decimalSeparator)
-{
-    // The other mark is turned into the locale's separator first, exactly as the value check
-    // does, so every value that check accepts compiles to the number the user meant.
-    const QChar point = decimalSeparator == QLatin1Char('.') ? QLatin1Char('.') : QLatin1Char(',');
-    const QChar other = point == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
-    QString t = trimBlanks(text);
-    t.replace(other, point);
-
-    QString plain; // the number in C-locale form
-    plain.reserve(t.size());
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    auto isDigit = [&](qsizetype k) { return k < n && t.at(k) >= QLatin1Char('0') && t.at(k) <= QLatin1Char('9'); };
-    if (i < n && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-')))
-        plain += t.at(i++);
-    int digits = 0;
-    while (isDigit(i)) {
-        plain += t.at(i++);
-        ++digits;
-    }
-    if (i < n && t.at(i) == point) {
-        plain += QLatin1Char('.');
-        ++i;
-        while (isDigit(i)) {
-            plain += t.at(i++);
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return std::nullopt;
-    if (i < n && (t.at(i) == QLatin1Char('e') || t.at(i) == QLatin1Char('E'))) {
-        plain += QLatin1Char('e');
-        ++i;
-        if (i < n && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-')))
-            plain += t.at(i++);
-        if (!isDigit(i))
-            return std::nullopt;
-        while (isDigit(i))
-            plain += t.at(i++);
-    }
-    if (i != n)
-        return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return Get_Decimal_Separator();
 }
 
 float functionValue(const QString& text, QChar decimalSeparator)
 {
-    const QString trimmed = trimBlanks(text);
-    for (const EventValue& entry : kFunctionValues) {
-        if (trimmed == QLatin1String(entry.name))
-            return entry.value;
-    }
-    const auto value = parseDecimal(trimmed, decimalSeparator);
-    if (!value || std::fabs(*value) > double(FLT_MAX))
-        return 1.0f;
-    return float(*value);
+    return functionValueOf(text, decimalSeparator).value_or(1.0f);
 }
 
 } // namespace tarvex::image

@@ -50,11 +50,11 @@ QString channelText(quint8 code);
 
 // 1 for "Sensor", 0 for anything else.
 int deviceSensorCode(const QString& text);
-// The type code in the list of that device/sensor code, 0 for an unlisted text.
+// The type code in the list of that device/sensor code (the name in any letter case), 0 for an
+// unlisted text.
 int typeCode(int deviceSensor, const QString& text);
 QString typeName(int deviceSensor, int code);
-// Event of an input rule: a listed event name or else the text as an integer (default 0).
-qint32 eventCode(const QString& text);
+// The name of an input rule's event code (the dump); empty for a code without one.
 QString eventName(qint32 code);
 // Operation and condition of a function rule, 0 for an unlisted text.
 int operationCode(const QString& text);
@@ -65,14 +65,8 @@ QString conditionName(int code);
 // The decimal separator of the user's locale: "," or "."; anything else counts as ",".
 QChar systemDecimalSeparator();
 
-// A decimal number with decimalSeparator as its decimal point, optionally signed, with an
-// optional exponent and blanks around it. The other of "," and "." is first turned into the
-// separator, as the value check of the DALI Access window does, so both marks read as the
-// decimal point. nullopt when the text is not such a number (or is out of the double range).
-std::optional<double> parseDecimal(const QString& text, QChar decimalSeparator);
-
-// Value of a function rule: an event name (trimmed) gives its value, any other text is read
-// with parseDecimal; a text that is not a number, or does not fit a single float, gives 1.0.
+// Value of a function rule: what the DALI check takes it for (functionValueOf: an event's value,
+// or a decimal number that fits a single float); any other text gives 1.0.
 float functionValue(const QString& text, QChar decimalSeparator);
 
 } // namespace tarvex::image

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tarvex {
@@ -11,6 +12,21 @@ namespace {
 // First message of each wording; the bytes 2..4 follow in index order.
 constexpr int kIpEthernetUpdate = 1200;
 constexpr int kIpBACnet = 491;
+
+// The device stores a device name in 16 bytes: up to 15 characters of one byte each, then zeros.
+constexpr int kDeviceNameMax = 15;
+
+// New steps, beside those of the table of steps.
+constexpr int kTypeNotChosen = 440;
+constexpr int kBaudrateNotChosen = 441;
+constexpr int kParityNotChosen = 442;
+constexpr int kNameTooLong = 443;
+constexpr int kNameNotOneByte = 444;
+
+bool oneByteCharacters(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 1 && c.unicode() <= 0xFF; });
+}
 
 bool validPort(const QString& text, bool refuse10001)
 {
@@ -35,6 +51,10 @@ CheckResult checkParGen(const ParGenData& data, const LanguageTable& lang)
 {
     auto fail = [&lang](int index) { return CheckFailure{index, lang.text(index)}; };
 
+    // A type outside the list (read from a file) would compile as a device without BACnet.
+    if (data.BACnet_Type < 0 || data.BACnet_Type >= kBACnetTypeCount)
+        return fail(kTypeNotChosen);
+
     // Steps 1 to 12: the address bytes, each 0..255; the wording depends on the type alone.
     const int base = data.BACnet_Type == 1 ? kIpEthernetUpdate : kIpBACnet;
     const std::array<const QString*, 12> bytes = {
@@ -58,7 +78,11 @@ CheckResult checkParGen(const ParGenData& data, const LanguageTable& lang)
     }
 
     if (data.BACnet_Type != 0) {
-        // MS/TP mode.
+        // MS/TP mode: the serial settings and the MS/TP name reach the device.
+        if (data.BACnet_Ser_Baudrate < 0 || data.BACnet_Ser_Baudrate >= kBaudrateCount)
+            return fail(kBaudrateNotChosen);
+        if (data.BACnet_Ser_Parity < 0 || data.BACnet_Ser_Parity >= kParityCount)
+            return fail(kParityNotChosen);
         if (!intInRange(data.BACnet_Ser_ID, 0, 127))
             return fail(1212);
         if (!intInRange(data.BACnet_Ser_Max_Master, 1, 127))
@@ -69,12 +93,18 @@ CheckResult checkParGen(const ParGenData& data, const LanguageTable& lang)
             return fail(1215);
         if (!intInRange(data.BACnet_Ser_Network, 1, 65534))
             return fail(1216);
+        if (data.BACnet_Ser_NAME_STA.size() > kDeviceNameMax)
+            return fail(kNameTooLong);
+        if (!oneByteCharacters(data.BACnet_Ser_NAME_STA))
+            return fail(kNameNotOneByte);
     } else {
         // BACnet/IP mode.
         if (!validPort(data.BACnet_PORT, true))
             return fail(503);
         if (!isValidDeviceName(data.BACnet_NAME_STA))
             return fail(504);
+        if (data.BACnet_NAME_STA.size() > kDeviceNameMax)
+            return fail(kNameTooLong);
         if (!intInRange(data.BACnet_DEV_IDE, 0, 4194303))
             return fail(505);
     }

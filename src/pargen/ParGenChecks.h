@@ -10,9 +10,12 @@
 namespace tarvex {
 
 // Runs the steps in order and stops at the first value that fails (its message, no table).
-// Address bytes always; the gateway bytes only when the gateway is on; then the MS/TP values
-// (any type but 0) or the BACnet/IP values (type 0); then the DALI console port.
-// The address messages use the "Ethernet Update" wording for type 1 and "BACnet" otherwise.
+// The BACnet type must be one of the list; then the address bytes always; the gateway bytes only
+// when the gateway is on; then the MS/TP values (type 1: baud rate and parity chosen, the
+// numbers, a device name of at most 15 one-byte characters) or the BACnet/IP values (type 0: the
+// port, a device name of at most 15 ASCII letters and digits, the identifier); then the DALI
+// console port. The address messages use the "Ethernet Update" wording for type 1 and "BACnet"
+// otherwise.
 CheckResult checkParGen(const ParGenData& data, const LanguageTable& lang);
 
 // True when text is an acceptable device name: ASCII letters and digits only. The empty name is

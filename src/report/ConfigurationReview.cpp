@@ -27,6 +27,7 @@ public:
     // several lines gives one finding per line.
     void readFault(const QString& path, const QString& text) { failure(path, text, true); }
     void refused(const QString& path, const QString& text) { failure(path, text, false); }
+    void note(const QString& path, const QString& text) { add(path, Kind::Note, withoutPath(text, path)); }
 
 private:
     void failure(const QString& path, const QString& text, bool reading)
@@ -81,11 +82,17 @@ void reviewDali(ConfigurationReview& r, Findings& findings, const LanguageTable&
         return findings.add(rulesFile, Kind::Missing);
     if (!rulesFaults.isEmpty())
         findings.readFault(rulesFile, rulesFaults.join(QLatin1Char('\n')));
+    // Rules that a save would lose fail, as the window's OK does not save them silently.
+    const QList<TableGap> gaps = daliGaps(r.dali.data, lang);
+    for (const TableGap& gap : gaps)
+        findings.refused(rulesFile, keyGapMessage(lang, gap));
+    for (const QString& note : std::as_const(r.dali.notes))
+        findings.note(rulesFile, note);
     // Every rule check is about the rules file. A file that could not be read gave no rules,
     // which pass; its fault above is then the whole story.
     if (const CheckResult failure = checkDaliAccess(r.dali.data, lang))
         findings.refused(rulesFile, failure->message);
-    else if (rulesFaults.isEmpty())
+    else if (rulesFaults.isEmpty() && gaps.isEmpty())
         findings.add(rulesFile, Kind::Ok);
 }
 
@@ -106,9 +113,14 @@ void reviewBACnet(ConfigurationReview& r, Findings& findings, const LanguageTabl
         findings.add(path, Kind::Note, lang.text(BACnetAccessText::TypeMissing));
     if (!r.bacnet.clean())
         findings.readFault(path, r.bacnet.problem(path));
+    const QList<TableGap> gaps = bacnetGaps(r.bacnet.data, r.bacnetType, lang);
+    for (const TableGap& gap : gaps)
+        findings.refused(path, keyGapMessage(lang, gap));
+    for (const QString& note : bacnetOddTexts(r.bacnet.data, r.bacnetType, path))
+        findings.note(path, note);
     if (const CheckResult failure = checkBACnetAccess(r.bacnet.data, r.bacnetType, lang))
         findings.refused(path, failure->message);
-    else if (r.bacnet.clean())
+    else if (r.bacnet.clean() && gaps.isEmpty())
         findings.add(path, Kind::Ok);
 }
 

@@ -84,7 +84,7 @@ void Grid::setText(int row, int column, const QString& text)
 
 bool Grid::isChecked(int row, int column) const
 {
-    return sameTrimmedUpper(text(row, column), QStringLiteral("Y"));
+    return isTickedText(text(row, column));
 }
 
 void Grid::setChecked(int row, int column, bool checked)

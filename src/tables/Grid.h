@@ -47,7 +47,8 @@ public:
     QString text(int row, int column) const;
     void setText(int row, int column, const QString& text);
 
-    // Ticked means the cell reads "Y" (blanks and letter case ignored); setChecked writes "Y"/"N".
+    // Ticked is isTickedText() of the cell ("Y", blanks and letter case ignored); setChecked writes
+    // "Y"/"N".
     bool isChecked(int row, int column) const;
     void setChecked(int row, int column, bool checked);
 

@@ -58,7 +58,11 @@ void TestBACnetChecks::readRow_data()
     const int ok = 0;
     QTest::newRow("valid row") << 0 << QStringList{} << ok << 0;
     QTest::newRow("disabled row is not checked") << 0 << QStringList{"1=N", "3=Foo", "4=x"} << ok << 0;
-    QTest::newRow("enable must be exactly Y") << 0 << QStringList{"1=y", "3=Foo"} << ok << 0;
+    // Enable has the one check-box meaning: "Y" in either case, blanks ignored, is a rule.
+    QTest::newRow("enable y is checked") << 0 << QStringList{"1=y", "3=Foo"} << 1440 << 3;
+    QTest::newRow("enable blank Y is checked") << 0 << QStringList{"1= Y ", "3=Foo"} << 1440 << 3;
+    QTest::newRow("enable Yes is not a rule") << 0 << QStringList{"1=Yes", "3=Foo"} << ok << 0;
+    QTest::newRow("enable empty is not a rule") << 0 << QStringList{"1=", "3=Foo"} << ok << 0;
     QTest::newRow("object type in any case") << 0 << QStringList{"3= analog input "} << ok << 0;
 
     QTest::newRow("ip byte 300") << 0 << QStringList{"2=192.168.1.300"} << 1438 << 2;
@@ -93,8 +97,10 @@ void TestBACnetChecks::readRow_data()
     QTest::newRow("accumulator prescale") << 0 << QStringList{"3=Accumulator", "5=prescale (185)"} << ok << 0;
     QTest::newRow("property 512") << 0 << QStringList{"5=512"} << ok << 0;
     QTest::newRow("property 511") << 0 << QStringList{"5=511"} << 1442 << 5;
-    QTest::newRow("property 4184303") << 0 << QStringList{"5=4184303"} << ok << 0;
-    QTest::newRow("property 4184304") << 0 << QStringList{"5=4184304"} << 1442 << 5;
+    // The image keeps a property identifier in 16 bits.
+    QTest::newRow("property 65535") << 0 << QStringList{"5=65535"} << ok << 0;
+    QTest::newRow("property 65536") << 0 << QStringList{"5=65536"} << 1442 << 5;
+    QTest::newRow("property 4184303") << 0 << QStringList{"5=4184303"} << 1442 << 5;
 
     QTest::newRow("nbyte 255") << 0 << QStringList{"6=255"} << ok << 0;
     QTest::newRow("nbyte 256") << 0 << QStringList{"6=256"} << 1443 << 6;
@@ -127,7 +133,17 @@ void TestBACnetChecks::readRow_data()
     QTest::newRow("max err 65535") << 0 << QStringList{"12=65535"} << ok << 0;
     QTest::newRow("max err 65536") << 0 << QStringList{"12=65536"} << 1445 << 12;
     QTest::newRow("hidden and free columns are not checked")
-        << 0 << QStringList{"13=junk", "14=9", "15=?", "16=?", "17=x"} << ok << 0;
+        << 0 << QStringList{"14=9", "15=?", "16=?", "17=x"} << ok << 0;
+
+    // The position is where the value goes: a DALI target, or a place of the data array.
+    QTest::newRow("position junk") << 0 << QStringList{"13=junk"} << 1492 << 13;
+    QTest::newRow("position empty") << 0 << QStringList{"13="} << 1492 << 13;
+    QTest::newRow("position device 64") << 0 << QStringList{"13=Device 64"} << 1492 << 13;
+    QTest::newRow("position compared exactly") << 0 << QStringList{"13=device 5"} << 1492 << 13;
+    QTest::newRow("position scene 16") << 0 << QStringList{"13=Scene 16"} << ok << 0;
+    QTest::newRow("position place 1440") << 0 << QStringList{"13=1440"} << ok << 0;
+    QTest::newRow("position place 1441") << 0 << QStringList{"13=1441"} << 1492 << 13;
+    QTest::newRow("max err before position") << 0 << QStringList{"13=", "12=x"} << 1445 << 12;
 }
 
 void TestBACnetChecks::readRow()
@@ -179,8 +195,11 @@ void TestBACnetChecks::writeRow_data()
     QTest::newRow("LAV with Double") << 0 << QStringList{"3=Large Analog Value", "4=Double", "8=8"} << ok << 0;
     QTest::newRow("life safety present value") << 0 << QStringList{"3=Life Safety Point", "4=Enumerated"} << 1452 << 4;
     QTest::newRow("life safety proprietary property")
-        << 0 << QStringList{"3=Life Safety Zone", "6=600", "4=anything"} << ok << 0;
-    QTest::newRow("proprietary object any data type") << 0 << QStringList{"3=300", "4=whatever"} << ok << 0;
+        << 0 << QStringList{"3=Life Safety Zone", "6=600", "4=Character String"} << ok << 0;
+    QTest::newRow("proprietary object any listed data type") << 0 << QStringList{"3=300", "4=Octet String"} << ok << 0;
+    // A data type outside the list would compile as Null.
+    QTest::newRow("proprietary object, data type not listed") << 0 << QStringList{"3=300", "4=whatever"} << 1452 << 4;
+    QTest::newRow("proprietary property, data type empty") << 0 << QStringList{"6=600", "4="} << 1452 << 4;
 
     QTest::newRow("priority 16") << 0 << QStringList{"7=16"} << ok << 0;
     QTest::newRow("priority 17") << 0 << QStringList{"7=17"} << 1453 << 7;
@@ -206,7 +225,12 @@ void TestBACnetChecks::writeRow_data()
     QTest::newRow("timer off, poll time not checked") << 0 << QStringList{"14=N", "15=x"} << ok << 0;
     QTest::newRow("timer on, poll time x") << 0 << QStringList{"14=Y", "15=x"} << 1455 << 15;
     QTest::newRow("timer lower case") << 0 << QStringList{"14=y", "15=100000001"} << 1455 << 15;
+    QTest::newRow("timer with blanks") << 0 << QStringList{"14= Y", "15=x"} << 1455 << 15;
     QTest::newRow("max err") << 0 << QStringList{"16=-1"} << 1456 << 16;
+    QTest::newRow("position device 63") << 0 << QStringList{"17=Device 63"} << ok << 0;
+    QTest::newRow("position place 12") << 0 << QStringList{"17=12"} << ok << 0;
+    QTest::newRow("position group") << 0 << QStringList{"17=Group 1"} << 1492 << 17;
+    QTest::newRow("position empty") << 0 << QStringList{"17="} << 1492 << 17;
 }
 
 void TestBACnetChecks::writeRow()

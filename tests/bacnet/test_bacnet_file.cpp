@@ -61,6 +61,7 @@ private slots:
     void listStopsAtFirstEmptyKey_data();
     void listStopsAtFirstEmptyKey();
     void absentAttributesTakeDefaults();
+    void otherElementsAreNoRules();
     void missingFileIsEmptyAndClean();
     void malformedFileIsReported();
     void missingListIsReportedAndOtherListRead();
@@ -174,11 +175,11 @@ void TestBACnetFile::listStopsAtFirstEmptyKey()
 
 void TestBACnetFile::absentAttributesTakeDefaults()
 {
-    const QByteArray bytes = "<X><BACnet_Read><row IP_Address_Slave_ID=\"1.2.3.4\"/><item Enable=\"\"/></BACnet_Read>"
-                             "<BACnet_Write><row Mnemonic=\"m\"/></BACnet_Write></X>";
-    const BACnetAccessLoad load = parseBACnetAccess(bytes);
+    const BACnetAccessLoad load
+        = parseBACnetAccess("<X><BACnet_Read><row IP_Address_Slave_ID=\"1.2.3.4\"/><row Enable=\"\"/></BACnet_Read>"
+                            "<BACnet_Write><row Mnemonic=\"m\"/></BACnet_Write></X>");
     QVERIFY(load.clean());
-    QCOMPARE(load.data.ReadRows.size(), 2); // any child element is a row
+    QCOMPARE(load.data.ReadRows.size(), 2);
     const BACnetReadRow& r = load.data.ReadRows.at(0);
     QCOMPARE(r.Enable, QStringLiteral("Y"));
     QCOMPARE(r.Enable_Destination, QStringLiteral("N"));
@@ -192,6 +193,22 @@ void TestBACnetFile::absentAttributesTakeDefaults()
     QCOMPARE(w.OnTimer, QStringLiteral("N"));
     QCOMPARE(w.Priority, QString());
     QCOMPARE(w.Mnemonic, QStringLiteral("m"));
+}
+
+void TestBACnetFile::otherElementsAreNoRules()
+{
+    // Only "row" elements are rules: the others are not read, and the file is not clean, since OK
+    // would drop them.
+    const BACnetAccessLoad load = parseBACnetAccess(
+        "<X><BACnet_Read><row Instance=\"1\"/><item Instance=\"2\"/><row Instance=\"3\"/></BACnet_Read>"
+        "<BACnet_Write><rule/><rule/></BACnet_Write></X>");
+    QCOMPARE(load.data.ReadRows.size(), 2);
+    QCOMPARE(load.data.ReadRows.at(1).Instance, QStringLiteral("3"));
+    QVERIFY(load.data.WriteRows.isEmpty());
+    QVERIFY(!load.clean());
+    QCOMPARE(load.problem(QStringLiteral("f.xml")),
+        QStringLiteral("f.xml: BACnet_Read holds 1 element(s) other than row; they are no rules and are not shown; "
+                       "BACnet_Write holds 2 element(s) other than row; they are no rules and are not shown"));
 }
 
 void TestBACnetFile::missingFileIsEmptyAndClean()

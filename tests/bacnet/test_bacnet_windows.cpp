@@ -195,7 +195,8 @@ void TestBACnetWindows::positionLists()
     w.reject();
     open(w);
     QVERIFY(f.messages.texts().isEmpty());
-    QCOMPARE(w.writeGrid().columnItems(17), devices + QStringList({"5", "7", "", "5"}));
+    // The enabled rules as the compiler takes them: Enable "Y" in either case, or absent.
+    QCOMPARE(w.writeGrid().columnItems(17), devices + QStringList({"5", "7", "8", "", "5"}));
     QCOMPARE(w.readGrid().columnItems(13).size(), 97);
 
     // A rules file that cannot be read leaves the devices only, and says so once.

@@ -19,39 +19,22 @@ DaliAccessData validData()
     return d;
 }
 
+// A field by its attribute name, through the rows' field tables.
 QString* functionField(FunctionRule& f, const QString& name)
 {
-    if (name == "Function")
-        return &f.Function;
-    if (name == "Condition")
-        return &f.Condition;
-    if (name == "Value")
-        return &f.Value;
-    if (name == "Next_Function")
-        return &f.Next_Function;
+    for (int i = 0; i < FunctionRule::kFieldCount; ++i) {
+        if (FunctionRule::attributeNames()[std::size_t(i)] == name)
+            return &f.field(i);
+    }
     return nullptr;
 }
 
 QString* ruleField(SetAccessRule& r, const QString& name)
 {
-    if (name == "DeviceSensor")
-        return &r.DeviceSensor;
-    if (name == "Type")
-        return &r.Type;
-    if (name == "ChannelNumber")
-        return &r.ChannelNumber;
-    if (name == "Instance")
-        return &r.Instance;
-    if (name == "Command")
-        return &r.Command;
-    if (name == "TimeSend")
-        return &r.TimeSend;
-    if (name == "TimeOut")
-        return &r.TimeOut;
-    if (name == "Function")
-        return &r.Function;
-    if (name == "Position")
-        return &r.Position;
+    for (int i = 0; i < SetAccessRule::kTextFieldCount; ++i) {
+        if (SetAccessRule::textAttributeNames()[std::size_t(i)] == name)
+            return &r.textField(i);
+    }
     return nullptr;
 }
 
@@ -138,9 +121,27 @@ void TestDaliChecks::checks_data()
     QTest::newRow("Occupied needs AND")
         << QStringList{"F2.Value=Occupied"} << 2566
         << "Function - Error Row 2!! Condition for this Event / Value must be \"AND Logic with Value\"";
-    QTest::newRow("condition compare is exact")
-        << QStringList{"F2.Condition=nand logic with value"} << 2565
-        << "Function - Error Row 2!! Condition for this Event / Value must be \"NAND Logic with Value\"";
+    // A condition outside the list would compile as "No Condition"; the compare is exact.
+    QTest::newRow("condition compare is exact") << QStringList{"F2.Condition=nand logic with value"} << 2568
+                                                << "Functions - Error Row 2!! Condition must be one from the list";
+    QTest::newRow("condition not listed, number value") << QStringList{
+        "F3.Condition=Sometimes"} << 2568 << "Functions - Error Row 3!! Condition must be one from the list";
+    // Every text that reaches the image is one the compiler knows.
+    QTest::newRow("operation not listed")
+        << QStringList{"F1.Function=set out"} << 2567 << "Functions - Error Row 1!! Function must be one from the list";
+    QTest::newRow("operation trimmed") << QStringList{"F1.Function= Set Out "} << 0 << QString();
+    QTest::newRow("value beyond a single float")
+        << QStringList{"F3.Value=1e39"} << 2551 << "Functions - Error Row 3!! Value must be a valid float value";
+    QTest::newRow("value at the float limit") << QStringList{"F3.Value=3.4e38"} << 0 << QString();
+    QTest::newRow("channel not listed") << QStringList{"F1.Channel=DALI Channel 64"} << 2569
+                                        << "Functions - Error Row 1!! Channel must be one from the list";
+    QTest::newRow("channel empty passes") << QStringList{"F1.Channel="} << 0 << QString();
+    QTest::newRow("channel trimmed") << QStringList{"F1.Channel= DALI Group 16 "} << 0 << QString();
+    QTest::newRow("brightness 256") << QStringList{"F2.Val=256"} << 2570
+                                    << "Functions - Error Row 2!! Brightness must be between 0 and 255";
+    QTest::newRow("brightness not a number")
+        << QStringList{"F2.Val=full"} << 2570 << "Functions - Error Row 2!! Brightness must be between 0 and 255";
+    QTest::newRow("brightness 255 and empty") << QStringList{"F2.Val=255", "F3.Val= "} << 0 << QString();
     QTest::newRow("value and condition are trimmed")
         << QStringList{"F2.Value= Vacant ", "F2.Condition= NAND Logic with Value\t"} << 0 << QString();
     QTest::newRow("number with exponent") << QStringList{"F3.Value=-2.5e1"} << 0 << QString();
@@ -171,8 +172,15 @@ void TestDaliChecks::checks_data()
     QTest::newRow("sensor with a device type") << QStringList{
         "S1.Type=Led Lamp"} << 2530 << "Set Access - Error Row 1!! The Type selected is not compatible with the Sensor";
     QTest::newRow("type ignores case") << QStringList{"S1.DeviceSensor=Device", "S1.Type= led LAMP "} << 0 << QString();
-    QTest::newRow("device in lower case counts as sensor") << QStringList{"S1.DeviceSensor=device",
-        "S1.Type=Led Lamp"} << 2530 << "Set Access - Error Row 1!! The Type selected is not compatible with the Sensor";
+    // Dev/Sen decides the type list and the compiled device/sensor bit: only the two names.
+    QTest::newRow("device in lower case is refused") << QStringList{"S1.DeviceSensor=device",
+        "S1.Type=Led Lamp"} << 2571 << "Set Access - Error Row 1!! Dev/Sen must be Device or Sensor";
+    QTest::newRow("sensor num bytes 3") << QStringList{"S1.NumBytes=3"} << 2572
+                                        << "Set Access - Error Row 1!! Num Bytes must be 1 or 2";
+    QTest::newRow("sensor num bytes empty or trimmed") << QStringList{"S1.NumBytes=", "S2.DeviceSensor=Sensor",
+        "S2.Type=Push Button", "S2.NumBytes= 2 "} << 0 << QString();
+    QTest::newRow("device num bytes not checked")
+        << QStringList{"S1.DeviceSensor=Device", "S1.Type=Dimmer", "S1.NumBytes=x"} << 0 << QString();
     QTest::newRow("device trimmed") << QStringList{"S1.DeviceSensor= Device ", "S1.Type=Dimmer"} << 0 << QString();
     QTest::newRow("channel 63") << QStringList{"S1.ChannelNumber=63"} << 0 << QString();
     QTest::newRow("channel 64") << QStringList{"S1.ChannelNumber=64"} << 2531

@@ -278,33 +278,42 @@ void TestDaliFiles::rulesTextsRoundTripUnchanged()
 
 void TestDaliFiles::enableAttribute_data()
 {
+    // One meaning for the window, the BACnet position list and the compiler: "Y" in either case,
+    // blanks ignored, is enabled; absent is "Y"; every other text is not. An odd text is noted.
     QTest::addColumn<QByteArray>("attribute");
-    QTest::addColumn<bool>("windowEnabled"); // Load_DALI2_Access
-    QTest::addColumn<bool>("positionListed"); // Read_DALI2_Enabled_Positions (exactly "Y" or absent)
-    QTest::newRow("absent") << QByteArray() << true << true;
-    QTest::newRow("Y") << QByteArray("Enable=\"Y\"") << true << true;
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("noted");
+    QTest::newRow("absent") << QByteArray() << true << false;
+    QTest::newRow("Y") << QByteArray("Enable=\"Y\"") << true << false;
     QTest::newRow("N") << QByteArray("Enable=\"N\"") << false << false;
-    QTest::newRow("lower n") << QByteArray("Enable=\"n\"") << true << false;
-    QTest::newRow("lower y") << QByteArray("Enable=\"y\"") << true << false;
-    QTest::newRow("empty") << QByteArray("Enable=\"\"") << true << false;
-    QTest::newRow("N with blank") << QByteArray("Enable=\"N \"") << true << false;
+    QTest::newRow("lower n") << QByteArray("Enable=\"n\"") << false << true;
+    QTest::newRow("lower y") << QByteArray("Enable=\"y\"") << true << true;
+    QTest::newRow("Y with blanks") << QByteArray("Enable=\" Y \"") << true << true;
+    QTest::newRow("empty") << QByteArray("Enable=\"\"") << false << true;
+    QTest::newRow("N with blank") << QByteArray("Enable=\"N \"") << false << true;
+    QTest::newRow("Yes") << QByteArray("Enable=\"Yes\"") << false << true;
+    QTest::newRow("other text") << QByteArray("Enable=\"X\"") << false << true;
 }
 
 void TestDaliFiles::enableAttribute()
 {
     QFETCH(QByteArray, attribute);
-    QFETCH(bool, windowEnabled);
-    QFETCH(bool, positionListed);
+    QFETCH(bool, enabled);
+    QFETCH(bool, noted);
     const QString file = path(QStringLiteral("enable.xml"));
     writeFile(file,
         "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules><row " + attribute
             + " DeviceSensor=\"Device\" Position=\"12\"/></DALI2_SetAccess_Rules></DALI2_Access>");
     const Dali2RulesRead read = Load_DALI2_Access(file);
     QCOMPARE(read.rules.size(), 1);
-    QCOMPARE(read.rules.first().Enable, windowEnabled);
+    QCOMPARE(read.rules.first().Enable, enabled);
     QCOMPARE(read.rules.first().Position, QStringLiteral("12"));
     QCOMPARE(read.rules.first().Type, QString()); // absent attribute: empty cell
-    QCOMPARE(Read_DALI2_Enabled_Positions(file).positions, positionListed ? QStringList{"12"} : QStringList{});
+    QCOMPARE(Read_DALI2_Enabled_Positions(file).positions, enabled ? QStringList{"12"} : QStringList{});
+    QCOMPARE(read.notes.size(), noted ? 1 : 0);
+    if (noted)
+        QVERIFY2(
+            read.notes.first().endsWith(enabled ? " is read as Y" : " is read as N"), qPrintable(read.notes.first()));
 }
 
 void TestDaliFiles::rulesFileFaults_data()
@@ -327,10 +336,11 @@ void TestDaliFiles::rulesFileFaults_data()
         << "<DALI2_Access><x>" + f + s + "</x></DALI2_Access>"
         << QStringLiteral("DALI2_Functions_Rules and DALI2_SetAccess_Rules") << 0 << 0;
     QTest::newRow("not well-formed") << "<DALI2_Access>" + f + s << QStringLiteral("line 1") << 0 << 0;
-    QTest::newRow("other children are skipped")
+    // Only "row" elements are rules; the others are left out, and said so, since OK drops them.
+    QTest::newRow("other children are no rules")
         << "<DALI2_Access><DALI2_Functions_Rules><x/><row/><!--c--><row Function=\"A\"/></DALI2_Functions_Rules>" + s
             + "</DALI2_Access>"
-        << QString() << 2 << 2;
+        << QStringLiteral("DALI2_Functions_Rules holds 1 element(s) other than row (the first is x)") << 2 << 2;
 }
 
 void TestDaliFiles::rulesFileFaults()
@@ -374,14 +384,18 @@ void TestDaliFiles::surplusRowsAreLeftOut()
 void TestDaliFiles::enabledPositions()
 {
     const QString file = path(QStringLiteral("positions.xml"));
-    // Every row counts, in file order: also after a row without DeviceSensor.
+    // The enabled rules count, in file order, down to the first row without DeviceSensor; other
+    // elements are no rules. Empty and duplicate positions are kept.
     writeFile(file,
         "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>"
         "<row Enable=\"Y\" DeviceSensor=\"Device\" Position=\"3\"/>"
         "<row Enable=\"N\" DeviceSensor=\"Device\" Position=\"12\" NumBytes=\"2\"/>"
+        "<rule DeviceSensor=\"Device\" Position=\"13\"/>"
         "<row Enable=\"Y\" DeviceSensor=\"Device\" NumBytes=\"1\"/>"
-        "<row DeviceSensor=\"\" Position=\"\" NumBytes=\"1\"/>"
-        "<row Position=\"3\" NumBytes=\"2\"/>"
+        "<row DeviceSensor=\"Sensor\" Position=\"\" NumBytes=\"1\"/>"
+        "<row DeviceSensor=\"Device\" Enable=\"y\" Position=\"3\" NumBytes=\"2\"/>"
+        "<row DeviceSensor=\" \" Position=\"20\"/>"
+        "<row DeviceSensor=\"Device\" Position=\"21\"/>"
         "</DALI2_SetAccess_Rules></DALI2_Access>");
     const Dali2PositionsRead read = Read_DALI2_Enabled_Positions(file);
     QVERIFY(!read.failed());

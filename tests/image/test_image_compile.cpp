@@ -44,6 +44,7 @@ private slots:
     void bacnetFields_data();
     void bacnetFields();
     void bacnetRowSelection();
+    void rulesEndAtTheFirstEmptyKey();
     void bacnetTableLimit();
     void inputRuleRecords();
     void inputRuleFields_data();
@@ -90,10 +91,12 @@ void TestImageCompile::parGenFields_data()
     QTest::newRow("no keys: name") << none << 0x050 << hx("64 65 76 69 63 65 6E 61 6D 65 31 00 00 00 00 00");
     QTest::newRow("no keys: type flags") << none << 0x060 << hx("04 00");
     QTest::newRow("no keys: MS/TP bytes") << none << 0x100 << hx("00 01 01 00");
-    QTest::newRow("no keys: baud") << none << 0x190 << hx("80 25 00 00");
+    // A key the file lacks means what the window shows for it: baud index 3, device identifier 1.
+    QTest::newRow("no keys: baud") << none << 0x190 << hx("00 E1 00 00"); // 57600
+    QTest::newRow("no keys: device identifier") << none << 0x134 << hx("01 00 00 00");
     QTest::newRow("no keys: fixed bytes") << none << 0x1AE << hx("00 01 00 00 00 00 08 08 08 08 08 08 08 08");
-    QTest::newRow("no keys: checksum") << none << 0x7FC << hx("7C 1A 00 00"); // 6780
-    QTest::newRow("one byte more, checksum one more") << P(E("BACnet_IP4", "6")) << 0x7FC << hx("7D 1A 00 00");
+    QTest::newRow("no keys: checksum") << none << 0x7FC << hx("B9 1A 00 00"); // 6841
+    QTest::newRow("one byte more, checksum one more") << P(E("BACnet_IP4", "6")) << 0x7FC << hx("BA 1A 00 00");
 
     QTest::newRow("address bytes") << P(
         E("BACnet_IP1", "10") + E("BACnet_IP2", "1") + E("BACnet_IP3", "2") + E("BACnet_IP4", "3"))
@@ -107,12 +110,16 @@ void TestImageCompile::parGenFields_data()
         = E("BACnet_GAT1", "10") + E("BACnet_GAT2", "0") + E("BACnet_GAT3", "0") + E("BACnet_GAT4", "1");
     QTest::newRow("gateway on") << P(E("BACnet_EN_GAT", "1") + gateway) << 0x030 << hx("0A 00 00 01");
     QTest::newRow("gateway off") << P(E("BACnet_EN_GAT", "0") + gateway) << 0x030 << hx("FF FF FF FF");
-    QTest::newRow("gateway flag other text keeps it") << P(E("BACnet_EN_GAT", "true")) << 0x030 << hx("C0 A8 00 01");
+    // The window takes only "1" for on: any other text leaves the gateway off.
+    QTest::newRow("gateway flag other text is off")
+        << P(E("BACnet_EN_GAT", "true") + gateway) << 0x030 << hx("FF FF FF FF");
     QTest::newRow("port modulo 65536") << P(E("BACnet_PORT", "70000")) << 0x03A << hx("70 11");
     QTest::newRow("port not a number") << P(E("BACnet_PORT", "x")) << 0x03A << hx("C0 BA");
     QTest::newRow("name of 20 characters") << P(E("BACnet_NAME_STA", "ABCDEFGHIJKLMNOPQRST")) << 0x050
                                            << hx("41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 00");
     QTest::newRow("empty name") << P(E("BACnet_NAME_STA", "")) << 0x050 << QByteArray(16, '\0');
+    QTest::newRow("name of blanks only") << P(E("BACnet_Type", "1") + E("BACnet_Ser_NAME_STA", "  ")) << 0x050
+                                         << hx("20 20 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
     QTest::newRow("name byte is the character's low byte")
         << P(E("BACnet_NAME_STA", "A\xC3\xA9")) << 0x050 << hx("41 E9 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
     QTest::newRow("MS/TP name for type 1")
@@ -133,6 +140,8 @@ void TestImageCompile::parGenFields_data()
     QTest::newRow("instance -1") << P(E("BACnet_DEV_IDE", "-1")) << 0x134 << hx("FF FF FF FF");
 
     QTest::newRow("baud index 0") << P(E("BACnet_Ser_Baudrate", "0")) << 0x190 << hx("80 25 00 00");
+    QTest::newRow("baud not an index is the window's default")
+        << P(E("BACnet_Ser_Baudrate", "x")) << 0x190 << hx("00 E1 00 00");
     QTest::newRow("baud index 4") << P(E("BACnet_Ser_Baudrate", "4")) << 0x190 << hx("00 2C 01 00");
     QTest::newRow("baud index 5") << P(E("BACnet_Ser_Baudrate", "5")) << 0x190 << hx("00 C2 01 00");
     QTest::newRow("baud index 9") << P(E("BACnet_Ser_Baudrate", "9")) << 0x190 << hx("80 25 00 00");
@@ -235,7 +244,8 @@ void TestImageCompile::bacnetFields_data()
     add("write timer off", none, true, {}, 24, "00 00 00 00");
     add("write timer on", none, true, {"OnTimer=Y"}, 24, "F4 01 00 00");
     add("write timer flag trimmed", none, true, {"OnTimer= y "}, 24, "F4 01 00 00");
-    add("write timer on, poll time missing", none, true, {"OnTimer=Y", "-PollTime"}, 24, "00 00 00 00");
+    // A missing attribute reads as the window shows it, empty: the default period.
+    add("write timer on, poll time missing", none, true, {"OnTimer=Y", "-PollTime"}, 24, "E8 03 00 00");
     add("write timer on, poll time not a number", none, true, {"OnTimer=Y", "PollTime=x"}, 24, "E8 03 00 00");
     // Service, flags and write fields.
     add("write on change", none, true, {"OnChange=Y"}, 12, "12");
@@ -261,6 +271,9 @@ void TestImageCompile::bacnetFields_data()
     add("max errors not a number", none, false, {"MaxError=x"}, 20, "00 00");
     add("instance", none, false, {"Instance=4194303"}, 28, "FF FF 3F 00");
     add("instance not a number", none, false, {"Instance=x"}, 28, "00 00 00 00");
+    // The check accepts the unsigned 32-bit range; the image keeps the value itself.
+    add("instance 2147483648", none, false, {"Instance=2147483648"}, 28, "00 00 00 80");
+    add("instance 4294967295", none, false, {"Instance=4294967295"}, 28, "FF FF FF FF");
     // Destination.
     add("destination flag", none, false, {"Enable_Destination=Y"}, 14, "02");
     add("destination flag trimmed", none, false, {"Enable_Destination= y "}, 14, "02");
@@ -310,13 +323,14 @@ void TestImageCompile::bacnetFields()
 
 void TestImageCompile::bacnetRowSelection()
 {
-    // Reads: 1 (Y), 2 (N), 3 (" n "), 4 (no Enable), 5 ("y", another element name);
-    // writes: 6 (Y), 7 (N), 8 ("X").
+    // Reads: 1 (Y), 2 (N), 3 (" n "), 4 (no Enable), 5 ("y"), 6 (" Y "), 7 ("Yes");
+    // writes: 8 (Y), 9 (N), 10 ("X"), 11 ("").
     const QString reads = row(with(readRow(), {"Instance=1"})) + row(with(readRow(), {"Instance=2", "Enable=N"}))
         + row(with(readRow(), {"Instance=3", "Enable= n "})) + row(with(readRow(), {"Instance=4", "-Enable"}))
-        + row(with(readRow(), {"Instance=5", "Enable=y"}), QStringLiteral("rule"));
-    const QString writes = row(with(writeRow(), {"Instance=6"})) + row(with(writeRow(), {"Instance=7", "Enable=N"}))
-        + row(with(writeRow(), {"Instance=8", "Enable=X"}));
+        + row(with(readRow(), {"Instance=5", "Enable=y"})) + row(with(readRow(), {"Instance=6", "Enable= Y "}))
+        + row(with(readRow(), {"Instance=7", "Enable=Yes"}));
+    const QString writes = row(with(writeRow(), {"Instance=8"})) + row(with(writeRow(), {"Instance=9", "Enable=N"}))
+        + row(with(writeRow(), {"Instance=10", "Enable=X"})) + row(with(writeRow(), {"Instance=11", "Enable="}));
     Config config;
     config.write(QStringLiteral("BACnet_Master_Access.xml"), bacnetFile(reads, writes));
     const CompileResult r = config.compile();
@@ -325,7 +339,7 @@ void TestImageCompile::bacnetRowSelection()
         int record;
         const char* service;
         const char* instance;
-    } expected[] = {{0, "0C", "01"}, {1, "0C", "04"}, {2, "0C", "05"}, {3, "0F", "06"}, {4, "0F", "08"}};
+    } expected[] = {{0, "0C", "01"}, {1, "0C", "04"}, {2, "0C", "05"}, {3, "0C", "06"}, {4, "0F", "08"}};
     for (const auto& e : expected) {
         QCOMPARE(r.bank2.mid(e.record * 48 + 8, 1), hx(e.service));
         QCOMPARE(r.bank2.mid(e.record * 48 + 28, 4), hx(e.instance) + hx("00 00 00"));
@@ -334,11 +348,32 @@ void TestImageCompile::bacnetRowSelection()
     QCOMPARE(r.bank1.mid(0x104, 4), hx("05 00 00 00"));
 }
 
+void TestImageCompile::rulesEndAtTheFirstEmptyKey()
+{
+    // Rows below the first empty key are no rules; with nothing filled below, that is no fault.
+    Config config;
+    config.write(QStringLiteral("BACnet_Master_Access.xml"),
+        bacnetFile(row(with(readRow(), {"Instance=1"})) + row(with(readRow(), {"IP_Address_Slave_ID= ", "Instance=2"})),
+            QString()));
+    config.write(QStringLiteral("DALI2_Access.xml"),
+        dali2File(row(functionRule()) + row(with(functionRule(), {"Function="})),
+            row(sensorRule()) + row(with(sensorRule(), {"DeviceSensor=", "Position=99"}))));
+    const CompileResult r = config.compile();
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.bank1.mid(0x104, 4), hx("01 00 00 00"));
+    QCOMPARE(r.bank2.mid(48, 48), QByteArray(48, '\0'));
+    QCOMPARE(r.bank1.mid(0x628, 4), hx("01 00 00 00"));
+    QCOMPARE(r.bank1.mid(0x078, 4), hx("0B 00 00 00")); // position 10 only
+    QCOMPARE(r.functionRules, 1);
+    QCOMPARE(r.bank2.mid(kFunctions + 24, 12), QByteArray(12, '\0'));
+}
+
 void TestImageCompile::bacnetTableLimit()
 {
+    // 512 rules in each list, as the window holds: every one is compiled, reads first.
     QString reads;
     QString writes;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 512; ++i) {
         reads += row(with(readRow(), {QStringLiteral("Instance=%1").arg(i)}));
         writes += row(with(writeRow(), {QStringLiteral("Instance=%1").arg(1000 + i)}));
     }
@@ -347,9 +382,9 @@ void TestImageCompile::bacnetTableLimit()
     const CompileResult r = config.compile();
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.bank1.mid(0x104, 4), hx("00 04 00 00"));
-    QCOMPARE(r.bank2.mid(599 * 48 + 28, 4), hx("57 02 00 00")); // read 599
-    QCOMPARE(r.bank2.mid(600 * 48 + 28, 4), hx("E8 03 00 00")); // write 0 = instance 1000
-    QCOMPARE(r.bank2.mid(1023 * 48 + 28, 4), hx("8F 05 00 00")); // write 423 = instance 1423
+    QCOMPARE(r.bank2.mid(511 * 48 + 28, 4), hx("FF 01 00 00")); // read 511
+    QCOMPARE(r.bank2.mid(512 * 48 + 28, 4), hx("E8 03 00 00")); // write 0 = instance 1000
+    QCOMPARE(r.bank2.mid(1023 * 48 + 28, 4), hx("E7 05 00 00")); // write 511 = instance 1511
     QCOMPARE(r.bank2.mid(kRules, 57600 - kRules), QByteArray(57600 - kRules, '\0'));
 }
 
@@ -384,9 +419,14 @@ void TestImageCompile::inputRuleFields_data()
     add("sensor type list", {"Type=Light Sensor"}, 0, "02 05 05 20");
     add("device type on a sensor is unlisted", {"Type=Dimmer"}, 0, "02 05 04 20");
     add("DeviceSensor compared exactly", {"DeviceSensor=sensor", "Type=Dimmer"}, 0, "02 05 01 00");
-    add("event name", {"Event=Short Press"}, 0, "02 45 14 20");
-    add("event number", {"Event=7"}, 0, "02 45 3C 20");
-    add("event unlisted text", {"Event=Pressed"}, 0, "02 45 04 20");
+    // Trimmed, and the type in any letter case, as the checks accept them.
+    add("DeviceSensor trimmed", {"DeviceSensor= Sensor ", "Type=Light Sensor"}, 0, "02 05 05 20");
+    add("type in any letter case", {"Type= light SENSOR "}, 0, "02 05 05 20");
+    add("sensor NumBytes trimmed", {"NumBytes=2 "}, 0, "02 45 04 20");
+    add("sensor without NumBytes is one byte", {"-NumBytes"}, 0, "02 45 04 00");
+    // The window shows, checks and saves no Event: the rules file's rules carry event code 0.
+    add("event name is not read", {"Event=Short Press"}, 0, "02 45 04 20");
+    add("event number is not read", {"Event=7"}, 0, "02 45 04 20");
     add("channel carries into the type", {"DeviceSensor=Device", "Type=Dimmer", "ChannelNumber=64", "Instance=0"}, 0,
         "00 40 01 00");
     add("channel keeps its low byte", {"ChannelNumber=261"}, 0, "02 45 04 20");
@@ -404,6 +444,9 @@ void TestImageCompile::inputRuleFields_data()
     add("function number before the first blank", {"Function=12 - Twelve - more"}, 16, "0C 00 00 00");
     add("function not a number", {"Function=x - y"}, 16, "00 00 00 00");
     add("function empty", {"Function="}, 16, "00 00 00 00");
+    add("function missing", {"-Function"}, 16, "00 00 00 00");
+    add("function number after leading blanks", {"Function= 3 - Kitchen"}, 16, "03 00 00 00");
+    add("function number before a tab", {"Function=4\t- Hall"}, 16, "04 00 00 00");
 }
 
 void TestImageCompile::inputRuleFields()
@@ -447,26 +490,28 @@ void TestImageCompile::dataArraySize()
 void TestImageCompile::inputRuleSelectionAndLimit()
 {
     {
-        // Only "Y" exactly compiles, and the compiled rules close up.
+        // Enable as the window reads it: "Y" in either case (blanks ignored), or absent; the
+        // compiled rules close up.
         const QList<Attrs> rules{with(sensorRule(), {"Position=1"}), with(sensorRule(), {"Position=2", "Enable=N"}),
             with(sensorRule(), {"Position=3", "-Enable"}), with(sensorRule(), {"Position=4", "Enable=y"}),
-            with(sensorRule(), {"Position=5"})};
+            with(sensorRule(), {"Position=5", "Enable="}), with(sensorRule(), {"Position=6", "Enable= n"}),
+            with(sensorRule(), {"Position=7"})};
         Config config;
         config.write(QStringLiteral("DALI2_Access.xml"), dali2File(QString(), rows(rules)));
         const CompileResult r = config.compile();
         QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(r.bank2.mid(kRules + 12, 2), hx("01 00"));
-        QCOMPARE(r.bank2.mid(kRules + 20 + 12, 2), hx("05 00"));
-        QCOMPARE(r.bank2.mid(kRules + 40, 20), QByteArray(20, '\0'));
-        QCOMPARE(r.bank1.mid(0x628, 4), hx("02 00 00 00"));
-        QCOMPARE(r.bank1.mid(0x078, 4), hx("06 00 00 00"));
+        const char* positions[] = {"01 00", "03 00", "04 00", "07 00"};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(r.bank2.mid(kRules + 20 * i + 12, 2), hx(positions[i]));
+        QCOMPARE(r.bank2.mid(kRules + 80, 20), QByteArray(20, '\0'));
+        QCOMPARE(r.bank1.mid(0x628, 4), hx("04 00 00 00"));
+        QCOMPARE(r.bank1.mid(0x078, 4), hx("08 00 00 00"));
     }
     {
-        // 300 enabled rules: 256 compiled; the ones beyond are not even looked at.
+        // 256 enabled rules, the whole table: all compiled.
         QList<Attrs> rules;
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < 256; ++i)
             rules << with(sensorRule(), {QStringLiteral("Position=%1").arg(i)});
-        rules[280] = with(sensorRule(), {"-Function", "-NumBytes"});
         Config config;
         config.write(QStringLiteral("DALI2_Access.xml"), dali2File(QString(), rows(rules)));
         const CompileResult r = config.compile();
@@ -529,6 +574,10 @@ void TestImageCompile::functionFields_data()
     add("channel other text", {"Channel=Channel 5"}, ".", 8, "00");
     add("operation Ramp Stop", {"Function=Ramp Stop"}, ".", 1, "16");
     add("operation compared exactly", {"Function=set out"}, ".", 1, "00");
+    // Trimmed, as the checks accept them.
+    add("operation trimmed", {"Function= Toggle "}, ".", 1, "14");
+    add("condition trimmed", {"Condition= NOR Logic with Value "}, ".", 2, "08");
+    add("channel trimmed", {"Channel= DALI Channel 7 "}, ".", 8, "07");
     add("condition NOR", {"Condition=NOR Logic with Value"}, ".", 2, "08");
     add("condition empty", {"Condition="}, ".", 2, "00");
     add("brightness low byte", {"Val=300"}, ".", 9, "2C");
@@ -552,15 +601,18 @@ void TestImageCompile::functionFields()
 
 void TestImageCompile::functionTableLimit()
 {
+    // The window's 250 functions: all compiled, records 1 to 250; the last five records stay empty.
     QList<Attrs> functions;
-    for (int i = 1; i <= 300; ++i)
-        functions << with(functionRule(), {QStringLiteral("Val=%1").arg(i % 256)});
+    for (int i = 1; i <= 250; ++i)
+        functions << with(functionRule(), {QStringLiteral("Val=%1").arg(i)});
     Config config;
     config.write(QStringLiteral("DALI2_Access.xml"), dali2File(rows(functions), QString()));
     const CompileResult r = config.compile();
     QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.functionRules, 250);
     QCOMPARE(r.bank2.mid(kFunctions, 12), QByteArray(12, '\0'));
-    QCOMPARE(r.bank2.mid(kFunctions + 255 * 12 + 9, 1), hx("FF")); // function 255
+    QCOMPARE(r.bank2.mid(kFunctions + 250 * 12 + 9, 1), hx("FA")); // function 250
+    QCOMPARE(r.bank2.mid(kFunctions + 251 * 12, 5 * 12), QByteArray(5 * 12, '\0'));
     QCOMPARE(r.bank2.mid(kDevices, 256), QByteArray(256, '\0'));
 }
 
@@ -626,12 +678,35 @@ void TestImageCompile::failuresLeaveOldImages_data()
     QTest::newRow("no BACnet_Write") << "BACnet_Master_Access.xml"
                                      << "<BACnet_Master_Access><BACnet_Read/></BACnet_Master_Access>"
                                      << QStringList{"BACnet_Master_Access.xml", "BACnet_Write is missing"};
-    QTest::newRow("enabled rule without Function")
-        << "DALI2_Access.xml" << dali2File(QString(), row(sensorRule()) + row(with(sensorRule(), {"-Function"})))
-        << QStringList{"DALI2_Access.xml", "rule 2", "no Function attribute"};
-    QTest::newRow("sensor rule without NumBytes")
-        << "DALI2_Access.xml" << dali2File(QString(), row(with(sensorRule(), {"-NumBytes"})))
-        << QStringList{"DALI2_Access.xml", "rule 1", "NumBytes"};
+    // Rules the editors would not take: the file is not compiled, so nothing reaches the device
+    // that the checks did not see.
+    QTest::newRow("rules below an empty DeviceSensor")
+        << "DALI2_Access.xml"
+        << dali2File(QString(), row(sensorRule()) + row(with(sensorRule(), {"DeviceSensor= "})) + row(sensorRule()))
+        << QStringList{"DALI2_Access.xml", "DALI2_SetAccess_Rules", "row 2 has no DeviceSensor", "1 filled row"};
+    QTest::newRow("functions below an empty Function")
+        << "DALI2_Access.xml"
+        << dali2File(row(with(functionRule(), {"Function="})) + row(functionRule()) + row(functionRule()), QString())
+        << QStringList{"DALI2_Functions_Rules", "row 1 has no Function", "2 filled row"};
+    QTest::newRow("BACnet rules below an empty address")
+        << "BACnet_Master_Access.xml"
+        << bacnetFile(QString(), row(with(writeRow(), {"IP_Address_Slave_ID="})) + row(writeRow()))
+        << QStringList{"BACnet_Write", "row 1 has no IP_Address_Slave_ID", "1 filled row"};
+    QTest::newRow("element other than row")
+        << "BACnet_Master_Access.xml" << bacnetFile(row(readRow()) + row(readRow(), QStringLiteral("rule")), QString())
+        << QStringList{"BACnet_Read holds 1 element(s) other than row"};
+    QTest::newRow("more functions than the table")
+        << "DALI2_Access.xml"
+        << dali2File(QString(251, QChar(' ')).replace(QLatin1String(" "), row(functionRule())), QString())
+        << QStringList{"251 function rows, only the first 250 are read"};
+    QTest::newRow("more set-access rules than the table")
+        << "DALI2_Access.xml"
+        << dali2File(QString(), QString(257, QChar(' ')).replace(QLatin1String(" "), row(sensorRule())))
+        << QStringList{"257 set-access rows, only the first 256 are read"};
+    QTest::newRow("more read rules than the table")
+        << "BACnet_Master_Access.xml"
+        << bacnetFile(QString(513, QChar(' ')).replace(QLatin1String(" "), row(readRow())), QString())
+        << QStringList{"1 rows of BACnet_Read beyond row 512"};
 }
 
 void TestImageCompile::failuresLeaveOldImages()
@@ -664,6 +739,7 @@ void TestImageCompile::failuresLeaveOldImages()
 
 void TestImageCompile::faultsOnlyWhereTheRuleIsCompiled()
 {
+    // A missing attribute reads empty, as in the window: no function, a one-byte sensor value.
     const QString rules = row(with(sensorRule(), {"Enable=N", "-Function", "-NumBytes"}))
         + row(with(sensorRule(), {"DeviceSensor=Device", "Type=Dimmer", "-NumBytes"}));
     Config config;

@@ -38,6 +38,11 @@ QString* textField(ParGenData& d, const QString& key)
 
 // The English messages, as the user must see them.
 const QMap<int, QString> kMessages = {
+    {440, "Error BACnet!! Select the BACnet Type"},
+    {441, "Error BACnet!! Select the Baudrate"},
+    {442, "Error BACnet!! Select the Parity"},
+    {443, "Error BACnet!! BACnet Device Name can have at most 15 characters"},
+    {444, "Error BACnet!! BACnet Device Name can only hold characters of one byte (Latin-1)"},
     {466, "Error DALI!! DALI Console Port must be between 0 and 65535 and different from 10000"},
     {491, "Error BACnet!! IP Address 1 must be between 0 and 255"},
     {492, "Error BACnet!! IP Address 2 must be between 0 and 255"},
@@ -95,14 +100,15 @@ void TestParGenChecks::checks_data()
     // The defaults pass in every mode.
     QTest::newRow("defaults BACnet/IP") << 0 << false << "" << kPass;
     QTest::newRow("defaults MS/TP") << 1 << false << "" << kPass;
-    QTest::newRow("defaults no type") << -1 << false << "" << kPass;
+    // A type outside the list, as a file can hold it, is refused before anything else.
+    QTest::newRow("defaults no type") << -1 << false << "" << 440;
     QTest::newRow("defaults gateway on") << 0 << true << "" << kPass;
 
     // Address bytes: the wording is "Ethernet Update" for type 1 only.
     QTest::newRow("IP1 empty, BACnet/IP") << 0 << false << "IP1=" << 491;
     QTest::newRow("IP1 empty, MS/TP") << 1 << false << "IP1=" << 1200;
-    QTest::newRow("IP1 empty, no type") << -1 << false << "IP1=" << 491;
-    QTest::newRow("IP1 empty, type 2") << 2 << false << "IP1=" << 491;
+    QTest::newRow("IP1 empty, no type") << -1 << false << "IP1=" << 440;
+    QTest::newRow("IP1 empty, type 2") << 2 << false << "IP1=" << 440;
     QTest::newRow("IP1 256") << 0 << false << "IP1=256" << 491;
     QTest::newRow("IP1 -1") << 0 << false << "IP1=-1" << 491;
     QTest::newRow("IP1 255 and 0") << 0 << false << "IP1=255;IP2=0" << kPass;
@@ -151,8 +157,13 @@ void TestParGenChecks::checks_data()
     // MS/TP values (any type but 0).
     QTest::newRow("MAC 127") << 1 << false << "SER_ID=127" << kPass;
     QTest::newRow("MAC 128") << 1 << false << "SER_ID=128" << 1212;
-    QTest::newRow("MAC 128, no type") << -1 << false << "SER_ID=128" << 1212;
-    QTest::newRow("MAC 128, type 2") << 2 << false << "SER_ID=128" << 1212;
+    QTest::newRow("MAC 128, no type") << -1 << false << "SER_ID=128" << 440;
+    QTest::newRow("MAC 128, type 2") << 2 << false << "SER_ID=128" << 440;
+    // The serial choices reach the device in MS/TP mode; a file can hold one outside the list.
+    QTest::newRow("baud not chosen, MS/TP") << 1 << false << "BAUD=-1" << 441;
+    QTest::newRow("parity not chosen, MS/TP") << 1 << false << "PARITY=-1" << 442;
+    QTest::newRow("baud before MAC") << 1 << false << "SER_ID=128;BAUD=-1" << 441;
+    QTest::newRow("serial choices not checked, BACnet/IP") << 0 << false << "BAUD=-1;PARITY=-1" << kPass;
     QTest::newRow("Max Master 0") << 1 << false << "MAX_MASTER=0" << 1213;
     QTest::newRow("Max Master 128") << 1 << false << "MAX_MASTER=128" << 1213;
     QTest::newRow("Max Master 127") << 1 << false << "MAX_MASTER=127" << kPass;
@@ -167,7 +178,17 @@ void TestParGenChecks::checks_data()
     QTest::newRow("network 1") << 1 << false << "NETWORK=1" << kPass;
     QTest::newRow("MAC before network") << 1 << false << "NETWORK=0;SER_ID=-1" << 1212;
     QTest::newRow("BACnet/IP values ignored") << 1 << false << "PORT=10000;NAME=bad name!;DEV_IDE=x" << kPass;
-    QTest::newRow("serial name never checked") << 1 << false << "SER_NAME=any name_!" << kPass;
+    QTest::newRow("serial name any characters") << 1 << false << QString::fromUtf8("SER_NAME=any name_!é") << kPass;
+    // The device keeps 15 one-byte characters of the name of the mode in use.
+    QTest::newRow("serial name of 15") << 1 << false << "SER_NAME=ABCDEFGHIJKLMNO" << kPass;
+    QTest::newRow("serial name of 16") << 1 << false << "SER_NAME=ABCDEFGHIJKLMNOP" << 443;
+    QTest::newRow("serial name beyond one byte") << 1 << false << QString::fromUtf8("SER_NAME=dev€") << 444;
+    QTest::newRow("network before serial name") << 1 << false << "SER_NAME=ABCDEFGHIJKLMNOP;NETWORK=0" << 1216;
+    QTest::newRow("serial name not checked, BACnet/IP") << 0 << false << "SER_NAME=ABCDEFGHIJKLMNOP€" << kPass;
+    QTest::newRow("name of 15") << 0 << false << "NAME=ABCDEFGHIJKLMNO" << kPass;
+    QTest::newRow("name of 16") << 0 << false << "NAME=ABCDEFGHIJKLMNOP" << 443;
+    QTest::newRow("bad character before length") << 0 << false << "NAME=ABCDEFGHIJKLMNO_" << 504;
+    QTest::newRow("name not checked, MS/TP") << 1 << false << "NAME=ABCDEFGHIJKLMNOP" << kPass;
 
     // The DALI console port comes last, in both modes.
     QTest::newRow("console 10001") << 0 << false << "CONSOLE=10001" << kPass;
@@ -192,6 +213,10 @@ void TestParGenChecks::checks()
     d.BACnet_EN_GAT = gateway;
     for (const QString& change : changes.split(';', Qt::SkipEmptyParts)) {
         const qsizetype eq = change.indexOf('=');
+        if (change.left(eq) == "BAUD" || change.left(eq) == "PARITY") {
+            (change.left(eq) == "BAUD" ? d.BACnet_Ser_Baudrate : d.BACnet_Ser_Parity) = change.mid(eq + 1).toInt();
+            continue;
+        }
         QString* field = textField(d, change.left(eq));
         QVERIFY2(field, qPrintable(change));
         *field = change.mid(eq + 1);

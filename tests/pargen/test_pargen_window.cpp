@@ -217,21 +217,22 @@ void TestParGenWindow::typeOutsideListLaysOutAsMstp()
     QCOMPARE(window_->height(), 831);
     QVERIFY(!window_->isChanged());
 
-    // The checks take the MS/TP branch with the BACnet wording.
+    // No type would compile as a device without BACnet: OK asks for one and writes nothing.
+    const QByteArray before = readBytes(path());
+    pressOK();
+    QCOMPARE(messages_.texts(), QStringList{"Error BACnet!! Select the BACnet Type"});
+    QVERIFY(window_->isVisible());
+    QCOMPARE(readBytes(path()), before);
+    messages_.clear();
+    find<QComboBox>("CB_BACnet_Type")->setCurrentIndex(1);
     find<QLineEdit>("E_BACnetIP_IP1")->setText("");
     pressOK();
-    QCOMPARE(messages_.texts(), QStringList{"Error BACnet!! IP Address 1 must be between 0 and 255"});
+    QCOMPARE(messages_.texts(), QStringList{"Error Ethernet Update!! IP Address 1 must be between 0 and 255"});
     messages_.clear();
     find<QLineEdit>("E_BACnetIP_IP1")->setText("10");
-    find<QLineEdit>("E_BACnet_Ser_Network")->setText("0");
-    pressOK();
-    QCOMPARE(messages_.texts(), QStringList{"Error BACnet!! Network must be between 1 and 65534"});
-    messages_.clear();
-    find<QLineEdit>("E_BACnet_Ser_Network")->setText("7");
     pressOK();
     QVERIFY(messages_.shown.isEmpty());
-    QCOMPARE(ReadParGenFile(path()).data.BACnet_Type, -1);
-    QVERIFY(readBytes(path()).contains("<BACnet_Type>-1</BACnet_Type>"));
+    QCOMPARE(ReadParGenFile(path()).data.BACnet_Type, 1);
 }
 
 void TestParGenWindow::cancelAsksOnlyAfterAChange_data()

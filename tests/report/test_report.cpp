@@ -288,13 +288,15 @@ void TestReport::problemsComeFirst_data()
     QTest::newRow("not well-formed") << "BACnet_Master_Access.xml"
                                      << QByteArray("<BACnet_Master_Access><BACnet_Read><row Enable=\"Y\"")
                                      << QStringList{"BACnet_Master_Access.xml", "line 1", "Not compiled: "};
+    // A rule below an empty Dev/Sen is no rule: the window would not keep it, and no image is made.
     QTest::newRow("does not compile")
         << "DALI2_Access.xml"
-        << QByteArray("<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules><row Enable=\"Y\" "
-                      "DeviceSensor=\"Sensor\" Type=\"Push Button\" Function=\"0 - None\" Position=\"3\" "
-                      "ChannelNumber=\"1\" Instance=\"0\" Command=\"0\" TimeSend=\"1\" "
+        << QByteArray("<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules><row DeviceSensor=\"\"/><row "
+                      "Enable=\"Y\" DeviceSensor=\"Sensor\" Type=\"Push Button\" Function=\"0 - None\" "
+                      "Position=\"3\" ChannelNumber=\"1\" Instance=\"0\" Command=\"0\" TimeSend=\"1\" "
                       "TimeOut=\"1\"/></DALI2_SetAccess_Rules></DALI2_Access>")
-        << QStringList{"Not compiled: ", "NumBytes"};
+        << QStringList{"Not compiled: ", "row 1 has no DeviceSensor",
+               "Set Access: row 1 has no \"Dev/Sen\", so the 1 rules below it would not be saved."};
     QTest::newRow("no BACnet type") << "ParGen.xml" << QByteArray()
                                     << QStringList{"BACnet_Master_Access.xml: Select the BACnet Type in the \"Set "
                                                    "Communication\" section"};

@@ -1,0 +1,41 @@
+#include "tables/KeyGaps.h"
+
+#include "lang/LanguageTable.h"
+
+namespace tarvex {
+
+namespace {
+constexpr int kTextGap = 1300;
+constexpr int kTextGapChoice = 1301;
+} // namespace
+
+QString keyGapMessage(const LanguageTable& lang, const TableGap& gap)
+{
+    QString text = fillNumbers(lang.text(kTextGap), {gap.gap.emptyRow, gap.gap.rulesBelow});
+    text.replace(QStringLiteral("%s"), gap.keyColumn);
+    return gap.tableName + QStringLiteral(": ") + text;
+}
+
+QString keyGapQuestion(const LanguageTable& lang, const TableGap& gap)
+{
+    return keyGapMessage(lang, gap) + QStringLiteral("\n\n") + lang.text(kTextGapChoice);
+}
+
+void Close_Key_Gap(
+    const Grid& table, const std::function<bool(int row)>& hasKey, const std::function<void(int row)>& deleteRow)
+{
+    int last = table.rowCount() - 1;
+    while (last >= 1 && !hasKey(last))
+        --last;
+    // Each removal moves the rows below up by one, so the last row with a key moves with them.
+    for (int r = 1; r < last;) {
+        if (hasKey(r)) {
+            ++r;
+            continue;
+        }
+        deleteRow(r);
+        --last;
+    }
+}
+
+} // namespace tarvex
