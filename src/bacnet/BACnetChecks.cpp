@@ -1,5 +1,6 @@
 #include "bacnet/BACnetChecks.h"
 
+#include "bacnet/BACnetTexts.h"
 #include "bacnet/BACnetVocabulary.h"
 #include "common/ip.h"
 #include "common/text.h"
@@ -286,14 +287,16 @@ CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, cons
 
 QList<TableGap> bacnetGaps(const BACnetAccessData& data, int bacnetType, const LanguageTable& lang)
 {
-    // The key column: the address (IP Address or Slave ID), or the object type for other types.
-    const int readKey = bacnetType == 0 ? 1409 : bacnetType == 1 ? 1410 : 1411;
-    const int writeKey = bacnetType == 0 ? 1421 : bacnetType == 1 ? 1422 : 1423;
+    // The key column's heading: IP Address, Slave ID, or Object Type for the other types.
+    constexpr int kReadHeadings[] = {1409, 1410, 1411};
+    constexpr int kWriteHeadings[] = {1421, 1422, 1423};
+    const int key = bacnetType == 0 ? 0 : bacnetType == 1 ? 1 : 2;
     QList<TableGap> gaps;
     if (const KeyGap gap = bacnetGap(data.ReadRows, bacnetType); gap.found())
-        gaps.append({RuleTable::BACnetRead, gap, lang.text(1406), lang.text(readKey)});
+        gaps.append({RuleTable::BACnetRead, gap, lang.text(BACnetAccessText::ReadPage), lang.text(kReadHeadings[key])});
     if (const KeyGap gap = bacnetGap(data.WriteRows, bacnetType); gap.found())
-        gaps.append({RuleTable::BACnetWrite, gap, lang.text(1407), lang.text(writeKey)});
+        gaps.append(
+            {RuleTable::BACnetWrite, gap, lang.text(BACnetAccessText::WritePage), lang.text(kWriteHeadings[key])});
     return gaps;
 }
 

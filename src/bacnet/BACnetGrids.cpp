@@ -2,6 +2,8 @@
 
 #include "bacnet/BACnetVocabulary.h"
 #include "lang/LanguageTable.h"
+#include "tables/KeyGaps.h"
+#include "tables/RowRoutines.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -181,6 +183,24 @@ QList<BACnetWriteRow> writeRowsFromGrid(const Grid& write)
 BACnetAccessData bacnetDataFromGrids(const Grid& read, const Grid& write)
 {
     return {readRowsFromGrid(read), writeRowsFromGrid(write)};
+}
+
+bool bacnetRowHasKey(const Grid& grid, int row, int bacnetType)
+{
+    static_assert(
+        int(ReadCol::Address) == int(WriteCol::Address) && int(ReadCol::ObjectType) == int(WriteCol::ObjectType));
+    BACnetReadRow key;
+    key.IP_Address_Slave_ID = grid.text(row, ReadCol::Address);
+    key.Object_Type = grid.text(row, ReadCol::ObjectType);
+    return hasKey(key, bacnetType);
+}
+
+void closeBACnetGap(Grid& grid, int bacnetType)
+{
+    Grid::Batch batch(grid);
+    Close_Key_Gap(
+        grid, [&grid, bacnetType](int row) { return bacnetRowHasKey(grid, row, bacnetType); },
+        [&grid](int row) { Delete_Row(row, grid); });
 }
 
 EdeImportResult importEdeIntoGrids(Grid& read, Grid& write, const QList<EdeObject>& objects, const QString& address,

@@ -43,6 +43,12 @@ QList<BACnetReadRow> readRowsFromGrid(const Grid& read);
 QList<BACnetWriteRow> writeRowsFromGrid(const Grid& write);
 BACnetAccessData bacnetDataFromGrids(const Grid& read, const Grid& write);
 
+// The key cell of a row (column 2, the address, for types 0 and 1; column 3, the object type,
+// otherwise) is not empty; the same cell in both tables.
+bool bacnetRowHasKey(const Grid& grid, int row, int bacnetType);
+// Close_Key_Gap with the tables' own Delete_Row.
+void closeBACnetGap(Grid& grid, int bacnetType);
+
 // The EDE import into the tables as they stand (see addEdeRows).
 EdeImportResult importEdeIntoGrids(Grid& read, Grid& write, const QList<EdeObject>& objects, const QString& address,
     int bacnetType, const EdeImportOptions& options = {});

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "dali/DaliGrids.h"
+#include "dali/DaliTexts.h"
 
 #include <QLocale>
 
@@ -205,10 +206,13 @@ CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lan
 QList<TableGap> daliGaps(const DaliAccessData& data, const LanguageTable& lang)
 {
     QList<TableGap> gaps;
+    // The key columns' headings: Function (Functions) and Dev/Sen (Set Access).
+    constexpr int kFunctionHeading = 2540;
+    constexpr int kDevSenHeading = 2502;
     if (const KeyGap gap = functionGap(data.Functions); gap.found())
-        gaps.append({RuleTable::DaliFunctions, gap, lang.text(2557), lang.text(2540)});
+        gaps.append({RuleTable::DaliFunctions, gap, lang.text(DaliText::FunctionsPage), lang.text(kFunctionHeading)});
     if (const KeyGap gap = setAccessGap(data.SetAccessRules); gap.found())
-        gaps.append({RuleTable::DaliSetAccess, gap, lang.text(2556), lang.text(2502)});
+        gaps.append({RuleTable::DaliSetAccess, gap, lang.text(DaliText::SetAccessPage), lang.text(kDevSenHeading)});
     return gaps;
 }
 

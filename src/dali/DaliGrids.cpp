@@ -1,7 +1,10 @@
 #include "dali/DaliGrids.h"
 
+#include "common/text.h"
 #include "dali/DaliTexts.h"
 #include "lang/LanguageTable.h"
+#include "tables/KeyGaps.h"
+#include "tables/RowRoutines.h"
 
 namespace tarvex {
 
@@ -216,6 +219,108 @@ void SetConditionOnEvent(Grid& functions, const QString& event, int row)
 {
     if (const auto condition = conditionForEvent(event))
         functions.setText(row, FunCol::Condition, *condition);
+}
+
+namespace {
+
+// True when a Set Access Function text is the label of function k, "k - <mnemonic>" (the
+// mnemonic may be empty), and not a bare number.
+bool isLabelOf(const QString& text, qint32 k)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).unicode() <= 0x20)
+        ++i;
+    return QStringView(text).mid(i).startsWith(QString::number(k) + QStringLiteral(" -"));
+}
+
+// Renumbers every reference: map(k) gives the new number of function k, 0 for none.
+template <typename Map> void renumberReferences(Grid& functions, Grid& setAccess, Map map)
+{
+    Grid::Batch functionBatch(functions);
+    Grid::Batch ruleBatch(setAccess);
+    for (int r = 1; r < functions.rowCount(); ++r) {
+        const QString next = functions.text(r, FunCol::Next_Function);
+        const qint32 k = checkInt(next);
+        if (k > 0 && map(k) != k)
+            functions.setText(r, FunCol::Next_Function, QString::number(map(k)));
+    }
+    for (int r = 1; r < setAccess.rowCount(); ++r) {
+        const QString text = setAccess.text(r, RuleCol::Function);
+        const qint32 k = setAccessFunctionNumber(text);
+        if (k <= 0 || map(k) == k)
+            continue;
+        // A label gets its new number (relabelled below); a bare number stays bare.
+        const bool label = isLabelOf(text, k);
+        const QString renumbered = QString::number(map(k)) + (label ? QStringLiteral(" - ") : QString());
+        setAccess.setText(r, RuleCol::Function, map(k) == 0 ? kNoFunction : renumbered);
+    }
+    relabelFunctionReferences(functions, setAccess);
+}
+
+} // namespace
+
+void Delete_Function_Row(Grid& functions, Grid& setAccess, int row)
+{
+    if (!functions.isDataRow(row))
+        return;
+    Delete_Row(row, functions);
+    renumberReferences(functions, setAccess, [row](int k) { return k == row ? 0 : k > row ? k - 1 : k; });
+}
+
+void Insert_Function_Row(Grid& functions, Grid& setAccess, int row)
+{
+    if (!functions.isDataRow(row))
+        return;
+    const int last = functions.rowCount() - 1;
+    Insert_Row(row, functions, false);
+    renumberReferences(functions, setAccess, [row, last](int k) { return k < row ? k : k >= last ? 0 : k + 1; });
+}
+
+void relabelFunctionReferences(const Grid& functions, Grid& setAccess)
+{
+    Grid::Batch batch(setAccess);
+    for (int r = 1; r < setAccess.rowCount(); ++r) {
+        const QString text = setAccess.text(r, RuleCol::Function);
+        const qint32 k = setAccessFunctionNumber(text);
+        if (k <= 0 || !functions.isDataRow(k))
+            continue;
+        if (!isLabelOf(text, k))
+            continue; // a bare number: not a label
+        const QString label = QString::number(k) + QStringLiteral(" - ") + functions.text(k, FunCol::Mnemonic);
+        if (text != label)
+            setAccess.setText(r, RuleCol::Function, label);
+    }
+}
+
+bool setAccessRowHasKey(const Grid& setAccess, int row)
+{
+    SetAccessRule rule;
+    rule.DeviceSensor = setAccess.text(row, RuleCol::DeviceSensor);
+    return setAccessHasKey(rule);
+}
+
+bool functionRowHasKey(const Grid& functions, int row)
+{
+    FunctionRule function;
+    function.Function = functions.text(row, FunCol::Function);
+    return functionHasKey(function);
+}
+
+void closeSetAccessGap(Grid& setAccess)
+{
+    Grid::Batch batch(setAccess);
+    Close_Key_Gap(
+        setAccess, [&setAccess](int row) { return setAccessRowHasKey(setAccess, row); },
+        [&setAccess](int row) { Delete_Rule_Row(setAccess, row, true); });
+}
+
+void closeFunctionGap(Grid& functions, Grid& setAccess)
+{
+    Grid::Batch functionBatch(functions);
+    Grid::Batch ruleBatch(setAccess);
+    Close_Key_Gap(
+        functions, [&functions](int row) { return functionRowHasKey(functions, row); },
+        [&functions, &setAccess](int row) { Delete_Function_Row(functions, setAccess, row); });
 }
 
 } // namespace tarvex

@@ -84,4 +84,30 @@ DaliAccessData dataFromGrids(const Grid& devices, const Grid& setAccess, const G
 // Condition to the event's condition; any other text leaves it alone.
 void SetConditionOnEvent(Grid& functions, const QString& event, int row);
 
+// ---- Function references follow their functions ----
+//
+// A function is referred to by its row number: from a Set Access "Function" cell ("k - <its
+// mnemonic>") and from a Functions "Next_Function" cell (the number k). The row commands of the
+// Functions table move functions, so they renumber the references with them.
+
+// Delete_Function_Row: Delete_Row of the Functions table; references to the deleted function become
+// "0 - None" (Set Access) and "0" (Next_Function), references to a later function go down by one.
+void Delete_Function_Row(Grid& functions, Grid& setAccess, int row);
+// Insert_Function_Row: Insert_Row of the Functions table; references from row up go up by one, and
+// references to the last function, whose row the insert drops, become none.
+void Insert_Function_Row(Grid& functions, Grid& setAccess, int row);
+// Every Set Access reference written as a label, "k - ...", gets the label of function k as the
+// Functions table holds it now, so the cell always names the function it runs.
+void relabelFunctionReferences(const Grid& functions, Grid& setAccess);
+
+// ---- Gaps ----
+
+// The rows of each rule table whose key is not empty (Dev/Sen; Function).
+bool setAccessRowHasKey(const Grid& setAccess, int row);
+bool functionRowHasKey(const Grid& functions, int row);
+// Close_Key_Gap with each table's own delete: Set Access rows as Delete_Rule_Row deletes them,
+// Functions rows with Delete_Function_Row, so the references follow.
+void closeSetAccessGap(Grid& setAccess);
+void closeFunctionGap(Grid& functions, Grid& setAccess);
+
 } // namespace tarvex

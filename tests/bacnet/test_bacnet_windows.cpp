@@ -73,6 +73,7 @@ private slots:
     void deleteAsks();
     void rowCommandsActOnTheRowOfAClickedBox();
     void hiddenColumnsSurviveRoundTrip();
+    void gapIsAskedAboutAtOk();
     void okShowsFirstFailureAndWritesNothing();
     void writeFailureKeepsWindowOpen();
     void malformedFileOpensEmptyWithOneMessage();
@@ -392,6 +393,46 @@ void TestBACnetWindows::okShowsFirstFailureAndWritesNothing()
     QVERIFY(f.messages.texts().isEmpty());
     QVERIFY(!w.isVisible());
     QCOMPARE(Load_BACnet_Access(f.bacnetFile()).data.WriteRows.size(), 2);
+}
+
+void TestBACnetWindows::gapIsAskedAboutAtOk()
+{
+    // Insert Row in a full table, then OK: the rules below the new empty row would be lost.
+    Fixture f;
+    f.setType("1");
+    TFBACnetAccess w(f.ctx);
+    open(w);
+    Grid& g = w.readGrid();
+    for (int r = 1; r <= 512; ++r) {
+        BACnetReadRow row = validReadRow(QStringLiteral("5"));
+        row.Instance = QString::number(r);
+        for (int c = 1; c < ReadCol::Count; ++c)
+            g.setText(r, c, row.field(c - 1));
+    }
+    w.readTable()->setCurrentCell(2, 1);
+    w.findChild<QPushButton*>(QStringLiteral("Btn_InsRow"))->click();
+    const QString question
+        = QStringLiteral("BACnet Read: row 2 has no \"Slave ID\", so the 510 rules below it would not be saved.\n\n"
+                         "Yes: close the gap (the rules below it move up) and save. No: go back to the table.");
+
+    f.messages.answers = {false};
+    w.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    QCOMPARE(f.messages.texts(), QStringList{question});
+    QVERIFY(w.isVisible());
+    QVERIFY(!QFile::exists(f.bacnetFile()));
+    QCOMPARE(w.readTable()->currentRow(), 2);
+    QCOMPARE(w.readTable()->currentColumn(), int(ReadCol::Address));
+
+    f.messages.clear();
+    f.messages.answers = {true};
+    w.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    QCOMPARE(f.messages.texts(), QStringList{question});
+    QVERIFY(!w.isVisible());
+    // 511 rules saved in their order; only the last one, pushed out by the insert, is gone.
+    const QList<BACnetReadRow> saved = Load_BACnet_Access(f.bacnetFile()).data.ReadRows;
+    QCOMPARE(saved.size(), 511);
+    QCOMPARE(saved.at(1).Instance, QStringLiteral("2"));
+    QCOMPARE(saved.last().Instance, QStringLiteral("511"));
 }
 
 void TestBACnetWindows::writeFailureKeepsWindowOpen()

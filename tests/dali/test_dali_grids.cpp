@@ -1,3 +1,4 @@
+#include "dali/DaliAccessData.h"
 #include "dali/DaliGrids.h"
 #include "lang/LanguageTable.h"
 
@@ -15,7 +16,60 @@ private slots:
     void showingReplacesEverything();
     void cellsMapToTheModel();
     void texts();
+    void chainFollowsRowCommands_data();
+    void chainFollowsRowCommands();
+    void deletedFunctionIsReferredToNoMore();
+    void labelsNameTheirFunction();
+    void closingAGapKeepsTheChains();
 };
+
+namespace {
+
+// Functions table: X, c1 (next 4), Y, c2 (next 5), c3 (next 7), Z, c4 (next 8), c5 (next 0):
+// a chain of five, c1 .. c5, with functions that are no part of it between them. Set Access rule
+// 1 starts the chain at c1, rule 2 at c3, rule 3 runs none.
+struct ChainTables {
+    Grid functions{kFunctionGridRows, FunCol::Count};
+    Grid setAccess{kSetAccessGridRows, RuleCol::Count};
+
+    ChainTables()
+    {
+        Init_Function_Grid(functions);
+        Init_Table(setAccess);
+        const struct {
+            const char* mnemonic;
+            const char* next;
+        } rows[] = {{"X", "0"}, {"c1", "4"}, {"Y", ""}, {"c2", "5"}, {"c3", "7"}, {"Z", "0"}, {"c4", "8"}, {"c5", "0"}};
+        int r = 1;
+        for (const auto& row : rows) {
+            functions.setText(r, FunCol::Function, "Toggle");
+            functions.setText(r, FunCol::Next_Function, row.next);
+            functions.setText(r++, FunCol::Mnemonic, row.mnemonic);
+        }
+        const char* rules[] = {"2 - c1", "5 - c3", "0 - None"};
+        r = 1;
+        for (const char* function : rules) {
+            setAccess.setText(r, RuleCol::DeviceSensor, "Device");
+            setAccess.setText(r++, RuleCol::Function, function);
+        }
+    }
+
+    // The mnemonics of the functions a rule runs, following Next_Function (a loop would stop).
+    QStringList chainOf(int rule) const
+    {
+        QStringList run;
+        int k = setAccessFunctionNumber(setAccess.text(rule, RuleCol::Function));
+        while (k > 0 && k < functions.rowCount() && run.size() < 10) {
+            run.append(functions.text(k, FunCol::Mnemonic));
+            k = functions.text(k, FunCol::Next_Function).toInt();
+        }
+        return run;
+    }
+};
+
+const QStringList kChain{"c1", "c2", "c3", "c4", "c5"};
+
+} // namespace
 
 void TestDaliGrids::setAccessDropDowns_data()
 {
@@ -158,6 +212,101 @@ void TestDaliGrids::texts()
     setFunctionHeaders(functions, lang);
     QCOMPARE(functions.text(0, FunCol::Val), QStringLiteral("Brightness"));
     QCOMPARE(functions.text(0, FunCol::Next_Function), QStringLiteral("Next Function"));
+}
+
+void TestDaliGrids::chainFollowsRowCommands_data()
+{
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<int>("row");
+    QTest::newRow("insert before the chain") << true << 1;
+    QTest::newRow("insert at its first function") << true << 2;
+    QTest::newRow("insert inside it") << true << 5;
+    QTest::newRow("insert at its last function") << true << 8;
+    QTest::newRow("insert after it") << true << 9;
+    QTest::newRow("delete before it") << false << 1;
+    QTest::newRow("delete inside it, no part of it") << false << 3;
+    QTest::newRow("delete between its last two") << false << 6;
+    QTest::newRow("delete an empty row after it") << false << 20;
+}
+
+void TestDaliGrids::chainFollowsRowCommands()
+{
+    QFETCH(bool, insert);
+    QFETCH(int, row);
+    ChainTables t;
+    QCOMPARE(t.chainOf(1), kChain);
+    if (insert)
+        Insert_Function_Row(t.functions, t.setAccess, row);
+    else
+        Delete_Function_Row(t.functions, t.setAccess, row);
+    QCOMPARE(t.chainOf(1), kChain);
+    QCOMPARE(t.chainOf(2), kChain.mid(2));
+    QVERIFY(t.chainOf(3).isEmpty());
+    QCOMPARE(t.setAccess.text(3, RuleCol::Function), QStringLiteral("0 - None"));
+    // The shown label names the function the rule runs.
+    for (int rule : {1, 2}) {
+        const int k = setAccessFunctionNumber(t.setAccess.text(rule, RuleCol::Function));
+        QCOMPARE(t.setAccess.text(rule, RuleCol::Function),
+            QString::number(k) + " - " + t.functions.text(k, FunCol::Mnemonic));
+    }
+}
+
+void TestDaliGrids::deletedFunctionIsReferredToNoMore()
+{
+    ChainTables t;
+    Delete_Function_Row(t.functions, t.setAccess, 5); // c3
+    QCOMPARE(t.setAccess.text(2, RuleCol::Function), QStringLiteral("0 - None"));
+    QCOMPARE(t.chainOf(1), (QStringList{"c1", "c2"})); // c2 ran c3, and now runs none
+    QCOMPARE(t.functions.text(4, FunCol::Next_Function), QStringLiteral("0"));
+    QCOMPARE(t.functions.text(5, FunCol::Mnemonic), QStringLiteral("Z")); // the rows below moved up
+    QCOMPARE(t.functions.text(6, FunCol::Next_Function), QStringLiteral("7")); // c4 still runs c5
+    QCOMPARE(t.functions.text(3, FunCol::Next_Function), QString()); // an empty reference stays empty
+
+    // Inserting at the last row drops the function there: its references become none.
+    ChainTables last;
+    last.functions.setText(250, FunCol::Function, "Toggle");
+    last.functions.setText(250, FunCol::Mnemonic, "end");
+    last.functions.setText(8, FunCol::Next_Function, "250");
+    last.setAccess.setText(3, RuleCol::Function, "250 - end");
+    Insert_Function_Row(last.functions, last.setAccess, 1);
+    QCOMPARE(last.functions.text(9, FunCol::Next_Function), QStringLiteral("0"));
+    QCOMPARE(last.setAccess.text(3, RuleCol::Function), QStringLiteral("0 - None"));
+    QCOMPARE(last.chainOf(1), kChain);
+}
+
+void TestDaliGrids::labelsNameTheirFunction()
+{
+    ChainTables t;
+    t.functions.setText(2, FunCol::Mnemonic, "hall"); // c1 renamed
+    t.setAccess.setText(4, RuleCol::DeviceSensor, "Device");
+    t.setAccess.setText(4, RuleCol::Function, "2"); // a bare number is no label
+    t.setAccess.setText(5, RuleCol::DeviceSensor, "Device");
+    t.setAccess.setText(5, RuleCol::Function, "9 - old"); // an empty row's label
+    relabelFunctionReferences(t.functions, t.setAccess);
+    QCOMPARE(t.setAccess.text(1, RuleCol::Function), QStringLiteral("2 - hall"));
+    QCOMPARE(t.setAccess.text(2, RuleCol::Function), QStringLiteral("5 - c3"));
+    QCOMPARE(t.setAccess.text(4, RuleCol::Function), QStringLiteral("2"));
+    QCOMPARE(t.setAccess.text(5, RuleCol::Function), QStringLiteral("9 - "));
+    // A bare number follows its function too, and stays bare.
+    Insert_Function_Row(t.functions, t.setAccess, 1);
+    QCOMPARE(t.setAccess.text(4, RuleCol::Function), QStringLiteral("3"));
+}
+
+void TestDaliGrids::closingAGapKeepsTheChains()
+{
+    ChainTables t;
+    // Rows 3 and 6 lose their function: gaps a save would close by losing everything below row 3.
+    t.functions.setText(3, FunCol::Function, "");
+    t.functions.setText(6, FunCol::Function, " ");
+    QCOMPARE(functionGap(functionsFromGrid(t.functions)).emptyRow, 3);
+    QCOMPARE(functionGap(functionsFromGrid(t.functions)).rulesBelow, 4);
+    closeFunctionGap(t.functions, t.setAccess);
+    QVERIFY(!functionGap(functionsFromGrid(t.functions)).found());
+    QCOMPARE(storedFunctionCount(functionsFromGrid(t.functions)), 6);
+    QCOMPARE(t.chainOf(1), kChain);
+    QCOMPARE(t.chainOf(2), kChain.mid(2));
+    QCOMPARE(t.setAccess.text(1, RuleCol::Function), QStringLiteral("2 - c1"));
+    QCOMPARE(t.setAccess.text(2, RuleCol::Function), QStringLiteral("4 - c3"));
 }
 
 QTEST_GUILESS_MAIN(TestDaliGrids)

@@ -58,6 +58,9 @@ private slots:
     void mnemonicReachesFunctionDropDown();
     void pickingAnEventSetsCondition();
     void rowCommandsActOnActivePage();
+    void functionReferencesFollowRowCommands();
+    void gapIsAskedAboutAtOk_data();
+    void gapIsAskedAboutAtOk();
     void deviceBulkCommands();
     void tableOptionsFollowSettingsAtOnce();
     void undoCoversEveryCommand();
@@ -418,6 +421,98 @@ void TestDaliWindow::pickingAnEventSetsCondition()
     emit combo->activated(vacant);
     QCOMPARE(window().functionGrid().text(3, FunCol::Value), QStringLiteral("Vacant"));
     QCOMPARE(window().functionGrid().text(3, FunCol::Condition), QStringLiteral("NAND Logic with Value"));
+}
+
+void TestDaliWindow::functionReferencesFollowRowCommands()
+{
+    open();
+    for (int k = 1; k <= 3; ++k) {
+        setCell(view("ACG"), k, FunCol::Function, "Toggle");
+        setCell(view("ACG"), k, FunCol::Mnemonic, QStringLiteral("f%1").arg(k));
+    }
+    setCell(view("ACG"), 1, FunCol::Next_Function, "3");
+    pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
+    fillRule(1, "r1");
+    setCell(view("ASG"), 1, RuleCol::Function, "3 - f3");
+
+    // Delete function 2: function 3 becomes 2, and its references with it.
+    pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
+    view("ACG")->setCurrentCell(2, 1);
+    click("Btn_DelRow");
+    QCOMPARE(window().setAccessGrid().text(1, RuleCol::Function), QStringLiteral("2 - f3"));
+    QCOMPARE(window().functionGrid().text(1, FunCol::Next_Function), QStringLiteral("2"));
+    QVERIFY(window().selFunct().contains(QStringLiteral("2 - f3")));
+
+    // Insert at 1: every function moves down, and so do the references.
+    view("ACG")->setCurrentCell(1, 1);
+    click("Btn_InsRow");
+    QCOMPARE(window().setAccessGrid().text(1, RuleCol::Function), QStringLiteral("3 - f3"));
+    QCOMPARE(window().functionGrid().text(2, FunCol::Next_Function), QStringLiteral("3"));
+
+    // Delete the function the rule runs: the rule runs none.
+    view("ACG")->setCurrentCell(3, 1);
+    click("Btn_DelRow");
+    QCOMPARE(window().setAccessGrid().text(1, RuleCol::Function), QStringLiteral("0 - None"));
+    QCOMPARE(window().functionGrid().text(2, FunCol::Next_Function), QStringLiteral("0"));
+
+    // A renamed function's label follows at the next page change.
+    setCell(view("ACG"), 2, FunCol::Mnemonic, "hall");
+    setCell(view("ACG"), 2, FunCol::Next_Function, "0");
+    pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
+    setCell(view("ASG"), 1, RuleCol::Function, "2 - f1");
+    pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
+    QCOMPARE(window().setAccessGrid().text(1, RuleCol::Function), QStringLiteral("2 - hall"));
+}
+
+void TestDaliWindow::gapIsAskedAboutAtOk_data()
+{
+    QTest::addColumn<bool>("closeGap");
+    QTest::newRow("Yes closes the gap and saves") << true;
+    QTest::newRow("No goes back to the table") << false;
+}
+
+void TestDaliWindow::gapIsAskedAboutAtOk()
+{
+    QFETCH(bool, closeGap);
+    open();
+    // Functions 1 and 3 with row 2 empty; rules 1 and 3 with row 2 empty, rule 3 running function 3.
+    for (int k : {1, 3}) {
+        setCell(view("ACG"), k, FunCol::Function, "Toggle");
+        setCell(view("ACG"), k, FunCol::Condition, "No Condition");
+        setCell(view("ACG"), k, FunCol::Value, "1");
+        setCell(view("ACG"), k, FunCol::Mnemonic, QStringLiteral("f%1").arg(k));
+    }
+    pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
+    fillRule(1, "r1");
+    fillRule(3, "r3");
+    setCell(view("ASG"), 3, RuleCol::Function, "3 - f3");
+    pages()->setCurrentIndex(TFDALI_Access::SelectDevicePage);
+
+    messages_.answers = {closeGap, closeGap};
+    click("Btn_OK");
+    const QString choice
+        = QStringLiteral("\n\nYes: close the gap (the rules below it move up) and save. No: go back to the table.");
+    if (!closeGap) {
+        QCOMPARE(messages_.texts(),
+            QStringList{"Functions: row 2 has no \"Function\", so the 1 rules below it would not be saved." + choice});
+        QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Question);
+        QVERIFY(window().isVisible());
+        QVERIFY(!QFile::exists(ctx_->folders.dali2AccessFile));
+        QCOMPARE(pages()->currentIndex(), int(TFDALI_Access::FunctionsPage));
+        QCOMPARE(view("ACG")->currentRow(), 2);
+        QCOMPARE(window().functionGrid().text(3, FunCol::Mnemonic), QStringLiteral("f3")); // nothing moved
+        return;
+    }
+    QCOMPARE(messages_.texts(),
+        (QStringList{"Functions: row 2 has no \"Function\", so the 1 rules below it would not be saved." + choice,
+            "Set Access: row 2 has no \"Dev/Sen\", so the 1 rules below it would not be saved." + choice}));
+    QVERIFY(!window().isVisible());
+    const Dali2RulesRead saved = Load_DALI2_Access(ctx_->folders.dali2AccessFile);
+    QCOMPARE(saved.functions.size(), 2);
+    QCOMPARE(saved.functions.at(1).Mnemonic, QStringLiteral("f3"));
+    QCOMPARE(saved.rules.size(), 2);
+    QCOMPARE(saved.rules.at(1).Mnemonic, QStringLiteral("r3"));
+    QCOMPARE(saved.rules.at(1).Function, QStringLiteral("2 - f3")); // it still runs f3
 }
 
 void TestDaliWindow::rowCommandsActOnActivePage()

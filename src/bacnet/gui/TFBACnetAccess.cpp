@@ -334,8 +334,31 @@ void TFBACnetAccess::showTable(BACnetTable table)
     pages_->setCurrentIndex(index(table));
 }
 
+bool TFBACnetAccess::closeGaps()
+{
+    // A save stops at a table's first empty key: never drop the rules below it unasked.
+    for (;;) {
+        const QList<TableGap> gaps = bacnetGaps(Get_Data(), appBACnetType_, ctx_.lang);
+        if (gaps.isEmpty())
+            return true;
+        const TableGap& gap = gaps.first();
+        const BACnetTable table = gap.table == RuleTable::BACnetRead ? BACnetTable::Read : BACnetTable::Write;
+        if (!ctx_.messages->question(keyGapQuestion(ctx_.lang, gap))) {
+            showTable(table);
+            RuleTableView* view = tableView(table);
+            const int keyColumn = keyIsUsedAsAddress(appBACnetType_) ? int(ReadCol::Address) : int(ReadCol::ObjectType);
+            view->setCurrentCell(gap.gap.emptyRow, keyColumn);
+            view->scrollTo(view->indexOf(gap.gap.emptyRow, keyColumn));
+            return false;
+        }
+        history_->record([&] { closeBACnetGap(tableView(table)->grid(), appBACnetType_); });
+    }
+}
+
 void TFBACnetAccess::Btn_OKClick()
 {
+    if (!closeGaps())
+        return;
     const BACnetAccessData data = Get_Data();
     if (const CheckResult failure = checkBACnetAccess(data, appBACnetType_, ctx_.lang)) {
         // Show the offending cell, then the message.

@@ -87,6 +87,9 @@ private:
     void pageChanged(int index);
     RuleTableView* tableView(BACnetTable table) const;
     void showTable(BACnetTable table);
+    // At OK: for each table with rules below an empty key, asks to close the gap; Yes closes it,
+    // No shows the empty row. True when no gap is left.
+    bool closeGaps();
 
     ProgramContext& ctx_;
     Grid readGrid_;

@@ -272,6 +272,8 @@ void TFDALI_Access::setButtonsForPage(int index)
 
 void TFDALI_Access::Compile_Function()
 {
+    // The Set Access cells name their functions as the Functions table holds them now.
+    relabelFunctionReferences(functions_, setAccess_);
     selFunct_ = ::tarvex::Compile_Function(functionsFromGrid(functions_));
 }
 
@@ -338,9 +340,38 @@ void TFDALI_Access::commitEdits()
     }
 }
 
+bool TFDALI_Access::closeGaps()
+{
+    // A save stops at a table's first empty key: never drop the rules below it unasked.
+    for (;;) {
+        const QList<TableGap> gaps = daliGaps(dataFromGrids(devices_, setAccess_, functions_), ctx_.lang);
+        if (gaps.isEmpty())
+            return true;
+        const TableGap& gap = gaps.first();
+        const bool functionsGap = gap.table == RuleTable::DaliFunctions;
+        if (!ctx_.messages->question(keyGapQuestion(ctx_.lang, gap))) {
+            pages_->setCurrentIndex(functionsGap ? FunctionsPage : SetAccessPage);
+            RuleTableView* table = functionsGap ? functionTable_ : setAccessTable_;
+            const int keyColumn = functionsGap ? int(FunCol::Function) : int(RuleCol::DeviceSensor);
+            table->setCurrentCell(gap.gap.emptyRow, keyColumn);
+            table->scrollTo(table->indexOf(gap.gap.emptyRow, keyColumn));
+            return false;
+        }
+        history_->record([&] {
+            if (functionsGap)
+                closeFunctionGap(functions_, setAccess_);
+            else
+                closeSetAccessGap(setAccess_);
+            Compile_Function();
+        });
+    }
+}
+
 void TFDALI_Access::Btn_OKClick()
 {
     commitEdits();
+    if (!closeGaps())
+        return;
     const DaliAccessData data = dataFromGrids(devices_, setAccess_, functions_);
     if (const CheckResult failure = checkDaliAccess(data, ctx_.lang)) {
         ctx_.messages->error(failure->message);
@@ -387,10 +418,12 @@ void TFDALI_Access::Btn_DelRowClick()
         return;
     // One step of undo, whatever the command changes in any of the tables.
     history_->record([&] {
-        if (page == SetAccessPage)
+        if (page == SetAccessPage) {
             Delete_Rule_Row(setAccess_, row, true);
-        else
-            Delete_Row(row, functions_);
+        } else {
+            Delete_Function_Row(functions_, setAccess_, row);
+            Compile_Function();
+        }
     });
 }
 
@@ -403,7 +436,8 @@ void TFDALI_Access::Btn_InsRowClick()
             Insert_Rule_Row(setAccess_, setAccessTable_->currentRow(), true);
             break;
         case FunctionsPage:
-            Insert_Row(functionTable_->currentRow(), functions_, false);
+            Insert_Function_Row(functions_, setAccess_, functionTable_->currentRow());
+            Compile_Function();
             break;
         case SelectDevicePage:
             break;

@@ -73,6 +73,9 @@ private:
     void commitEdits();
     // The table of the page shown.
     RuleTableView* currentTable() const;
+    // At OK: for each table with rules below an empty key, asks to close the gap; Yes closes it,
+    // No shows the empty row. True when no gap is left.
+    bool closeGaps();
 
     ProgramContext& ctx_;
     // The device table takes no part in the two table options (Enter, header double click).
