@@ -2,6 +2,8 @@
 
 #include "common/text.h"
 
+#include <QStringList>
+
 namespace tarvex {
 
 namespace {
@@ -79,6 +81,17 @@ bool Split_IP_Address(const QString& text, std::array<QString, 4>& parts)
             return false;
     }
     return true;
+}
+
+std::optional<QString> plainIPv4(const QString& text)
+{
+    std::array<QString, 4> parts;
+    if (!Split_IP_Address(text, parts))
+        return std::nullopt;
+    QStringList numbers;
+    for (const QString& part : parts)
+        numbers.append(QString::number(checkInt(part)));
+    return numbers.join(QLatin1Char('.'));
 }
 
 } // namespace tarvex

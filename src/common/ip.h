@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace tarvex {
 
@@ -24,5 +25,9 @@ bool Split_IP_Port(const QString& text, IpPort& out);
 // Split_IP_Address: splits a dotted address into four trimmed part texts (handed back even when
 // the answer is no) and answers whether all four are integers from 0 to 255.
 bool Split_IP_Address(const QString& text, std::array<QString, 4>& parts);
+
+// The address Split_IP_Address accepts, written plainly ("127.000.000.001" and " 127.0.0.01"
+// give "127.0.0.1"), for the echo and the job; nullopt when it does not accept the text.
+std::optional<QString> plainIPv4(const QString& text);
 
 } // namespace tarvex

@@ -19,7 +19,7 @@ enum UpdateOption : int {
 };
 
 struct UpdateJob {
-    QString deviceAddress; // the four address boxes joined with ".", as typed
+    QString deviceAddress; // the device's address, as the echo reached it
     int option = kUpdateFirmwareAndConfiguration; // an index outside 1 and 2 transfers both
     bool readBack = true;
     int bacnetType = 0; // 1 (MS/TP) selects the other protection code

@@ -163,7 +163,9 @@ void TestUpdateWindow::successfulUpdate()
 
     QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join('\n')));
     QCOMPARE(f.echo.calls.size(), 2);
-    QCOMPARE(f.echo.calls[0].host, QStringLiteral("10.0. 0.07"));
+    // The echo and the tool get the address the window accepted, written plainly; the setting
+    // keeps it as typed.
+    QCOMPARE(f.echo.calls[0].host, QStringLiteral("10.0.0.7"));
     QCOMPARE(f.ctx.settings.lastIPAddress, QStringLiteral("10.0. 0.07"));
     QCOMPARE(f.dlg->lastOptionIndex(), 2);
     QCOMPARE(f.dlg->lastReadBack(), false);
@@ -181,7 +183,7 @@ void TestUpdateWindow::successfulUpdate()
     QDomDocument doc;
     QVERIFY(doc.setContent(bytes));
     const QDomElement root = doc.documentElement();
-    QCOMPARE(root.firstChildElement("IP_Address_Dev").text(), QStringLiteral("10.0. 0.07"));
+    QCOMPARE(root.firstChildElement("IP_Address_Dev").text(), QStringLiteral("10.0.0.7"));
     QCOMPARE(root.firstChildElement("Protections").firstChildElement("Protection").text(), QStringLiteral("0x160"));
     QCOMPARE(root.firstChildElement("Operations").elementsByTagName("Operation").size(), 2);
     QCOMPARE(

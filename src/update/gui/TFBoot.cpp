@@ -212,6 +212,14 @@ QString TFBoot::deviceAddress() const
     return parts.join(QLatin1Char('.'));
 }
 
+QString TFBoot::targetAddress() const
+{
+    // The parts the window accepts, written plainly, so the echo and the tool reach the address
+    // the boxes show; a text the window does not accept goes as typed and fails there.
+    const QString typed = deviceAddress();
+    return plainIPv4(typed).value_or(typed);
+}
+
 bool TFBoot::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -249,13 +257,13 @@ void TFBoot::setChecking(bool checking)
 
 bool TFBoot::Send_Ping()
 {
-    return tarvex::Send_Ping(*echo_, deviceAddress(), pingResult_, *timing_);
+    return tarvex::Send_Ping(*echo_, targetAddress(), pingResult_, *timing_);
 }
 
 SaveResult TFBoot::Compile_XML_Parameter_New_Boot()
 {
     const UpdateJob job
-        = makeUpdateJob(ctx_.folders, deviceAddress(), options_->currentIndex(), readBack_->isChecked(), bacnetType_);
+        = makeUpdateJob(ctx_.folders, targetAddress(), options_->currentIndex(), readBack_->isChecked(), bacnetType_);
     return tarvex::Compile_XML_Parameter_New_Boot(ctx_.folders.jobFile(), job);
 }
 

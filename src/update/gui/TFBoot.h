@@ -52,8 +52,11 @@ public:
     bool Send_Ping();
     // Writes ProgramDir/Ethernet_Update.xml from the controls and BACnetType.
     SaveResult Compile_XML_Parameter_New_Boot();
-    // The address as the four boxes hold it, joined with ".".
+    // The address as the four boxes hold it, joined with "." (what LastIPAddress keeps).
     QString deviceAddress() const;
+    // The address the echo and the job file use: deviceAddress() written plainly when the window
+    // accepts it (plainIPv4), as typed otherwise.
+    QString targetAddress() const;
     bool isChecking() const { return checking_; }
     // The option and Read Back choice of the last update that was started; the window lives for
     // the whole run, so they are kept until the program ends, and never stored.
