@@ -56,6 +56,7 @@ private slots:
     void dotMovesThroughTheAddressBytes();
     void collapsedGroupStillBlocksOK();
     void fileReadsBackUnchanged();
+    void longNameIsShownWholeAndRefused();
     void malformedFileShowsOneErrorAndDefaults();
     void failedWriteKeepsWindowOpen();
     void languageChangeRetitles();
@@ -397,6 +398,32 @@ void TestParGenWindow::fileReadsBackUnchanged()
     pressOK();
     QVERIFY2(messages_.shown.isEmpty(), qPrintable(messages_.texts().join('\n')));
     QVERIFY(ReadParGenFile(path()).data == before);
+}
+
+void TestParGenWindow::longNameIsShownWholeAndRefused()
+{
+    // The device keeps 15 characters: a longer name from the file is neither cut on opening nor
+    // saved cut, but named by the check.
+    writeFile(path(), "<Par_Gen><BACnet_NAME_STA>Boilerroom1North</BACnet_NAME_STA></Par_Gen>");
+    const QByteArray before = readBytes(path());
+    open();
+    QLineEdit* name = find<QLineEdit>("E_BACnet_Name_Station");
+    QCOMPARE(name->text(), QString("Boilerroom1North"));
+    pressOK();
+    QCOMPARE(messages_.texts(), QStringList{"Error BACnet!! BACnet Device Name can have at most 15 characters"});
+    QVERIFY(window_->isVisible());
+    QCOMPARE(readBytes(path()), before);
+
+    // Shortened by the user, it saves; a new field still takes 15 characters at most.
+    messages_.clear();
+    name->selectAll();
+    QTest::keyClicks(name, "Boilerroom1");
+    pressOK();
+    QVERIFY(messages_.shown.isEmpty());
+    QCOMPARE(ReadParGenFile(path()).data.BACnet_NAME_STA, QString("Boilerroom1"));
+    writeFile(path(), "<Par_Gen/>");
+    open();
+    QCOMPARE(name->maxLength(), 15);
 }
 
 void TestParGenWindow::malformedFileShowsOneErrorAndDefaults()

@@ -15,9 +15,19 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace tarvex {
 
 namespace {
+
+// A device name field takes 15 characters, the device's length; a longer name read from the file
+// is shown whole (setText would cut it), so the check can name it instead of losing its end.
+void showName(QLineEdit* field, const QString& name)
+{
+    field->setMaxLength(std::max<int>(15, int(name.size())));
+    field->setText(name);
+}
 
 // Geometry of the window, in pixels of the client area.
 constexpr int kGroupLeft = 8;
@@ -298,13 +308,13 @@ void TFParGen::Put_Data(const ParGenData& d)
     }
     gatewayEnabled_->setChecked(d.BACnet_EN_GAT);
     port_->setText(d.BACnet_PORT);
-    deviceName_->setText(d.BACnet_NAME_STA);
+    showName(deviceName_, d.BACnet_NAME_STA);
     deviceId_->setText(d.BACnet_DEV_IDE);
     type_->setCurrentIndex(d.BACnet_Type);
     baud_->setCurrentIndex(d.BACnet_Ser_Baudrate);
     parity_->setCurrentIndex(d.BACnet_Ser_Parity);
     mac_->setText(d.BACnet_Ser_ID);
-    serialName_->setText(d.BACnet_Ser_NAME_STA);
+    showName(serialName_, d.BACnet_Ser_NAME_STA);
     maxMaster_->setText(d.BACnet_Ser_Max_Master);
     maxInfoFrames_->setText(d.BACnet_Ser_Max_Info_Frames);
     serialDeviceId_->setText(d.BACnet_Ser_DEV_IDE);
