@@ -156,11 +156,6 @@ QString daliRecallKey(int n)
     return daliDeviceKey(n) + QStringLiteral("_RECALL_LEVEL");
 }
 
-QString daliDimmingModeKey(int n)
-{
-    return daliDeviceKey(n) + QStringLiteral("_DIMMING_MODE");
-}
-
 DaliDevicesRead Load_DALI_Access(const QString& path, const DaliDeviceDefaults& defaults)
 {
     DaliDevicesRead result;

@@ -20,10 +20,6 @@ inline const QString kDali2SetAccessList = QStringLiteral("DALI2_SetAccess_Rules
 QString daliDeviceKey(int n); // DALI_ID_DEVICE_<n>: "1" when the address is in use
 QString daliMinMaxKey(int n); // DALI_ID_DEVICE_<n>_MIN_MAN_VALUE ("MAN", as every file has it)
 QString daliRecallKey(int n); // DALI_ID_DEVICE_<n>_RECALL_LEVEL
-// DALI_ID_DEVICE_<n>_DIMMING_MODE: read by the compiler only ("Start Break" for start-break
-// dimming); the window never writes it.
-QString daliDimmingModeKey(int n);
-inline const QString kStartBreakDimming = QStringLiteral("Start Break");
 
 struct DaliDevicesRead {
     DaliDevices devices{}; // what could be read; defaults elsewhere

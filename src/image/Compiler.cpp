@@ -148,6 +148,9 @@ int readParGen(const QDomElement& root, GeneralParameters& g)
 }
 
 // ---- DALI_Access.xml -> device words ----
+//
+// The three elements the DALI Access window reads and writes, read as it reads them. A dimming
+// mode element, which no window shows or keeps, does not reach the image.
 
 void readDevices(const QDomElement& root, DaliDeviceTable& table)
 {
@@ -155,8 +158,6 @@ void readDevices(const QDomElement& root, DaliDeviceTable& table)
         quint16 word = 0;
         if (childText(root, daliDeviceKey(n)) == QLatin1String("1"))
             word |= kDeviceInUse;
-        if (childText(root, daliDimmingModeKey(n)) == kStartBreakDimming)
-            word |= kDeviceStartBreak;
         if (childText(root, daliMinMaxKey(n)) == QLatin1String("1"))
             word |= kDeviceMinMax;
         const auto recall = childText(root, daliRecallKey(n));

@@ -640,7 +640,8 @@ void TestImageCompile::deviceWords()
             "</DALI_Access>"));
     const CompileResult r = config.compile();
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(r.bank2.mid(kDevices, 16).toHex(' '), hx("00 00 00 00 04 80 0C 00 00 00 01 80 10 80 00 00").toHex(' '));
+    // Address 3's dimming mode, which the window neither shows nor keeps, does not reach the image.
+    QCOMPARE(r.bank2.mid(kDevices, 16).toHex(' '), hx("00 00 00 00 04 80 0C 00 00 00 00 80 10 80 00 00").toHex(' '));
     QCOMPARE(r.bank2.mid(kDevices + 16, 0x82 - 16), QByteArray(0x82 - 16, '\0'));
     QCOMPARE(r.bank2.mid(kDevices + 0x82, 2), hx("00 80")); // address 63
     QCOMPARE(r.bank2.mid(kDevices + 0x84, 256 - 0x84), QByteArray(256 - 0x84, '\0'));
