@@ -2,6 +2,7 @@
 
 BUILD_RUN  := build/release
 BUILD_TEST := build/test
+BUILD_TEST_RELEASE := build/test-release
 PORTABLE   := build/Tarvex
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -15,7 +16,7 @@ BUILD_FUZZ   := build/fuzz
 FUZZ_SECONDS ?= 60
 PACKAGES_FUZZ := $(PACKAGES_RUN) clang libclang-rt-14-dev
 
-.PHONY: run test package icons fuzz bench screenshots format format-check build-release build-test deps-run deps-test deps-package deps-fuzz deps-format clean
+.PHONY: run test test-release build-test-release package icons fuzz bench screenshots format format-check build-release build-test deps-run deps-test deps-package deps-fuzz deps-format clean
 
 run: deps-run build-release
 	cd $(PORTABLE) && ./Tarvex
@@ -42,6 +43,15 @@ test: deps-test build-test
 build-test:
 	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DTARVEX_SANITIZE=ON -DTARVEX_WERROR=ON -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(BUILD_TEST)/program
 	cmake --build $(BUILD_TEST) -j$(JOBS)
+
+# The whole suite once more in a Release build: optimised code shows faults (a dangling reference,
+# an uninitialised value) that the sanitizer build's layout hides.
+test-release: deps-test build-test-release
+	cd $(BUILD_TEST_RELEASE) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+
+build-test-release:
+	cmake -S . -B $(BUILD_TEST_RELEASE) -DCMAKE_BUILD_TYPE=Release -DTARVEX_WERROR=ON -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(BUILD_TEST_RELEASE)/program
+	cmake --build $(BUILD_TEST_RELEASE) -j$(JOBS)
 
 fuzz: deps-fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_FUZZ=ON -DTARVEX_SANITIZE=ON

@@ -37,7 +37,9 @@ void clickCheckBox(QAbstractButton* box);
 void showAndWait(QWidget& window);
 
 // Runs actions inside the modal loop of the dialog that the next step opens. A dialog still open
-// afterwards is cancelled, so a failed check cannot leave the test waiting.
+// afterwards is cancelled, so a failed check cannot leave the test waiting. The dialog is the
+// timer's context: actions may use the caller's locals only when the dialog goes with them (a
+// dialog that never opened would otherwise run them later, into a finished stack frame).
 void whileOpen(QDialog* dialog, std::function<void()> actions);
 
 // The editor open in the view's cells, or nullptr.
