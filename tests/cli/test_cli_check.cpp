@@ -151,6 +151,7 @@ private slots:
     void unreadableFiles_data();
     void unreadableFiles();
     void incompleteFiles();
+    void rulesTheEditorsWouldNotKeep();
 
     void edeLists();
     void edeWithoutKnownObjects();
@@ -469,6 +470,36 @@ void TestCliCheck::incompleteFiles()
             "DALI2_Access.xml: the element DALI2_SetAccess_Rules is missing from DALI2_Access",
             "BACnet_Master_Access.xml: the list BACnet_Write is missing",
             "BACnet_Master_Access.xml: Error in Read, row 1!! Property is not correct. Select one from the list"}));
+}
+
+void TestCliCheck::rulesTheEditorsWouldNotKeep()
+{
+    // Rules below an empty key and elements other than "row" fail, as the windows would not keep
+    // them; a check-box text other than "Y" or "N" passes, with a note of what it was taken for.
+    QTemporaryDir dir;
+    Config::working().save(dir.path());
+    const QString rule = QStringLiteral("Object_Type=\"Analog Input\" Instance=\"3\" Property=\"Present Value (85)\" "
+                                        "NumByte=\"4\" PollTime=\"1000\" MaxError=\"0\" Position=\"Device 1\"");
+    writeFile(QDir(dir.path()).filePath(QStringLiteral("BACnet_Master_Access.xml")),
+        QStringLiteral("<BACnet_Master_Access><BACnet_Read><row Enable=\"y\" IP_Address_Slave_ID=\"5\" %1/>"
+                       "<row IP_Address_Slave_ID=\" \" %1/><row IP_Address_Slave_ID=\"6\" %1/></BACnet_Read>"
+                       "<BACnet_Write/></BACnet_Master_Access>\n")
+            .arg(rule)
+            .toUtf8());
+    writeFile(QDir(dir.path()).filePath(QStringLiteral("DALI2_Access.xml")),
+        "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules><row Enable=\"yes\" DeviceSensor=\"Device\"/>"
+        "<rule/></DALI2_SetAccess_Rules></DALI2_Access>\n");
+
+    const Run r = cli({QStringLiteral("check"), dir.path()});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(lines(r.out),
+        (QStringList{"ParGen.xml: OK", "DALI_Access.xml: OK",
+            "DALI2_Access.xml: DALI2_SetAccess_Rules holds 1 element(s) other than row (the first is rule); they are "
+            "no rules and are not read",
+            "DALI2_Access.xml: note: set-access rule 1: Enable \"yes\" is read as N",
+            "BACnet_Master_Access.xml: BACnet Read: row 2 has no \"Slave ID\", so the 1 rules below it would not be "
+            "saved.",
+            "BACnet_Master_Access.xml: note: BACnet_Read rule 1: Enable \"y\" is read as Y"}));
 }
 
 void TestCliCheck::edeLists()

@@ -1,4 +1,5 @@
 #include "common/csv.h"
+#include "common/ip.h"
 #include "common/text.h"
 #include "common/xml.h"
 
@@ -13,6 +14,10 @@ private slots:
     void integers_data();
     void integers();
     void trimming();
+    void tickedTexts_data();
+    void tickedTexts();
+    void plainAddresses_data();
+    void plainAddresses();
     void rootSkipsLeadingNodes();
     void plainTextAndAttributes();
     void builderWritesRootThenComment();
@@ -26,6 +31,57 @@ private slots:
     void delimitedWriting_data();
     void delimitedWriting();
 };
+
+void TestCommon::tickedTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("Y") << "Y" << true;
+    QTest::newRow("y") << "y" << true;
+    QTest::newRow("blanks around") << " \tY " << true;
+    QTest::newRow("N") << "N" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("Yes") << "Yes" << false;
+    QTest::newRow("YY") << "YY" << false;
+    QTest::newRow("1") << "1" << false;
+}
+
+void TestCommon::tickedTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ticked);
+    QCOMPARE(isTickedText(text), ticked);
+}
+
+void TestCommon::plainAddresses_data()
+{
+    // What the Update Device window accepts, and the address the echo and the tool then get.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("plain"); // empty: not accepted
+    QTest::newRow("plain") << "192.168.2.205"
+                           << "192.168.2.205";
+    QTest::newRow("leading zeros") << "127.000.000.001"
+                                   << "127.0.0.1";
+    QTest::newRow("one leading zero") << "127.0.0.01"
+                                      << "127.0.0.1";
+    QTest::newRow("blanks around parts") << " 10 . 0. 0 .7 "
+                                         << "10.0.0.7";
+    QTest::newRow("byte 256") << "10.0.0.256"
+                              << "";
+    QTest::newRow("three parts") << "10.0.0"
+                                 << "";
+    QTest::newRow("five parts") << "10.0.0.1.2"
+                                << "";
+    QTest::newRow("host name") << "localhost"
+                               << "";
+}
+
+void TestCommon::plainAddresses()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, plain);
+    QCOMPARE(plainIPv4(typed).value_or(QString()), plain);
+}
 
 void TestCommon::integers_data()
 {
