@@ -6,7 +6,8 @@ namespace tarvex {
 
 namespace {
 constexpr int kTextGap = 1300;
-constexpr int kTextGapChoice = 1301;
+constexpr int kTextGapYes = 1301;
+constexpr int kTextGapNo = 1302;
 } // namespace
 
 QString keyGapMessage(const LanguageTable& lang, const TableGap& gap)
@@ -18,7 +19,8 @@ QString keyGapMessage(const LanguageTable& lang, const TableGap& gap)
 
 QString keyGapQuestion(const LanguageTable& lang, const TableGap& gap)
 {
-    return keyGapMessage(lang, gap) + QStringLiteral("\n\n") + lang.text(kTextGapChoice);
+    return keyGapMessage(lang, gap) + QStringLiteral("\n\n") + lang.text(kTextGapYes) + QLatin1Char('\n')
+        + lang.text(kTextGapNo);
 }
 
 void Close_Key_Gap(

@@ -413,7 +413,7 @@ void TestBACnetWindows::gapIsAskedAboutAtOk()
     w.findChild<QPushButton*>(QStringLiteral("Btn_InsRow"))->click();
     const QString question
         = QStringLiteral("BACnet Read: row 2 has no \"Slave ID\", so the 510 rules below it would not be saved.\n\n"
-                         "Yes: close the gap (the rules below it move up) and save. No: go back to the table.");
+                         "Yes: close the gap (the rules below it move up) and save.\nNo: go back to the table.");
 
     f.messages.answers = {false};
     w.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();

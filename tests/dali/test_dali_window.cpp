@@ -491,7 +491,7 @@ void TestDaliWindow::gapIsAskedAboutAtOk()
     messages_.answers = {closeGap, closeGap};
     click("Btn_OK");
     const QString choice
-        = QStringLiteral("\n\nYes: close the gap (the rules below it move up) and save. No: go back to the table.");
+        = QStringLiteral("\n\nYes: close the gap (the rules below it move up) and save.\nNo: go back to the table.");
     if (!closeGap) {
         QCOMPARE(messages_.texts(),
             QStringList{"Functions: row 2 has no \"Function\", so the 1 rules below it would not be saved." + choice});
