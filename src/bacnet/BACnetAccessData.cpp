@@ -339,12 +339,12 @@ BACnetAccessLoad fromXml(const XmlLoad& xml, const QString& path)
 
 BACnetAccessLoad Load_BACnet_Access(const QString& path)
 {
-    return fromXml(loadXmlFile(path), path);
+    return fromXml(loadXmlFile(path, ElementTexts::Unused), path);
 }
 
 BACnetAccessLoad parseBACnetAccess(const QByteArray& bytes)
 {
-    return fromXml(parseXml(bytes), QString());
+    return fromXml(parseXml(bytes, ElementTexts::Unused), QString());
 }
 
 BACnetAccessLoad readBACnetAccess(const XmlLoad& load, const QString& path)

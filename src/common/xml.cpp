@@ -223,7 +223,7 @@ QString xmlShapeFault(const QByteArray& bytes)
     return ShapeScan<char16_t>(units.constData(), units.size()).fault();
 }
 
-XmlLoad parseXml(const QByteArray& bytes)
+XmlLoad parseXml(const QByteArray& bytes, ElementTexts texts)
 {
     XmlLoad result;
     if (QString fault = xmlShapeFault(bytes); !fault.isEmpty()) {
@@ -242,12 +242,13 @@ XmlLoad parseXml(const QByteArray& bytes)
         result.doc = QDomDocument();
         return result;
     }
-    keepElementTexts(bytes, result.doc);
+    if (texts == ElementTexts::Kept)
+        keepElementTexts(bytes, result.doc);
     result.status = XmlLoad::Status::Ok;
     return result;
 }
 
-XmlLoad loadXmlFile(const QString& path)
+XmlLoad loadXmlFile(const QString& path, ElementTexts texts)
 {
     XmlLoad result;
     const FileRead read = readRegularFile(path);
@@ -263,7 +264,7 @@ XmlLoad loadXmlFile(const QString& path)
     case FileRead::Status::Ok:
         break;
     }
-    return parseXml(read.bytes);
+    return parseXml(read.bytes, texts);
 }
 
 QDomElement rootElement(const QDomDocument& doc)

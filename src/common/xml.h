@@ -39,12 +39,18 @@ struct XmlLoad {
     QString describe(const QString& path) const;
 };
 
+// What a reader takes from the texts of elements. Kept: every text as it stands, one of blanks
+// only included (the DOM parser alone would drop it). Unused: the reader takes attributes only,
+// as the rule files' readers do, so the texts need no second look, which saves a pass over the
+// file.
+enum class ElementTexts { Kept, Unused };
+
 // Loads and parses a file. A missing file is Status::Missing, not an error. Only a regular file
 // of at most kMaxInputFileBytes is read (readRegularFile); anything else is Unreadable.
-XmlLoad loadXmlFile(const QString& path);
+XmlLoad loadXmlFile(const QString& path, ElementTexts texts = ElementTexts::Kept);
 // Parses bytes (the same rules as loadXmlFile). A document far beyond the shape of any
 // configuration file (see xmlShapeFault) is Unreadable, refused before any DOM is built.
-XmlLoad parseXml(const QByteArray& bytes);
+XmlLoad parseXml(const QByteArray& bytes, ElementTexts texts = ElementTexts::Kept);
 
 // Limits far beyond what any file of the program holds (three levels, some thirty attributes on
 // one element, a few thousand elements): within them even the slowest parse stays short.

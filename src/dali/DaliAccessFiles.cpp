@@ -131,9 +131,10 @@ void countFaults(const ListCount& count, const QString& path, const QString& lis
 }
 
 // Loads path and records its status and any fault in result; true when there is a document to read.
-template <typename Result> bool loadInto(Result& result, const QString& path, XmlLoad& load)
+template <typename Result>
+bool loadInto(Result& result, const QString& path, XmlLoad& load, ElementTexts texts = ElementTexts::Kept)
 {
-    load = loadXmlFile(path);
+    load = loadXmlFile(path, texts);
     result.status = load.status;
     result.error = readFault(load, path);
     return load.ok();
@@ -195,7 +196,7 @@ SaveResult Save_DALI_Access(const QString& path, const DaliDevices& devices)
 
 Dali2RulesRead Load_DALI2_Access(const QString& path)
 {
-    return readDali2Rules(loadXmlFile(path), path);
+    return readDali2Rules(loadXmlFile(path, ElementTexts::Unused), path);
 }
 
 Dali2RulesRead readDali2Rules(const XmlLoad& load, const QString& path)
@@ -261,7 +262,7 @@ Dali2PositionsRead Read_DALI2_Enabled_Positions(const QString& path)
 {
     Dali2PositionsRead result;
     XmlLoad load;
-    if (!loadInto(result, path, load))
+    if (!loadInto(result, path, load, ElementTexts::Unused))
         return result;
     const Dali2Lists lists = findLists(load.doc, path);
     if (lists.setAccess.isNull()) {

@@ -45,11 +45,11 @@ struct Source {
 
 // Loads path into source. A missing file (or no path) is no error; a file that cannot be read
 // or parsed is.
-std::optional<QString> load(const QString& path, Source& source)
+std::optional<QString> load(const QString& path, Source& source, ElementTexts texts)
 {
     if (path.isEmpty())
         return std::nullopt;
-    XmlLoad loaded = loadXmlFile(path);
+    XmlLoad loaded = loadXmlFile(path, texts);
     switch (loaded.status) {
     case XmlLoad::Status::Missing:
         return std::nullopt;
@@ -432,19 +432,19 @@ CompileResult CompileConfiguration(const ConfigurationFiles& files, QChar decima
     g.functionTableAddress = kFunctionTableAddress;
     g.daliDeviceTableAddress = kDeviceTableAddress;
     Source parGen;
-    if (const auto error = load(files.parGen, parGen))
+    if (const auto error = load(files.parGen, parGen, ElementTexts::Kept))
         return failed(*error);
     if (parGen.present)
         result.bacnetType = readParGen(rootElement(parGen.doc()), g);
 
     Source dali;
-    if (const auto error = load(files.daliAccess, dali))
+    if (const auto error = load(files.daliAccess, dali, ElementTexts::Kept))
         return failed(*error);
     if (dali.present)
         readDevices(rootElement(dali.doc()), tables->devices);
 
     Source dali2;
-    if (const auto error = load(files.dali2Access, dali2))
+    if (const auto error = load(files.dali2Access, dali2, ElementTexts::Unused))
         return failed(*error);
     if (dali2.present) {
         if (const auto error = compileDali2(files.dali2Access, dali2.load, *tables, result, decimalSeparator))
@@ -453,7 +453,7 @@ CompileResult CompileConfiguration(const ConfigurationFiles& files, QChar decima
 
     g.bacnetRuleTableAddress = kBACnetRuleTableAddress;
     Source bacnet;
-    if (const auto error = load(files.bacnetMasterAccess, bacnet))
+    if (const auto error = load(files.bacnetMasterAccess, bacnet, ElementTexts::Unused))
         return failed(*error);
     if (bacnet.present) {
         if (const auto error = compileBACnet(files.bacnetMasterAccess, bacnet.load, result.bacnetType, *tables, result))
