@@ -20,10 +20,7 @@ inline qsizetype functionRuleCount(const DaliAccessData& dali)
 
 template <class Row> qsizetype bacnetRuleRows(const QList<Row>& rows, int bacnetType)
 {
-    qsizetype n = 0;
-    while (n < rows.size() && n < kBACnetMaxRows && hasKey(rows.at(n), bacnetType))
-        ++n;
-    return n;
+    return bacnetRuleCount(rows, bacnetType);
 }
 
 inline bool takesPart(const SetAccessRule& rule)
@@ -31,14 +28,15 @@ inline bool takesPart(const SetAccessRule& rule)
     return rule.Enable;
 }
 
+// The check-box reading of Enable (isTickedText), as the checks and the compiler take it.
 inline bool takesPart(const BACnetReadRow& row)
 {
-    return row.Enable == QLatin1String("Y");
+    return isEnabled(row);
 }
 
 inline bool takesPart(const BACnetWriteRow& row)
 {
-    return row.Enable == QLatin1String("Y");
+    return isEnabled(row);
 }
 
 } // namespace tarvex
