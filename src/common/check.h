@@ -17,6 +17,7 @@ struct CheckFailure {
     RuleTable table = RuleTable::None; // where the refused value lies, when it lies in a table
     int row = 0; // 1-based table row; 0 when not in a table
     int column = 0; // the table column of the refused cell; 0 when not known
+    QString key = QString(); // outside a table: the file key of the refused value (ParGen.xml), when known
 };
 
 // nullopt: every check passed.

@@ -49,14 +49,21 @@ bool isValidDeviceName(const QString& text)
 
 CheckResult checkParGen(const ParGenData& data, const LanguageTable& lang)
 {
-    auto fail = [&lang](int index) { return CheckFailure{index, lang.text(index)}; };
+    auto fail = [&lang](int index, QLatin1String key) {
+        CheckFailure failure{index, lang.text(index)};
+        failure.key = key;
+        return failure;
+    };
 
     // A type outside the list (read from a file) would compile as a device without BACnet.
     if (data.BACnet_Type < 0 || data.BACnet_Type >= kBACnetTypeCount)
-        return fail(kTypeNotChosen);
+        return fail(kTypeNotChosen, ParGenKey::BACnet_Type);
 
     // Steps 1 to 12: the address bytes, each 0..255; the wording depends on the type alone.
     const int base = data.BACnet_Type == 1 ? kIpEthernetUpdate : kIpBACnet;
+    auto byteKey = [](size_t i) {
+        return i < 4 ? ParGenKey::ipAddress[i] : i < 8 ? ParGenKey::subnetMask[i - 4] : ParGenKey::gateway[i - 8];
+    };
     const std::array<const QString*, 12> bytes = {
         &data.BACnet_IP1,
         &data.BACnet_IP2,
@@ -74,43 +81,43 @@ CheckResult checkParGen(const ParGenData& data, const LanguageTable& lang)
     const int byteSteps = data.BACnet_EN_GAT ? 12 : 8;
     for (int i = 0; i < byteSteps; ++i) {
         if (!intInRange(*bytes[i], 0, 255))
-            return fail(base + i);
+            return fail(base + i, byteKey(size_t(i)));
     }
 
     if (data.BACnet_Type != 0) {
         // MS/TP mode: the serial settings and the MS/TP name reach the device.
         if (data.BACnet_Ser_Baudrate < 0 || data.BACnet_Ser_Baudrate >= kBaudrateCount)
-            return fail(kBaudrateNotChosen);
+            return fail(kBaudrateNotChosen, ParGenKey::BACnet_Ser_Baudrate);
         if (data.BACnet_Ser_Parity < 0 || data.BACnet_Ser_Parity >= kParityCount)
-            return fail(kParityNotChosen);
+            return fail(kParityNotChosen, ParGenKey::BACnet_Ser_Parity);
         if (!intInRange(data.BACnet_Ser_ID, 0, 127))
-            return fail(1212);
+            return fail(1212, ParGenKey::BACnet_Ser_ID);
         if (!intInRange(data.BACnet_Ser_Max_Master, 1, 127))
-            return fail(1213);
+            return fail(1213, ParGenKey::BACnet_Ser_Max_Master);
         if (!intInRange(data.BACnet_Ser_Max_Info_Frames, 1, 100))
-            return fail(1214);
+            return fail(1214, ParGenKey::BACnet_Ser_Max_Info_Frames);
         if (!intInRange(data.BACnet_Ser_DEV_IDE, 0, 4194303))
-            return fail(1215);
+            return fail(1215, ParGenKey::BACnet_Ser_DEV_IDE);
         if (!intInRange(data.BACnet_Ser_Network, 1, 65534))
-            return fail(1216);
+            return fail(1216, ParGenKey::BACnet_Ser_Network);
         if (data.BACnet_Ser_NAME_STA.size() > kDeviceNameMax)
-            return fail(kNameTooLong);
+            return fail(kNameTooLong, ParGenKey::BACnet_Ser_NAME_STA);
         if (!oneByteCharacters(data.BACnet_Ser_NAME_STA))
-            return fail(kNameNotOneByte);
+            return fail(kNameNotOneByte, ParGenKey::BACnet_Ser_NAME_STA);
     } else {
         // BACnet/IP mode.
         if (!validPort(data.BACnet_PORT, true))
-            return fail(503);
+            return fail(503, ParGenKey::BACnet_PORT);
         if (!isValidDeviceName(data.BACnet_NAME_STA))
-            return fail(504);
+            return fail(504, ParGenKey::BACnet_NAME_STA);
         if (data.BACnet_NAME_STA.size() > kDeviceNameMax)
-            return fail(kNameTooLong);
+            return fail(kNameTooLong, ParGenKey::BACnet_NAME_STA);
         if (!intInRange(data.BACnet_DEV_IDE, 0, 4194303))
-            return fail(505);
+            return fail(505, ParGenKey::BACnet_DEV_IDE);
     }
 
     if (!validPort(data.DALI_CONSOLE_PORT, false))
-        return fail(466);
+        return fail(466, ParGenKey::DALI_CONSOLE_PORT);
     return {};
 }
 

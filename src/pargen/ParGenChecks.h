@@ -9,7 +9,8 @@
 
 namespace tarvex {
 
-// Runs the steps in order and stops at the first value that fails (its message, no table).
+// Runs the steps in order and stops at the first value that fails (its message and its key,
+// no table).
 // The BACnet type must be one of the list; then the address bytes always; the gateway bytes only
 // when the gateway is on; then the MS/TP values (type 1: baud rate and parity chosen, the
 // numbers, a device name of at most 15 one-byte characters) or the BACnet/IP values (type 0: the

@@ -1,6 +1,8 @@
 #include "pargen/gui/TFParGen.h"
 #include "support/Files.h"
+#include "support/PersonInput.h"
 #include "support/ScriptedMessages.h"
+#include "support/VirtualScreen.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
@@ -55,6 +57,8 @@ private slots:
     void collapseIsKeptAcrossOpenings();
     void dotMovesThroughTheAddressBytes();
     void collapsedGroupStillBlocksOK();
+    void failedCheckFocusesTheField_data();
+    void failedCheckFocusesTheField();
     void fileReadsBackUnchanged();
     void longNameIsShownWholeAndRefused();
     void malformedFileShowsOneErrorAndDefaults();
@@ -65,6 +69,8 @@ private slots:
 private:
     template <typename T> T* find(const char* name) const { return testing::find<T>(*window_, QLatin1String(name)); }
     QGroupBox* group(const char* name) const { return find<QGroupBox>(name); }
+    // Where a control stands in the window's client area.
+    QRect inClient(const QWidget* w) const { return QRect(w->mapTo(window_.get(), QPoint(0, 0)), w->size()); }
     QString path() const { return ctx_->folders.parGenFile; }
     void open();
     void pressOK() { QTest::mouseClick(find<QPushButton>("Btn_OK"), Qt::LeftButton); }
@@ -142,7 +148,7 @@ void TestParGenWindow::layout()
         QCOMPARE(box->isVisible(), height != 0);
         if (height == 0)
             continue;
-        QCOMPARE(box->geometry(), QRect(8, top, 296, height));
+        QCOMPARE(inClient(box), QRect(8, top, 296, height));
     }
     const int client = expected.at(8);
     QCOMPARE(window_->size(), QSize(312, client));
@@ -179,7 +185,7 @@ void TestParGenWindow::typeSwitchRelaysAndKeepsHiddenValues()
     QGroupBox* serial = group("GB_BACnet_Serial");
     QVERIFY(serial->isVisible());
     QCOMPARE(serial->title(), QString(" BACnet "));
-    QCOMPARE(serial->y(), 134);
+    QCOMPARE(inClient(serial).y(), 134);
     QCOMPARE(address->title(), QString(" Ethernet Update "));
     QVERIFY(address->y() > serial->geometry().bottom());
     for (const char* hidden : {"L_BACnet_Port", "E_BACnetIP_Port", "L_BACnet_Dev_Name", "E_BACnet_Name_Station",
@@ -378,9 +384,70 @@ void TestParGenWindow::collapsedGroupStillBlocksOK()
     QCOMPARE(messages_.texts(), QStringList{"Error BACnet!! IP Address 1 must be between 0 and 255"});
     QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Error);
     QVERIFY(window_->isVisible());
-    QCOMPARE(group("GB_BACnet")->height(), 26);
     QCOMPARE(find<QLineEdit>("E_BACnetIP_IP1")->text(), QString("300"));
     QVERIFY(!QFile::exists(path()));
+    // The message points at the field, so its group unfolds.
+    QCOMPARE(group("GB_BACnet")->height(), 312);
+    QVERIFY(window_->isGroupExpanded(group("GB_BACnet")));
+    QCOMPARE(QApplication::focusWidget(), find<QLineEdit>("E_BACnetIP_IP1"));
+}
+
+// After a failed check the refused field has the focus, with its text selected, so the user
+// types the correction at once.
+void TestParGenWindow::failedCheckFocusesTheField_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("collapsed"); // a group folded before OK, or empty
+
+    QTest::newRow("IP byte") << 0 << "E_BACnetIP_IP3"
+                             << "256"
+                             << "";
+    QTest::newRow("subnet byte, MS/TP") << 1 << "E_BACnetIP_SM4"
+                                        << "x"
+                                        << "";
+    QTest::newRow("port") << 0 << "E_BACnetIP_Port"
+                          << "10000"
+                          << "";
+    QTest::newRow("device identifier") << 0 << "E_BACnet_Dev_Ide"
+                                       << "4194304"
+                                       << "";
+    QTest::newRow("MAC address") << 1 << "E_BACnet_Ser_ID"
+                                 << "128"
+                                 << "";
+    QTest::newRow("network") << 1 << "E_BACnet_Ser_Network"
+                             << "0"
+                             << "";
+    QTest::newRow("console port, DALI folded") << 1 << "E_DALI_Console_Port"
+                                               << "10000"
+                                               << "DALI";
+    QTest::newRow("max master, serial folded") << 1 << "E_BACnet_Ser_MaxMaster"
+                                               << "0"
+                                               << "BACnet_Serial";
+}
+
+void TestParGenWindow::failedCheckFocusesTheField()
+{
+    QFETCH(int, type);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, collapsed);
+
+    open();
+    setType(type);
+    auto* edit = find<QLineEdit>(qPrintable(field));
+    edit->setFocus();
+    edit->selectAll();
+    QVERIFY(person::type(value));
+    if (!collapsed.isEmpty())
+        QTest::mouseClick(find<QToolButton>(qPrintable("Btn_Collapse_" + collapsed)), Qt::LeftButton);
+    find<QLineEdit>("E_BACnetIP_IP1")->setFocus(); // the user was elsewhere when pressing OK
+    pressOK();
+    QCOMPARE(messages_.shown.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QVERIFY(edit->isVisible());
+    QCOMPARE(edit->selectedText(), value);
 }
 
 void TestParGenWindow::fileReadsBackUnchanged()
@@ -515,5 +582,6 @@ void TestParGenWindow::activationKeepsTopOnScreen()
     QCOMPARE(window_->x(), 40);
 }
 
-QTEST_MAIN(TestParGenWindow)
+// A screen with room for the window as laid out, MS/TP mode included.
+TARVEX_TEST_MAIN_ON_SCREEN(TestParGenWindow, 1600, 1000)
 #include "test_pargen_window.moc"

@@ -2,9 +2,11 @@
 
 #include "common/messages.h"
 
+#include <QApplication>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace tarvex {
 
@@ -14,13 +16,67 @@ ProgramDialog::ProgramDialog(const QString& objectName, QWidget* parent)
     setObjectName(objectName);
 }
 
+namespace {
+
+QMargins marginsOf(const QWidget* w)
+{
+    const QRect frame = w->frameGeometry();
+    const QRect client = w->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+        frame.bottom() - client.bottom());
+}
+
+// The frame the window system puts around the window. Until the window has been on the screen
+// its frame is not known; that of a window already shown (the main window) stands in for it.
+QMargins frameOf(const QWidget* window)
+{
+    const QMargins own = marginsOf(window);
+    if (!own.isNull())
+        return own;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != window && other->isVisible() && other->isWindow() && !marginsOf(other).isNull())
+            return marginsOf(other);
+    }
+    return {};
+}
+
+} // namespace
+
 void ProgramDialog::placeOnScreen()
 {
     if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
+        QRect frame = geometry().marginsAdded(frameOf(this));
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+    keepOnScreen();
+}
+
+void ProgramDialog::keepOnScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    QRect frame = geometry().marginsAdded(frameOf(this));
+    if (frame.right() > room.right())
+        frame.moveRight(room.right());
+    if (frame.bottom() > room.bottom())
+        frame.moveBottom(room.bottom());
+    if (frame.left() < room.left())
+        frame.moveLeft(room.left());
+    if (frame.top() < room.top())
+        frame.moveTop(room.top());
+    if (frame.topLeft() != pos())
+        move(frame.topLeft());
+}
+
+QSize ProgramDialog::roomOnScreen() const
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return {};
+    return screen->availableGeometry().marginsRemoved(frameOf(this)).size();
 }
 
 WindowHeader* ProgramDialog::createHeader(WindowHeader::Arrangement arrangement)
@@ -59,6 +115,11 @@ void ProgramDialog::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         FormShow();
         placeOnScreen();
+        // Once the window system has framed the window, its frame is known for certain.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                keepOnScreen();
+        });
     }
     QDialog::showEvent(event);
 }

@@ -30,8 +30,14 @@ protected:
 
     // Fills the controls at each opening; nothing by default.
     virtual void FormShow() { }
-    // Places the window at each opening, after FormShow: centred on its screen by default.
+    // Places the window at each opening, after FormShow: centred on its screen by default, and
+    // inside the screen's available area.
     virtual void placeOnScreen();
+    // Moves the window, frame included, inside the available area of its screen (the top-left
+    // corner first, for a window larger than the screen). For a window that grows while open.
+    void keepOnScreen();
+    // The largest client area for which the window's frame fits the available area of its screen.
+    QSize roomOnScreen() const;
 
     // The window's header band, for the top of its layout, or at a fixed place.
     WindowHeader* createHeader(WindowHeader::Arrangement arrangement = WindowHeader::Arrangement::Stacked);

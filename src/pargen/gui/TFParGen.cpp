@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -40,6 +42,9 @@ constexpr int kBACnetMstpHeight = 190;
 constexpr int kSerialHeight = 317;
 constexpr int kDALIHeight = 124;
 constexpr int kClientWidth = 312;
+constexpr int kGroupsTop = kFirstGroupTop - kGroupGap; // the header above, the groups below
+constexpr int kButtonsBelow = 54; // client height below the last group: the buttons and margins
+constexpr int kFewestGroupLines = 120; // the groups' part of a window squeezed by a small screen
 
 constexpr int kLeft = 16; // controls' left edge inside a group
 constexpr int kFieldLeft = 150; // field beside its label
@@ -64,10 +69,23 @@ TFParGen::TFParGen(ProgramContext& ctx, QWidget* parent)
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 10px; padding: 0 3px; }"));
 
     // The header of this window has no band of its own, and its description is in plain type.
-    WindowHeader* header = createHeader(QRect(0, 0, kClientWidth, kFirstGroupTop - kGroupGap),
-        QRect(kGroupLeft, 4, kGroupWidth, 36), QRect(kGroupLeft, 42, kGroupWidth, 20));
+    WindowHeader* header = createHeader(QRect(0, 0, kClientWidth, kGroupsTop), QRect(kGroupLeft, 4, kGroupWidth, 36),
+        QRect(kGroupLeft, 42, kGroupWidth, 20));
     header->setBandVisible(false);
     header->setDescriptionBold(false);
+
+    // The groups lie on a pane that scrolls when the screen is too small for the window.
+    groupsArea_ = new QScrollArea(this);
+    groupsArea_->setObjectName(QStringLiteral("SA_Groups"));
+    groupsArea_->setFrameShape(QFrame::NoFrame);
+    groupsArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    groupsArea_->setWidgetResizable(false);
+    groupsArea_->setFocusPolicy(Qt::NoFocus); // the fields take the focus; the pane follows it
+    groupsPane_ = new QWidget;
+    groupsPane_->setObjectName(QStringLiteral("P_Groups"));
+    groupsArea_->setWidget(groupsPane_);
+    groupsArea_->viewport()->setAutoFillBackground(false);
+    groupsPane_->setAutoFillBackground(false);
 
     // BACnet Type
     typeGroup_ = addGroup(QStringLiteral("GB_BACnet_Type"));
@@ -142,6 +160,21 @@ TFParGen::TFParGen(ProgramContext& ctx, QWidget* parent)
         g->hide();
         connect(g, &CollapsibleGroup::expandedChanged, this, &TFParGen::Move_GroupBoxs);
     }
+    using namespace ParGenKey;
+    for (size_t i = 0; i < 4; ++i) {
+        fieldOfKey_.insert(ipAddress[i], ip_[i]);
+        fieldOfKey_.insert(subnetMask[i], subnet_[i]);
+        fieldOfKey_.insert(gateway[i], gateway_[i]);
+    }
+    const std::pair<QLatin1String, QWidget*> fields[] = {{BACnet_EN_GAT, gatewayEnabled_}, {BACnet_PORT, port_},
+        {BACnet_NAME_STA, deviceName_}, {BACnet_DEV_IDE, deviceId_}, {BACnet_Type, type_}, {BACnet_Ser_Baudrate, baud_},
+        {BACnet_Ser_Parity, parity_}, {BACnet_Ser_ID, mac_}, {BACnet_Ser_NAME_STA, serialName_},
+        {BACnet_Ser_Max_Master, maxMaster_}, {BACnet_Ser_Max_Info_Frames, maxInfoFrames_},
+        {BACnet_Ser_DEV_IDE, serialDeviceId_}, {BACnet_Ser_Network, network_}, {DALI_CONSOLE_PORT, consolePort_},
+        {DALI_DISABLE_SCAN, disableScan_}, {DALI_ENABLE_DALI_2, dali2_}};
+    for (const auto& [key, field] : fields)
+        fieldOfKey_.insert(key, field);
+
     type_->setCurrentIndex(0);
     Move_GroupBoxs();
     Set_Lang();
@@ -155,7 +188,7 @@ QList<CollapsibleGroup*> TFParGen::groups() const
 
 CollapsibleGroup* TFParGen::addGroup(const QString& name)
 {
-    return new CollapsibleGroup(name, kGroupWidth, this);
+    return new CollapsibleGroup(name, kGroupWidth, groupsPane_);
 }
 
 QLabel* TFParGen::addLabel(QWidget* group, const QString& name, int x, int y, int w, int h)
@@ -271,20 +304,40 @@ void TFParGen::Move_GroupBoxs()
     const bool bacnetIp = type_->currentIndex() == 0;
     addressGroup_->setTitle(ctx_.lang.text(bacnetIp ? ParGenText::BACnetGroup : ParGenText::EthernetUpdateGroup));
 
-    int bottom = typeGroup_->placeAt(kGroupLeft, kFirstGroupTop, kTypeHeight);
+    // Placed on the pane, whose top is the client's kGroupsTop; "bottom" is in client pixels.
+    auto place = [](CollapsibleGroup* group, int top, int height, const QList<QWidget*>& leftOut = {}) {
+        return group->placeAt(kGroupLeft, top - kGroupsTop, height, leftOut) + kGroupsTop;
+    };
+    int bottom = place(typeGroup_, kFirstGroupTop, kTypeHeight);
     if (bacnetIp)
         serialGroup_->hide();
     else
-        bottom = serialGroup_->placeAt(kGroupLeft, bottom + kGroupGap, kSerialHeight);
-    bottom = addressGroup_->placeAt(kGroupLeft, bottom + kGroupGap, bacnetIp ? kBACnetIpHeight : kBACnetMstpHeight,
+        bottom = place(serialGroup_, bottom + kGroupGap, kSerialHeight);
+    bottom = place(addressGroup_, bottom + kGroupGap, bacnetIp ? kBACnetIpHeight : kBACnetMstpHeight,
         bacnetIp ? QList<QWidget*>() : bacnetIpOnly_);
-    bottom = daliGroup_->placeAt(kGroupLeft, bottom + kGroupGap, kDALIHeight);
+    bottom = place(daliGroup_, bottom + kGroupGap, kDALIHeight);
+    groupsPane_->resize(kClientWidth, bottom - kGroupsTop);
 
-    okButton_->setGeometry(71, bottom + 13, 112, 28);
-    cancelButton_->setGeometry(192, bottom + 13, 112, 28);
-    const QSize client(kClientWidth, bottom + 54);
-    if (minimumSize() != client || maximumSize() != client)
+    // The window as laid out, unless the screen has no room for it: then the groups scroll.
+    int clientHeight = bottom + kButtonsBelow;
+    int clientWidth = kClientWidth;
+    const int room = roomOnScreen().height();
+    if (room > 0 && clientHeight > room) {
+        clientHeight = std::max(room, kGroupsTop + kFewestGroupLines + kButtonsBelow);
+        clientWidth += groupsArea_->verticalScrollBar()->sizeHint().width();
+    }
+    const int areaHeight = clientHeight - kButtonsBelow - kGroupsTop;
+    groupsArea_->setGeometry(0, kGroupsTop, clientWidth, areaHeight);
+    const int buttonsTop = kGroupsTop + areaHeight + 13;
+    okButton_->setGeometry(71, buttonsTop, 112, 28);
+    cancelButton_->setGeometry(192, buttonsTop, 112, 28);
+    const QSize client(clientWidth, clientHeight);
+    if (minimumSize() != client || maximumSize() != client) {
         setFixedSize(client);
+        // A window that grows while open stays inside the screen.
+        if (isVisible())
+            keepOnScreen();
+    }
 }
 
 bool TFParGen::isGroupExpanded(const QGroupBox* box) const
@@ -371,12 +424,9 @@ void TFParGen::FormShow()
 
 void TFParGen::FormActivate()
 {
-    const QScreen* s = screen();
-    if (!s)
-        return;
-    const int screenTop = s->geometry().top();
-    if (frameGeometry().top() < screenTop)
-        move(x(), y() + (screenTop - frameGeometry().top()));
+    // Now the window's frame is known: the size may need the room it really leaves.
+    Move_GroupBoxs();
+    keepOnScreen();
 }
 
 bool TFParGen::event(QEvent* event)
@@ -435,6 +485,7 @@ void TFParGen::Btn_OKClick()
 {
     const ParGenData data = Get_Data();
     if (const CheckResult failure = checkParGen(data, ctx_.lang)) {
+        showFailedField(*failure);
         ctx_.messages->error(failure->message);
         return;
     }
@@ -445,6 +496,23 @@ void TFParGen::Btn_OKClick()
         return;
     }
     QDialog::accept();
+}
+
+void TFParGen::showFailedField(const CheckFailure& failure)
+{
+    QWidget* field = fieldOfKey_.value(failure.key);
+    if (!field)
+        return;
+    for (CollapsibleGroup* g : groups()) {
+        if (g->isAncestorOf(field) && !g->isExpanded()) {
+            g->setExpanded(true);
+            Move_GroupBoxs();
+        }
+    }
+    groupsArea_->ensureWidgetVisible(field);
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        edit->selectAll();
 }
 
 void TFParGen::Btn_CancelClick()

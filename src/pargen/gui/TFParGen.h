@@ -1,10 +1,12 @@
 #pragma once
 // The Set Communication window: edits ParGen.xml of the open configuration.
 
+#include "common/check.h"
 #include "common/gui/ProgramDialog.h"
 #include "pargen/ParGenData.h"
 #include "program/ProgramContext.h"
 
+#include <QHash>
 #include <QList>
 
 class QCheckBox;
@@ -13,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace tarvex {
 
@@ -25,7 +28,8 @@ public:
 
     // Writes every caption, hint and title from the language table.
     void Set_Lang() override;
-    // Places the groups for the current BACnet type and collapse state and sizes the window.
+    // Places the groups for the current BACnet type and collapse state and sizes the window. A
+    // window taller than its screen has room for scrolls its groups; OK and Cancel stay in view.
     void Move_GroupBoxs();
 
     // The values of the fields, as OK would check and write them.
@@ -52,6 +56,9 @@ private slots:
 private:
     void FormActivate();
     void Put_Data(const ParGenData& data);
+    // After a failed check: the field of the refused value takes the focus, its group unfolded
+    // and scrolled into view.
+    void showFailedField(const CheckFailure& failure);
 
     CollapsibleGroup* addGroup(const QString& name);
     QLabel* addLabel(QWidget* group, const QString& name, int x, int y, int w, int h);
@@ -112,6 +119,9 @@ private:
     QCheckBox* disableScan_ = nullptr;
 
     QList<QLineEdit*> addressBytes_; // the '.' key walks through these in order
+    QScrollArea* groupsArea_ = nullptr; // the groups, below the header
+    QWidget* groupsPane_ = nullptr;
+    QHash<QString, QWidget*> fieldOfKey_; // the control that shows each ParGen.xml key
 };
 
 } // namespace tarvex
