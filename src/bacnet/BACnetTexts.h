@@ -20,6 +20,7 @@ enum : int {
     ImportEde = 1459,
     DataArrayPage = 1495, // the caption of the Data array page
     DataArrayDescription = 1496, // what the page shows, above its table
+    DiscardQuestion = 424, // Set Communication's question, asked on Escape and the close box
 };
 } // namespace BACnetAccessText
 

@@ -22,6 +22,7 @@ enum : int {
     SelectDevicePage = 2555,
     SetAccessPage = 2556,
     FunctionsPage = 2557,
+    DiscardQuestion = 424, // Set Communication's question, asked on Escape and the close box
 };
 } // namespace DaliText
 

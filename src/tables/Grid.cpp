@@ -217,6 +217,16 @@ void Grid::clearRow(int row)
         setText(row, c, QString());
 }
 
+QStringList Grid::dataTexts() const
+{
+    QStringList texts;
+    texts.reserve(qsizetype(rows_ - 1) * (columns_ - 1));
+    for (int r = 1; r < rows_; ++r)
+        for (int c = 1; c < columns_; ++c)
+            texts.append(cells_.at(qsizetype(r) * columns_ + c).text);
+    return texts;
+}
+
 Grid::Batch::Batch(Grid& grid)
     : grid_(grid)
 {

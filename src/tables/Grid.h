@@ -88,6 +88,10 @@ public:
     // Data columns of a row become empty (column 0 and locks stay).
     void clearRow(int row);
 
+    // The texts of every data cell (rows 1.., columns 1..), in row order: taken when a window has
+    // filled the grid, compared when it closes, to tell whether the user changed anything.
+    QStringList dataTexts() const;
+
     // Collects the changes made while it lives into one cellsChanged signal, so row routines
     // over hundreds of cells cost one repaint. Nests.
     class Batch {

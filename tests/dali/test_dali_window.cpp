@@ -4,6 +4,7 @@
 #include "support/Files.h"
 #include "support/PersonInput.h"
 #include "support/ScriptedMessages.h"
+#include "support/VirtualScreen.h"
 #include "support/WindowDriver.h"
 #include "tables/gui/RuleTableView.h"
 #include "tables/gui/TableHistory.h"
@@ -48,11 +49,16 @@ private slots:
     void cleanup();
 
     void layoutAndTexts();
+    void resizesLargerNotSmaller();
     void roundTripKeepsEveryCell();
     void failedCheckWritesNothing();
     void writeFailureKeepsWindowOpen();
     void badFilesOpenWithWhatCouldBeRead();
     void cancelAndCloseWriteNothing();
+    void escapeAndCloseBoxAskAfterAChange_data();
+    void escapeAndCloseBoxAskAfterAChange();
+    void failedCheckSelectsTheCell_data();
+    void failedCheckSelectsTheCell();
     void copyFlagsLifetimes();
     void activePageAndButtonsKept();
     void mnemonicReachesFunctionDropDown();
@@ -172,6 +178,21 @@ void TestDaliWindow::layoutAndTexts()
     window().Set_Lang();
     QCOMPARE(pages()->tabText(1), QStringLiteral("Zugriff"));
     QCOMPARE(view("ASG")->model()->headerData(RuleCol::Command, Qt::Horizontal).toString(), QStringLiteral("Befehl"));
+}
+
+// The window may be made larger, for longer views of the tables; its laid-out size is the least.
+void TestDaliWindow::resizesLargerNotSmaller()
+{
+    open();
+    QCOMPARE(window().minimumSize(), QSize(1200, 496));
+    QVERIFY(window().isSizeGripEnabled());
+    window().resize(1500, 800);
+    QTRY_COMPARE(window().size(), QSize(1500, 800));
+    QCOMPARE(pages()->geometry(), QRect(4, 73, 1492, 800 - 69 - 40 - 4));
+    QCOMPARE(button("Btn_OK")->mapTo(window_.get(), QPoint(0, 0)), QPoint(16, 800 - 40 + 6));
+    QVERIFY(view("ACG_DALI_Device")->viewport()->height() > 550);
+    window().resize(900, 300);
+    QTRY_COMPARE(window().size(), QSize(1200, 496));
 }
 
 void TestDaliWindow::roundTripKeepsEveryCell()
@@ -315,11 +336,117 @@ void TestDaliWindow::cancelAndCloseWriteNothing()
     open();
     QVERIFY(!window().deviceGrid().isChecked(1, DeviceCol::Enable)); // reloaded
     setBox(view("ACG_DALI_Device"), 1, DeviceCol::Enable, true);
-    window().close();
+    window().close(); // asks first, and the answer is Yes
     QVERIFY(!window().isVisible());
     QVERIFY(!QFile::exists(ctx_->folders.daliAccessFile));
     QVERIFY(!QFile::exists(ctx_->folders.dali2AccessFile));
-    QVERIFY(messages_.shown.isEmpty());
+    QCOMPARE(messages_.texts(), QStringList{QStringLiteral("Do you want to exit without saving changes?")});
+}
+
+// Escape and the close box ask text 424's question once something was changed; No keeps the
+// window and the edits. Cancel keeps its meaning: it leaves without asking.
+void TestDaliWindow::escapeAndCloseBoxAskAfterAChange_data()
+{
+    QTest::addColumn<QString>("how"); // Escape, close box, Cancel
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<bool>("asks");
+
+    QTest::newRow("Escape, nothing changed") << "Escape" << false << false;
+    QTest::newRow("Escape after a typed mnemonic") << "Escape" << true << true;
+    QTest::newRow("close box after a typed mnemonic") << "close box" << true << true;
+    QTest::newRow("Cancel after a typed mnemonic") << "Cancel" << true << false;
+}
+
+void TestDaliWindow::escapeAndCloseBoxAskAfterAChange()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, edit);
+    QFETCH(bool, asks);
+
+    open();
+    window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
+    RuleTableView* acg = view("ACG");
+    const QPoint cell = acg->visualRect(acg->indexOf(2, FunCol::Mnemonic)).center();
+    QTest::mouseClick(acg->viewport(), Qt::LeftButton, {}, cell);
+    if (edit) {
+        QVERIFY(person::type(QStringLiteral("Hall")));
+        QVERIFY(person::press(Qt::Key_Return));
+        QTRY_COMPARE(window().functionGrid().text(2, FunCol::Mnemonic), QStringLiteral("Hall"));
+    }
+    auto leave = [&] {
+        if (how == QLatin1String("Escape"))
+            QVERIFY(person::press(Qt::Key_Escape));
+        else if (how == QLatin1String("close box"))
+            window().close();
+        else
+            click("Btn_Cancel");
+    };
+    const QStringList question{QStringLiteral("Do you want to exit without saving changes?")};
+    if (asks) {
+        messages_.answers = {false};
+        leave();
+        QCOMPARE(messages_.texts(), question);
+        QVERIFY(window().isVisible());
+        QCOMPARE(window().functionGrid().text(2, FunCol::Mnemonic), QStringLiteral("Hall"));
+        messages_.clear();
+        messages_.answers = {true};
+    }
+    leave();
+    QCOMPARE(messages_.texts(), asks ? question : QStringList());
+    QVERIFY(!window().isVisible());
+    QCOMPARE(window().result(), int(QDialog::Rejected));
+    QVERIFY(!QFile::exists(ctx_->folders.dali2AccessFile));
+}
+
+// A failed check shows the page and selects the cell its message is about.
+void TestDaliWindow::failedCheckSelectsTheCell_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("Set Access position") << int(TFDALI_Access::SetAccessPage) << 3 << int(RuleCol::Position) << "1441";
+    QTest::newRow("Set Access time") << int(TFDALI_Access::SetAccessPage) << 2 << int(RuleCol::TimeSend) << "x";
+    QTest::newRow("function value") << int(TFDALI_Access::FunctionsPage) << 4 << int(FunCol::Value) << "x";
+}
+
+void TestDaliWindow::failedCheckSelectsTheCell()
+{
+    QFETCH(int, page);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, value);
+
+    open();
+    pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
+    for (int r = 1; r <= 3; ++r)
+        fillRule(r, QStringLiteral("rule %1").arg(r));
+    if (page == TFDALI_Access::FunctionsPage) {
+        for (int r = 1; r <= 4; ++r) {
+            setCell(view("ACG"), r, FunCol::Function, "Toggle");
+            setCell(view("ACG"), r, FunCol::Condition, "No Condition");
+            setCell(view("ACG"), r, FunCol::Value, "0");
+            setCell(view("ACG"), r, FunCol::Next_Function, "0 - None");
+        }
+        setCell(view("ACG"), row, column, value);
+    } else {
+        setCell(view("ASG"), row, column, value);
+    }
+    // The user looks at the other table when pressing OK.
+    pages()->setCurrentIndex(
+        page == TFDALI_Access::FunctionsPage ? TFDALI_Access::SetAccessPage : TFDALI_Access::FunctionsPage);
+    click("Btn_OK");
+    QCOMPARE(messages_.shown.size(), 1);
+    QVERIFY2(
+        messages_.texts().first().contains(QStringLiteral("Row %1").arg(row)), qPrintable(messages_.texts().first()));
+    QCOMPARE(pages()->currentIndex(), page);
+    RuleTableView* shown = view(page == TFDALI_Access::FunctionsPage ? "ACG" : "ASG");
+    QCOMPARE(shown->currentRow(), row);
+    QCOMPARE(shown->currentColumn(), column);
+    QVERIFY(shown->viewport()->rect().intersects(shown->visualRect(shown->indexOf(row, column))));
 }
 
 void TestDaliWindow::copyFlagsLifetimes()
@@ -702,5 +829,6 @@ void TestDaliWindow::findOnEveryPage()
     QVERIFY(window().isVisible());
 }
 
-QTEST_MAIN(TestDaliWindow)
+// A screen with room for the window as laid out.
+TARVEX_TEST_MAIN_ON_SCREEN(TestDaliWindow, 1600, 1000)
 #include "test_dali_window.moc"

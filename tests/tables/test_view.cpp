@@ -68,6 +68,7 @@ private slots:
     void listOpensAtOnce_data();
     void listOpensAtOnce();
     void listFitsItsTexts();
+    void pickListClosedWithoutAPickLeavesAPlainCell();
     void autoSizeShowsTheWidestTextWhole_data();
     void autoSizeShowsTheWidestTextWhole();
     void enteredThroughTheEditor_data();
@@ -672,6 +673,25 @@ void TestView::listFitsItsTexts()
     QCOMPARE(current.data().toString(), QStringLiteral("Scene 80"));
     QVERIFY(list->viewport()->rect().contains(list->visualRect(current)));
     combo->hidePopup();
+}
+
+// Escape on an open pick list closes the list and its editor: the cell reads as a cell again, and
+// the next Escape is the window's. The cell keeps its text.
+void TestView::pickListClosedWithoutAPickLeavesAPlainCell()
+{
+    Fixture f;
+    Grid& g = f.view->grid();
+    g.setText(2, 2, QStringLiteral("Sensor"));
+    f.view->setCurrentCell(2, 2);
+    QVERIFY(press(Qt::Key_F4));
+    QComboBox* combo = f.comboEditor();
+    QVERIFY(combo);
+    QTRY_VERIFY(combo->view()->isVisible());
+    QTest::keyClick(combo->view(), Qt::Key_Down); // moves in the list, picks nothing yet
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!f.comboEditor());
+    QCOMPARE(g.text(2, 2), QStringLiteral("Sensor"));
+    QCOMPARE(QApplication::focusWidget(), f.view);
 }
 
 // A header double click fits the column so that its widest text is painted whole, in a text

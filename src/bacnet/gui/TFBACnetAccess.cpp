@@ -289,6 +289,8 @@ void TFBACnetAccess::FormShow()
     // Each opening starts afresh: nothing to undo, no find field.
     history_->clear();
     findBar_->closeBar(false);
+    shownRead_ = readGrid_.dataTexts();
+    shownWrite_ = writeGrid_.dataTexts();
     for (RuleTableView* table : {readTable_, writeTable_}) {
         table->setCurrentCell(1, 1);
         table->scrollToTop();
@@ -382,6 +384,18 @@ void TFBACnetAccess::Btn_OKClick()
 void TFBACnetAccess::Btn_CancelClick()
 {
     reject();
+}
+
+bool TFBACnetAccess::isChanged() const
+{
+    return readGrid_.dataTexts() != shownRead_ || writeGrid_.dataTexts() != shownWrite_;
+}
+
+bool TFBACnetAccess::mayLeave()
+{
+    readTable_->finishEditing();
+    writeTable_->finishEditing();
+    return !isChanged() || ctx_.messages->question(ctx_.lang.text(BACnetAccessText::DiscardQuestion));
 }
 
 void TFBACnetAccess::Btn_DelRowClick()

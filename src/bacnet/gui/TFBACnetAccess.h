@@ -61,6 +61,9 @@ public:
     // The tables as OK would check and write them.
     BACnetAccessData Get_Data() const;
 
+    // True when a table differs from what the window showed when it opened.
+    bool isChanged() const;
+
     // Str_Hint_Read over a read table cell: the hint of the Property column, else empty.
     QString Str_Hint_Read(int row, int column) const;
     // Str_Hint_Write: the write table shows no hints.
@@ -77,6 +80,9 @@ public slots:
 
 protected:
     void FormShow() override;
+    // Escape and the close box: with changes, ask before they are dropped. Cancel drops them
+    // without a question.
+    bool mayLeave() override;
 
 private:
     static int index(BACnetTable table) { return table == BACnetTable::Read ? 0 : 1; }
@@ -100,6 +106,7 @@ private:
     QString edeFolder_;
     FileChooser fileChooser_;
     QStringList dali2Positions_;
+    QStringList shownRead_, shownWrite_; // the tables as they were filled at the opening
     QList<DataPlaces> dali2Places_; // the places of the internal data array the DALI-2 inputs fill
 
     QTabWidget* pages_ = nullptr; // PC_BACnet

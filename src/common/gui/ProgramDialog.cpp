@@ -3,6 +3,8 @@
 #include "common/messages.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -108,6 +110,26 @@ void ProgramDialog::showErrorsAfterShow(Messages& messages, const QStringList& t
         for (const QString& text : shown)
             boxes->error(text);
     });
+}
+
+void ProgramDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        if (mayLeave())
+            reject();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ProgramDialog::closeEvent(QCloseEvent* event)
+{
+    if (isVisible() && !mayLeave()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void ProgramDialog::showEvent(QShowEvent* event)

@@ -48,6 +48,12 @@ protected:
     // nothing when it has been closed meanwhile. Empty texts are left out.
     void showErrorsAfterShow(Messages& messages, const QStringList& texts);
 
+    // Escape and the title bar's close box leave through mayLeave(); a window with edits it would
+    // lose asks there first. The Cancel button and reject() called by the program do not ask.
+    virtual bool mayLeave() { return true; }
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
     void showEvent(QShowEvent* event) final;
 
 private:

@@ -87,8 +87,11 @@ TFDALI_Access::TFDALI_Access(ProgramContext& ctx, QWidget* parent)
     , setAccess_(kSetAccessGridRows, RuleCol::Count)
     , functions_(kFunctionGridRows, FunCol::Count)
 {
-    setFixedSize(kClientWidth, kClientHeight);
-    setSizeGripEnabled(false);
+    // The laid-out size is the smallest; the user may make the window larger for the tables.
+    setMinimumSize(kClientWidth, kClientHeight);
+    resize(kClientWidth, kClientHeight);
+    setSizeGripEnabled(true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
     Init_Device_Grid(devices_);
     Init_Table(setAccess_);
@@ -122,6 +125,35 @@ TFDALI_Access::TFDALI_Access(ProgramContext& ctx, QWidget* parent)
     pages_->setCurrentIndex(SelectDevicePage);
     setButtonsForPage(SelectDevicePage);
     connect(pages_, &QTabWidget::currentChanged, this, &TFDALI_Access::PC_DALIChange);
+}
+
+void TFDALI_Access::resizeEvent(QResizeEvent* event)
+{
+    ProgramDialog::resizeEvent(event);
+    placeChildren();
+}
+
+void TFDALI_Access::placeChildren()
+{
+    if (!header() || !pages_ || !buttonPanel_)
+        return;
+    const int w = width();
+    const int h = height();
+    header()->setGeometry(0, 0, w, kTitleHeight);
+    pages_->setGeometry(4, kTitleHeight + 4, w - 8, h - kTitleHeight - kButtonPanelHeight - 4);
+    buttonPanel_->setGeometry(0, h - kButtonPanelHeight, w, kButtonPanelHeight);
+}
+
+void TFDALI_Access::placeOnScreen()
+{
+    // A screen smaller than the laid-out size: the tables get what there is.
+    const QSize room = roomOnScreen();
+    if (room.isValid()) {
+        setMinimumSize(std::min(kClientWidth, room.width()), std::min(kClientHeight, room.height()));
+        if (width() > room.width() || height() > room.height())
+            resize(std::min(width(), room.width()), std::min(height(), room.height()));
+    }
+    ProgramDialog::placeOnScreen();
 }
 
 void TFDALI_Access::buildPages()
@@ -171,7 +203,7 @@ void TFDALI_Access::buildButtonPanel()
     pasteRowButton_ = addButton("Btn_PasteRow");
 
     connect(okButton_, &QPushButton::clicked, this, &TFDALI_Access::Btn_OKClick);
-    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancelButton_, &QPushButton::clicked, this, &TFDALI_Access::Btn_CancelClick);
     connect(selectAllButton_, &QPushButton::clicked, this, &TFDALI_Access::Btn_SelectAllClick);
     connect(clearAllButton_, &QPushButton::clicked, this, &TFDALI_Access::Btn_ClearAllClick);
     connect(deleteRowButton_, &QPushButton::clicked, this, &TFDALI_Access::Btn_DelRowClick);
@@ -310,6 +342,9 @@ void TFDALI_Access::FormShow()
     // Each opening starts afresh: nothing to undo, no find field.
     history_->clear();
     findBar_->closeBar(false);
+    shownDevices_ = devices_.dataTexts();
+    shownSetAccess_ = setAccess_.dataTexts();
+    shownFunctions_ = functions_.dataTexts();
 
     doCopy_ = false;
     for (RuleTableView* view : {deviceTable_, setAccessTable_, functionTable_}) {
@@ -332,12 +367,38 @@ void TFDALI_Access::FormShow()
 
 void TFDALI_Access::commitEdits()
 {
-    // Moving the focus out of an open cell editor hands its text to the grid.
-    for (RuleTableView* view : {deviceTable_, setAccessTable_, functionTable_}) {
-        QWidget* focus = QApplication::focusWidget();
-        if (focus && focus != view && view->isAncestorOf(focus))
-            view->setFocus();
-    }
+    for (RuleTableView* view : {deviceTable_, setAccessTable_, functionTable_})
+        view->finishEditing();
+}
+
+bool TFDALI_Access::isChanged() const
+{
+    return devices_.dataTexts() != shownDevices_ || setAccess_.dataTexts() != shownSetAccess_
+        || functions_.dataTexts() != shownFunctions_;
+}
+
+void TFDALI_Access::Btn_CancelClick()
+{
+    reject();
+}
+
+bool TFDALI_Access::mayLeave()
+{
+    commitEdits();
+    return !isChanged() || ctx_.messages->question(ctx_.lang.text(DaliText::DiscardQuestion));
+}
+
+void TFDALI_Access::showFailedCell(const CheckFailure& failure)
+{
+    const bool functions = failure.table == RuleTable::DaliFunctions;
+    if (!functions && failure.table != RuleTable::DaliSetAccess)
+        return;
+    pages_->setCurrentIndex(functions ? FunctionsPage : SetAccessPage);
+    RuleTableView* view = functions ? functionTable_ : setAccessTable_;
+    const int column = failure.column > 0 ? failure.column : 1;
+    view->setCurrentCell(failure.row, column);
+    view->scrollTo(view->indexOf(failure.row, column));
+    view->setFocus();
 }
 
 bool TFDALI_Access::closeGaps()
@@ -374,6 +435,8 @@ void TFDALI_Access::Btn_OKClick()
         return;
     const DaliAccessData data = dataFromGrids(devices_, setAccess_, functions_);
     if (const CheckResult failure = checkDaliAccess(data, ctx_.lang)) {
+        // The refused cell first, then the message about it.
+        showFailedCell(*failure);
         ctx_.messages->error(failure->message);
         return;
     }

@@ -2,6 +2,7 @@
 // The DALI Access window: the 64 short addresses, the DALI-2 set-access rules and the function
 // table of the open configuration, kept in DALI_Access.xml and DALI2_Access.xml.
 
+#include "common/check.h"
 #include "common/gui/ProgramDialog.h"
 #include "program/ProgramContext.h"
 #include "tables/Grid.h"
@@ -46,11 +47,20 @@ public:
     // The pages of PC_DALI, each with its table.
     enum Page { SelectDevicePage = 0, SetAccessPage = 1, FunctionsPage = 2 };
 
+    // True when a table differs from what the window showed when it opened.
+    bool isChanged() const;
+
 protected:
     void FormShow() override;
+    // Escape and the close box: with changes, ask before they are dropped. Cancel drops them
+    // without a question.
+    bool mayLeave() override;
+    void placeOnScreen() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private slots:
     void Btn_OKClick();
+    void Btn_CancelClick();
     void Btn_SelectAllClick();
     void Btn_ClearAllClick();
     void Btn_DelRowClick();
@@ -62,6 +72,8 @@ private slots:
 
 private:
     void buildPages();
+    // The header, the pages and the button panel over the window's width and height.
+    void placeChildren();
     void buildButtonPanel();
     void buildMenus();
     QPushButton* addButton(const char* name);
@@ -76,6 +88,8 @@ private:
     // At OK: for each table with rules below an empty key, asks to close the gap; Yes closes it,
     // No shows the empty row. True when no gap is left.
     bool closeGaps();
+    // Shows the page and selects the cell of a failed check.
+    void showFailedCell(const CheckFailure& failure);
 
     ProgramContext& ctx_;
     // The device table takes no part in the two table options (Enter, header double click).
@@ -108,6 +122,8 @@ private:
     QStringList selFunct_; // SelFunct: the function list of the Set Access table
     bool doCopy_ = false; // Do_Copy: a Set Access row was copied
     bool doCopyFun_ = false; // Do_Copy_Fun: a function row was copied
+    // The tables as they were filled at the opening.
+    QStringList shownDevices_, shownSetAccess_, shownFunctions_;
 };
 
 } // namespace tarvex

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 
 namespace tarvex {
 
@@ -35,6 +36,21 @@ bool isListKind(ColumnKind kind)
 {
     return kind == ColumnKind::PickList || kind == ColumnKind::PickListText;
 }
+
+// The editor of a list cell; it tells when its list closes.
+class GridComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> onListClosed;
+
+    void hidePopup() override
+    {
+        const bool wasOpen = view() && view()->isVisible();
+        QComboBox::hidePopup();
+        if (wasOpen && onListClosed)
+            onListClosed();
+    }
+};
 
 // A drop-down as wide as its widest entry (and never narrower than the cell), with its
 // scroll bar when it holds more lines than it shows.
@@ -251,7 +267,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     if (kind == ColumnKind::Text)
         return QStyledItemDelegate::createEditor(parent, option, index);
 
-    auto* combo = new QComboBox(parent);
+    auto* combo = new GridComboBox(parent);
     combo->setObjectName(QStringLiteral("GridComboEditor"));
     combo->setFrame(false);
     // A list of at most 20 lines that scrolls, in every style: some styles otherwise lay the
@@ -269,10 +285,22 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     }
     auto* self = const_cast<GridDelegate*>(this);
     connect(combo, &QComboBox::activated, self, [self, combo, row, column](int) {
+        combo->setProperty("picked", true);
         emit self->commitData(combo);
         emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
         emit self->itemPicked(row, column, self->grid_.text(row, column));
     });
+    if (kind == ColumnKind::PickList) {
+        // A pick list is only there to pick: when its list closes without a pick and the editor
+        // keeps the focus (Escape), the cell is a plain cell again, and the next Escape is the
+        // window's. An editor that lost the focus is being closed by the view already.
+        combo->onListClosed = [self, combo] {
+            QTimer::singleShot(0, combo, [self, combo] {
+                if (!combo->property("picked").toBool() && combo->isVisible() && combo->hasFocus())
+                    emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+            });
+        };
+    }
     // A pick list is for picking, so its list opens with the editor, except when a typed key
     // opened it (the key picks the entry it starts). A list that takes text opens its list only
     // when asked: its drop button, F4 or Alt+Down.

@@ -499,6 +499,22 @@ bool RuleTableView::openList(int row, int column)
     return openEditor(index, EditorStart::WithList);
 }
 
+void RuleTableView::finishEditing()
+{
+    clickEdit_->stop();
+    if (state() != EditingState)
+        return;
+    // The editor is a child of the viewport; a drop-down's list is a window of its own.
+    for (QWidget* child : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && (child->inherits("QLineEdit") || child->inherits("QComboBox"))) {
+            if (auto* combo = qobject_cast<QComboBox*>(child))
+                combo->hidePopup();
+            commitData(child);
+            closeEditor(child, QAbstractItemDelegate::NoHint);
+        }
+    }
+}
+
 void RuleTableView::clickEditTimeout()
 {
     const QModelIndex index = clickEditIndex_;

@@ -88,6 +88,10 @@ public:
     // A row height that fits the font.
     int rowHeight() const;
 
+    // Ends an open cell editor so that its text reaches the grid (before OK, a row command or a
+    // close); nothing when none is open.
+    void finishEditing();
+
     // Makes the cell current and opens its editor with the list shown; false when the cell has
     // no list the user may open.
     bool openList(int row, int column);
