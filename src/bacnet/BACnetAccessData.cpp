@@ -186,6 +186,34 @@ BACnetWriteRow BACnetWriteRow::fromCells(const QStringList& cells)
     return rowFromCells<BACnetWriteRow>(cells);
 }
 
+BACnetReadRow newReadRule()
+{
+    BACnetReadRow r;
+    for (int f = 0; f < BACnetReadRow::kFieldCount; ++f)
+        r.field(f).clear();
+    r.Enable = QStringLiteral("Y");
+    r.Enable_Destination = QStringLiteral("N");
+    r.StartBit = QStringLiteral("0");
+    r.Swap = QStringLiteral("N");
+    r.ConvertFrom = QStringLiteral("None");
+    return r;
+}
+
+BACnetWriteRow newWriteRule()
+{
+    BACnetWriteRow w;
+    for (int f = 0; f < BACnetWriteRow::kFieldCount; ++f)
+        w.field(f).clear();
+    w.Enable = QStringLiteral("Y");
+    w.Enable_Destination = QStringLiteral("N");
+    w.OnChange = QStringLiteral("N");
+    w.OnTimer = QStringLiteral("N");
+    w.StartBit = QStringLiteral("0");
+    w.Swap = QStringLiteral("N");
+    w.ConvertFrom = QStringLiteral("None");
+    return w;
+}
+
 bool keyIsUsedAsAddress(int bacnetType)
 {
     return bacnetType == 0 || bacnetType == 1;

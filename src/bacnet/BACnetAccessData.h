@@ -175,6 +175,12 @@ struct BACnetWriteRow {
     bool operator==(const BACnetWriteRow&) const = default;
 };
 
+// A rule the user starts from nothing, and the start of every imported rule: Enable ticked, the
+// other check boxes "N", Start Bit "0", Convertion "None", every other field empty. So a rule
+// typed in by hand is stored with the same texts as an imported one.
+BACnetReadRow newReadRule();
+BACnetWriteRow newWriteRule();
+
 struct BACnetAccessData {
     QList<BACnetReadRow> ReadRows; // 0 .. 512
     QList<BACnetWriteRow> WriteRows; // 0 .. 512

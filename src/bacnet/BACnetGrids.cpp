@@ -41,19 +41,19 @@ void showAddressColumn(Grid& grid, int bacnetType)
     grid.setColumnHidden(ReadCol::Address, !keyIsUsedAsAddress(bacnetType)); // column 2 in both tables
 }
 
-template <typename Row> void fillGrid(Grid& grid, const QList<Row>& rows)
+template <typename Row> void writeRow(Grid& grid, int row, const Row& cells)
+{
+    for (int f = 0; f < Row::kFieldCount; ++f)
+        grid.setText(row, f + 1, cells.field(f));
+}
+
+template <typename Row> void fillGrid(Grid& grid, const QList<Row>& rows, const Row& newRule)
 {
     Grid::Batch batch(grid);
     grid.numberRows();
-    for (int r = 1; r < grid.rowCount(); ++r) {
-        grid.clearRow(r);
-        grid.setText(r, 1, QStringLiteral("Y"));
-    }
     const int count = std::min<int>(rows.size(), grid.rowCount() - 1);
-    for (int i = 0; i < count; ++i) {
-        for (int f = 0; f < Row::kFieldCount; ++f)
-            grid.setText(i + 1, f + 1, rows.at(i).field(f));
-    }
+    for (int r = 1; r < grid.rowCount(); ++r)
+        writeRow(grid, r, r <= count ? rows.at(r - 1) : newRule);
 }
 
 template <typename Row> QList<Row> rowsFromGrid(const Grid& grid)
@@ -162,12 +162,23 @@ void Prepare_Devices_Position_Columns(Grid& read, Grid& write, const QStringList
 
 void fillReadGrid(Grid& read, const QList<BACnetReadRow>& rows)
 {
-    fillGrid(read, rows);
+    fillGrid(read, rows, newReadRule());
 }
 
 void fillWriteGrid(Grid& write, const QList<BACnetWriteRow>& rows)
 {
-    fillGrid(write, rows);
+    fillGrid(write, rows, newWriteRule());
+}
+
+void startNewRule(Grid& grid, BACnetTable table, int row)
+{
+    if (!grid.isDataRow(row))
+        return;
+    Grid::Batch batch(grid);
+    if (table == BACnetTable::Read)
+        writeRow(grid, row, newReadRule());
+    else
+        writeRow(grid, row, newWriteRule());
 }
 
 QList<BACnetReadRow> readRowsFromGrid(const Grid& read)

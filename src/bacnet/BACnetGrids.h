@@ -33,10 +33,13 @@ void setWriteHeaders(Grid& write, const LanguageTable& lang, int bacnetType);
 // Position list (the 64 devices, then the given DALI-2 positions as they are).
 void Prepare_Devices_Position_Columns(Grid& read, Grid& write, const QStringList& dali2Positions);
 
-// Every row numbered, column 1 "Y", every other cell (hidden ones too) empty; then the rows.
-// Rows beyond the grid are left out.
+// Every row numbered; the rows from the file, then every row after them a new rule
+// (newReadRule, newWriteRule: the texts a rule typed in is stored with). Rows beyond the grid are
+// left out.
 void fillReadGrid(Grid& read, const QList<BACnetReadRow>& rows);
 void fillWriteGrid(Grid& write, const QList<BACnetWriteRow>& rows);
+// Makes the row a new rule again, after Insert_Row emptied it or Delete_Row emptied the last row.
+void startNewRule(Grid& grid, BACnetTable table, int row);
 
 // Every table row as the model, cells as they stand (hidden columns included).
 QList<BACnetReadRow> readRowsFromGrid(const Grid& read);

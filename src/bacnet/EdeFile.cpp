@@ -585,8 +585,6 @@ EdeImportResult addEdeRows(BACnetAccessData& tables, const QList<EdeObject>& obj
     }
     const QList<DataPlaces> reserved = joined(options.reservedReadPlaces);
     qsizetype nextReserved = 0; // the first reserved run that may still lie ahead of read.position
-    const QString yes = QStringLiteral("Y");
-    const QString no = QStringLiteral("N");
 
     for (const EdeObject& v : objects) {
         if (!v.import || !isKnownEdeType(v.objectType))
@@ -610,22 +608,15 @@ EdeImportResult addEdeRows(BACnetAccessData& tables, const QList<EdeObject>& obj
                     ++nextReserved;
                 }
                 BACnetReadRow& r = rowAt(tables.ReadRows, read.row);
-                r.Enable = yes;
+                r = newReadRule(); // the row's former content is overwritten whole
                 r.IP_Address_Slave_ID = slave;
                 r.Object_Type = objectType;
                 r.Instance = instance;
                 r.Property = presentValueName();
                 r.NumByte = QString::number(nbyte);
-                r.Enable_Destination = no;
-                r.Destination_Network.clear();
-                r.Destination_Length.clear();
-                r.Destination_Address.clear();
                 r.PollTime = QStringLiteral("1000");
                 r.MaxError = QStringLiteral("0");
                 r.Position = QString::number(read.position);
-                r.StartBit = QStringLiteral("0");
-                r.Swap = no;
-                r.ConvertFrom.clear();
                 r.Mnemonic = mnemonic;
                 read.position += nbyte;
                 ++read.row;
@@ -640,7 +631,7 @@ EdeImportResult addEdeRows(BACnetAccessData& tables, const QList<EdeObject>& obj
             ++result.writeDropped;
         } else {
             BACnetWriteRow& w = rowAt(tables.WriteRows, write.row);
-            w.Enable = yes;
+            w = newWriteRule();
             w.IP_Address_Slave_ID = slave;
             w.Object_Type = objectType;
             w.Data_Type = edeDataTypeName(v.objectType);
@@ -648,18 +639,9 @@ EdeImportResult addEdeRows(BACnetAccessData& tables, const QList<EdeObject>& obj
             w.Property = presentValueName();
             w.Priority = QStringLiteral("0");
             w.NumByte = QString::number(nbyte);
-            w.Enable_Destination = no;
-            w.Destination_Network.clear();
-            w.Destination_Length.clear();
-            w.Destination_Address.clear();
-            w.OnChange = no;
-            w.OnTimer = no;
             w.PollTime = QStringLiteral("1000");
             w.MaxError = QStringLiteral("0");
             w.Position = QString::number(write.position);
-            w.StartBit = QStringLiteral("0");
-            w.Swap = no;
-            w.ConvertFrom.clear();
             w.Mnemonic = mnemonic;
             write.position += nbyte;
             ++write.row;

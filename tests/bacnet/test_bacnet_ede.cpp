@@ -864,10 +864,10 @@ void TestBACnetEde::importBinaryOutputForReadAndWrite()
     QCOMPARE(tables.WriteRows.size(), 1);
     QCOMPARE(tables.ReadRows.first().cells(),
         (QStringList{"Y", "17", "Binary Output", "7", "Present Value (85)", "1", "N", "", "", "", "1000", "0", "0", "0",
-            "N", "", "Fan - Fan on/off"}));
+            "N", "None", "Fan - Fan on/off"}));
     QCOMPARE(tables.WriteRows.first().cells(),
         (QStringList{"Y", "17", "Binary Output", "Enumerated", "7", "Present Value (85)", "0", "1", "N", "", "", "",
-            "N", "N", "1000", "0", "0", "0", "N", "", "Fan - Fan on/off"}));
+            "N", "N", "1000", "0", "0", "0", "N", "None", "Fan - Fan on/off"}));
 }
 
 void TestBACnetEde::importSkipsUnmarkedObjects()

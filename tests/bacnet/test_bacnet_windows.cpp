@@ -11,6 +11,7 @@
 #include "tables/gui/TableHistory.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -78,6 +79,9 @@ private slots:
     void writeFailureKeepsWindowOpen();
     void malformedFileOpensEmptyWithOneMessage();
     void cancelDiscardsEdits();
+    void escapeAndCloseBoxAskAfterAChange_data();
+    void escapeAndCloseBoxAskAfterAChange();
+    void handEnteredRulesAreStoredLikeImportedOnes();
     void propertyHint();
     void importAddsRowsAfterExistingOnes();
     void importRefusesWriteOfReadOnlyObject();
@@ -273,7 +277,7 @@ void TestBACnetWindows::insertAtRow3()
     QVERIFY(f.messages.texts().isEmpty()); // not confirmed
     QCOMPARE(g.text(3, ReadCol::Enable), QStringLiteral("Y"));
     QCOMPARE(g.text(3, ReadCol::Instance), QString());
-    QCOMPARE(g.text(3, ReadCol::StartBit), QString()); // hidden columns take part
+    QCOMPARE(g.text(3, ReadCol::StartBit), QStringLiteral("0")); // hidden columns take part: a new rule
     QCOMPARE(g.text(2, ReadCol::Instance), QStringLiteral("2"));
     QCOMPARE(g.text(4, ReadCol::Instance), QStringLiteral("3"));
     QCOMPARE(g.text(4, ReadCol::StartBit), QStringLiteral("3"));
@@ -495,6 +499,153 @@ void TestBACnetWindows::cancelDiscardsEdits()
     QCOMPARE(w.readGrid().text(5, ReadCol::Address), QString());
     QCOMPARE(w.readGrid().text(5, ReadCol::Enable), QStringLiteral("Y"));
     QCOMPARE(Load_BACnet_Access(f.bacnetFile()).data, data);
+}
+
+// Escape (also the one meant for a list that had already closed) and the close box ask text 424's
+// question once a table was changed; No keeps the edits. Cancel leaves without asking.
+void TestBACnetWindows::escapeAndCloseBoxAskAfterAChange_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<bool>("asks");
+
+    QTest::newRow("Escape, nothing changed") << "Escape" << false << false;
+    QTest::newRow("Escape after a typed instance") << "Escape" << true << true;
+    QTest::newRow("Escape after a list closed with Escape") << "list, Escape" << true << true;
+    QTest::newRow("close box after a typed instance") << "close box" << true << true;
+    QTest::newRow("Cancel after a typed instance") << "Cancel" << true << false;
+}
+
+void TestBACnetWindows::escapeAndCloseBoxAskAfterAChange()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, edit);
+    QFETCH(bool, asks);
+
+    Fixture f;
+    f.setType("0");
+    BACnetAccessData data;
+    data.ReadRows = {validReadRow("10.0.0.1")};
+    QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
+    const QByteArray before = [&] {
+        QFile file(f.bacnetFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    TFBACnetAccess w(f.ctx);
+    open(w);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    RuleTableView* table = w.readTable();
+    auto centre = [table](int row, int column) { return table->visualRect(table->indexOf(row, column)).center(); };
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre(1, ReadCol::Instance));
+    if (edit) {
+        QVERIFY(person::type(QStringLiteral("12")));
+        QVERIFY(person::press(Qt::Key_Return));
+        QTRY_COMPARE(w.readGrid().text(1, ReadCol::Instance), QStringLiteral("12"));
+    }
+    if (how.startsWith(QLatin1String("list"))) {
+        // The Position list opened and closed with Escape: the next Escape is the window's.
+        person::waitPastDoubleClick();
+        QVERIFY(table->openList(1, ReadCol::Position));
+        auto* combo = table->viewport()->findChild<QComboBox*>();
+        QVERIFY(combo);
+        QTRY_VERIFY(combo->view()->isVisible());
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QVERIFY(w.isVisible());
+        QTest::qWait(150); // the user sees the list close
+    }
+    auto leave = [&] {
+        if (how.endsWith(QLatin1String("Escape")))
+            QVERIFY(person::press(Qt::Key_Escape));
+        else if (how == QLatin1String("close box"))
+            w.close();
+        else
+            QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Btn_Cancel")), Qt::LeftButton);
+    };
+    const QStringList question{QStringLiteral("Do you want to exit without saving changes?")};
+    if (asks) {
+        f.messages.answers = {false};
+        leave();
+        QCOMPARE(f.messages.texts(), question);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.readGrid().text(1, ReadCol::Instance), QStringLiteral("12"));
+        f.messages.clear();
+        f.messages.answers = {true};
+    }
+    leave();
+    QCOMPARE(f.messages.texts(), asks ? question : QStringList());
+    QVERIFY(!w.isVisible());
+    QFile file(f.bacnetFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+// A rule typed into an empty row, or into a row that Insert Row made, is stored with the texts an
+// imported rule has: unticked boxes "N", Start Bit "0", Swap "N", Convertion "None".
+void TestBACnetWindows::handEnteredRulesAreStoredLikeImportedOnes()
+{
+    Fixture f;
+    f.setType("0");
+    TFBACnetAccess w(f.ctx);
+    open(w);
+    const BACnetReadRow read = validReadRow("10.0.0.7");
+    const BACnetWriteRow write = validWriteRow("10.0.0.7");
+    auto typeRow = [](Grid& grid, int row, const QStringList& cells) {
+        for (int c = 1; c < grid.columnCount(); ++c) {
+            if (!grid.isColumnHidden(c) && !grid.isCheckBoxColumn(c) && !cells.at(c - 1).isEmpty())
+                grid.setText(row, c, cells.at(c - 1));
+        }
+    };
+    typeRow(w.readGrid(), 1, read.cells());
+    typeRow(w.writeGrid(), 1, write.cells());
+    // Row 2 of each table is made by Insert Row, then typed.
+    for (int page : {0, 1}) {
+        w.findChild<QTabWidget*>(QStringLiteral("PC_BACnet"))->setCurrentIndex(page);
+        RuleTableView* table = page == 0 ? w.readTable() : w.writeTable();
+        table->setCurrentCell(2, 2);
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Btn_InsRow")), Qt::LeftButton);
+        typeRow(table->grid(), 2, page == 0 ? read.cells() : write.cells());
+    }
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join('\n')));
+
+    const BACnetAccessData saved = Load_BACnet_Access(f.bacnetFile()).data;
+    QCOMPARE(saved.ReadRows.size(), 2);
+    QCOMPARE(saved.WriteRows.size(), 2);
+    for (const BACnetReadRow& r : saved.ReadRows) {
+        QCOMPARE(r.Enable, QStringLiteral("Y"));
+        QCOMPARE(r.Enable_Destination, QStringLiteral("N"));
+        QCOMPARE(r.StartBit, QStringLiteral("0"));
+        QCOMPARE(r.Swap, QStringLiteral("N"));
+        QCOMPARE(r.ConvertFrom, QStringLiteral("None"));
+        QCOMPARE(r.Destination_Length, QString());
+    }
+    for (const BACnetWriteRow& r : saved.WriteRows) {
+        QCOMPARE(r.Enable, QStringLiteral("Y"));
+        QCOMPARE(r.Enable_Destination, QStringLiteral("N"));
+        QCOMPARE(r.OnChange, QStringLiteral("N"));
+        QCOMPARE(r.OnTimer, QStringLiteral("N"));
+        QCOMPARE(r.StartBit, QStringLiteral("0"));
+        QCOMPARE(r.Swap, QStringLiteral("N"));
+        QCOMPARE(r.ConvertFrom, QStringLiteral("None"));
+    }
+
+    // An imported rule carries the same texts in those cells.
+    EdeObject object;
+    object.objectType = 2;
+    object.objectInstance = 5;
+    object.commandable = true;
+    object.import = object.read = object.write = true;
+    BACnetAccessData imported;
+    addEdeRows(imported, {object}, QStringLiteral("10.0.0.7"), 0);
+    const BACnetReadRow& r = imported.ReadRows.first();
+    const BACnetWriteRow& wr = imported.WriteRows.first();
+    QCOMPARE((QStringList{r.Enable, r.Enable_Destination, r.StartBit, r.Swap, r.ConvertFrom}),
+        (QStringList{"Y", "N", "0", "N", "None"}));
+    QCOMPARE(
+        (QStringList{wr.Enable, wr.Enable_Destination, wr.OnChange, wr.OnTimer, wr.StartBit, wr.Swap, wr.ConvertFrom}),
+        (QStringList{"Y", "N", "N", "N", "0", "N", "None"}));
 }
 
 void TestBACnetWindows::propertyHint()
@@ -1098,7 +1249,7 @@ void TestBACnetWindows::clipboardCopyPasteCutDelete()
     QVERIFY(f.messages.texts().isEmpty());
     QCOMPARE(shownCells(g, 5), shownCells(g, 1));
     QCOMPARE(shownCells(g, 6), shownCells(g, 2));
-    QCOMPARE(g.text(6, ReadCol::StartBit), QString());
+    QCOMPARE(g.text(6, ReadCol::StartBit), QStringLiteral("0")); // as a new rule holds it, not row 2's "3"
 
     // Ctrl+X on a cell: its text on the clipboard, the cell empty.
     clickCell(t, 6, ReadCol::Instance);

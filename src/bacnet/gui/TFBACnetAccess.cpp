@@ -407,8 +407,13 @@ void TFBACnetAccess::Btn_DelRowClick()
     const int row = table->currentRow();
     if (!table->grid().isDataRow(row))
         return;
-    if (ctx_.messages->question(ctx_.lang.text(BACnetAccessText::DeleteRowQuestion) + QString::number(row)))
-        history_->record([&] { Delete_Row(row, table->grid()); });
+    if (!ctx_.messages->question(ctx_.lang.text(BACnetAccessText::DeleteRowQuestion) + QString::number(row)))
+        return;
+    Grid& grid = table->grid();
+    history_->record([&] {
+        Delete_Row(row, grid);
+        startNewRule(grid, *shown, grid.rowCount() - 1);
+    });
 }
 
 void TFBACnetAccess::Btn_InsRowClick()
@@ -418,8 +423,12 @@ void TFBACnetAccess::Btn_InsRowClick()
         return;
     RuleTableView* table = tableView(*shown);
     const int row = table->currentRow();
-    if (table->grid().isDataRow(row))
-        history_->record([&] { Insert_Row(row, table->grid(), true); });
+    if (!table->grid().isDataRow(row))
+        return;
+    history_->record([&] {
+        Insert_Row(row, table->grid(), true);
+        startNewRule(table->grid(), *shown, row);
+    });
 }
 
 void TFBACnetAccess::Btn_CopyRowClick()
