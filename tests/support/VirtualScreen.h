@@ -1,34 +1,51 @@
 #pragma once
-// Window tests on a screen of a chosen size: the offscreen platform, told by a configuration
-// file to have one screen of width x height (and the frames of a window system), so a window
-// sees the room a real screen of that size leaves it.
+// Windows on screens of chosen sizes: the offscreen platform, told by a configuration file to
+// have those screens (and the frames of a window system), so a window sees the room a real
+// screen of that size leaves it. For the window tests and the picture tool.
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QList>
+#include <QSize>
+#include <QStringList>
 #include <QtTest>
 
 namespace tarvex {
 
-// Call before the QApplication is made; returns the configuration file, which must stay until
-// the application has started.
-inline QString useVirtualScreen(int width, int height)
+// Call before the QApplication is made: screens of the given sizes, side by side from the
+// left, the first one primary. Returns the configuration file, which must stay until the
+// application has started.
+inline QString useVirtualScreens(const QList<QSize>& sizes)
 {
-    const QString path = QDir(QDir::tempPath())
-                             .filePath(QStringLiteral("tarvex-screen-%1x%2-%3.json")
-                                           .arg(width)
-                                           .arg(height)
-                                           .arg(QCoreApplication::applicationPid()));
+    QStringList screens;
+    int left = 0;
+    for (const QSize& size : sizes) {
+        screens.append(QStringLiteral(R"({"name": "Screen%1", "x": %2, "y": 0, "width": %3, "height": %4,)"
+                                      R"( "logicalDpi": 96, "logicalBaseDpi": 96})")
+                           .arg(screens.size() + 1)
+                           .arg(left)
+                           .arg(size.width())
+                           .arg(size.height()));
+        left += size.width();
+    }
+    const QString path
+        = QDir(QDir::tempPath())
+              .filePath(QStringLiteral("tarvex-screens-%1.json").arg(QCoreApplication::applicationPid()));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "Screen", "x": 0, "y": 0,)"
-                                  R"( "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96}]})")
-                       .arg(width)
-                       .arg(height)
+        file.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [%1]})")
+                       .arg(screens.join(QLatin1String(", ")))
                        .toUtf8());
     }
     qputenv("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=%1").arg(path).toLocal8Bit());
     return path;
+}
+
+// One screen of width x height.
+inline QString useVirtualScreen(int width, int height)
+{
+    return useVirtualScreens({QSize(width, height)});
 }
 
 } // namespace tarvex

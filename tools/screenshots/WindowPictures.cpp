@@ -36,6 +36,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -137,6 +140,21 @@ void WindowPictures::setCommunication()
     QVERIFY(saveWindow(&window, QStringLiteral("pargen-mstp.png")));
     QTest::mouseClick(find<QToolButton>(window, QStringLiteral("Btn_Collapse_BACnet_Serial")), Qt::LeftButton);
     QVERIFY(saveWindow(&window, QStringLiteral("pargen-mstp-collapsed.png")));
+    QTest::mouseClick(find<QToolButton>(window, QStringLiteral("Btn_Expand_BACnet_Serial")), Qt::LeftButton);
+    window.hide();
+
+    // MS/TP on a 1366 x 768 screen, which has no room for the whole window: the groups scroll.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QVERIFY(screens.size() > 1);
+    window.setScreen(screens.at(1));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    QVERIFY(window.screen() == screens.at(1));
+    find<QComboBox>(window, QStringLiteral("CB_BACnet_Type"))->setCurrentIndex(1);
+    QVERIFY(saveWindow(&window, QStringLiteral("pargen-mstp-1366x768.png")));
+    find<QScrollArea>(window, QStringLiteral("SA_Groups"))->verticalScrollBar()->setValue(10000);
+    QVERIFY(saveWindow(&window, QStringLiteral("pargen-mstp-1366x768-scrolled.png")));
 }
 
 // The three pages of DALI Access, and the Type list of Set Access open.

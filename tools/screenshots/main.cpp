@@ -6,6 +6,7 @@
 // writes the pictures of each window's states, for a person to look at.
 
 #include "Pictures.h"
+#include "support/VirtualScreen.h"
 
 #include <QApplication>
 
@@ -29,9 +30,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s [--readme DIR] [--windows DIR]\n", argv[0]);
         return 2;
     }
-    // The pictures are those of the offscreen platform, whatever the desktop.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The pictures are those of the offscreen platform, whatever the desktop: a screen with room
+    // for every window, and beside it a 1366 x 768 one, for the windows on a small screen.
+    const QString screens = tarvex::useVirtualScreens({QSize(1600, 1000), QSize(1366, 768)});
     QApplication app(argc, argv);
+    QFile::remove(screens);
     app.setAttribute(Qt::AA_Use96Dpi, true);
 
     // QTest reads its own options from the command line: give it the program name only.
