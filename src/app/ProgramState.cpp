@@ -14,7 +14,11 @@ QString startProgramState(ProgramContext& ctx, const ProgramLocation& location)
     const bool created = ctx.folders.createProgramFolders();
 
     ctx.folders.activeConfigName.clear();
-    readSettingsFile(ctx.folders.settingsFile(), ctx.settings, ctx.folders.activeConfigName);
+    const QString settingsFile = ctx.folders.settingsFile();
+    ctx.settingsFile.opened({settingsFile});
+    const XmlLoad::Status read = readSettingsFile(settingsFile, ctx.settings, ctx.folders.activeConfigName);
+    if (read == XmlLoad::Status::Unreadable || read == XmlLoad::Status::Malformed)
+        ctx.settingsFile.readFailed(settingsFile);
 
     Init_Language(ctx.lang, ctx.settings.language, ctx.folders.languageDirs());
 

@@ -1,5 +1,6 @@
 #include "common/files.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -715,6 +716,55 @@ FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& 
 #else
     return oneByOne();
 #endif
+}
+
+FileSnapshot FileSnapshot::of(const QString& path)
+{
+    FileSnapshot snapshot;
+    const QFileInfo info(path);
+    if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
+        return snapshot;
+    snapshot.exists = true;
+    const FileRead read = readRegularFile(path);
+    if (read.ok()) {
+        snapshot.digest = QCryptographicHash::hash(read.bytes, QCryptographicHash::Sha256);
+        return snapshot;
+    }
+    // Not readable as a file (a FIFO, a device, a link to nothing, too large): its identity.
+    const QString identity = QStringLiteral("%1|%2|%3|%4|%5")
+                                 .arg(info.isSymLink() ? info.symLinkTarget() : QString())
+                                 .arg(info.size())
+                                 .arg(info.lastModified().toMSecsSinceEpoch())
+                                 .arg(info.isDir() ? 1 : 0)
+                                 .arg(read.error);
+    snapshot.digest = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha256);
+    return snapshot;
+}
+
+KeepResult keepBeside(const QString& path, const QDateTime& when)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    const QString base = path + QStringLiteral(".unreadable-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString kept = base;
+    for (int n = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n)
+        kept = base + QLatin1Char('-') + QString::number(n);
+#ifdef Q_OS_UNIX
+    // A second name for the same bytes: nothing is copied, and nothing can be half kept.
+    // Through a link to its file: the link's target is what the next save overwrites.
+    if (::linkat(AT_FDCWD, encoded(path).constData(), AT_FDCWD, encoded(kept).constData(), AT_SYMLINK_FOLLOW) == 0)
+        return {kept, {}};
+    const int error = errno;
+    if (error != EPERM && error != EXDEV && error != EMLINK && error != EOPNOTSUPP)
+        return {{}, systemError(error)};
+#endif
+    const FileRead read = readRegularFile(path);
+    if (!read.ok())
+        return {{}, read.status == FileRead::Status::Missing ? QStringLiteral("the file does not exist") : read.error};
+    const SaveResult saved = saveFileAtomically(kept, read.bytes);
+    if (!saved.ok)
+        return {{}, saved.error};
+    return {kept, {}};
 }
 
 } // namespace tarvex

@@ -11,6 +11,7 @@
 // temporary file that a killed save left behind is removed by the next save of that file.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -71,5 +72,26 @@ struct FolderSave {
 // links as links). The folder must exist and hold no other folders or special files; a link to it
 // is followed only within its parent folder.
 FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& files);
+
+// What a file is at one moment, to tell later whether another program has changed it: absent, or
+// its content (a digest of it; of the entry's kind and identity for what is not a regular file).
+struct FileSnapshot {
+    bool exists = false;
+    QByteArray digest;
+
+    static FileSnapshot of(const QString& path);
+    bool operator==(const FileSnapshot&) const = default;
+};
+
+struct KeepResult {
+    QString keptPath; // where the content is now kept too; empty when nothing was kept
+    QString error; // why not, when something was to be kept
+};
+
+// Keeps what the regular file at path (or at the end of the link at path) holds beside it, as
+// "<path>.unreadable-<yyyyMMdd-HHmmss>" ("-2", "-3", ... when that name is taken): a hard link
+// where the file system has them, else a copy. The file itself stays as it is; only its next save
+// replaces it. A folder, FIFO or device holds no bytes to keep: nothing is kept, and no error.
+KeepResult keepBeside(const QString& path, const QDateTime& when = QDateTime::currentDateTime());
 
 } // namespace tarvex

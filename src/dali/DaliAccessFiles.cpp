@@ -294,11 +294,13 @@ DaliAccessRead Load_DALI_Access_Data(
     DaliAccessRead result;
     const DaliDevicesRead devices = Load_DALI_Access(deviceFile, defaults);
     result.data.Devices = devices.devices;
+    result.deviceStatus = devices.status;
     if (devices.failed())
         result.errors.append(devices.error);
     const Dali2RulesRead rules = Load_DALI2_Access(rulesFile);
     result.data.Functions = rules.functions;
     result.data.SetAccessRules = rules.rules;
+    result.rulesStatus = rules.status;
     if (rules.failed())
         result.errors.append(rules.error);
     result.notes = rules.notes;

@@ -89,6 +89,8 @@ struct DaliAccessRead {
     DaliAccessData data;
     QStringList errors; // at most one per file, device file first
     QStringList notes; // the rules file's notes (Dali2RulesRead::notes)
+    XmlLoad::Status deviceStatus = XmlLoad::Status::Missing;
+    XmlLoad::Status rulesStatus = XmlLoad::Status::Missing;
 };
 DaliAccessRead Load_DALI_Access_Data(
     const QString& deviceFile, const QString& rulesFile, const DaliDeviceDefaults& defaults = {});

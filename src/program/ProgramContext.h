@@ -5,6 +5,7 @@
 
 #include "common/messages.h"
 #include "lang/LanguageTable.h"
+#include "program/EditedFiles.h"
 #include "program/FolderModel.h"
 #include "program/ProgramSettings.h"
 #include "program/RowClipboard.h"
@@ -17,6 +18,8 @@ struct ProgramContext {
     LanguageTable lang;
     RowClipboard clipboard;
     Messages* messages = nullptr; // never null once the program has started
+    // Tarvex.xml as the start read it, for the writes at Options and at the close.
+    EditedFiles settingsFile;
 
     QString text(int index) const { return lang.text(index); }
 };

@@ -20,13 +20,13 @@ QString flagText(bool on)
 }
 } // namespace
 
-void readSettingsFile(const QString& path, ProgramSettings& settings, QString& activeConfigName)
+XmlLoad::Status readSettingsFile(const QString& path, ProgramSettings& settings, QString& activeConfigName)
 {
     settings = ProgramSettings();
     activeConfigName.clear();
     const XmlLoad load = loadXmlFile(path);
     if (!load.ok())
-        return;
+        return load.status;
     const QDomElement root = rootElement(load.doc);
     activeConfigName = groupText(root, QStringLiteral("lastproj"), QStringLiteral("projectname")).value_or(QString());
     settings.lastIPAddress = groupText(root, QStringLiteral("lastipadd"), QStringLiteral("ipaddress"))
@@ -37,6 +37,7 @@ void readSettingsFile(const QString& path, ProgramSettings& settings, QString& a
     settings.enableUpdate = groupFlag(root, QStringLiteral("enable_update"));
     settings.jumpFieldTables = groupFlag(root, QStringLiteral("enable_jump_field_tables"));
     settings.doubleClickAutoSize = groupFlag(root, QStringLiteral("Double_Click_Auto_Size"));
+    return load.status;
 }
 
 SaveResult writeSettingsFile(const QString& path, const ProgramSettings& settings, const QString& activeConfigName)

@@ -106,6 +106,8 @@ private slots:
     void buttonsCheckTheConfiguration();
     void closingWritesTheSettings();
     void closingReportsAFailedWrite();
+    void closingKeepsUnreadableSettings();
+    void closingAsksAboutChangedSettings();
     void newConfigurationIsReopenedAtRestart();
     void newConfigurationRefusals();
     void configurationDeletedBetweenRuns();
@@ -259,6 +261,63 @@ void TestAppWindows::closingReportsAFailedWrite()
     QCOMPARE(p.messages.shown.first().kind, Kind::Error);
     QVERIFY(p.messages.shown.first().text.contains(QStringLiteral("Tarvex.xml")));
     QVERIFY(!p.main().isVisible());
+}
+
+// A Tarvex.xml that the start could not read (merge-conflict markers) is kept beside it by the
+// close, which says where; the settings are written anew.
+void TestAppWindows::closingKeepsUnreadableSettings()
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("Tarvex.xml"));
+    const QByteArray broken = "<Conf_Settings>\n<<<<<<< HEAD\n<lastlang><language>Deutsch</language></lastlang>\n"
+                              "=======\n<lastlang><language>Italiano</language></lastlang>\n>>>>>>> theirs\n"
+                              "</Conf_Settings>\n";
+    writeFile(settings, broken);
+    {
+        Program p(dir.path());
+        p.main().show();
+        QVERIFY(p.messages.shown.isEmpty());
+        click(p.find("Btn_Close"));
+        QVERIFY(!p.main().isVisible());
+        QCOMPARE(p.messages.shown.size(), 1);
+        QCOMPARE(p.messages.shown.first().kind, Kind::Warning);
+        QVERIFY2(p.messages.shown.first().text.contains(QDir::toNativeSeparators(settings) + ".unreadable-"),
+            qPrintable(p.messages.shown.first().text));
+    }
+    const QStringList kept = QDir(dir.path()).entryList({"Tarvex.xml.unreadable-*"}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QFile keptFile(dir.filePath(kept.first()));
+    QVERIFY(keptFile.open(QIODevice::ReadOnly));
+    QCOMPARE(keptFile.readAll(), broken);
+    QCOMPARE(storedProject(dir.path()), QString());
+}
+
+// Another Tarvex wrote Tarvex.xml while this one ran: closing asks first, and No keeps this one
+// open with the other's file as it is.
+void TestAppWindows::closingAsksAboutChangedSettings()
+{
+    QTemporaryDir dir;
+    writeSettings(dir.path(), QString());
+    Program p(dir.path());
+    p.main().show();
+    writeSettings(dir.path(), QStringLiteral("Theirs"));
+
+    p.messages.answers = {false};
+    click(p.find("Btn_Close"));
+    QVERIFY(p.main().isVisible());
+    QCOMPARE(p.messages.shown.size(), 1);
+    QCOMPARE(p.messages.shown.first().kind, Kind::Question);
+    QCOMPARE(p.messages.shown.first().text,
+        "This file was changed by another program since this window opened:\n"
+            + QDir::toNativeSeparators(p.ctx().folders.settingsFile()) + "\nOverwrite it?");
+    QCOMPARE(storedProject(dir.path()), QStringLiteral("Theirs"));
+
+    p.messages.clear();
+    p.messages.answers = {true};
+    click(p.find("Btn_Close"));
+    QVERIFY(!p.main().isVisible());
+    QCOMPARE(p.messages.shown.size(), 1);
+    QCOMPARE(storedProject(dir.path()), QString());
 }
 
 void TestAppWindows::newConfigurationIsReopenedAtRestart()

@@ -78,6 +78,7 @@ private slots:
     void okShowsFirstFailureAndWritesNothing();
     void writeFailureKeepsWindowOpen();
     void malformedFileOpensEmptyWithOneMessage();
+    void okKeepsUnreadableAndAsksAboutChanged();
     void cancelDiscardsEdits();
     void escapeAndCloseBoxAskAfterAChange_data();
     void escapeAndCloseBoxAskAfterAChange();
@@ -479,6 +480,52 @@ void TestBACnetWindows::malformedFileOpensEmptyWithOneMessage()
     QCOMPARE(f.messages.shown.size(), 1);
     QVERIFY(f.messages.texts().first().contains(QStringLiteral("BACnet_Write")));
     QCOMPARE(w.readGrid().text(1, ReadCol::Address), QStringLiteral("1.2.3.4"));
+}
+
+// 1,024 rules with merge-conflict markers around one row: OK keeps the file's bytes beside it
+// before the rules the window could show replace it; a file another program changed meanwhile
+// is overwritten only on Yes.
+void TestBACnetWindows::okKeepsUnreadableAndAsksAboutChanged()
+{
+    Fixture f;
+    f.setType("0");
+    QByteArray rows;
+    for (int i = 0; i < 1024; ++i) {
+        const QByteArray row = "<row IP_Address_Slave_ID=\"10.0.0.1\" Instance=\"" + QByteArray::number(i) + "\"/>\n";
+        rows += i == 700 ? "<<<<<<< HEAD\n" + row + "=======\n" + row + ">>>>>>> theirs\n" : row;
+    }
+    const QByteArray broken
+        = "<BACnet_Master_Access><BACnet_Read>\n" + rows + "</BACnet_Read><BACnet_Write/></BACnet_Master_Access>\n";
+    writeFile(f.bacnetFile(), broken);
+    TFBACnetAccess w(f.ctx);
+    open(w);
+    QCOMPARE(f.messages.shown.size(), 1);
+    f.messages.clear();
+    w.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    QCOMPARE(f.messages.shown.size(), 1);
+    QCOMPARE(f.messages.shown.first().kind, ScriptedMessages::Kind::Warning);
+    const QDir config = QFileInfo(f.bacnetFile()).dir();
+    const QStringList kept = config.entryList({"BACnet_Master_Access.xml.unreadable-*"}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QFile keptFile(config.filePath(kept.first()));
+    QVERIFY(keptFile.open(QIODevice::ReadOnly));
+    QCOMPARE(keptFile.readAll(), broken);
+    QVERIFY(!w.isVisible());
+
+    // Opened again; meanwhile a "git pull" brings other rules.
+    f.messages.clear();
+    open(w);
+    const QByteArray pulled = "<BACnet_Master_Access><BACnet_Read><row IP_Address_Slave_ID=\"10.0.0.9\"/></BACnet_Read>"
+                              "<BACnet_Write/></BACnet_Master_Access>\n";
+    writeFile(f.bacnetFile(), pulled);
+    f.messages.answers = {false};
+    w.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    QCOMPARE(f.messages.shown.size(), 1);
+    QCOMPARE(f.messages.shown.first().kind, ScriptedMessages::Kind::Question);
+    QVERIFY(w.isVisible());
+    QFile now(f.bacnetFile());
+    QVERIFY(now.open(QIODevice::ReadOnly));
+    QCOMPARE(now.readAll(), pulled);
 }
 
 void TestBACnetWindows::cancelDiscardsEdits()

@@ -54,6 +54,7 @@ private slots:
     void failedCheckWritesNothing();
     void writeFailureKeepsWindowOpen();
     void badFilesOpenWithWhatCouldBeRead();
+    void okKeepsUnreadableAndAsksAboutChanged();
     void cancelAndCloseWriteNothing();
     void escapeAndCloseBoxAskAfterAChange_data();
     void escapeAndCloseBoxAskAfterAChange();
@@ -324,6 +325,55 @@ void TestDaliWindow::badFilesOpenWithWhatCouldBeRead()
     click("Btn_Cancel");
     QCOMPARE(readBytes(ctx_->folders.daliAccessFile), badDevices);
     QCOMPARE(readBytes(ctx_->folders.dali2AccessFile), noRules);
+}
+
+// The rules file could not be read (one stray "&" in a mnemonic), and another program changed the
+// device file meanwhile. OK asks about the device file first: No writes and keeps nothing. Yes
+// keeps the 506 rules' bytes beside their file, writes both and says where they are.
+void TestDaliWindow::okKeepsUnreadableAndAsksAboutChanged()
+{
+    QByteArray rules = "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>";
+    for (int i = 0; i < 506; ++i)
+        rules += "<row Enable=\"Y\" Mnemonic=\"rule " + QByteArray::number(i) + (i == 300 ? " R&D" : "") + "\"/>";
+    rules += "</DALI2_SetAccess_Rules></DALI2_Access>\n";
+    writeFile(ctx_->folders.dali2AccessFile, rules);
+    QVERIFY(Save_DALI_Access(ctx_->folders.daliAccessFile, DaliDevices{}).ok);
+    open();
+    QTRY_COMPARE(messages_.shown.size(), 1); // the rules file's fault
+    messages_.clear();
+    QVERIFY(Save_DALI_Access(ctx_->folders.daliAccessFile,
+        [] {
+            DaliDevices d{};
+            d[5].Enable = true;
+            return d;
+        }())
+                .ok);
+    const QByteArray theirs = readBytes(ctx_->folders.daliAccessFile);
+    setBox(view("ACG_DALI_Device"), 1, DeviceCol::Enable, true);
+
+    messages_.answers = {false};
+    click("Btn_OK");
+    QCOMPARE(messages_.shown.size(), 1);
+    QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Question);
+    QVERIFY(messages_.shown.first().text.contains(QDir::toNativeSeparators(ctx_->folders.daliAccessFile)));
+    QVERIFY(window().isVisible());
+    QCOMPARE(readBytes(ctx_->folders.daliAccessFile), theirs);
+    QCOMPARE(readBytes(ctx_->folders.dali2AccessFile), rules);
+    const QDir config(ctx_->folders.activeConfigDir);
+    QCOMPARE(config.entryList({"*.unreadable-*"}, QDir::Files), QStringList());
+
+    messages_.clear();
+    messages_.answers = {true};
+    click("Btn_OK");
+    QCOMPARE(messages_.shown.size(), 2);
+    QCOMPARE(messages_.shown.at(1).kind, ScriptedMessages::Kind::Warning);
+    const QStringList kept = config.entryList({"DALI2_Access.xml.unreadable-*"}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(readBytes(config.filePath(kept.first())), rules);
+    QVERIFY(messages_.shown.at(1).text.contains(QDir::toNativeSeparators(config.filePath(kept.first()))));
+    QVERIFY(!window().isVisible());
+    QVERIFY(Load_DALI_Access(ctx_->folders.daliAccessFile).devices[0].Enable);
+    QCOMPARE(Load_DALI2_Access(ctx_->folders.dali2AccessFile).status, XmlLoad::Status::Ok);
 }
 
 void TestDaliWindow::cancelAndCloseWriteNothing()

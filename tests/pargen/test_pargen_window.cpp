@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -62,6 +63,7 @@ private slots:
     void fileReadsBackUnchanged();
     void longNameIsShownWholeAndRefused();
     void malformedFileShowsOneErrorAndDefaults();
+    void changedFileIsOverwrittenOnlyWhenAsked();
     void failedWriteKeepsWindowOpen();
     void languageChangeRetitles();
     void activationKeepsTopOnScreen();
@@ -517,15 +519,71 @@ void TestParGenWindow::malformedFileShowsOneErrorAndDefaults()
     pressCancel();
     QCOMPARE(readBytes(path()), broken);
 
+    // OK saves the defaults, but first keeps the unreadable bytes beside the file and says where.
     messages_.clear();
     open();
     QTRY_COMPARE(messages_.shown.size(), 1);
     messages_.clear();
     pressOK();
-    QVERIFY(messages_.shown.isEmpty());
+    QCOMPARE(messages_.shown.size(), 1);
+    QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Warning);
+    const QStringList kept = QDir(dir_->path()).entryList({"ParGen.xml.unreadable-*"}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(QRegularExpression("^ParGen\\.xml\\.unreadable-\\d{8}-\\d{6}$").match(kept.first()).hasMatch());
+    QCOMPARE(readBytes(dir_->filePath(kept.first())), broken);
+    QCOMPARE(messages_.shown.first().text,
+        "This file could not be read when the window opened; it is now saved anew:\n" + path()
+            + "\n\nWhat it held is kept beside it, in:\n" + QDir::toNativeSeparators(dir_->filePath(kept.first())));
+    QVERIFY(!window_->isVisible());
     const ParGenFileRead reread = ReadParGenFile(path());
     QCOMPARE(reread.status, XmlLoad::Status::Ok);
     QVERIFY(reread.data == ParGenData());
+
+    // Once saved, the file is the window's own: the next OK keeps nothing more.
+    messages_.clear();
+    open();
+    pressOK();
+    QVERIFY(messages_.shown.isEmpty());
+    QCOMPARE(QDir(dir_->path()).entryList({"ParGen.xml.unreadable-*"}, QDir::Files).size(), 1);
+}
+
+// Another program changed ParGen.xml while the window was open: OK asks before overwriting it,
+// and No keeps the window open with the edits and the other program's file as they are.
+void TestParGenWindow::changedFileIsOverwrittenOnlyWhenAsked()
+{
+    const ParGenFileRead full = ReadParGenFile(kData + "/full.xml");
+    QVERIFY(WriteParGenFile(path(), full.data).ok);
+    open();
+    auto* name = find<QLineEdit>("E_BACnetIP_IP4");
+    name->selectAll();
+    QTest::keyClicks(name, "41");
+    const QByteArray theirs = "<Par_Gen><BACnet_IP4>99</BACnet_IP4></Par_Gen>\n";
+    writeFile(path(), theirs);
+
+    messages_.answers = {false};
+    pressOK();
+    QCOMPARE(messages_.shown.size(), 1);
+    QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Question);
+    QCOMPARE(messages_.shown.first().text,
+        "This file was changed by another program since this window opened:\n" + path() + "\nOverwrite it?");
+    QVERIFY(window_->isVisible());
+    QCOMPARE(readBytes(path()), theirs);
+    QCOMPARE(name->text(), QString("41"));
+
+    messages_.clear();
+    messages_.answers = {true};
+    pressOK();
+    QCOMPARE(messages_.shown.size(), 1);
+    QVERIFY(!window_->isVisible());
+    QCOMPARE(ReadParGenFile(path()).data.BACnet_IP4, QString("41"));
+
+    // A file saved again with the same bytes, or touched only, is no change.
+    open();
+    const QByteArray same = readBytes(path());
+    writeFile(path(), same);
+    messages_.clear();
+    pressOK();
+    QVERIFY(messages_.shown.isEmpty());
 }
 
 void TestParGenWindow::failedWriteKeepsWindowOpen()

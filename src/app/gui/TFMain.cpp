@@ -336,13 +336,21 @@ void TFMain::showConfigurationLabels()
     }
 }
 
-bool TFMain::Save_Setting()
+EditedFiles::Go TFMain::Save_Setting()
 {
+    // Tarvex.xml changed by another program (another Tarvex) is overwritten only when the user
+    // says so; one the start could not read is kept beside it first.
+    const EditedFiles::Go go = ctx_.settingsFile.beforeSave(*ctx_.messages, ctx_.lang);
+    if (go != EditedFiles::Go::Save)
+        return go;
     const SaveResult saved = saveProgramSettings(ctx_);
-    if (!saved.ok)
+    if (!saved.ok) {
         ctx_.messages->error(
             QDir::toNativeSeparators(ctx_.folders.settingsFile()) + QStringLiteral("\n") + saved.error);
-    return saved.ok;
+        return go;
+    }
+    ctx_.settingsFile.afterSave(*ctx_.messages, ctx_.lang);
+    return go;
 }
 
 void TFMain::optionsAccepted()
@@ -451,8 +459,12 @@ void TFMain::LL_UpdateLinkClick()
 
 void TFMain::closeEvent(QCloseEvent* event)
 {
-    // Closing always ends the program, so a failed write is reported but does not keep it open.
-    Save_Setting();
+    // A No to overwriting Tarvex.xml that another program changed keeps the program open. A write
+    // that fails, or an unreadable file that cannot be kept, is reported but does not.
+    if (Save_Setting() == EditedFiles::Go::Declined) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

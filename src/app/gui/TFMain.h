@@ -46,8 +46,10 @@ public:
     void Change_Language();
     void Set_Lang();
 
-    // Writes Tarvex.xml; a failure is shown as an error message. Returns whether it was written.
-    bool Save_Setting();
+    // Writes Tarvex.xml: asks first when another program has changed it since the start (No: it is
+    // not written, Declined), keeps a file the start could not read beside it (a failure to keep:
+    // not written, CannotKeep); a failed write is shown as an error message.
+    EditedFiles::Go Save_Setting();
     // After the Software Options window closed with OK: Save_Setting, then the timer rule.
     void optionsAccepted();
     // Timer_Update runs exactly while EnableInternet and EnableUpdate are both on. A running timer

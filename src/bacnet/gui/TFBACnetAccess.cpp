@@ -276,9 +276,12 @@ void TFBACnetAccess::FormShow()
         problems.append(positions.error);
 
     const QString path = ctx_.folders.bacnetMasterAccessFile;
+    edited_.opened({path});
     const BACnetAccessLoad load = Load_BACnet_Access(path);
     if (!load.clean())
         problems.append(load.problem(path));
+    if (load.status == XmlLoad::Status::Unreadable || load.status == XmlLoad::Status::Malformed)
+        edited_.readFailed(path);
 
     fillReadGrid(readGrid_, load.data.ReadRows);
     fillWriteGrid(writeGrid_, load.data.WriteRows);
@@ -372,12 +375,15 @@ void TFBACnetAccess::Btn_OKClick()
         ctx_.messages->error(failure->message);
         return;
     }
+    if (edited_.beforeSave(*ctx_.messages, ctx_.lang) != EditedFiles::Go::Save)
+        return;
     const QString path = ctx_.folders.bacnetMasterAccessFile;
     const SaveResult saved = Save_BACnet_Access(path, data, appBACnetType_);
     if (!saved.ok) {
         ctx_.messages->error(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), saved.error));
         return;
     }
+    edited_.afterSave(*ctx_.messages, ctx_.lang);
     accept();
 }
 

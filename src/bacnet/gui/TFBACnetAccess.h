@@ -98,6 +98,7 @@ private:
     bool closeGaps();
 
     ProgramContext& ctx_;
+    EditedFiles edited_; // BACnet_Master_Access.xml as FormShow read it
     Grid readGrid_;
     Grid writeGrid_;
 

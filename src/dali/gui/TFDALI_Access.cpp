@@ -335,7 +335,13 @@ void TFDALI_Access::FormShow()
 {
     const QString deviceFile = ctx_.folders.daliAccessFile;
     const QString rulesFile = ctx_.folders.dali2AccessFile;
+    edited_.opened({deviceFile, rulesFile});
     const DaliAccessRead read = Load_DALI_Access_Data(deviceFile, rulesFile);
+    for (const auto& [file, status] :
+        {std::pair{deviceFile, read.deviceStatus}, std::pair{rulesFile, read.rulesStatus}}) {
+        if (status == XmlLoad::Status::Unreadable || status == XmlLoad::Status::Malformed)
+            edited_.readFailed(file);
+    }
     fillDeviceGrid(devices_, read.data.Devices);
     fillSetAccessGrid(setAccess_, read.data.SetAccessRules);
     fillFunctionGrid(functions_, read.data.Functions);
@@ -440,13 +446,20 @@ void TFDALI_Access::Btn_OKClick()
         ctx_.messages->error(failure->message);
         return;
     }
+    if (edited_.beforeSave(*ctx_.messages, ctx_.lang) != EditedFiles::Go::Save)
+        return;
     const DaliAccessSave saved = Save_DALI_Access_Data(ctx_.folders.daliAccessFile, ctx_.folders.dali2AccessFile, data);
     if (!saved.ok) {
+        // The device file is written first: when only the rules file failed, the device file is
+        // now this window's own.
+        if (saved.failedFile == ctx_.folders.dali2AccessFile)
+            edited_.saved(ctx_.folders.daliAccessFile);
         QString message = saved.error;
         message.replace(saved.failedFile, QDir::toNativeSeparators(saved.failedFile));
         ctx_.messages->error(message);
         return;
     }
+    edited_.afterSave(*ctx_.messages, ctx_.lang);
     accept();
 }
 

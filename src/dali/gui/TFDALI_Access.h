@@ -92,6 +92,7 @@ private:
     void showFailedCell(const CheckFailure& failure);
 
     ProgramContext& ctx_;
+    EditedFiles edited_; // DALI_Access.xml and DALI2_Access.xml as FormShow read them
     // The device table takes no part in the two table options (Enter, header double click).
     const ProgramSettings noTableOptions_{};
 

@@ -414,12 +414,15 @@ ParGenData TFParGen::Get_Data() const
 void TFParGen::FormShow()
 {
     const QString path = ctx_.folders.parGenFile;
+    edited_.opened({path});
     const ParGenFileRead read = ReadParGenFile(path);
     Put_Data(read.data);
     isChange_ = false;
     Move_GroupBoxs();
-    if (read.failed())
+    if (read.failed()) {
+        edited_.readFailed(path);
         showErrorsAfterShow(*ctx_.messages, {read.error});
+    }
 }
 
 void TFParGen::FormActivate()
@@ -489,12 +492,15 @@ void TFParGen::Btn_OKClick()
         ctx_.messages->error(failure->message);
         return;
     }
+    if (edited_.beforeSave(*ctx_.messages, ctx_.lang) != EditedFiles::Go::Save)
+        return;
     const QString path = ctx_.folders.parGenFile;
     const SaveResult saved = WriteParGenFile(path, data);
     if (!saved.ok) {
         ctx_.messages->error(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), saved.error));
         return;
     }
+    edited_.afterSave(*ctx_.messages, ctx_.lang);
     QDialog::accept();
 }
 

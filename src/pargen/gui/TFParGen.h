@@ -69,6 +69,7 @@ private:
     QList<CollapsibleGroup*> groups() const;
 
     ProgramContext& ctx_;
+    EditedFiles edited_; // ParGen.xml as FormShow read it
     bool isChange_ = false; // Is_Change
 
     CollapsibleGroup* typeGroup_ = nullptr;
