@@ -46,6 +46,8 @@ enum : int {
     NameHint = 108,
     OkHint = 109,
     CancelHint = 110,
+    CannotCreate = 111, // followed by the system's reason
+    NameIsAFile = 112,
 };
 } // namespace NewConfigurationText
 
@@ -59,6 +61,8 @@ enum : int {
     ListHint = 205,
     OkHint = 206,
     CancelHint = 207,
+    Gone = 208, // followed by the configuration's name
+    CannotRead = 209, // followed by the folder and the system's reason
 };
 } // namespace OpenConfigurationText
 

@@ -3,7 +3,14 @@
 #include "common/files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 namespace tarvex {
 
@@ -12,7 +19,7 @@ bool isConfigurationName(const QString& name)
     return isPlainFileName(name);
 }
 
-int createConfiguration(FolderModel& folders, const QString& name)
+int createConfiguration(FolderModel& folders, const QString& name, QString* reason)
 {
     if (name.isEmpty())
         return kConfigNameEmpty;
@@ -20,10 +27,26 @@ int createConfiguration(FolderModel& folders, const QString& name)
         return kConfigNameInvalid;
     const QDir projects(folders.projectsDir);
     const QString dir = projects.filePath(name);
-    if (QFileInfo(dir).isDir())
+    const QFileInfo info(dir);
+    if (info.isDir())
         return kConfigNameExists;
+    if (info.exists() || info.isSymLink())
+        return kConfigNameIsAFile;
+#ifdef Q_OS_UNIX
+    if (::mkdir(QFile::encodeName(dir).constData(), 0777) != 0) {
+        const int error = errno;
+        if (error == ENAMETOOLONG || error == EINVAL || error == EILSEQ)
+            return kConfigNameInvalid;
+        if (error == EEXIST)
+            return kConfigNameIsAFile;
+        if (reason)
+            *reason = qt_error_string(error);
+        return kConfigCannotCreate;
+    }
+#else
     if (!projects.mkdir(name))
         return kConfigNameInvalid;
+#endif
     QDir(dir).mkpath(QStringLiteral("bin"));
     folders.openConfiguration(name);
     return 0;
@@ -35,6 +58,24 @@ QStringList Load_Existing_Configuration(const QString& projectsDir)
         return {};
     // Hidden folders are configurations too: a name starting with "." is a valid new name.
     return QDir(projectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+}
+
+QString configurationsFolderProblem(const QString& projectsDir)
+{
+    if (projectsDir.isEmpty())
+        return qt_error_string(ENOENT);
+#ifdef Q_OS_UNIX
+    DIR* dir = ::opendir(QFile::encodeName(projectsDir).constData());
+    if (!dir)
+        return qt_error_string(errno);
+    ::closedir(dir);
+    return QString();
+#else
+    const QFileInfo info(projectsDir);
+    if (!info.isDir())
+        return info.exists() ? QStringLiteral("not a folder") : QStringLiteral("no such folder");
+    return info.isReadable() ? QString() : QStringLiteral("not readable");
+#endif
 }
 
 int Search_Open_Conf(const QStringList& list, const QString& name)

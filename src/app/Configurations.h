@@ -9,9 +9,11 @@
 namespace tarvex {
 
 // Text indices of the New Configuration failures.
-inline constexpr int kConfigNameInvalid = 105; // not one folder name, or the folder cannot be made
+inline constexpr int kConfigNameInvalid = 105; // not one folder name, or not one the file system takes
 inline constexpr int kConfigNameExists = 106;
 inline constexpr int kConfigNameEmpty = 107;
+inline constexpr int kConfigCannotCreate = 111; // the folder cannot be made (a read-only PROJECTS): reason follows
+inline constexpr int kConfigNameIsAFile = 112; // a file (or a link) of that name is in PROJECTS
 
 // True when name is a single folder name inside PROJECTS: not empty, not "." or "..", no "/" or
 // "\" and no control characters. Anything else could reach outside PROJECTS.
@@ -19,12 +21,17 @@ bool isConfigurationName(const QString& name);
 
 // New Configuration's OK, name as typed (not trimmed): creates PROJECTS/<name> with its bin folder
 // and opens it. Returns 0 on success, else the text index of the failure (107 empty, 105 not a
-// folder name or not created, 106 the folder exists); on failure nothing is created or changed.
-int createConfiguration(FolderModel& folders, const QString& name);
+// folder name, 106 the folder exists, 112 a file of that name is there, 111 the folder cannot be
+// made, with the system's reason in *reason); on failure nothing is created or changed.
+int createConfiguration(FolderModel& folders, const QString& name, QString* reason = nullptr);
 
 // Load_Existing_Configuration: the folders in projectsDir in the order the listing returns them
 // (not sorted); empty when the folder is missing or cannot be listed.
 QStringList Load_Existing_Configuration(const QString& projectsDir);
+
+// Why projectsDir cannot be listed (the system's reason: missing, not a folder, no permission), or
+// an empty text when it can; an empty folder can.
+QString configurationsFolderProblem(const QString& projectsDir);
 
 // Search_Open_Conf: position of name in list ignoring letter case, -1 when absent.
 int Search_Open_Conf(const QStringList& list, const QString& name);

@@ -64,7 +64,7 @@ EchoOutcome IcmpEchoClient::echo(const QString& host, const QByteArray& data, in
 {
     IN_ADDR address{};
     if (!parseAddress(host, &address))
-        return EchoOutcome::failure(badAddress(host));
+        return EchoOutcome::unusableAddress(badAddress(host));
     if (data.size() > kMaxData)
         return EchoOutcome::failure(QStringLiteral("the echo data is too long"));
     HANDLE icmp = IcmpCreateFile();
@@ -126,7 +126,7 @@ EchoOutcome IcmpEchoClient::echo(const QString& host, const QByteArray& data, in
 {
     in_addr target{};
     if (!parseAddress(host, &target))
-        return EchoOutcome::failure(badAddress(host));
+        return EchoOutcome::unusableAddress(badAddress(host));
     if (data.size() > kMaxData)
         return EchoOutcome::failure(QStringLiteral("the echo data is too long"));
 

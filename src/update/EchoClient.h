@@ -15,10 +15,14 @@ struct EchoOutcome {
     Kind kind = Kind::NoReply;
     int bytesReceived = 0; // data bytes the reply carried (Reply only)
     QString error; // what went wrong (Error only)
+    // Error only: the address itself cannot be used (not a dotted IPv4 address), as opposed to the
+    // system refusing the echo (no route to the network, no permission, ...).
+    bool badAddress = false;
 
-    static EchoOutcome reply(int bytes) { return {Kind::Reply, bytes, QString()}; }
-    static EchoOutcome noReply() { return {Kind::NoReply, 0, QString()}; }
-    static EchoOutcome failure(const QString& text) { return {Kind::Error, 0, text}; }
+    static EchoOutcome reply(int bytes) { return {Kind::Reply, bytes, QString(), false}; }
+    static EchoOutcome noReply() { return {Kind::NoReply, 0, QString(), false}; }
+    static EchoOutcome failure(const QString& text) { return {Kind::Error, 0, text, false}; }
+    static EchoOutcome unusableAddress(const QString& text) { return {Kind::Error, 0, text, true}; }
 };
 
 class EchoClient {

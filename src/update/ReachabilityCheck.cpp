@@ -22,17 +22,22 @@ void SystemCheckTiming::waitStep(int ms)
     loop.exec();
 }
 
-bool Send_Ping(EchoClient& client, const QString& host, PingResult& result, CheckTiming& timing)
+bool Send_Ping(EchoClient& client, const QString& host, PingResult& result, CheckTiming& timing, QString* systemError)
 {
     result = PingResult::None;
+    if (systemError)
+        systemError->clear();
     const qint64 t0 = timing.nowMs();
     const QByteArray data = host.toUtf8();
     int successes = 0;
     do {
         const qint64 t1 = timing.nowMs();
         const EchoOutcome outcome = client.echo(host, data, kEchoTimeoutMs);
-        if (outcome.kind == EchoOutcome::Kind::Error)
+        if (outcome.kind == EchoOutcome::Kind::Error) {
+            if (systemError && !outcome.badAddress)
+                *systemError = outcome.error;
             return false;
+        }
         PingReply(result, outcome.kind == EchoOutcome::Kind::Reply ? outcome.bytesReceived : 0);
         do
             timing.waitStep(kCheckStepMs);

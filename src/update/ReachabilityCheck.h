@@ -48,7 +48,10 @@ inline void PingReply(PingResult& result, int bytesReceived)
 
 // Send_Ping: echo attempts carrying host as their data until two are answered or 5 s have passed
 // (tested after each attempt). True exactly when the last attempt was answered. An error of the
-// echo client ends the check at once with false and leaves the result as it was.
-bool Send_Ping(EchoClient& client, const QString& host, PingResult& result, CheckTiming& timing);
+// echo client ends the check at once with false and leaves the result as it was; *systemError
+// then holds what the system said (no route to the network, no permission), or stays empty when
+// the address itself is unusable.
+bool Send_Ping(
+    EchoClient& client, const QString& host, PingResult& result, CheckTiming& timing, QString* systemError = nullptr);
 
 } // namespace tarvex

@@ -23,6 +23,9 @@ enum : int {
     ExecuteHint = 835,
     DeviceNotFound = 836,
     CheckTheAddress = 837,
+    ToolNotFound = 838, // followed by the places looked
+    ToolNotStarted = 839, // followed by the tool and the system's reason
+    Unreachable = 840, // followed by what the system said about the echo
 };
 } // namespace UpdateText
 

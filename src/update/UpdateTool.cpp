@@ -33,6 +33,14 @@ QString updateToolPath(const QString& programDir)
     return QDir::cleanPath(programDir + QLatin1Char('/') + name);
 }
 
+QStringList updateToolCandidates(const QString& programDir, const QString& executableDir)
+{
+    QStringList places{updateToolPath(programDir)};
+    if (!executableDir.isEmpty() && !places.contains(updateToolPath(executableDir)))
+        places.append(updateToolPath(executableDir));
+    return places;
+}
+
 QString findUpdateTool(const QString& programDir, const QString& executableDir)
 {
     const QString own = updateToolPath(programDir);
@@ -57,8 +65,12 @@ ToolRun Start_Program(const QString& program, const QString& parameter, bool hid
     startup.wShowWindow = hidden ? SW_HIDE : SW_SHOWNORMAL;
     PROCESS_INFORMATION info{};
     const std::wstring path = QDir::toNativeSeparators(program).toStdWString();
-    if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        const DWORD error = GetLastError();
+        run.missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        run.error = qt_error_string(int(error));
         return run;
+    }
     run.started = true;
     run.pid = info.dwProcessId;
     CloseHandle(info.hThread);
@@ -100,8 +112,11 @@ ToolRun Start_Program(const QString& program, const QString& parameter, bool hid
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
-    if (failed != 0)
+    if (failed != 0) {
+        run.missing = failed == ENOENT || failed == ENOTDIR;
+        run.error = qt_error_string(failed);
         return run;
+    }
     run.started = true;
     run.pid = pid;
 

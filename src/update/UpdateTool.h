@@ -2,12 +2,17 @@
 // Starting the external update tool and waiting for it.
 
 #include <QString>
+#include <QStringList>
 
 namespace tarvex {
 
 // The longest wait for the tool; a tool still running then is left running.
 inline constexpr int kToolWaitLimitMs = 150000;
 inline constexpr int kToolPollMs = 10;
+
+// The places looked for the update tool, in order: updateToolPath(programDir), then beside the
+// executable when that is another folder.
+QStringList updateToolCandidates(const QString& programDir, const QString& executableDir);
 
 // ProgramDir/Ethernet_Update (Ethernet_Update.exe on Windows).
 QString updateToolPath(const QString& programDir);
@@ -20,6 +25,8 @@ struct ToolRun {
     bool started = false; // false: the program could not be started
     bool ended = false; // it ended within the limit
     qint64 pid = 0;
+    bool missing = false; // not started because there is no such program
+    QString error; // why it was not started, the system's words
 };
 
 // Start_Program: starts program directly (no shell) with parameter split into its arguments, in

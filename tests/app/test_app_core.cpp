@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tarvex;
 using namespace tarvex::testing;
@@ -38,6 +40,7 @@ private slots:
 
     void createConfiguration_data();
     void createConfiguration();
+    void createWithoutProjectsFolder_data();
     void createWithoutProjectsFolder();
     void listConfigurations();
     void listWithoutProjectsFolder();
@@ -261,7 +264,9 @@ void TestAppCore::createConfiguration_data()
     QTest::newRow("starts with a dot") << ".hidden" << 0;
     QTest::newRow("empty") << "" << kConfigNameEmpty;
     QTest::newRow("existing folder") << "Existing" << kConfigNameExists;
-    QTest::newRow("existing file") << "AFile" << kConfigNameInvalid;
+    QTest::newRow("existing file") << "AFile" << kConfigNameIsAFile;
+    QTest::newRow("link leading nowhere") << "Dangling" << kConfigNameIsAFile;
+    QTest::newRow("longer than the file system takes") << QString(300, QLatin1Char('n')) << kConfigNameInvalid;
     QTest::newRow("slash") << "a/b" << kConfigNameInvalid;
     QTest::newRow("slash into existing") << "Existing/sub" << kConfigNameInvalid;
     QTest::newRow("backslash") << "a\\b" << kConfigNameInvalid;
@@ -284,6 +289,7 @@ void TestAppCore::createConfiguration()
     folders.createProgramFolders();
     QVERIFY(QDir(folders.projectsDir).mkdir(QStringLiteral("Existing")));
     writeFile(QDir(folders.projectsDir).filePath(QStringLiteral("AFile")), "x");
+    QVERIFY(QFile::link(QStringLiteral("gone"), QDir(folders.projectsDir).filePath(QStringLiteral("Dangling"))));
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     const QStringList projectsBefore = Load_Existing_Configuration(folders.projectsDir);
 
@@ -306,14 +312,46 @@ void TestAppCore::createConfiguration()
     QCOMPARE(openConfigurationName(folders), name);
 }
 
+void TestAppCore::createWithoutProjectsFolder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a file where PROJECTS should be") << "file";
+    QTest::newRow("PROJECTS read-only") << "read-only";
+}
+
+// PROJECTS cannot take the new folder: the name is refused saying why, and nothing breaks.
 void TestAppCore::createWithoutProjectsFolder()
 {
-    // PROJECTS could not be made (a file stands in its place): the name is refused, nothing breaks.
+    QFETCH(QString, kind);
     QTemporaryDir dir;
     FolderModel folders;
     folders.setProgramDir(dir.path());
-    writeFile(folders.projectsDir, "not a folder");
-    QCOMPARE(tarvex::createConfiguration(folders, QStringLiteral("Plant")), kConfigNameInvalid);
+    QString expected;
+    bool immutable = false;
+    if (kind == QLatin1String("file")) {
+        writeFile(folders.projectsDir, "not a folder");
+        expected = QStringLiteral("Not a directory");
+    } else {
+        QVERIFY(QDir().mkpath(folders.projectsDir));
+        if (::geteuid() == 0) {
+            // Root passes permission bits; an immutable folder stops it.
+            if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folders.projectsDir}) != 0)
+                QSKIP("this file system does not support chattr +i");
+            immutable = true;
+            expected = QStringLiteral("Operation not permitted");
+        } else {
+            QVERIFY(::chmod(QFile::encodeName(folders.projectsDir).constData(), 0555) == 0);
+            expected = QStringLiteral("Permission denied");
+        }
+    }
+    QString reason;
+    const int failure = tarvex::createConfiguration(folders, QStringLiteral("Plant"), &reason);
+    if (immutable)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folders.projectsDir});
+    else if (kind != QLatin1String("file"))
+        ::chmod(QFile::encodeName(folders.projectsDir).constData(), 0755);
+    QCOMPARE(failure, kConfigCannotCreate);
+    QCOMPARE(reason, expected);
     QVERIFY(!folders.isConfigurationOpen());
 }
 

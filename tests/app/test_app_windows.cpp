@@ -116,6 +116,8 @@ private slots:
     void openPreselectsFirstWhenOpenOneIsGone();
     void openCancelChangesNothing();
     void openClickedLine();
+    void openConfigurationGoneMeanwhile();
+    void openUnreadableProjectsFolder();
     void openEmptyListClosesTheConfiguration();
     void changeLanguageRewritesEveryText();
     void timerRule_data();
@@ -357,6 +359,7 @@ void TestAppWindows::newConfigurationRefusals()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/Existing")));
+    writeFile(dir.filePath(QStringLiteral("PROJECTS/Notes")), "a file, not a configuration");
     Program p(dir.path());
     p.main().show();
     TFNewConfiguration* window = &p.start->newConfiguration();
@@ -375,18 +378,21 @@ void TestAppWindows::newConfigurationRefusals()
         tryName(QString());
         tryName(QStringLiteral("Existing"));
         tryName(QStringLiteral("../MASTER"));
+        tryName(QStringLiteral("Notes"));
         click(p.find("Btn_Cancel", window));
     });
     click(p.find("Btn_New"));
 
     QCOMPARE(seen,
         (QStringList{"Error! Name Project is not valid",
-            "Error! Name project is not valid because directory already exists", "Error! Name project is not valid"}));
-    QCOMPARE(stayedOpen, (QList<bool>{true, true, true}));
+            "Error! Name project is not valid because directory already exists", "Error! Name project is not valid",
+            "Error! Name project is not valid because a file of that name already exists"}));
+    QCOMPARE(stayedOpen, (QList<bool>{true, true, true, true}));
     QCOMPARE(window->result(), int(QDialog::Rejected));
     QVERIFY(!p.ctx().folders.isConfigurationOpen());
     QCOMPARE(p.line1(), QStringLiteral("None Configuration Opened "));
     QCOMPARE(Load_Existing_Configuration(p.ctx().folders.projectsDir), QStringList{"Existing"});
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("PROJECTS/Notes"))).isFile());
 
     // Every opening starts with an empty box.
     QString shownText = QStringLiteral("unset");
@@ -520,6 +526,53 @@ void TestAppWindows::openClickedLine()
     QCOMPARE(p.ctx().folders.activeConfigName, QStringLiteral("Gamma"));
     QCOMPARE(p.ctx().folders.activeConfigDir, QDir::cleanPath(dir.filePath(QStringLiteral("PROJECTS/Gamma"))));
     QCOMPARE(p.line2(), QStringLiteral("Gamma"));
+}
+
+// The chosen configuration was removed (by hand, by a "git pull") after the list was made: OK
+// says so, opens nothing and shows the list as it is now.
+void TestAppWindows::openConfigurationGoneMeanwhile()
+{
+    QTemporaryDir dir;
+    for (const char* name : {"Alpha", "Beta"})
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/") + QString::fromLatin1(name)));
+    Program p(dir.path());
+    p.main().show();
+    TFOpenConfiguration* window = &p.start->openConfiguration();
+    QStringList listed;
+    bool stayedOpen = false;
+    whileOpen(window, [&] {
+        QListWidget* list = p.find<QListWidget>("ListBox1", window);
+        const QList<QListWidgetItem*> items = list->findItems(QStringLiteral("Beta"), Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        QVERIFY(QDir(dir.filePath(QStringLiteral("PROJECTS/Beta"))).removeRecursively());
+        click(p.find("Btn_OK", window));
+        stayedOpen = window->isVisible();
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->item(i)->text();
+    });
+    click(p.find("Btn_Open"));
+    QVERIFY(stayedOpen);
+    QCOMPARE(p.messages.texts(), QStringList{"Error! This configuration no longer exists: Beta"});
+    QCOMPARE(listed, QStringList{"Alpha"});
+    QVERIFY(!p.ctx().folders.isConfigurationOpen());
+}
+
+// A PROJECTS folder that cannot be listed is not taken for an empty one.
+void TestAppWindows::openUnreadableProjectsFolder()
+{
+    QTemporaryDir dir;
+    Program p(dir.path());
+    p.main().show();
+    const QString projects = p.ctx().folders.projectsDir;
+    QVERIFY(QDir(projects).removeRecursively());
+    writeFile(projects, "a file where the folder should be");
+    TFOpenConfiguration* window = &p.start->openConfiguration();
+    whileOpen(window, [&] { QTRY_COMPARE(p.messages.shown.size(), 1); });
+    click(p.find("Btn_Open"));
+    QCOMPARE(p.messages.texts(),
+        QStringList{"Error! The configurations folder cannot be read: " + QDir::toNativeSeparators(projects)
+            + "\nNot a directory"});
 }
 
 void TestAppWindows::openEmptyListClosesTheConfiguration()

@@ -2,11 +2,13 @@
 // so a test can switch echo replies off without touching the host.
 //
 //   update_echo_probe <any|dgram|raw> <replies: on|off> <ping sockets: allowed|denied>
-//                     [check | forge=KIND,KIND...]
+//                     [check] [forge=KIND,KIND...] [host=ADDRESS]
 //
 // forge: a responder answers the request with forged replies, in order, each of one KIND:
 // "good" (what the device would send), "badsum" (a checksum that does not add up), "otherdata"
 // (data that differs), "shortdata" (one byte short), "otherseq" (another request's number).
+//
+// host: the address echoed (127.0.0.1 by default); only the loopback network is up.
 //
 // Prints the outcome; exit code 0 reply / check passed, 1 no reply / check failed, 2 error,
 // 77 the namespace could not be set up (not root, or no namespaces here).
@@ -144,9 +146,18 @@ int main(int argc, char** argv)
     const QByteArray kind = argv[1];
     const bool replies = QByteArray(argv[2]) == "on";
     const bool pingAllowed = QByteArray(argv[3]) == "allowed";
-    const bool check = argc > 4 && QByteArray(argv[4]) == "check";
-    const QByteArray forge
-        = argc > 4 && QByteArray(argv[4]).startsWith("forge=") ? QByteArray(argv[4]).mid(6) : QByteArray();
+    bool check = false;
+    QByteArray forge;
+    QString host = QStringLiteral("127.0.0.1");
+    for (int i = 4; i < argc; ++i) {
+        const QByteArray arg = argv[i];
+        if (arg == "check")
+            check = true;
+        else if (arg.startsWith("forge="))
+            forge = arg.mid(6);
+        else if (arg.startsWith("host="))
+            host = QString::fromLatin1(arg.mid(5));
+    }
 
     if (::unshare(CLONE_NEWNET) != 0 || !loopbackUp()
         || !writeProc("/proc/sys/net/ipv4/icmp_echo_ignore_all", replies ? "0" : "1")
@@ -168,16 +179,16 @@ int main(int argc, char** argv)
         }
         forger.answer(forge.split(','));
     }
-    const QString host = QStringLiteral("127.0.0.1");
     QElapsedTimer clock;
     clock.start();
     if (check) {
         QCoreApplication app(argc, argv);
         tarvex::SystemCheckTiming timing;
         tarvex::PingResult result = tarvex::PingResult(-1);
-        const bool answered = tarvex::Send_Ping(client, host, result, timing);
-        std::printf(
-            "check %d ping_res %d ms %lld\n", int(answered), int(result), static_cast<long long>(clock.elapsed()));
+        QString systemError;
+        const bool answered = tarvex::Send_Ping(client, host, result, timing, &systemError);
+        std::printf("check %d ping_res %d ms %lld %s\n", int(answered), int(result),
+            static_cast<long long>(clock.elapsed()), qPrintable(systemError));
         return answered ? 0 : 1;
     }
     const tarvex::EchoOutcome outcome = client.echo(host, host.toUtf8(), tarvex::kEchoTimeoutMs);

@@ -168,6 +168,11 @@ void TestUpdatePing::echoInPrivateNamespace_data()
             << QStringList{QString::fromLatin1(kind), "off", ping, "forge=badsum,otherdata,shortdata,otherseq"} << 1
             << QStringLiteral("noreply") << 390 << 800;
     }
+    // Only the loopback network is up: the system refuses the echo, and the check says why.
+    QTest::newRow("network unreachable is an error")
+        << QStringList{"dgram", "on", "allowed", "host=10.9.8.7"} << 2 << QStringLiteral("error 0 ms") << 0 << 300;
+    QTest::newRow("check, network unreachable") << QStringList{"any", "on", "allowed", "check", "host=10.9.8.7"} << 1
+                                                << QStringLiteral("check 0 ping_res 0") << 0 << 300;
     QTest::newRow("check against a silent device")
         << QStringList{"any", "off", "allowed", "check"} << 1 << QStringLiteral("check 0 ping_res 2") << 5000 << 6500;
 }
@@ -194,6 +199,9 @@ void TestUpdatePing::echoInPrivateNamespace()
     QVERIFY(at > 0);
     const int ms = output.mid(at + 4).section(QLatin1Char(' '), 0, 0).toInt();
     QVERIFY2(ms >= minMs && ms <= maxMs, qPrintable(output));
+    if (arguments.contains(QStringLiteral("host=10.9.8.7")))
+        QVERIFY2(
+            output.endsWith(QLatin1String("cannot send the echo request: Network is unreachable")), qPrintable(output));
 }
 
 QTEST_GUILESS_MAIN(TestUpdatePing)

@@ -39,6 +39,9 @@ struct Fixture : TemporaryProgram {
         dlg->setCheckTiming(&timing);
         dlg->setToolStarter([this](const QString& program, const QString& parameter, bool hidden) {
             started.append(program + QLatin1Char('|') + parameter + (hidden ? "|hidden" : "|shown"));
+            ToolRun run;
+            run.started = run.ended = true;
+            return run;
         });
     }
 
@@ -69,6 +72,8 @@ private slots:
     void jobFileNotWritable();
     void secondExecuteDuringCheck();
     void toolOfTheProgramFolderThenBesideTheExecutable();
+    void toolThatCannotRunIsReported_data();
+    void toolThatCannotRunIsReported();
 };
 
 void TestUpdateWindow::firstOpening()
@@ -207,9 +212,19 @@ void TestUpdateWindow::failedCheck_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no answer") << EchoOutcome::noReply() << int(ScriptedMessages::Kind::Warning)
                                << QStringLiteral("Device Not Found!");
-    QTest::newRow("client error") << EchoOutcome::failure(QStringLiteral("not an address"))
-                                  << int(ScriptedMessages::Kind::Error)
-                                  << QStringLiteral("Error!!! Check the Ip Address");
+    QTest::newRow("address the client cannot use")
+        << EchoOutcome::unusableAddress(QStringLiteral("\"10.1.1.x\" is not an IPv4 address"))
+        << int(ScriptedMessages::Kind::Error) << QStringLiteral("Error!!! Check the Ip Address");
+    // The system's own reason, not a hint at the address.
+    QTest::newRow("network is unreachable")
+        << EchoOutcome::failure(QStringLiteral("cannot send the echo request: Network is unreachable"))
+        << int(ScriptedMessages::Kind::Error)
+        << QStringLiteral(
+               "Error!!! The device cannot be reached: cannot send the echo request: Network is unreachable");
+    QTest::newRow("no ICMP socket allowed")
+        << EchoOutcome::failure(QStringLiteral("cannot open an ICMP socket: Operation not permitted"))
+        << int(ScriptedMessages::Kind::Error)
+        << QStringLiteral("Error!!! The device cannot be reached: cannot open an ICMP socket: Operation not permitted");
 }
 
 void TestUpdateWindow::failedCheck()
@@ -295,6 +310,54 @@ void TestUpdateWindow::toolOfTheProgramFolderThenBesideTheExecutable()
         QTest::mouseClick(f.get<QPushButton>("Btn_Update"), Qt::LeftButton);
         QCOMPARE(f.started, QStringList{updateToolPath(dir) + QStringLiteral("||shown")});
     }
+}
+
+void TestUpdateWindow::toolThatCannotRunIsReported_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no tool at all
+    QTest::addColumn<bool>("executable");
+    QTest::addColumn<QString>("reason"); // empty: not found
+    QTest::newRow("no tool") << QByteArray() << false << QString();
+    QTest::newRow("not executable") << QByteArray("#!/bin/sh\n") << false << QStringLiteral("Permission denied");
+    QTest::newRow("not a program") << QByteArray("\x7f"
+                                                 "ELF broken")
+                                   << true << QStringLiteral("Exec format error");
+}
+
+// The update ended silently when the tool could not run, so the user believed it had: the window
+// now says so, with the places looked for or the system's reason, and stays open.
+void TestUpdateWindow::toolThatCannotRunIsReported()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, executable);
+    QFETCH(QString, reason);
+    Fixture f;
+    QTemporaryDir executableDir;
+    f.ctx.folders.executableDir = executableDir.path();
+    const QString tool = updateToolPath(f.path());
+    if (!content.isEmpty()) {
+        QFile file(tool);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | (executable ? QFileDevice::ExeOwner : QFileDevice::Permissions()));
+    }
+    f.dlg->setToolStarter(nullptr);
+    f.dlg->show();
+    QTest::mouseClick(f.get<QPushButton>("Btn_Update"), Qt::LeftButton);
+
+    QVERIFY(QFileInfo::exists(f.jobFile()));
+    QCOMPARE(f.messages.shown.size(), 1);
+    QCOMPARE(f.messages.shown.first().kind, ScriptedMessages::Kind::Error);
+    if (reason.isEmpty())
+        QCOMPARE(f.messages.shown.first().text,
+            "Error!!! The update tool was not found. Looked for:\n" + QDir::toNativeSeparators(tool) + "\n"
+                + QDir::toNativeSeparators(updateToolPath(executableDir.path())));
+    else
+        QCOMPARE(f.messages.shown.first().text,
+            "Error!!! The update tool cannot be started:\n" + QDir::toNativeSeparators(tool) + "\n" + reason);
+    QVERIFY(f.dlg->isVisible());
 }
 
 QTEST_MAIN(TestUpdateWindow)

@@ -77,9 +77,10 @@ void TFNewConfiguration::FormShow()
 
 void TFNewConfiguration::Btn_OKClick()
 {
-    const int failure = createConfiguration(ctx_.folders, nameEdit_->text());
+    QString reason;
+    const int failure = createConfiguration(ctx_.folders, nameEdit_->text(), &reason);
     if (failure != 0) {
-        ctx_.messages->error(ctx_.text(failure));
+        ctx_.messages->error(ctx_.text(failure) + reason);
         return;
     }
     accept();

@@ -4,6 +4,8 @@
 #include "app/Configurations.h"
 #include "common/gui/DialogButton.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -49,7 +51,7 @@ TFOpenConfiguration::TFOpenConfiguration(ProgramContext& ctx, QWidget* parent)
 
     // A line chosen with the keys counts as a click, so OK opens the line that is shown selected.
     connect(list_, &QListWidget::currentRowChanged, this, &TFOpenConfiguration::ListBox1Click);
-    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(okButton_, &QPushButton::clicked, this, &TFOpenConfiguration::Btn_OKClick);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
     Set_Lang();
@@ -86,6 +88,21 @@ void TFOpenConfiguration::FormShow()
     }
     nameConf_ = row >= 0 ? names.at(row) : QString();
     list_->setFocus();
+    // An empty list says nothing; one that could not be made says why.
+    if (const QString problem = configurationsFolderProblem(ctx_.folders.projectsDir); !problem.isEmpty())
+        showErrorsAfterShow(*ctx_.messages,
+            {ctx_.text(OpenConfigurationText::CannotRead) + QDir::toNativeSeparators(ctx_.folders.projectsDir)
+                + QLatin1Char('\n') + problem});
+}
+
+void TFOpenConfiguration::Btn_OKClick()
+{
+    if (!nameConf_.isEmpty() && !QFileInfo(QDir(ctx_.folders.projectsDir).filePath(nameConf_)).isDir()) {
+        ctx_.messages->error(ctx_.text(OpenConfigurationText::Gone) + nameConf_);
+        FormShow();
+        return;
+    }
+    accept();
 }
 
 void TFOpenConfiguration::ListBox1Click()

@@ -24,6 +24,8 @@ protected:
 
 private:
     void ListBox1Click();
+    // OK: a configuration removed since the list was made is not opened; the list is made anew.
+    void Btn_OKClick();
 
     ProgramContext& ctx_;
     QLabel* listLabel_;

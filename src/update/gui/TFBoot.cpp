@@ -158,7 +158,7 @@ void TFBoot::setToolStarter(ToolStarter starter)
 {
     if (!starter)
         starter = [](const QString& program, const QString& parameter, bool hidden) {
-            Start_Program(program, parameter, hidden);
+            return Start_Program(program, parameter, hidden);
         };
     starter_ = std::move(starter);
 }
@@ -257,7 +257,7 @@ void TFBoot::setChecking(bool checking)
 
 bool TFBoot::Send_Ping()
 {
-    return tarvex::Send_Ping(*echo_, targetAddress(), pingResult_, *timing_);
+    return tarvex::Send_Ping(*echo_, targetAddress(), pingResult_, *timing_, &echoError_);
 }
 
 SaveResult TFBoot::Compile_XML_Parameter_New_Boot()
@@ -284,7 +284,11 @@ void TFBoot::Btn_UpdateClick()
     }
     if (!answered) {
         if (ctx_.messages) {
-            if (pingResult_ == PingResult::NoAnswer)
+            // The system refusing the echo (no route to the network, no permission) says so;
+            // only an address the echo cannot use asks to check it.
+            if (!echoError_.isEmpty())
+                ctx_.messages->error(ctx_.text(UpdateText::Unreachable) + echoError_);
+            else if (pingResult_ == PingResult::NoAnswer)
                 ctx_.messages->warning(ctx_.text(UpdateText::DeviceNotFound));
             else
                 ctx_.messages->error(ctx_.text(UpdateText::CheckTheAddress));
@@ -304,8 +308,25 @@ void TFBoot::Btn_UpdateClick()
                 QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(ctx_.folders.jobFile()), saved.error));
         return;
     }
-    WaitCursor wait;
-    starter_(findUpdateTool(ctx_.folders.programDir, ctx_.folders.executableDir), QString(), false);
+    const QString tool = findUpdateTool(ctx_.folders.programDir, ctx_.folders.executableDir);
+    ToolRun run;
+    {
+        WaitCursor wait;
+        run = starter_(tool, QString(), false);
+    }
+    // A tool that never ran must not pass for an update that did.
+    if (!run.started && ctx_.messages) {
+        if (run.missing) {
+            QStringList places;
+            for (const QString& place : updateToolCandidates(ctx_.folders.programDir, ctx_.folders.executableDir))
+                places.append(QDir::toNativeSeparators(place));
+            ctx_.messages->error(
+                ctx_.text(UpdateText::ToolNotFound) + QLatin1Char('\n') + places.join(QLatin1Char('\n')));
+        } else {
+            ctx_.messages->error(ctx_.text(UpdateText::ToolNotStarted) + QLatin1Char('\n')
+                + QDir::toNativeSeparators(tool) + QLatin1Char('\n') + run.error);
+        }
+    }
 }
 
 void TFBoot::Btn_CancelClick()

@@ -5,6 +5,7 @@
 #include "common/gui/ProgramDialog.h"
 #include "common/xml.h"
 #include "update/ReachabilityCheck.h"
+#include "update/UpdateTool.h"
 
 #include <array>
 #include <functional>
@@ -26,7 +27,7 @@ class TFBoot : public ProgramDialog {
     Q_OBJECT
 public:
     // Starts a program and waits for it (program, parameter, hidden); Start_Program by default.
-    using ToolStarter = std::function<void(const QString&, const QString&, bool)>;
+    using ToolStarter = std::function<ToolRun(const QString&, const QString&, bool)>;
 
     // Form_Type: how the update reaches the device; over Ethernet is the one way this program has.
     enum class FormType { Ethernet = 1 };
@@ -86,6 +87,7 @@ private:
     int bacnetType_ = 0;
     FormType formType_ = FormType::Ethernet;
     PingResult pingResult_ = PingResult::None;
+    QString echoError_; // what the system said when the last check could not even send
     bool checking_ = false;
     int lastOptionIndex_ = 0;
     bool lastReadBack_ = true;
