@@ -22,6 +22,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace tarvex;
 using namespace tarvex::testing;
 
@@ -65,6 +67,8 @@ private slots:
     void malformedFileShowsOneErrorAndDefaults();
     void changedFileIsOverwrittenOnlyWhenAsked();
     void failedWriteKeepsWindowOpen();
+    void specialFileOpensWithDefaults_data();
+    void specialFileOpensWithDefaults();
     void languageChangeRetitles();
     void activationKeepsTopOnScreen();
 
@@ -584,6 +588,46 @@ void TestParGenWindow::changedFileIsOverwrittenOnlyWhenAsked()
     messages_.clear();
     pressOK();
     QVERIFY(messages_.shown.isEmpty());
+}
+
+void TestParGenWindow::specialFileOpensWithDefaults_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a FIFO") << "fifo"
+                            << "is a named pipe (FIFO), not a regular file";
+    QTest::newRow("a link to /dev/zero") << "zero"
+                                         << "is a device, not a regular file";
+}
+
+// The window once blocked for good on a ParGen.xml that was a FIFO, and read /dev/zero without
+// end: it now opens with the defaults and says why. OK saves a real file in the FIFO's place; a
+// link to a device outside the folder is not written through.
+void TestParGenWindow::specialFileOpensWithDefaults()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    if (kind == QLatin1String("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(path()).constData(), 0644) == 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path()));
+    open();
+    QTRY_COMPARE(messages_.shown.size(), 1);
+    QCOMPARE(messages_.shown.first().text, path() + QStringLiteral(": ") + reason);
+    QVERIFY(window_->Get_Data() == ParGenData());
+    messages_.clear();
+    pressOK();
+    if (kind == QLatin1String("fifo")) {
+        QVERIFY(messages_.shown.isEmpty());
+        QVERIFY(!window_->isVisible());
+        QVERIFY(QFileInfo(path()).isFile());
+        QCOMPARE(ReadParGenFile(path()).status, XmlLoad::Status::Ok);
+    } else {
+        QCOMPARE(messages_.shown.size(), 1);
+        QVERIFY2(messages_.shown.first().text.contains("outside its folder"), qPrintable(messages_.shown.first().text));
+        QVERIFY(window_->isVisible());
+        QVERIFY(QFileInfo(path()).isSymLink());
+    }
 }
 
 void TestParGenWindow::failedWriteKeepsWindowOpen()
