@@ -43,4 +43,30 @@ void DemoTable::click(int row, int column)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellRect(row, column).center());
 }
 
+namespace {
+
+ProgramSettings jumping()
+{
+    ProgramSettings settings;
+    settings.jumpFieldTables = true;
+    return settings;
+}
+
+} // namespace
+
+WideTable::WideTable()
+    : settings(jumping())
+    , view(513, 22, settings)
+{
+    Grid& g = view.grid();
+    g.numberRows();
+    for (int c = 1; c < 22; ++c) {
+        g.setText(0, c, QStringLiteral("Col %1").arg(c));
+        view.setColumnWidth(c, 80);
+        for (int r = 1; r < 513; ++r)
+            g.setText(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
+    }
+    view.resize(500, 300);
+}
+
 } // namespace tarvex::testing

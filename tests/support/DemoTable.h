@@ -33,4 +33,13 @@ struct DemoTable {
     RuleTableView* view;
 };
 
+// A table of the size of the largest rule table (512 rows, 21 columns of 80 pixels, 500 x 300),
+// Enter moving on; the headings read "Col <column>", the cells "r<row>c<column>". Not shown yet.
+struct WideTable {
+    WideTable();
+
+    ProgramSettings settings;
+    RuleTableView view;
+};
+
 } // namespace tarvex::testing

@@ -23,6 +23,7 @@ using namespace tarvex;
 using namespace tarvex::person;
 using tarvex::testing::DemoTable;
 using tarvex::testing::setCell;
+using tarvex::testing::WideTable;
 
 namespace {
 
@@ -423,18 +424,8 @@ void TestView::hiddenColumnsFollowGrid()
 // A wide table (the size of the largest rule table) scrolled sideways keeps its row numbers.
 void TestView::numbersStayWhenScrolledSideways()
 {
-    ProgramSettings settings;
-    settings.jumpFieldTables = true;
-    RuleTableView view(513, 22, settings);
-    Grid& g = view.grid();
-    g.numberRows();
-    for (int c = 1; c < 22; ++c) {
-        g.setText(0, c, QStringLiteral("Col %1").arg(c));
-        view.setColumnWidth(c, 80);
-        for (int r = 1; r < 513; ++r)
-            g.setText(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
-    }
-    view.resize(500, 300);
+    WideTable wide;
+    RuleTableView& view = wide.view;
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     auto* numbers = view.findChild<QTableView*>(QStringLiteral("NumberColumn"));

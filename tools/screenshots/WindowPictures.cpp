@@ -404,18 +404,8 @@ void WindowPictures::ruleTables()
     }
 
     // The size of the largest rule table, moved through as a user does before the picture.
-    ProgramSettings settings;
-    settings.jumpFieldTables = true;
-    RuleTableView view(513, 22, settings);
-    Grid& g = view.grid();
-    g.numberRows();
-    for (int c = 1; c < 22; ++c) {
-        g.setText(0, c, QStringLiteral("Col %1").arg(c));
-        view.setColumnWidth(c, 80);
-        for (int r = 1; r < 513; ++r)
-            g.setText(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
-    }
-    view.resize(500, 300);
+    WideTable wide;
+    RuleTableView& view = wide.view;
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     auto* numbers = find<QTableView>(view, QStringLiteral("NumberColumn"));
