@@ -72,6 +72,15 @@ struct ParsedArgs {
 };
 ParsedArgs parseArgs(const QStringList& args, const QStringList& flagOptions, const QStringList& valueOptions);
 
+// What every command does first with its parsed arguments: --help prints its help (kExitOk), an
+// unknown option or a missing value is a usage error. Returns the exit code to end with then, or
+// nothing when the command goes on.
+std::optional<int> helpOrOptionError(const ParsedArgs& parsed, Io& io, const Command& command);
+
+// For a command of one argument, named as in its synopsis ("CONFIG_DIR", "FILE"): a usage error
+// when it is missing or more are given (its exit code), else nothing.
+std::optional<int> requireOneArgument(const ParsedArgs& parsed, Io& io, const Command& command, const QString& name);
+
 // Where a command's texts come from when no --lang is given: the built-in English texts, or the
 // language chosen in the settings of the program folder (the folder of tarvex-cli).
 enum class LanguageDefault { BuiltIn, ProgramSettings };

@@ -13,16 +13,10 @@ const Command& command();
 int run(const QStringList& args, Io& io)
 {
     const ParsedArgs parsed = parseArgs(args, {QStringLiteral("json")}, {});
-    if (parsed.help) {
-        io.out << commandHelp(command());
-        return kExitOk;
-    }
-    if (!parsed.error.isEmpty())
-        return usageError(io, command(), parsed.error);
-    if (parsed.positional.size() != 1)
-        return usageError(io, command(),
-            parsed.positional.isEmpty() ? QStringLiteral("FILE is missing")
-                                        : QStringLiteral("only one FILE may be given"));
+    if (const std::optional<int> done = helpOrOptionError(parsed, io, command()))
+        return *done;
+    if (const std::optional<int> done = requireOneArgument(parsed, io, command(), QStringLiteral("FILE")))
+        return *done;
     const tarvex::image::DumpResult dump
         = tarvex::image::dumpImageFile(parsed.positional.first(), parsed.flags.contains(QStringLiteral("json")));
     if (!dump.ok) {

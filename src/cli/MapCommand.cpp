@@ -98,16 +98,10 @@ void printText(Io& io, const tarvex::DataArrayMap& map, const tarvex::LanguageTa
 int run(const QStringList& args, Io& io)
 {
     const ParsedArgs parsed = parseArgs(args, {QStringLiteral("json")}, {QStringLiteral("lang")});
-    if (parsed.help) {
-        io.out << commandHelp(command());
-        return kExitOk;
-    }
-    if (!parsed.error.isEmpty())
-        return usageError(io, command(), parsed.error);
-    if (parsed.positional.size() != 1)
-        return usageError(io, command(),
-            parsed.positional.isEmpty() ? QStringLiteral("CONFIG_DIR is missing")
-                                        : QStringLiteral("only one CONFIG_DIR may be given"));
+    if (const std::optional<int> done = helpOrOptionError(parsed, io, command()))
+        return *done;
+    if (const std::optional<int> done = requireOneArgument(parsed, io, command(), QStringLiteral("CONFIG_DIR")))
+        return *done;
     const QString configDir = parsed.positional.first();
     if (!requireFolder(io, command(), configDir))
         return kExitFailure;

@@ -201,12 +201,8 @@ int importTable(
 int run(const QStringList& args, Io& io)
 {
     const ParsedArgs parsed = parseArgs(args, {}, {QStringLiteral("out"), QStringLiteral("lang")});
-    if (parsed.help) {
-        io.out << commandHelp(command());
-        return kExitOk;
-    }
-    if (!parsed.error.isEmpty())
-        return usageError(io, command(), parsed.error);
+    if (const std::optional<int> done = helpOrOptionError(parsed, io, command()))
+        return *done;
     const QStringList& words = parsed.positional;
     if (words.isEmpty())
         return usageError(io, command(), QStringLiteral("export or import is missing"));

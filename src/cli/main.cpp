@@ -77,6 +77,26 @@ bool requireFolder(Io& io, const Command& command, const QString& path)
     return false;
 }
 
+std::optional<int> helpOrOptionError(const ParsedArgs& parsed, Io& io, const Command& command)
+{
+    if (parsed.help) {
+        io.out << commandHelp(command);
+        return kExitOk;
+    }
+    if (!parsed.error.isEmpty())
+        return usageError(io, command, parsed.error);
+    return std::nullopt;
+}
+
+std::optional<int> requireOneArgument(const ParsedArgs& parsed, Io& io, const Command& command, const QString& name)
+{
+    if (parsed.positional.size() == 1)
+        return std::nullopt;
+    return usageError(io, command,
+        parsed.positional.isEmpty() ? QStringLiteral("%1 is missing").arg(name)
+                                    : QStringLiteral("only one %1 may be given").arg(name));
+}
+
 ParsedArgs parseArgs(const QStringList& args, const QStringList& flagOptions, const QStringList& valueOptions)
 {
     ParsedArgs parsed;
