@@ -6,6 +6,7 @@
 #include "common/constants.h"
 #include "program/ProgramSettings.h"
 #include "support/Files.h"
+#include "support/UrlCatcher.h"
 #include "support/WindowDriver.h"
 
 #include <QDesktopServices>
@@ -86,15 +87,6 @@ void countRequests(TFMain& main, const QString& button, int& calls)
 }
 
 } // namespace
-
-// Catches what the program opens in the web browser.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 class TestAppWindows : public QObject {
     Q_OBJECT

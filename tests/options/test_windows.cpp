@@ -3,6 +3,7 @@
 #include "common/constants.h"
 #include "support/Files.h"
 #include "support/TemporaryProgram.h"
+#include "support/UrlCatcher.h"
 #include "support/WindowDriver.h"
 
 #include <QCheckBox>
@@ -22,15 +23,6 @@ using namespace tarvex;
 using namespace tarvex::testing;
 
 namespace {
-
-// Receives what the program asks the desktop to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 // A program folder with its LANGUAGE folder, the built-in texts and scripted message boxes.
 struct Program : TemporaryProgram {
