@@ -2,6 +2,7 @@
 #include "bacnet/BACnetUnits.h"
 #include "bacnet/EdeFile.h"
 #include "lang/LanguageTable.h"
+#include "support/Files.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 using namespace tarvex;
+using tarvex::testing::writeFile;
 
 namespace {
 
@@ -633,11 +635,7 @@ void TestBACnetEde::largestFile()
     bytes += QByteArray(kEdeMaxFileSize - bytes.size(), '\n');
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("large.csv"));
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(bytes), bytes.size());
-    }
+    QVERIFY(writeFile(path, bytes));
     const EdeLoad load = loadEdeFile(path);
     QVERIFY(load.ok());
     QCOMPARE(load.objects.size(), 100000);

@@ -1,10 +1,12 @@
 #include "bacnet/BACnetAccessData.h"
+#include "support/Files.h"
 
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace tarvex;
+using tarvex::testing::writeFile;
 
 namespace {
 
@@ -224,10 +226,7 @@ void TestBACnetFile::malformedFileIsReported()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("BACnet_Master_Access.xml"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("<BACnet_Master_Access>\n<BACnet_Read><row Enable=\"Y\">\n</BACnet_Master_Access>");
-    f.close();
+    QVERIFY(writeFile(path, "<BACnet_Master_Access>\n<BACnet_Read><row Enable=\"Y\">\n</BACnet_Master_Access>"));
     const BACnetAccessLoad load = Load_BACnet_Access(path);
     QCOMPARE(load.status, XmlLoad::Status::Malformed);
     QVERIFY(!load.clean());

@@ -24,6 +24,7 @@
 
 using namespace tarvex;
 using tarvex::testing::readBytes;
+using tarvex::testing::writeFile;
 
 namespace {
 
@@ -311,11 +312,8 @@ void TestReport::problemsComeFirst()
     Hall().save(tmp.path());
     const QString path = QDir(tmp.path()).filePath(file);
     QFile::remove(path);
-    if (!content.isEmpty()) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
+    if (!content.isEmpty())
+        QVERIFY(writeFile(path, content));
 
     const ReportDocument doc = reportOf(tmp.path(), language("English"));
     const QString head = top(doc);

@@ -4,6 +4,7 @@
 #include "bacnet/BACnetAccessData.h"
 #include "image/Compiler.h"
 #include "pargen/ParGenData.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,18 +21,11 @@
 #include <signal.h>
 
 using namespace tarvex;
+using tarvex::testing::fileContents;
 
 namespace {
 
 const QString kCli = QStringLiteral(TARVEX_CLI);
-
-std::optional<QByteArray> contents(const QString& path)
-{
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
 
 // Version 0 is BACnet/IP, version 1 MS/TP: both images differ between them (the general
 // parameters, and the flags of the one BACnet rule).
@@ -114,7 +108,7 @@ void TestRobustnessCompile::killedCompileLeavesAPair()
     for (int round = 0; round < 200; ++round) {
         const int version = round % 2;
         QVERIFY(writeVersion(config, version));
-        const std::optional<QByteArray> earlier = contents(bank1);
+        const std::optional<QByteArray> earlier = fileContents(bank1);
         QProcess p;
         p.start(kCli, {QStringLiteral("compile"), config});
         QVERIFY(p.waitForStarted(10000));
@@ -122,8 +116,8 @@ void TestRobustnessCompile::killedCompileLeavesAPair()
         ::kill(pid_t(p.processId()), SIGKILL);
         QVERIFY(p.waitForFinished(10000));
 
-        const std::optional<QByteArray> one = contents(bank1);
-        const std::optional<QByteArray> two = contents(bank2);
+        const std::optional<QByteArray> one = fileContents(bank1);
+        const std::optional<QByteArray> two = fileContents(bank2);
         const bool pair0 = one == pairs[0].bank1 && two == pairs[0].bank2;
         const bool pair1 = one == pairs[1].bank1 && two == pairs[1].bank2;
         QVERIFY2(pair0 || pair1,

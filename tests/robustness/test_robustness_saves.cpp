@@ -5,6 +5,7 @@
 #include "SaveKinds.h"
 
 #include "image/Compiler.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 using namespace robustness;
+using tarvex::testing::fileContents;
 
 namespace {
 
@@ -36,19 +38,11 @@ bool isRoot()
     return ::geteuid() == 0;
 }
 
-std::optional<QByteArray> contents(const QString& path)
-{
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
 QList<std::optional<QByteArray>> contentsOf(const QStringList& files)
 {
     QList<std::optional<QByteArray>> list;
     for (const QString& f : files)
-        list.append(contents(f));
+        list.append(fileContents(f));
     return list;
 }
 
@@ -422,7 +416,7 @@ void TestRobustnessSaves::killedSaveLeavesWholeFile()
 
         int version = -1; // the version of the first file; every other file must match it
         for (qsizetype f = 0; f < files.size(); ++f) {
-            const std::optional<QByteArray> bytes = contents(files[f]);
+            const std::optional<QByteArray> bytes = fileContents(files[f]);
             const int v = bytes == versions[0][f] ? 0 : bytes == versions[1][f] ? 1 : -1;
             QVERIFY2(v >= 0,
                 qPrintable(
@@ -511,11 +505,11 @@ void TestRobustnessSaves::imagesFailTogether()
     QCOMPARE(outcome.incomplete, incomplete);
     QVERIFY2(outcome.error.contains(QLatin1String("bank2.bin")), qPrintable(outcome.error));
     QCOMPARE(
-        contents(QDir(bankFolder).filePath(QStringLiteral("bank1.bin"))), incomplete ? newImages[0] : oldImages[0]);
+        fileContents(QDir(bankFolder).filePath(QStringLiteral("bank1.bin"))), incomplete ? newImages[0] : oldImages[0]);
     if (blocker == QLatin1String("folder"))
         QVERIFY(QFileInfo(QDir(bankFolder).filePath(QStringLiteral("bank2.bin"))).isDir());
     else
-        QCOMPARE(contents(QDir(bankFolder).filePath(QStringLiteral("bank2.bin"))), oldImages[1]);
+        QCOMPARE(fileContents(QDir(bankFolder).filePath(QStringLiteral("bank2.bin"))), oldImages[1]);
     if (blocker == QLatin1String("mounted bin"))
         QCOMPARE(entries(bankFolder), expectedEntries(k));
     else

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace tarvex::testing {
 
 // Writes the bytes to path, replacing the file. A file that cannot be written fails the test
@@ -13,6 +15,10 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 
 // The bytes of a file; empty when it cannot be read.
 QByteArray readBytes(const QString& path);
+
+// The bytes of a regular file; nothing when there is none (missing, a folder) or it cannot be
+// read, so an empty file and no file stay apart.
+std::optional<QByteArray> fileContents(const QString& path);
 
 // Writes an executable shell script: "#!/bin/sh" and the body. Returns the path, or an empty
 // string when the script cannot be written.

@@ -2,6 +2,7 @@
 // written out by hand.
 
 #include "program/FolderModel.h"
+#include "support/Files.h"
 #include "update/UpdateJob.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 using namespace tarvex;
+using tarvex::testing::writeFile;
 
 namespace {
 
@@ -230,11 +232,7 @@ void TestUpdateJob::replacesEarlierFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Ethernet_Update.xml"));
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("<Ethernet_Update><Version>9</Version><Extra>left over</Extra></Ethernet_Update>");
-    }
+    QVERIFY(writeFile(path, "<Ethernet_Update><Version>9</Version><Extra>left over</Extra></Ethernet_Update>"));
     // The address goes out as typed, whatever it holds.
     const UpdateJob job = makeUpdateJob(folders(), QStringLiteral("1&2.<3>.0.07"), 1, false, 0);
     QVERIFY(Compile_XML_Parameter_New_Boot(path, job).ok);
