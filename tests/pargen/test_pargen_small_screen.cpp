@@ -4,13 +4,14 @@
 // screen size (TARVEX_SCREEN_WIDTH, TARVEX_SCREEN_HEIGHT).
 
 #include "pargen/gui/TFParGen.h"
+#include "support/Files.h"
 #include "support/PersonInput.h"
 #include "support/ScriptedMessages.h"
 #include "support/VirtualScreen.h"
+#include "support/WindowDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,19 +37,10 @@ private slots:
     void refusedFieldIsScrolledIntoView();
 
 private:
-    template <typename T> T* find(const char* name) const
-    {
-        T* w = window_->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
+    template <typename T> T* find(const char* name) const { return testing::find<T>(*window_, QLatin1String(name)); }
     void open(const QByteArray& type)
     {
-        QFile file(ctx_->folders.parGenFile);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<Par_Gen><BACnet_Type>" + type + "</BACnet_Type></Par_Gen>");
-        file.close();
+        QVERIFY(writeFile(ctx_->folders.parGenFile, "<Par_Gen><BACnet_Type>" + type + "</BACnet_Type></Par_Gen>"));
         window_->show();
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));

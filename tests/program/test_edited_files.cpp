@@ -2,10 +2,10 @@
 // program changed, and keeps beside it what a file it could not read held.
 
 #include "common/files.h"
-#include "common/messages.h"
 #include "common/xml.h"
 #include "lang/LanguageTable.h"
 #include "program/EditedFiles.h"
+#include "support/Files.h"
 #include "support/ScriptedMessages.h"
 
 #include <QDir>
@@ -18,23 +18,12 @@
 #include <unistd.h>
 
 using namespace tarvex;
+using tarvex::testing::readBytes;
 using tarvex::testing::ScriptedMessages;
+using tarvex::testing::writeFile;
 using Go = EditedFiles::Go;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 const LanguageTable& english()
 {
@@ -180,11 +169,11 @@ void TestEditedFiles::unreadableFileIsKeptBeside()
     const QStringList kept = QDir(tmp.path()).entryList({"DALI2_Access.xml.unreadable-*"}, QDir::Files);
     QCOMPARE(kept.size(), 1);
     const QString keptPath = tmp.filePath(kept.first());
-    QCOMPARE(readFile(keptPath), broken);
-    QCOMPARE(readFile(path), broken);
+    QCOMPARE(readBytes(keptPath), broken);
+    QCOMPARE(readBytes(path), broken);
 
     QVERIFY(saveFileAtomically(path, "<DALI2_Access/>\n").ok);
-    QCOMPARE(readFile(keptPath), broken);
+    QCOMPARE(readBytes(keptPath), broken);
     QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
     files.afterSave(messages, english());
     QCOMPARE(messages.shown.size(), 1);
@@ -271,8 +260,8 @@ void TestEditedFiles::keptNamesDoNotCollide()
     const KeepResult two = keepBeside(path, when);
     QCOMPARE(one.keptPath, path + QStringLiteral(".unreadable-20240309-140507"));
     QCOMPARE(two.keptPath, path + QStringLiteral(".unreadable-20240309-140507-3"));
-    QCOMPARE(readFile(two.keptPath), QByteArray("first"));
-    QCOMPARE(readFile(path + QStringLiteral(".unreadable-20240309-140507-2")), QByteArray("someone else's"));
+    QCOMPARE(readBytes(two.keptPath), QByteArray("first"));
+    QCOMPARE(readBytes(path + QStringLiteral(".unreadable-20240309-140507-2")), QByteArray("someone else's"));
 }
 
 QTEST_GUILESS_MAIN(TestEditedFiles)
