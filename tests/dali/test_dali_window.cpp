@@ -4,6 +4,7 @@
 #include "support/Files.h"
 #include "support/PersonInput.h"
 #include "support/ScriptedMessages.h"
+#include "support/TemporaryProgram.h"
 #include "support/VirtualScreen.h"
 #include "support/WindowDriver.h"
 #include "tables/gui/RuleTableView.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -110,32 +110,26 @@ private:
             setCell(asg, row, RuleCol::DeviceSensor + i, texts.at(i));
     }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ProgramContext> ctx_;
-    ScriptedMessages messages_;
+    std::unique_ptr<TemporaryProgram> program_;
+    // The program's context and message boxes.
+    ProgramContext* ctx_ = nullptr;
+    ScriptedMessages* messages_ = nullptr;
     std::unique_ptr<TFDALI_Access> window_;
 };
 
 void TestDaliWindow::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    ctx_ = std::make_unique<ProgramContext>();
-    ctx_->lang.resetToDefaults();
-    ctx_->folders.setProgramDir(dir_->path());
-    ctx_->folders.activeConfigDir = dir_->filePath(QStringLiteral("config"));
-    QDir().mkpath(ctx_->folders.activeConfigDir);
-    ctx_->folders.Set_Files();
-    messages_.clear();
-    messages_.answers.clear();
-    ctx_->messages = &messages_;
+    program_ = std::make_unique<TemporaryProgram>();
+    program_->openConfiguration();
+    ctx_ = &program_->ctx;
+    messages_ = &program_->messages;
     window_ = std::make_unique<TFDALI_Access>(*ctx_);
 }
 
 void TestDaliWindow::cleanup()
 {
     window_.reset();
-    ctx_.reset();
-    dir_.reset();
+    program_.reset();
 }
 
 void TestDaliWindow::layoutAndTexts()
@@ -236,7 +230,7 @@ void TestDaliWindow::roundTripKeepsEveryCell()
 
     const QStringList before[] = {cells(window().deviceGrid()), QStringList(), cells(window().functionGrid())};
     click("Btn_OK");
-    QVERIFY2(messages_.shown.isEmpty(), qPrintable(messages_.texts().join('\n')));
+    QVERIFY2(messages_->shown.isEmpty(), qPrintable(messages_->texts().join('\n')));
     QVERIFY(!window().isVisible());
     QCOMPARE(window().result(), int(QDialog::Accepted));
     QCOMPARE(window().setAccessGrid().text(1, RuleCol::Mnemonic), QStringLiteral("Door"));
@@ -258,7 +252,7 @@ void TestDaliWindow::roundTripKeepsEveryCell()
     QFile::remove(ctx_->folders.daliAccessFile);
     QFile::remove(ctx_->folders.dali2AccessFile);
     click("Btn_OK");
-    QVERIFY(messages_.shown.isEmpty());
+    QVERIFY(messages_->shown.isEmpty());
     QCOMPARE(readBytes(ctx_->folders.daliAccessFile), devicesFile);
     QCOMPARE(readBytes(ctx_->folders.dali2AccessFile), rulesFile);
 }
@@ -270,17 +264,17 @@ void TestDaliWindow::failedCheckWritesNothing()
     fillRule(1, "a");
     setCell(view("ASG"), 1, RuleCol::Position, "1441");
     click("Btn_OK");
-    QCOMPARE(messages_.texts(), QStringList{"Set Access - Error Row 1!! Position Must be Between 0 and 1440"});
-    QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Error);
+    QCOMPARE(messages_->texts(), QStringList{"Set Access - Error Row 1!! Position Must be Between 0 and 1440"});
+    QCOMPARE(messages_->shown.first().kind, ScriptedMessages::Kind::Error);
     QVERIFY(window().isVisible());
     QVERIFY(!QFile::exists(ctx_->folders.daliAccessFile));
     QVERIFY(!QFile::exists(ctx_->folders.dali2AccessFile));
     // The table keeps what the user typed, so the row can be corrected.
     QCOMPARE(window().setAccessGrid().text(1, RuleCol::Position), QStringLiteral("1441"));
     setCell(view("ASG"), 1, RuleCol::Position, "1440");
-    messages_.clear();
+    messages_->clear();
     click("Btn_OK");
-    QVERIFY(messages_.shown.isEmpty());
+    QVERIFY(messages_->shown.isEmpty());
     QVERIFY(QFile::exists(ctx_->folders.dali2AccessFile));
 }
 
@@ -289,14 +283,14 @@ void TestDaliWindow::writeFailureKeepsWindowOpen()
     QVERIFY(QDir().mkpath(ctx_->folders.dali2AccessFile)); // a folder where the file should be
     open();
     // The folder cannot be read either: said once at the showing.
-    QTRY_COMPARE(messages_.shown.size(), 1);
-    QVERIFY(messages_.shown.first().text.contains(QDir::toNativeSeparators(ctx_->folders.dali2AccessFile)));
-    messages_.clear();
+    QTRY_COMPARE(messages_->shown.size(), 1);
+    QVERIFY(messages_->shown.first().text.contains(QDir::toNativeSeparators(ctx_->folders.dali2AccessFile)));
+    messages_->clear();
     setBox(view("ACG_DALI_Device"), 3, DeviceCol::Enable, true);
     click("Btn_OK");
-    QCOMPARE(messages_.shown.size(), 1);
-    QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Error);
-    QVERIFY(messages_.shown.first().text.startsWith(QDir::toNativeSeparators(ctx_->folders.dali2AccessFile) + ": "));
+    QCOMPARE(messages_->shown.size(), 1);
+    QCOMPARE(messages_->shown.first().kind, ScriptedMessages::Kind::Error);
+    QVERIFY(messages_->shown.first().text.startsWith(QDir::toNativeSeparators(ctx_->folders.dali2AccessFile) + ": "));
     QVERIFY(window().isVisible());
     // The device file was written first and stays written.
     QVERIFY(Load_DALI_Access(ctx_->folders.daliAccessFile).devices[2].Enable);
@@ -311,8 +305,8 @@ void TestDaliWindow::badFilesOpenWithWhatCouldBeRead()
     writeFile(ctx_->folders.daliAccessFile, badDevices);
     writeFile(ctx_->folders.dali2AccessFile, noRules);
     open();
-    QTRY_COMPARE(messages_.shown.size(), 1);
-    const QString text = messages_.shown.first().text;
+    QTRY_COMPARE(messages_->shown.size(), 1);
+    const QString text = messages_->shown.first().text;
     QVERIFY(text.contains(QDir::toNativeSeparators(ctx_->folders.daliAccessFile) + ": line "));
     QVERIFY(text.contains(QDir::toNativeSeparators(ctx_->folders.dali2AccessFile)));
     QVERIFY(text.contains("DALI2_SetAccess_Rules"));
@@ -339,8 +333,8 @@ void TestDaliWindow::okKeepsUnreadableAndAsksAboutChanged()
     writeFile(ctx_->folders.dali2AccessFile, rules);
     QVERIFY(Save_DALI_Access(ctx_->folders.daliAccessFile, DaliDevices{}).ok);
     open();
-    QTRY_COMPARE(messages_.shown.size(), 1); // the rules file's fault
-    messages_.clear();
+    QTRY_COMPARE(messages_->shown.size(), 1); // the rules file's fault
+    messages_->clear();
     QVERIFY(Save_DALI_Access(ctx_->folders.daliAccessFile,
         [] {
             DaliDevices d{};
@@ -351,26 +345,26 @@ void TestDaliWindow::okKeepsUnreadableAndAsksAboutChanged()
     const QByteArray theirs = readBytes(ctx_->folders.daliAccessFile);
     setBox(view("ACG_DALI_Device"), 1, DeviceCol::Enable, true);
 
-    messages_.answers = {false};
+    messages_->answers = {false};
     click("Btn_OK");
-    QCOMPARE(messages_.shown.size(), 1);
-    QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Question);
-    QVERIFY(messages_.shown.first().text.contains(QDir::toNativeSeparators(ctx_->folders.daliAccessFile)));
+    QCOMPARE(messages_->shown.size(), 1);
+    QCOMPARE(messages_->shown.first().kind, ScriptedMessages::Kind::Question);
+    QVERIFY(messages_->shown.first().text.contains(QDir::toNativeSeparators(ctx_->folders.daliAccessFile)));
     QVERIFY(window().isVisible());
     QCOMPARE(readBytes(ctx_->folders.daliAccessFile), theirs);
     QCOMPARE(readBytes(ctx_->folders.dali2AccessFile), rules);
     const QDir config(ctx_->folders.activeConfigDir);
     QCOMPARE(config.entryList({"*.unreadable-*"}, QDir::Files), QStringList());
 
-    messages_.clear();
-    messages_.answers = {true};
+    messages_->clear();
+    messages_->answers = {true};
     click("Btn_OK");
-    QCOMPARE(messages_.shown.size(), 2);
-    QCOMPARE(messages_.shown.at(1).kind, ScriptedMessages::Kind::Warning);
+    QCOMPARE(messages_->shown.size(), 2);
+    QCOMPARE(messages_->shown.at(1).kind, ScriptedMessages::Kind::Warning);
     const QStringList kept = config.entryList({"DALI2_Access.xml.unreadable-*"}, QDir::Files);
     QCOMPARE(kept.size(), 1);
     QCOMPARE(readBytes(config.filePath(kept.first())), rules);
-    QVERIFY(messages_.shown.at(1).text.contains(QDir::toNativeSeparators(config.filePath(kept.first()))));
+    QVERIFY(messages_->shown.at(1).text.contains(QDir::toNativeSeparators(config.filePath(kept.first()))));
     QVERIFY(!window().isVisible());
     QVERIFY(Load_DALI_Access(ctx_->folders.daliAccessFile).devices[0].Enable);
     QCOMPARE(Load_DALI2_Access(ctx_->folders.dali2AccessFile).status, XmlLoad::Status::Ok);
@@ -390,7 +384,7 @@ void TestDaliWindow::cancelAndCloseWriteNothing()
     QVERIFY(!window().isVisible());
     QVERIFY(!QFile::exists(ctx_->folders.daliAccessFile));
     QVERIFY(!QFile::exists(ctx_->folders.dali2AccessFile));
-    QCOMPARE(messages_.texts(), QStringList{QStringLiteral("Do you want to exit without saving changes?")});
+    QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Do you want to exit without saving changes?")});
 }
 
 // Escape and the close box ask text 424's question once something was changed; No keeps the
@@ -435,16 +429,16 @@ void TestDaliWindow::escapeAndCloseBoxAskAfterAChange()
     };
     const QStringList question{QStringLiteral("Do you want to exit without saving changes?")};
     if (asks) {
-        messages_.answers = {false};
+        messages_->answers = {false};
         leave();
-        QCOMPARE(messages_.texts(), question);
+        QCOMPARE(messages_->texts(), question);
         QVERIFY(window().isVisible());
         QCOMPARE(window().functionGrid().text(2, FunCol::Mnemonic), QStringLiteral("Hall"));
-        messages_.clear();
-        messages_.answers = {true};
+        messages_->clear();
+        messages_->answers = {true};
     }
     leave();
-    QCOMPARE(messages_.texts(), asks ? question : QStringList());
+    QCOMPARE(messages_->texts(), asks ? question : QStringList());
     QVERIFY(!window().isVisible());
     QCOMPARE(window().result(), int(QDialog::Rejected));
     QVERIFY(!QFile::exists(ctx_->folders.dali2AccessFile));
@@ -489,9 +483,9 @@ void TestDaliWindow::failedCheckSelectsTheCell()
     pages()->setCurrentIndex(
         page == TFDALI_Access::FunctionsPage ? TFDALI_Access::SetAccessPage : TFDALI_Access::FunctionsPage);
     click("Btn_OK");
-    QCOMPARE(messages_.shown.size(), 1);
+    QCOMPARE(messages_->shown.size(), 1);
     QVERIFY2(
-        messages_.texts().first().contains(QStringLiteral("Row %1").arg(row)), qPrintable(messages_.texts().first()));
+        messages_->texts().first().contains(QStringLiteral("Row %1").arg(row)), qPrintable(messages_->texts().first()));
     QCOMPARE(pages()->currentIndex(), page);
     RuleTableView* shown = view(page == TFDALI_Access::FunctionsPage ? "ACG" : "ASG");
     QCOMPARE(shown->currentRow(), row);
@@ -518,23 +512,23 @@ void TestDaliWindow::copyFlagsLifetimes()
     pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
     view("ASG")->setCurrentCell(5, 1);
     click("Btn_PasteRow");
-    QCOMPARE(messages_.texts(), QStringList{"Error in the Copy values!!! Copy a valid row before Paste it"});
+    QCOMPARE(messages_->texts(), QStringList{"Error in the Copy values!!! Copy a valid row before Paste it"});
     QCOMPARE(window().setAccessGrid().text(5, RuleCol::DeviceSensor), QString());
 
     // Next showing: the Set Access flag is reset, the Functions flag is kept.
     click("Btn_Cancel");
     open();
-    messages_.clear();
+    messages_->clear();
     QVERIFY(!window().doCopy());
     view("ASG")->setCurrentCell(5, 1);
     click("Btn_PasteRow");
-    QCOMPARE(messages_.texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
+    QCOMPARE(messages_->texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
 
-    messages_.clear();
+    messages_->clear();
     pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
     view("ACG")->setCurrentCell(4, 2);
     click("Btn_PasteRow");
-    QVERIFY(messages_.shown.isEmpty());
+    QVERIFY(messages_->shown.isEmpty());
     QCOMPARE(window().functionGrid().text(4, FunCol::Function), QStringLiteral("Toggle"));
     QCOMPARE(window().functionGrid().text(4, FunCol::Mnemonic), QStringLiteral("fun"));
 }
@@ -665,14 +659,14 @@ void TestDaliWindow::gapIsAskedAboutAtOk()
     setCell(view("ASG"), 3, RuleCol::Function, "3 - f3");
     pages()->setCurrentIndex(TFDALI_Access::SelectDevicePage);
 
-    messages_.answers = {closeGap, closeGap};
+    messages_->answers = {closeGap, closeGap};
     click("Btn_OK");
     const QString choice
         = QStringLiteral("\n\nYes: close the gap (the rules below it move up) and save.\nNo: go back to the table.");
     if (!closeGap) {
-        QCOMPARE(messages_.texts(),
+        QCOMPARE(messages_->texts(),
             QStringList{"Functions: row 2 has no \"Function\", so the 1 rules below it would not be saved." + choice});
-        QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Question);
+        QCOMPARE(messages_->shown.first().kind, ScriptedMessages::Kind::Question);
         QVERIFY(window().isVisible());
         QVERIFY(!QFile::exists(ctx_->folders.dali2AccessFile));
         QCOMPARE(pages()->currentIndex(), int(TFDALI_Access::FunctionsPage));
@@ -680,7 +674,7 @@ void TestDaliWindow::gapIsAskedAboutAtOk()
         QCOMPARE(window().functionGrid().text(3, FunCol::Mnemonic), QStringLiteral("f3")); // nothing moved
         return;
     }
-    QCOMPARE(messages_.texts(),
+    QCOMPARE(messages_->texts(),
         (QStringList{"Functions: row 2 has no \"Function\", so the 1 rules below it would not be saved." + choice,
             "Set Access: row 2 has no \"Dev/Sen\", so the 1 rules below it would not be saved." + choice}));
     QVERIFY(!window().isVisible());
@@ -702,12 +696,12 @@ void TestDaliWindow::rowCommandsActOnActivePage()
     setCell(view("ACG"), 2, FunCol::Function, "Dim Up");
 
     view("ASG")->setCurrentCell(1, 3);
-    messages_.answers = {false};
+    messages_->answers = {false};
     click("Btn_DelRow");
-    QCOMPARE(messages_.texts(), QStringList{"Are you sure to delete the Row number 1"});
-    QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Question);
+    QCOMPARE(messages_->texts(), QStringList{"Are you sure to delete the Row number 1"});
+    QCOMPARE(messages_->shown.first().kind, ScriptedMessages::Kind::Question);
     QCOMPARE(window().setAccessGrid().text(1, RuleCol::Mnemonic), QStringLiteral("r1"));
-    messages_.clear();
+    messages_->clear();
     click("Btn_DelRow"); // Yes
     QCOMPARE(window().setAccessGrid().text(1, RuleCol::Mnemonic), QStringLiteral("r2"));
     QVERIFY(window().setAccessGrid().isLocked(256, RuleCol::Mnemonic));
@@ -721,9 +715,9 @@ void TestDaliWindow::rowCommandsActOnActivePage()
 
     pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
     view("ACG")->setCurrentCell(1, 1);
-    messages_.clear();
+    messages_->clear();
     click("Btn_DelRow");
-    QCOMPARE(messages_.texts(), QStringList{"Are you sure to delete the Row number 1"});
+    QCOMPARE(messages_->texts(), QStringList{"Are you sure to delete the Row number 1"});
     QCOMPARE(window().functionGrid().text(1, FunCol::Function), QStringLiteral("Dim Up"));
     QCOMPARE(window().functionGrid().text(1, FunCol::Number), QStringLiteral("1"));
     click("Btn_InsRow");
@@ -752,7 +746,7 @@ void TestDaliWindow::deviceBulkCommands()
     recall->actions().at(0)->trigger();
     click("Btn_ClearAll");
     click("Btn_OK");
-    QVERIFY(messages_.shown.isEmpty());
+    QVERIFY(messages_->shown.isEmpty());
     const QByteArray bytes = readBytes(ctx_->folders.daliAccessFile);
     QCOMPARE(bytes.count("_MIN_MAN_VALUE>0<"), 64);
     QCOMPARE(bytes.count("_RECALL_LEVEL>None<"), 64);
@@ -806,7 +800,7 @@ void TestDaliWindow::undoCoversEveryCommand()
     QVERIFY(window().deviceGrid().isChecked(64, DeviceCol::Enable));
     pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
     acg->setCurrentCell(1, FunCol::Function);
-    messages_.answers = {true};
+    messages_->answers = {true};
     click("Btn_DelRow");
     QCOMPARE(window().functionGrid().text(1, FunCol::Mnemonic), QStringLiteral("second"));
     acg->setCurrentCell(3, FunCol::Value);
@@ -841,14 +835,14 @@ void TestDaliWindow::pasteTakesTheListsOfItsRow()
     asg->setFocus();
     QApplication::clipboard()->setText(QStringLiteral("sensor\tlight sensor\t3\n"));
     QVERIFY(person::press(Qt::Key_V, Qt::ControlModifier));
-    QVERIFY(messages_.texts().isEmpty());
+    QVERIFY(messages_->texts().isEmpty());
     QCOMPARE(window().setAccessGrid().text(1, RuleCol::DeviceSensor), QStringLiteral("Sensor"));
     QCOMPARE(window().setAccessGrid().text(1, RuleCol::Type), QStringLiteral("Light Sensor"));
 
     asg->setCurrentCell(2, RuleCol::DeviceSensor);
     QApplication::clipboard()->setText(QStringLiteral("Device\tPush Button\n"));
     QVERIFY(person::press(Qt::Key_V, Qt::ControlModifier));
-    QCOMPARE(messages_.texts(),
+    QCOMPARE(messages_->texts(),
         QStringList{"Nothing was pasted: row 2, column \"Type\" takes only a value of its list, not \"Push Button\""});
     QCOMPARE(window().setAccessGrid().text(2, RuleCol::DeviceSensor), QString());
 }

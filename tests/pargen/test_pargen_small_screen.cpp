@@ -7,6 +7,7 @@
 #include "support/Files.h"
 #include "support/PersonInput.h"
 #include "support/ScriptedMessages.h"
+#include "support/TemporaryProgram.h"
 #include "support/VirtualScreen.h"
 #include "support/WindowDriver.h"
 
@@ -18,7 +19,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -55,29 +55,26 @@ private:
         return w->isVisible() && room().contains(global) && window_->geometry().contains(global);
     }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ProgramContext> ctx_;
-    ScriptedMessages messages_;
+    std::unique_ptr<TemporaryProgram> program_;
+    // The program's context and message boxes.
+    ProgramContext* ctx_ = nullptr;
+    ScriptedMessages* messages_ = nullptr;
     std::unique_ptr<TFParGen> window_;
 };
 
 void TestParGenSmallScreen::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    ctx_ = std::make_unique<ProgramContext>();
-    ctx_->lang.resetToDefaults();
-    ctx_->messages = &messages_;
-    ctx_->folders.activeConfigDir = dir_->path();
-    ctx_->folders.parGenFile = dir_->filePath("ParGen.xml");
-    messages_.clear();
+    program_ = std::make_unique<TemporaryProgram>();
+    program_->openFolderAsConfiguration();
+    ctx_ = &program_->ctx;
+    messages_ = &program_->messages;
     window_ = std::make_unique<TFParGen>(*ctx_);
 }
 
 void TestParGenSmallScreen::cleanup()
 {
     window_.reset();
-    ctx_.reset();
-    dir_.reset();
+    program_.reset();
 }
 
 void TestParGenSmallScreen::mstpWindowFitsAndScrolls()
@@ -139,7 +136,7 @@ void TestParGenSmallScreen::refusedFieldIsScrolledIntoView()
     field->setText("128");
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     QTest::mouseClick(find<QPushButton>("Btn_OK"), Qt::LeftButton);
-    QCOMPARE(messages_.texts(), QStringList{"Error BACnet!! MAC Address must be between 0 and 127"});
+    QCOMPARE(messages_->texts(), QStringList{"Error BACnet!! MAC Address must be between 0 and 127"});
     QCOMPARE(QApplication::focusWidget(), field);
     QVERIFY(area->viewport()->rect().contains(QRect(field->mapTo(area->viewport(), QPoint(0, 0)), field->size())));
 }

@@ -2,6 +2,7 @@
 #include "support/Files.h"
 #include "support/PersonInput.h"
 #include "support/ScriptedMessages.h"
+#include "support/TemporaryProgram.h"
 #include "support/VirtualScreen.h"
 #include "support/WindowDriver.h"
 
@@ -83,30 +84,28 @@ private:
     void pressCancel() { QTest::mouseClick(find<QPushButton>("Btn_Cancel"), Qt::LeftButton); }
     void setType(int index) { find<QComboBox>("CB_BACnet_Type")->setCurrentIndex(index); }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ProgramContext> ctx_;
-    ScriptedMessages messages_;
+    std::unique_ptr<TemporaryProgram> program_;
+    // The program's folder, context and message boxes.
+    QTemporaryDir* dir_ = nullptr;
+    ProgramContext* ctx_ = nullptr;
+    ScriptedMessages* messages_ = nullptr;
     std::unique_ptr<TFParGen> window_;
 };
 
 void TestParGenWindow::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    ctx_ = std::make_unique<ProgramContext>();
-    ctx_->lang.resetToDefaults();
-    ctx_->messages = &messages_;
-    ctx_->folders.activeConfigDir = dir_->path();
-    ctx_->folders.parGenFile = dir_->filePath("ParGen.xml");
-    messages_.clear();
-    messages_.answers.clear();
+    program_ = std::make_unique<TemporaryProgram>();
+    program_->openFolderAsConfiguration();
+    dir_ = &program_->dir;
+    ctx_ = &program_->ctx;
+    messages_ = &program_->messages;
     window_ = std::make_unique<TFParGen>(*ctx_);
 }
 
 void TestParGenWindow::cleanup()
 {
     window_.reset();
-    ctx_.reset();
-    dir_.reset();
+    program_.reset();
 }
 
 void TestParGenWindow::open()
@@ -202,7 +201,7 @@ void TestParGenWindow::typeSwitchRelaysAndKeepsHiddenValues()
     QVERIFY(window_->isChanged());
 
     pressOK();
-    QVERIFY2(messages_.shown.isEmpty(), qPrintable(messages_.texts().join('\n')));
+    QVERIFY2(messages_->shown.isEmpty(), qPrintable(messages_->texts().join('\n')));
     QVERIFY(!window_->isVisible());
     QCOMPARE(window_->result(), int(QDialog::Accepted));
     const ParGenData saved = ReadParGenFile(path()).data;
@@ -233,18 +232,18 @@ void TestParGenWindow::typeOutsideListLaysOutAsMstp()
     // No type would compile as a device without BACnet: OK asks for one and writes nothing.
     const QByteArray before = readBytes(path());
     pressOK();
-    QCOMPARE(messages_.texts(), QStringList{"Error BACnet!! Select the BACnet Type"});
+    QCOMPARE(messages_->texts(), QStringList{"Error BACnet!! Select the BACnet Type"});
     QVERIFY(window_->isVisible());
     QCOMPARE(readBytes(path()), before);
-    messages_.clear();
+    messages_->clear();
     find<QComboBox>("CB_BACnet_Type")->setCurrentIndex(1);
     find<QLineEdit>("E_BACnetIP_IP1")->setText("");
     pressOK();
-    QCOMPARE(messages_.texts(), QStringList{"Error Ethernet Update!! IP Address 1 must be between 0 and 255"});
-    messages_.clear();
+    QCOMPARE(messages_->texts(), QStringList{"Error Ethernet Update!! IP Address 1 must be between 0 and 255"});
+    messages_->clear();
     find<QLineEdit>("E_BACnetIP_IP1")->setText("10");
     pressOK();
-    QVERIFY(messages_.shown.isEmpty());
+    QVERIFY(messages_->shown.isEmpty());
     QCOMPARE(ReadParGenFile(path()).data.BACnet_Type, 1);
 }
 
@@ -283,15 +282,15 @@ void TestParGenWindow::cancelAsksOnlyAfterAChange()
     QCOMPARE(window_->isChanged(), asks);
 
     if (asks) {
-        messages_.answers = {false};
+        messages_->answers = {false};
         pressCancel();
-        QCOMPARE(messages_.texts(), QStringList{"Do you want to exit without saving changes?"});
-        QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Question);
+        QCOMPARE(messages_->texts(), QStringList{"Do you want to exit without saving changes?"});
+        QCOMPARE(messages_->shown.first().kind, ScriptedMessages::Kind::Question);
         QVERIFY(window_->isVisible());
-        messages_.answers = {true};
+        messages_->answers = {true};
     }
     pressCancel();
-    QCOMPARE(messages_.shown.size(), asks ? 2 : 0);
+    QCOMPARE(messages_->shown.size(), asks ? 2 : 0);
     QVERIFY(!window_->isVisible());
     QCOMPARE(window_->result(), int(QDialog::Rejected));
     QVERIFY(!QFile::exists(path()));
@@ -303,7 +302,7 @@ void TestParGenWindow::closeBoxNeverAsks()
     setType(1);
     QVERIFY(window_->isChanged());
     QVERIFY(window_->close());
-    QVERIFY(messages_.shown.isEmpty());
+    QVERIFY(messages_->shown.isEmpty());
     QVERIFY(!window_->isVisible());
     QVERIFY(!QFile::exists(path()));
 }
@@ -312,9 +311,9 @@ void TestParGenWindow::escapeActsAsCancel()
 {
     open();
     QTest::keyClicks(find<QLineEdit>("E_BACnet_Dev_Ide"), "7");
-    messages_.answers = {false};
+    messages_->answers = {false};
     QTest::keyClick(find<QLineEdit>("E_BACnet_Dev_Ide"), Qt::Key_Escape);
-    QCOMPARE(messages_.texts(), QStringList{"Do you want to exit without saving changes?"});
+    QCOMPARE(messages_->texts(), QStringList{"Do you want to exit without saving changes?"});
     QVERIFY(window_->isVisible());
     QTest::keyClick(find<QLineEdit>("E_BACnet_Dev_Ide"), Qt::Key_Escape); // the queue is empty: Yes
     QVERIFY(!window_->isVisible());
@@ -387,8 +386,8 @@ void TestParGenWindow::collapsedGroupStillBlocksOK()
     find<QLineEdit>("E_BACnetIP_IP1")->setText("300");
     QTest::mouseClick(find<QToolButton>("Btn_Collapse_BACnet"), Qt::LeftButton);
     pressOK();
-    QCOMPARE(messages_.texts(), QStringList{"Error BACnet!! IP Address 1 must be between 0 and 255"});
-    QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Error);
+    QCOMPARE(messages_->texts(), QStringList{"Error BACnet!! IP Address 1 must be between 0 and 255"});
+    QCOMPARE(messages_->shown.first().kind, ScriptedMessages::Kind::Error);
     QVERIFY(window_->isVisible());
     QCOMPARE(find<QLineEdit>("E_BACnetIP_IP1")->text(), QString("300"));
     QVERIFY(!QFile::exists(path()));
@@ -450,7 +449,7 @@ void TestParGenWindow::failedCheckFocusesTheField()
         QTest::mouseClick(find<QToolButton>(qPrintable("Btn_Collapse_" + collapsed)), Qt::LeftButton);
     find<QLineEdit>("E_BACnetIP_IP1")->setFocus(); // the user was elsewhere when pressing OK
     pressOK();
-    QCOMPARE(messages_.shown.size(), 1);
+    QCOMPARE(messages_->shown.size(), 1);
     QCOMPARE(QApplication::focusWidget(), edit);
     QVERIFY(edit->isVisible());
     QCOMPARE(edit->selectedText(), value);
@@ -469,7 +468,7 @@ void TestParGenWindow::fileReadsBackUnchanged()
     QVERIFY(find<QCheckBox>("CB_DALI_En_DALI2")->isChecked());
     QVERIFY(!window_->isChanged());
     pressOK();
-    QVERIFY2(messages_.shown.isEmpty(), qPrintable(messages_.texts().join('\n')));
+    QVERIFY2(messages_->shown.isEmpty(), qPrintable(messages_->texts().join('\n')));
     QVERIFY(ReadParGenFile(path()).data == before);
 }
 
@@ -483,16 +482,16 @@ void TestParGenWindow::longNameIsShownWholeAndRefused()
     QLineEdit* name = find<QLineEdit>("E_BACnet_Name_Station");
     QCOMPARE(name->text(), QString("Boilerroom1North"));
     pressOK();
-    QCOMPARE(messages_.texts(), QStringList{"Error BACnet!! BACnet Device Name can have at most 15 characters"});
+    QCOMPARE(messages_->texts(), QStringList{"Error BACnet!! BACnet Device Name can have at most 15 characters"});
     QVERIFY(window_->isVisible());
     QCOMPARE(readBytes(path()), before);
 
     // Shortened by the user, it saves; a new field still takes 15 characters at most.
-    messages_.clear();
+    messages_->clear();
     name->selectAll();
     QTest::keyClicks(name, "Boilerroom1");
     pressOK();
-    QVERIFY(messages_.shown.isEmpty());
+    QVERIFY(messages_->shown.isEmpty());
     QCOMPARE(ReadParGenFile(path()).data.BACnet_NAME_STA, QString("Boilerroom1"));
     writeFile(path(), "<Par_Gen/>");
     open();
@@ -511,11 +510,11 @@ void TestParGenWindow::malformedFileShowsOneErrorAndDefaults()
     ctx_->folders.parGenFile = dir_->filePath("ParGen.xml");
 
     open();
-    QTRY_COMPARE(messages_.shown.size(), 1);
+    QTRY_COMPARE(messages_->shown.size(), 1);
     QCoreApplication::processEvents();
-    QCOMPARE(messages_.shown.size(), 1);
-    QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Error);
-    const QString text = messages_.shown.first().text;
+    QCOMPARE(messages_->shown.size(), 1);
+    QCOMPARE(messages_->shown.first().kind, ScriptedMessages::Kind::Error);
+    const QString text = messages_->shown.first().text;
     QVERIFY2(text.contains(path()) && text.contains("line 3") && text.contains("column"), qPrintable(text));
     QVERIFY(window_->Get_Data() == ParGenData());
     QCOMPARE(window_->height(), 630);
@@ -524,18 +523,18 @@ void TestParGenWindow::malformedFileShowsOneErrorAndDefaults()
     QCOMPARE(readBytes(path()), broken);
 
     // OK saves the defaults, but first keeps the unreadable bytes beside the file and says where.
-    messages_.clear();
+    messages_->clear();
     open();
-    QTRY_COMPARE(messages_.shown.size(), 1);
-    messages_.clear();
+    QTRY_COMPARE(messages_->shown.size(), 1);
+    messages_->clear();
     pressOK();
-    QCOMPARE(messages_.shown.size(), 1);
-    QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Warning);
+    QCOMPARE(messages_->shown.size(), 1);
+    QCOMPARE(messages_->shown.first().kind, ScriptedMessages::Kind::Warning);
     const QStringList kept = QDir(dir_->path()).entryList({"ParGen.xml.unreadable-*"}, QDir::Files);
     QCOMPARE(kept.size(), 1);
     QVERIFY(QRegularExpression("^ParGen\\.xml\\.unreadable-\\d{8}-\\d{6}$").match(kept.first()).hasMatch());
     QCOMPARE(readBytes(dir_->filePath(kept.first())), broken);
-    QCOMPARE(messages_.shown.first().text,
+    QCOMPARE(messages_->shown.first().text,
         "This file could not be read when the window opened; it is now saved anew:\n" + path()
             + "\n\nWhat it held is kept beside it, in:\n" + QDir::toNativeSeparators(dir_->filePath(kept.first())));
     QVERIFY(!window_->isVisible());
@@ -544,10 +543,10 @@ void TestParGenWindow::malformedFileShowsOneErrorAndDefaults()
     QVERIFY(reread.data == ParGenData());
 
     // Once saved, the file is the window's own: the next OK keeps nothing more.
-    messages_.clear();
+    messages_->clear();
     open();
     pressOK();
-    QVERIFY(messages_.shown.isEmpty());
+    QVERIFY(messages_->shown.isEmpty());
     QCOMPARE(QDir(dir_->path()).entryList({"ParGen.xml.unreadable-*"}, QDir::Files).size(), 1);
 }
 
@@ -564,20 +563,20 @@ void TestParGenWindow::changedFileIsOverwrittenOnlyWhenAsked()
     const QByteArray theirs = "<Par_Gen><BACnet_IP4>99</BACnet_IP4></Par_Gen>\n";
     writeFile(path(), theirs);
 
-    messages_.answers = {false};
+    messages_->answers = {false};
     pressOK();
-    QCOMPARE(messages_.shown.size(), 1);
-    QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Question);
-    QCOMPARE(messages_.shown.first().text,
+    QCOMPARE(messages_->shown.size(), 1);
+    QCOMPARE(messages_->shown.first().kind, ScriptedMessages::Kind::Question);
+    QCOMPARE(messages_->shown.first().text,
         "This file was changed by another program since this window opened:\n" + path() + "\nOverwrite it?");
     QVERIFY(window_->isVisible());
     QCOMPARE(readBytes(path()), theirs);
     QCOMPARE(name->text(), QString("41"));
 
-    messages_.clear();
-    messages_.answers = {true};
+    messages_->clear();
+    messages_->answers = {true};
     pressOK();
-    QCOMPARE(messages_.shown.size(), 1);
+    QCOMPARE(messages_->shown.size(), 1);
     QVERIFY(!window_->isVisible());
     QCOMPARE(ReadParGenFile(path()).data.BACnet_IP4, QString("41"));
 
@@ -585,9 +584,9 @@ void TestParGenWindow::changedFileIsOverwrittenOnlyWhenAsked()
     open();
     const QByteArray same = readBytes(path());
     writeFile(path(), same);
-    messages_.clear();
+    messages_->clear();
     pressOK();
-    QVERIFY(messages_.shown.isEmpty());
+    QVERIFY(messages_->shown.isEmpty());
 }
 
 void TestParGenWindow::specialFileOpensWithDefaults_data()
@@ -612,19 +611,20 @@ void TestParGenWindow::specialFileOpensWithDefaults()
     else
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path()));
     open();
-    QTRY_COMPARE(messages_.shown.size(), 1);
-    QCOMPARE(messages_.shown.first().text, path() + QStringLiteral(": ") + reason);
+    QTRY_COMPARE(messages_->shown.size(), 1);
+    QCOMPARE(messages_->shown.first().text, path() + QStringLiteral(": ") + reason);
     QVERIFY(window_->Get_Data() == ParGenData());
-    messages_.clear();
+    messages_->clear();
     pressOK();
     if (kind == QLatin1String("fifo")) {
-        QVERIFY(messages_.shown.isEmpty());
+        QVERIFY(messages_->shown.isEmpty());
         QVERIFY(!window_->isVisible());
         QVERIFY(QFileInfo(path()).isFile());
         QCOMPARE(ReadParGenFile(path()).status, XmlLoad::Status::Ok);
     } else {
-        QCOMPARE(messages_.shown.size(), 1);
-        QVERIFY2(messages_.shown.first().text.contains("outside its folder"), qPrintable(messages_.shown.first().text));
+        QCOMPARE(messages_->shown.size(), 1);
+        QVERIFY2(
+            messages_->shown.first().text.contains("outside its folder"), qPrintable(messages_->shown.first().text));
         QVERIFY(window_->isVisible());
         QVERIFY(QFileInfo(path()).isSymLink());
     }
@@ -637,9 +637,9 @@ void TestParGenWindow::failedWriteKeepsWindowOpen()
     find<QLineEdit>("E_BACnetIP_IP1")->setText("10");
     setType(1);
     pressOK();
-    QCOMPARE(messages_.shown.size(), 1);
-    QCOMPARE(messages_.shown.first().kind, ScriptedMessages::Kind::Error);
-    const QString text = messages_.shown.first().text;
+    QCOMPARE(messages_->shown.size(), 1);
+    QCOMPARE(messages_->shown.first().kind, ScriptedMessages::Kind::Error);
+    const QString text = messages_->shown.first().text;
     QVERIFY2(
         text.startsWith(QDir::toNativeSeparators(path()) + ": ") && text.size() > path().size() + 2, qPrintable(text));
     QVERIFY(window_->isVisible());
@@ -650,9 +650,9 @@ void TestParGenWindow::failedWriteKeepsWindowOpen()
 
     // Once the folder exists the same OK saves.
     QVERIFY(QDir(dir_->path()).mkdir("gone"));
-    messages_.clear();
+    messages_->clear();
     pressOK();
-    QVERIFY(messages_.shown.isEmpty());
+    QVERIFY(messages_->shown.isEmpty());
     QVERIFY(!window_->isVisible());
     QCOMPARE(ReadParGenFile(path()).data.BACnet_IP1, QString("10"));
 }

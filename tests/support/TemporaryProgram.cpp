@@ -19,4 +19,10 @@ void TemporaryProgram::openConfiguration(const QString& name)
     QVERIFY2(QDir().mkpath(ctx.folders.binDir()), qPrintable(ctx.folders.binDir()));
 }
 
+void TemporaryProgram::openFolderAsConfiguration()
+{
+    ctx.folders.activeConfigDir = dir.path();
+    ctx.folders.Set_Files();
+}
+
 } // namespace tarvex::testing

@@ -17,6 +17,9 @@ struct TemporaryProgram {
 
     // Creates PROJECTS/<name> with its bin folder and opens it.
     void openConfiguration(const QString& name = QStringLiteral("Plant"));
+    // Takes the temporary folder itself as the open configuration: its files lie beside the test's
+    // own, as for a window tested on its own.
+    void openFolderAsConfiguration();
     QString path() const { return dir.path(); }
     QString filePath(const QString& name) const { return dir.filePath(name); }
 

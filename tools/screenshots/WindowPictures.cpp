@@ -58,15 +58,6 @@ namespace {
 
 const QString kEdeFixtures = QStringLiteral(TARVEX_SOURCE_DIR "/tests/bacnet/ede/");
 
-// The context of a window opened on its own, with its configuration folder inside dir.
-void useConfiguration(ProgramContext& ctx, const QString& dir, ScriptedMessages& messages)
-{
-    ctx.lang.resetToDefaults();
-    ctx.messages = &messages;
-    ctx.folders.activeConfigDir = dir;
-    ctx.folders.Set_Files();
-}
-
 void clickTab(QTabWidget* tabs, int index)
 {
     QTabBar* bar = tabs->tabBar();
@@ -126,11 +117,9 @@ void WindowPictures::mainWindowAndConfigurations()
 // Set Communication on BACnet/IP, on MS/TP, and with the serial group collapsed.
 void WindowPictures::setCommunication()
 {
-    QTemporaryDir dir;
-    ScriptedMessages messages;
-    ProgramContext ctx;
-    useConfiguration(ctx, dir.path(), messages);
-    TFParGen window(ctx);
+    TemporaryProgram program;
+    program.openFolderAsConfiguration();
+    TFParGen window(program.ctx);
     window.show();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -160,12 +149,9 @@ void WindowPictures::setCommunication()
 // The three pages of DALI Access, and the Type list of Set Access open.
 void WindowPictures::daliAccess()
 {
-    QTemporaryDir dir;
-    ScriptedMessages messages;
-    ProgramContext ctx;
-    ctx.folders.setProgramDir(dir.path());
-    useConfiguration(ctx, dir.filePath(QStringLiteral("config")), messages);
-    QVERIFY(QDir().mkpath(ctx.folders.activeConfigDir));
+    TemporaryProgram program;
+    program.openConfiguration();
+    ProgramContext& ctx = program.ctx;
     writeFile(ctx.folders.dali2AccessFile,
         "<DALI2_Access><DALI2_Functions_Rules>"
         "<row Function=\"Set Out\" Condition=\"When Equal to Value\" Value=\"Short Press\" Channel=\"DALI Channel 4\" "
