@@ -10,6 +10,8 @@
 #include "bacnet/EdeFile.h"
 #include "bacnet/gui/TFBACnetAccess.h"
 #include "bacnet/gui/TFImportEDEFile.h"
+#include "common/files.h"
+#include "common/xml.h"
 #include "dali/gui/TFDALI_Access.h"
 #include "image/Compiler.h"
 #include "lang/LanguageTable.h"
@@ -374,7 +376,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
 
-    // Options for profiling: --runs=N timed runs; section names (compile, ede, windows or one of
+    // Options for profiling: --runs=N timed runs; section names (compile, files, ede, windows or one of
     // pargen, dali, bacnet, start) to run only those; --prepare=DIR lays out the program folder with
     // the configuration in DIR (to run the start program there under a profiler) and stops.
     QString prepareDir;
@@ -438,6 +440,43 @@ int main(int argc, char** argv)
         const auto [ms, floorMs]
             = medianPairMs([&] { (void)CompileConfiguration(files); }, [&] { readAndParse(allFiles); });
         add({QStringLiteral("Compile configuration (4 files -> 2 images)"), ms, floorMs, 1.5, kNoTarget});
+    }
+
+    // ---- files no configuration has, and the image pair ----
+    if (wanted("files")) {
+        std::fprintf(stderr, "refusing and writing files...\n");
+        const QString deep = rootDir.filePath(QStringLiteral("deep.xml"));
+        const QString wide = rootDir.filePath(QStringLiteral("wide.xml"));
+        QByteArray attributes = "<Par_Gen";
+        for (int i = 0; i < 100000; ++i)
+            attributes += " a" + QByteArray::number(i) + "=\"\"";
+        for (const auto& [path, bytes] :
+            {std::pair{deep, QByteArray("<a>").repeated(40000)}, std::pair{wide, attributes + "/>"}}) {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+                die(QStringLiteral("cannot write ") + path);
+        }
+        // Both once took from 8 to more than 60 seconds to parse; the refusal reads and scans.
+        for (const auto& [name, path] : {std::pair{"Refuse a file nested 40,000 levels deep", deep},
+                 std::pair{"Refuse 100,000 attributes on one element", wide}}) {
+            if (loadXmlFile(path).status != XmlLoad::Status::Unreadable)
+                die(QStringLiteral("not refused: ") + path);
+            add({QLatin1String(name), medianMs([&] { (void)loadXmlFile(path); }), kNoTarget, kNoTarget, 50});
+        }
+        // The two images exchanged as a pair, against the two files saved one by one.
+        const CompileResult images = CompileConfiguration(files);
+        const QString bin = rootDir.filePath(QStringLiteral("images/bin"));
+        QDir().mkpath(bin);
+        const auto [ms, floorMs] = medianPairMs(
+            [&] {
+                if (!WriteImageFiles(bin, images).ok)
+                    die(QStringLiteral("the images could not be written"));
+            },
+            [&] {
+                (void)saveFileAtomically(QDir(bin).filePath(QStringLiteral("bank1.bin")), images.bank1);
+                (void)saveFileAtomically(QDir(bin).filePath(QStringLiteral("bank2.bin")), images.bank2);
+            });
+        add({QStringLiteral("Write the image pair (bin exchanged in one step)"), ms, floorMs, 2.0, kNoTarget});
     }
 
     // ---- EDE import, core ----
