@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #endif
+#include <algorithm>
 
 namespace tarvex {
 
@@ -52,12 +53,57 @@ int createConfiguration(FolderModel& folders, const QString& name, QString* reas
     return 0;
 }
 
+namespace {
+
+// Runs of digits compare by their value, the rest ignoring letter case: "plant 9" comes before
+// "plant 10", "alpha" beside "Alpha". Names that differ in letter case only keep a fixed order.
+int compareNames(const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            qsizetype ei = i;
+            qsizetype ej = j;
+            while (ei < a.size() && a.at(ei).isDigit())
+                ++ei;
+            while (ej < b.size() && b.at(ej).isDigit())
+                ++ej;
+            // Leading zeros do not count; then the longer run is the larger number.
+            QStringView da = QStringView(a).mid(i, ei - i);
+            QStringView db = QStringView(b).mid(j, ej - j);
+            while (da.size() > 1 && da.front() == u'0')
+                da = da.mid(1);
+            while (db.size() > 1 && db.front() == u'0')
+                db = db.mid(1);
+            if (da.size() != db.size())
+                return da.size() < db.size() ? -1 : 1;
+            if (const int c = da.compare(db); c != 0)
+                return c;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (const int c = QStringView(a).mid(i, 1).compare(QStringView(b).mid(j, 1), Qt::CaseInsensitive); c != 0)
+            return c;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    return a.compare(b, Qt::CaseSensitive);
+}
+
+} // namespace
+
 QStringList Load_Existing_Configuration(const QString& projectsDir)
 {
     if (projectsDir.isEmpty())
         return {};
     // Hidden folders are configurations too: a name starting with "." is a valid new name.
-    return QDir(projectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+    QStringList names = QDir(projectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return compareNames(a, b) < 0; });
+    return names;
 }
 
 QString configurationsFolderProblem(const QString& projectsDir)
@@ -80,6 +126,11 @@ QString configurationsFolderProblem(const QString& projectsDir)
 
 int Search_Open_Conf(const QStringList& list, const QString& name)
 {
+    // On a file system that tells letter case apart, "plant_a" and "Plant_A" are two folders:
+    // the one spelt exactly so is the open one.
+    const qsizetype exact = list.indexOf(name);
+    if (exact >= 0 && !name.isEmpty())
+        return int(exact);
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (list.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return int(i);

@@ -43,6 +43,7 @@ private slots:
     void createWithoutProjectsFolder_data();
     void createWithoutProjectsFolder();
     void listConfigurations();
+    void listIsSortedForReading();
     void listWithoutProjectsFolder();
     void searchOpenConfiguration_data();
     void searchOpenConfiguration();
@@ -367,6 +368,19 @@ void TestAppCore::listConfigurations()
     QCOMPARE(names, (QStringList{".hidden", "Beta", "Gamma", "alpha"}));
 }
 
+// The list reads as a person sorts: letter case ignored, numbers by value, names that differ in
+// letter case only side by side in a fixed order.
+void TestAppCore::listIsSortedForReading()
+{
+    QTemporaryDir dir;
+    QDir projects(dir.path());
+    const QStringList made{"plant 10", "Plant_A", "beta", "plant 9", "plant_a", "Alpha", "plant 09b", "alpha"};
+    for (const QString& name : made)
+        QVERIFY(projects.mkpath(name));
+    QCOMPARE(Load_Existing_Configuration(dir.path()),
+        (QStringList{"Alpha", "alpha", "beta", "plant 9", "plant 09b", "plant 10", "Plant_A", "plant_a"}));
+}
+
 void TestAppCore::listWithoutProjectsFolder()
 {
     QTemporaryDir dir;
@@ -385,6 +399,8 @@ void TestAppCore::searchOpenConfiguration_data()
     QTest::newRow("same case") << list << "Gamma" << 3;
     QTest::newRow("other case") << list << "ALPHA" << 0;
     QTest::newRow("first of two case variants") << list << "Beta" << 1;
+    QTest::newRow("exact case before another case") << list << "BETA" << 2;
+    QTest::newRow("exact case before another case, first") << list << "beta" << 1;
     QTest::newRow("absent") << list << "Delta" << -1;
     QTest::newRow("prefix is not a match") << list << "Alp" << -1;
     QTest::newRow("nothing open") << list << "" << -1;

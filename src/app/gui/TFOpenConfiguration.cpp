@@ -51,6 +51,11 @@ TFOpenConfiguration::TFOpenConfiguration(ProgramContext& ctx, QWidget* parent)
 
     // A line chosen with the keys counts as a click, so OK opens the line that is shown selected.
     connect(list_, &QListWidget::currentRowChanged, this, &TFOpenConfiguration::ListBox1Click);
+    // A double click on a line opens it, as OK does.
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        nameConf_ = item->text();
+        Btn_OKClick();
+    });
     connect(okButton_, &QPushButton::clicked, this, &TFOpenConfiguration::Btn_OKClick);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
