@@ -93,4 +93,14 @@ enum : int {
 };
 } // namespace OptionsText
 
+// The buttons of every message and question box.
+namespace MessageBoxText {
+enum : int {
+    Yes = 1000,
+    No = 1001,
+    Ok = 1002,
+    Cancel = 1003,
+};
+} // namespace MessageBoxText
+
 } // namespace tarvex

@@ -4,8 +4,10 @@
 #include "app/gui/TFNewConfiguration.h"
 #include "app/gui/TFOpenConfiguration.h"
 #include "common/constants.h"
+#include "pargen/gui/TFParGen.h"
 #include "program/ProgramSettings.h"
 #include "support/Files.h"
+#include "support/PersonInput.h"
 #include "support/UrlCatcher.h"
 #include "support/WindowDriver.h"
 
@@ -15,12 +17,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace tarvex;
@@ -110,6 +114,9 @@ private slots:
     void openClickedLine();
     void openConfigurationGoneMeanwhile();
     void openUnreadableProjectsFolder();
+    void openDoubleClickedLine();
+    void messageBoxButtonsSpeakTheLanguage();
+    void openPreselectsTheExactCaseFirst();
     void openEmptyListClosesTheConfiguration();
     void changeLanguageRewritesEveryText();
     void timerRule_data();
@@ -565,6 +572,115 @@ void TestAppWindows::openUnreadableProjectsFolder()
     QCOMPARE(p.messages.texts(),
         QStringList{"Error! The configurations folder cannot be read: " + QDir::toNativeSeparators(projects)
             + "\nNot a directory"});
+}
+
+// The program's own message boxes: Yes and No in the language the user chose, and a click on one
+// is its answer.
+void TestAppWindows::messageBoxButtonsSpeakTheLanguage()
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("LANGUAGE")));
+    QVERIFY(root.mkpath(QStringLiteral("PROJECTS/Plant/bin")));
+    QVERIFY(QFile::copy(QStringLiteral(TARVEX_SOURCE_DIR "/LANGUAGE/Italiano.lng"),
+        root.filePath(QStringLiteral("LANGUAGE/Italiano.lng"))));
+    ProgramSettings settings;
+    settings.language = QStringLiteral("Italiano");
+    QVERIFY(writeSettingsFile(root.filePath(QStringLiteral("Tarvex.xml")), settings, QStringLiteral("Plant")).ok);
+    ProgramStart start(dir.path()); // the Qt message boxes, not scripted ones
+    start.mainWindow().show();
+
+    // Cancel in Set Communication after an edit asks; the box's buttons are answered by clicks.
+    TFParGen& window = start.setCommunication();
+    QStringList captions;
+    int questions = 0;
+    std::function<void(const QString&)> answerWith = [&](const QString& caption) {
+        QTimer::singleShot(20, [&, caption] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                answerWith(caption);
+                return;
+            }
+            ++questions;
+            captions.clear();
+            for (QAbstractButton* b : box->buttons())
+                captions.append(b->text());
+            captions.sort();
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == caption) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return;
+                }
+            }
+            box->reject(); // no such button: the test fails, it does not wait
+        });
+    };
+    whileOpen(&window, [&] {
+        testing::find<QLineEdit>(window, QStringLiteral("E_BACnet_Dev_Ide"))->setText(QStringLiteral("7"));
+        answerWith(QStringLiteral("No"));
+        click(testing::find(window, QStringLiteral("Btn_Cancel")));
+        QVERIFY(window.isVisible());
+        answerWith(QString::fromUtf8("Sì"));
+        click(testing::find(window, QStringLiteral("Btn_Cancel")));
+    });
+    click(testing::find(start.mainWindow(), QStringLiteral("Btn_Prm_Gen")));
+    QCOMPARE(questions, 2);
+    QCOMPARE(captions, (QStringList{QStringLiteral("No"), QString::fromUtf8("Sì")}));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.result(), int(QDialog::Rejected));
+}
+
+// A double click on a line opens that configuration at once.
+void TestAppWindows::openDoubleClickedLine()
+{
+    QTemporaryDir dir;
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/") + QString::fromLatin1(name)));
+    writeSettings(dir.path(), QStringLiteral("Alpha"));
+    Program p(dir.path());
+    p.main().show();
+
+    TFOpenConfiguration* window = &p.start->openConfiguration();
+    QStringList lines;
+    whileOpen(window, [&] {
+        QListWidget* list = p.find<QListWidget>("ListBox1", window);
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
+        const QList<QListWidgetItem*> items = list->findItems(QStringLiteral("Beta"), Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        person::doubleClick(list->viewport(), list->visualItemRect(items.first()).center());
+    });
+    click(p.find("Btn_Open"));
+    QCOMPARE(window->result(), int(QDialog::Accepted));
+    QCOMPARE(lines, (QStringList{"Alpha", "Beta", "Gamma"}));
+    QCOMPARE(p.ctx().folders.activeConfigName, QStringLiteral("Beta"));
+    QCOMPARE(p.line2(), QStringLiteral("Beta"));
+}
+
+// Where letter case tells folders apart, the open one is the one spelt exactly so.
+void TestAppWindows::openPreselectsTheExactCaseFirst()
+{
+    QTemporaryDir dir;
+    for (const char* name : {"Plant_A", "plant_a"})
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/") + QString::fromLatin1(name)));
+    if (!QFileInfo::exists(dir.filePath(QStringLiteral("PROJECTS/Plant_A"))))
+        QSKIP("this file system does not tell letter case apart");
+    writeSettings(dir.path(), QStringLiteral("plant_a"));
+    Program p(dir.path());
+    p.main().show();
+
+    TFOpenConfiguration* window = &p.start->openConfiguration();
+    QString preselected;
+    whileOpen(window, [&] {
+        QListWidget* list = p.find<QListWidget>("ListBox1", window);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("Plant_A")); // the other spelling comes first
+        preselected = list->currentItem() ? list->currentItem()->text() : QString();
+        click(p.find("Btn_OK", window));
+    });
+    click(p.find("Btn_Open"));
+    QCOMPARE(preselected, QStringLiteral("plant_a"));
+    QCOMPARE(p.ctx().folders.activeConfigName, QStringLiteral("plant_a"));
 }
 
 void TestAppWindows::openEmptyListClosesTheConfiguration()

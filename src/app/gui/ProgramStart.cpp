@@ -1,5 +1,6 @@
 #include "app/gui/ProgramStart.h"
 
+#include "app/AppTexts.h"
 #include "app/VersionCheck.h"
 #include "app/gui/TFAbout.h"
 #include "app/gui/TFMain.h"
@@ -74,7 +75,11 @@ ProgramStart::ProgramStart(const QString& programDir, Messages* messages, Window
 ProgramStart::ProgramStart(const ProgramLocation& location, Messages* messages, Windows windows)
 {
     if (!messages) {
-        ownMessages_ = std::make_unique<QtMessages>();
+        // The buttons in the language of the moment, like the message itself.
+        ownMessages_ = std::make_unique<QtMessages>([this] {
+            using namespace MessageBoxText;
+            return MessageButtonTexts{ctx_.text(Ok), ctx_.text(Cancel), ctx_.text(Yes), ctx_.text(No)};
+        });
         messages = ownMessages_.get();
     }
     ctx_.messages = messages;

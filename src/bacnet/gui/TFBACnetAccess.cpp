@@ -467,14 +467,29 @@ void TFBACnetAccess::Btn_PasteRowClick()
         [&] { Paste_Row(table->grid(), row, copied_[index(shown)], ctx_.clipboard, *ctx_.messages, ctx_.lang); });
 }
 
+QString TFBACnetAccess::chooseEdeFile(const QString& filter)
+{
+    QFileDialog dialog(this, ctx_.lang.text(ImportEdeText::Title), edeFolder_, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Qt's own dialog in the language of the moment (a desktop's dialog speaks the desktop's).
+    using namespace FileDialogText;
+    const std::pair<QFileDialog::DialogLabel, int> labels[]
+        = {{QFileDialog::Accept, Open}, {QFileDialog::Reject, Cancel}, {QFileDialog::FileName, FileName},
+            {QFileDialog::FileType, FileType}, {QFileDialog::LookIn, LookIn}};
+    for (const auto& [label, index] : labels)
+        dialog.setLabelText(label, ctx_.lang.text(index));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
 void TFBACnetAccess::Btn_Import_CSVClick()
 {
     importWindow_->setBACnetType(appBACnetType_);
     // The pattern stays out of the text, so that no translation can lose it.
     const QString filter = ctx_.lang.text(ImportEdeText::FileKind) + QStringLiteral(" (*.csv)");
-    const QString path = fileChooser_
-        ? fileChooser_(this, edeFolder_, filter)
-        : QFileDialog::getOpenFileName(this, ctx_.lang.text(ImportEdeText::Title), edeFolder_, filter);
+    const QString path = fileChooser_ ? fileChooser_(this, edeFolder_, filter) : chooseEdeFile(filter);
     if (path.isEmpty())
         return;
     const QFileInfo chosen(path);

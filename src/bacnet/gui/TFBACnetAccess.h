@@ -88,6 +88,8 @@ private:
     static int index(BACnetTable table) { return table == BACnetTable::Read ? 0 : 1; }
     void Prepare_Devices_Position_Columns();
     void applyBACnetType();
+    // The open-file dialog of the EDE import; empty when cancelled.
+    QString chooseEdeFile(const QString& filter);
     // The table of the page shown; nullopt on a page that is no table.
     std::optional<BACnetTable> shownTable() const;
     void pageChanged(int index);

@@ -2,33 +2,57 @@
 
 #include "common/constants.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
 namespace tarvex {
 
 namespace {
+
 QWidget* owner()
 {
     if (QWidget* w = QApplication::activeModalWidget())
         return w;
     return QApplication::activeWindow();
 }
+
+int show(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton, const QtMessages::ButtonTexts& buttonTexts)
+{
+    QMessageBox box(icon, kSoftwareCode, text, buttons, owner());
+    box.setDefaultButton(defaultButton);
+    if (buttonTexts) {
+        const MessageButtonTexts texts = buttonTexts();
+        const std::pair<QMessageBox::StandardButton, QString> captions[] = {{QMessageBox::Ok, texts.ok},
+            {QMessageBox::Cancel, texts.cancel}, {QMessageBox::Yes, texts.yes}, {QMessageBox::No, texts.no}};
+        for (const auto& [which, caption] : captions) {
+            if (QAbstractButton* button = box.button(which); button && !caption.trimmed().isEmpty())
+                button->setText(caption);
+        }
+    }
+    return box.exec();
+}
+
 } // namespace
+
+QtMessages::QtMessages(ButtonTexts buttonTexts)
+    : buttonTexts_(std::move(buttonTexts))
+{ }
 
 void QtMessages::error(const QString& text)
 {
-    QMessageBox::critical(owner(), kSoftwareCode, text, QMessageBox::Ok);
+    show(QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok, buttonTexts_);
 }
 
 void QtMessages::warning(const QString& text)
 {
-    QMessageBox::warning(owner(), kSoftwareCode, text, QMessageBox::Ok);
+    show(QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok, buttonTexts_);
 }
 
 bool QtMessages::question(const QString& text)
 {
-    return QMessageBox::question(owner(), kSoftwareCode, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return show(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, buttonTexts_)
         == QMessageBox::Yes;
 }
 
