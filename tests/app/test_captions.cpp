@@ -274,6 +274,10 @@ public:
         for (QWidget* w : window->findChildren<QWidget*>()) {
             if (dialogOf(w) != own || !w->isVisible())
                 continue;
+            if (auto* table = qobject_cast<RuleTableView*>(w)) {
+                checkHeadings(table, in);
+                continue;
+            }
             QString text;
             if (auto* button = qobject_cast<QAbstractButton*>(w))
                 text = button->text();
@@ -285,6 +289,23 @@ public:
                               .arg(in, nameOf(w), text)
                               .arg(w->sizeHint().width())
                               .arg(w->width()));
+        }
+    }
+
+private:
+    // A column narrower than its heading cuts the heading.
+    void checkHeadings(const RuleTableView* table, const QString& in)
+    {
+        const QHeaderView* header = table->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c) || header->sectionSize(c) >= header->sectionSizeHint(c))
+                continue;
+            faults.append(QStringLiteral("%1 / %2 column %3: heading \"%4\" needs %5 px, has %6")
+                              .arg(in, nameOf(table))
+                              .arg(c)
+                              .arg(table->model()->headerData(c, Qt::Horizontal).toString())
+                              .arg(header->sectionSizeHint(c))
+                              .arg(header->sectionSize(c)));
         }
     }
 };
@@ -388,7 +409,6 @@ struct WindowCase {
     const char* name;
     int bacnetType;
     Walker walker;
-    bool followsChange = true; // the window takes a change of language at run time
 };
 
 // The import window opens from Set BACnet Access, through the file dialog.
@@ -474,16 +494,14 @@ QList<WindowCase> windowCases()
             [](Program& p, CaptionWalk& walk) {
                 walkDialog(p, walk, &p.start->setBACnetAccess(), "Btn_Set_BACnet_Access",
                     [](QDialog* d, CaptionWalk& w) { walkPages(d, w, "PC_BACnet"); });
-            },
-            false},
+            }},
         {"Set BACnet Access, BACnet MS/TP", 1,
             [](Program& p, CaptionWalk& walk) {
                 walkDialog(p, walk, &p.start->setBACnetAccess(), "Btn_Set_BACnet_Access",
                     [](QDialog* d, CaptionWalk& w) { walkPages(d, w, "PC_BACnet"); });
-            },
-            false},
-        {"Import EDE, BACnet/IP", 0, &walkImport, false},
-        {"Import EDE, BACnet MS/TP", 1, &walkImport, false},
+            }},
+        {"Import EDE, BACnet/IP", 0, &walkImport},
+        {"Import EDE, BACnet MS/TP", 1, &walkImport},
     };
 }
 
@@ -530,11 +548,6 @@ void TestCaptions::everyCaptionFollowsTheLanguage()
     for (const QString& message : p.messages.texts())
         walk.check(QStringLiteral("message box"), message);
 
-    if (Moment(moment) == Moment::AfterChange && !c.followsChange)
-        QEXPECT_FAIL("",
-            "Set BACnet Access and the EDE import keep the language of the start until they follow "
-            "Change_Language",
-            Continue);
     QVERIFY2(walk.faults.isEmpty(), qPrintable(QStringLiteral("still unmarked:\n") + walk.faults.join('\n')));
 }
 

@@ -95,8 +95,8 @@ ProgramStart::ProgramStart(const ProgramLocation& location, Messages* messages, 
     main_->setConfigurationWindows(newConfiguration_, openConfiguration_);
 
     // Change_Language: the main window, then New Configuration, Open Configuration, Software
-    // Options, Update Device, Set Communication, DALI Access, in this order (the last four are
-    // added by createWindows). Set BACnet Access and the EDE import keep the language of the start.
+    // Options, Update Device, Set Communication, DALI Access, Set BACnet Access with its EDE import,
+    // in this order (the last five are added by createWindows).
     followLanguage(newConfiguration_);
     followLanguage(openConfiguration_);
 
@@ -137,6 +137,10 @@ void ProgramStart::createWindows()
     followLanguage(boot_);
     followLanguage(parGen_);
     followLanguage(daliAccess_);
+    // Set BACnet Access (with its EDE import window) and its Data array page follow too, so no
+    // window keeps the language of the start.
+    followLanguage(bacnetAccess_);
+    QObject::connect(main_.get(), &TFMain::languageChanged, dataArray, &DataArrayPage::Set_Lang);
     QObject::connect(options_, &TFOptions::languageChosen, main_.get(), &TFMain::Change_Language);
 }
 
