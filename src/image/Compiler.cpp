@@ -8,6 +8,8 @@
 #include "dali/DaliAccessFiles.h"
 #include "dali/DaliChecks.h"
 #include "image/ImageTables.h"
+#include "image/ImageTexts.h"
+#include "lang/LanguageTable.h"
 #include "pargen/ParGenData.h"
 
 #include <QDir>
@@ -23,18 +25,38 @@ using namespace image;
 
 namespace {
 
-const QString kNotCompiled = QStringLiteral(" The configuration was not compiled; no image was written.");
-const QString kNotStarted = QStringLiteral(" The update was not started.");
-
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
 
-QString fault(const QString& path, const QString& what)
-{
-    return native(path) + QStringLiteral(": ") + what + kNotCompiled;
-}
+// The messages in the language asked for, or in the built-in English.
+class Texts {
+public:
+    explicit Texts(const LanguageTable* lang)
+        : lang_(lang ? *lang : builtIn())
+    { }
+
+    QString text(int index) const { return lang_.text(index); }
+    // "<file>: <what> The configuration was not compiled; ..."
+    QString fault(const QString& path, const QString& what) const
+    {
+        return native(path) + QStringLiteral(": ") + what + lang_.text(CompilerText::NotCompiled);
+    }
+
+private:
+    static const LanguageTable& builtIn()
+    {
+        static const LanguageTable english = [] {
+            LanguageTable t;
+            t.resetToDefaults();
+            return t;
+        }();
+        return english;
+    }
+
+    const LanguageTable& lang_;
+};
 
 // A configuration file as the compiler sees it: absent, or a parsed document.
 struct Source {
@@ -45,7 +67,7 @@ struct Source {
 
 // Loads path into source. A missing file (or no path) is no error; a file that cannot be read
 // or parsed is.
-std::optional<QString> load(const QString& path, Source& source, ElementTexts texts)
+std::optional<QString> load(const QString& path, Source& source, ElementTexts texts, const Texts& messages)
 {
     if (path.isEmpty())
         return std::nullopt;
@@ -58,16 +80,13 @@ std::optional<QString> load(const QString& path, Source& source, ElementTexts te
         source.load = loaded;
         return std::nullopt;
     case XmlLoad::Status::Unreadable:
-        return fault(path, QStringLiteral("the file cannot be read (%1).").arg(loaded.error));
+        return messages.fault(path, fillTexts(messages.text(CompilerText::Unreadable), {loaded.error}));
     case XmlLoad::Status::Malformed: {
         QString reason = loaded.error;
         if (reason.endsWith(QLatin1Char('.')))
             reason.chop(1);
-        return fault(path,
-            QStringLiteral("not well-formed XML at line %1, column %2 (%3).")
-                .arg(loaded.line)
-                .arg(loaded.column)
-                .arg(reason));
+        return messages.fault(path,
+            fillTexts(fillNumbers(messages.text(CompilerText::Malformed), {loaded.line, loaded.column}), {reason}));
     }
     }
     return std::nullopt;
@@ -177,27 +196,23 @@ void readDevices(const QDomElement& root, DaliDeviceTable& table)
 // would not take (past an empty key, beyond the table, in other elements) is not compiled.
 
 // The reader's faults, or a gap, as the compiler's message; nullopt when the rules are clean.
-std::optional<QString> ruleFault(const QString& path, const QString& readerError)
+std::optional<QString> ruleFault(const QString& path, const QString& readerError, const Texts& messages)
 {
     if (readerError.isEmpty())
         return std::nullopt;
     QString what = readerError;
     what.replace(path + QStringLiteral(": "), QString());
     what.replace(QLatin1Char('\n'), QStringLiteral("; "));
-    return fault(path, what + QLatin1Char('.'));
+    return messages.fault(path, what + QLatin1Char('.'));
 }
 
-std::optional<QString> gapFault(const QString& path, const QString& list, const KeyGap& gap, QLatin1String key)
+std::optional<QString> gapFault(
+    const QString& path, const QString& list, const KeyGap& gap, QLatin1String key, const Texts& messages)
 {
     if (!gap.found())
         return std::nullopt;
-    return fault(path,
-        QStringLiteral("in %1, row %2 has no %3, so the %4 filled row(s) below it are not rules; open the editor and "
-                       "press OK to close the gap.")
-            .arg(list)
-            .arg(gap.emptyRow)
-            .arg(key)
-            .arg(gap.rulesBelow));
+    return messages.fault(
+        path, fillTexts(fillNumbers(messages.text(CompilerText::KeyGap), {gap.emptyRow, gap.rulesBelow}), {list, key}));
 }
 
 void compileInputRules(const QList<SetAccessRule>& rules, WorkingTables& t, int& count)
@@ -248,15 +263,15 @@ int compileFunctions(const QList<FunctionRule>& functions, WorkingTables& t, QCh
     return int(count);
 }
 
-std::optional<QString> compileDali2(
-    const QString& path, const XmlLoad& load, WorkingTables& t, CompileResult& result, QChar decimalSeparator)
+std::optional<QString> compileDali2(const QString& path, const XmlLoad& load, WorkingTables& t, CompileResult& result,
+    QChar decimalSeparator, const Texts& messages)
 {
     const Dali2RulesRead read = readDali2Rules(load, path);
-    if (auto error = ruleFault(path, read.error))
+    if (auto error = ruleFault(path, read.error, messages))
         return error;
-    if (auto error = gapFault(path, kDali2FunctionsList, functionGap(read.functions), DaliAttr::Function))
+    if (auto error = gapFault(path, kDali2FunctionsList, functionGap(read.functions), DaliAttr::Function, messages))
         return error;
-    if (auto error = gapFault(path, kDali2SetAccessList, setAccessGap(read.rules), DaliAttr::DeviceSensor))
+    if (auto error = gapFault(path, kDali2SetAccessList, setAccessGap(read.rules), DaliAttr::DeviceSensor, messages))
         return error;
     compileInputRules(read.rules, t, result.inputRules);
     t.general.inputRuleCount = quint32(result.inputRules);
@@ -385,17 +400,17 @@ void compileList(const QList<Row>& rows, int bacnetType, WorkingTables& t, int& 
     }
 }
 
-std::optional<QString> compileBACnet(
-    const QString& path, const XmlLoad& load, int bacnetType, WorkingTables& t, CompileResult& result)
+std::optional<QString> compileBACnet(const QString& path, const XmlLoad& load, int bacnetType, WorkingTables& t,
+    CompileResult& result, const Texts& messages)
 {
     const BACnetAccessLoad read = readBACnetAccess(load, path);
-    if (auto error = ruleFault(path, read.problem(path)))
+    if (auto error = ruleFault(path, read.problem(path), messages))
         return error;
     const QLatin1String key
         = keyIsUsedAsAddress(bacnetType) ? BACnetAttr::IP_Address_Slave_ID : BACnetAttr::Object_Type;
-    if (auto error = gapFault(path, kBACnetReadList, bacnetGap(read.data.ReadRows, bacnetType), key))
+    if (auto error = gapFault(path, kBACnetReadList, bacnetGap(read.data.ReadRows, bacnetType), key, messages))
         return error;
-    if (auto error = gapFault(path, kBACnetWriteList, bacnetGap(read.data.WriteRows, bacnetType), key))
+    if (auto error = gapFault(path, kBACnetWriteList, bacnetGap(read.data.WriteRows, bacnetType), key, messages))
         return error;
     int index = 0;
     compileList(read.data.ReadRows, bacnetType, t, index, compileRead);
@@ -421,8 +436,9 @@ ConfigurationFiles ConfigurationFiles::inFolder(const QString& configDir)
         dir.filePath(QStringLiteral("DALI2_Access.xml")), dir.filePath(QStringLiteral("BACnet_Master_Access.xml"))};
 }
 
-CompileResult CompileConfiguration(const ConfigurationFiles& files, QChar decimalSeparator)
+CompileResult CompileConfiguration(const ConfigurationFiles& files, QChar decimalSeparator, const LanguageTable* lang)
 {
+    const Texts messages(lang);
     // Fresh tables every time: initial general parameters, everything else zero.
     auto tables = std::make_unique<WorkingTables>();
     GeneralParameters& g = tables->general;
@@ -432,31 +448,32 @@ CompileResult CompileConfiguration(const ConfigurationFiles& files, QChar decima
     g.functionTableAddress = kFunctionTableAddress;
     g.daliDeviceTableAddress = kDeviceTableAddress;
     Source parGen;
-    if (const auto error = load(files.parGen, parGen, ElementTexts::Kept))
+    if (const auto error = load(files.parGen, parGen, ElementTexts::Kept, messages))
         return failed(*error);
     if (parGen.present)
         result.bacnetType = readParGen(rootElement(parGen.doc()), g);
 
     Source dali;
-    if (const auto error = load(files.daliAccess, dali, ElementTexts::Kept))
+    if (const auto error = load(files.daliAccess, dali, ElementTexts::Kept, messages))
         return failed(*error);
     if (dali.present)
         readDevices(rootElement(dali.doc()), tables->devices);
 
     Source dali2;
-    if (const auto error = load(files.dali2Access, dali2, ElementTexts::Unused))
+    if (const auto error = load(files.dali2Access, dali2, ElementTexts::Unused, messages))
         return failed(*error);
     if (dali2.present) {
-        if (const auto error = compileDali2(files.dali2Access, dali2.load, *tables, result, decimalSeparator))
+        if (const auto error = compileDali2(files.dali2Access, dali2.load, *tables, result, decimalSeparator, messages))
             return failed(*error);
     }
 
     g.bacnetRuleTableAddress = kBACnetRuleTableAddress;
     Source bacnet;
-    if (const auto error = load(files.bacnetMasterAccess, bacnet, ElementTexts::Unused))
+    if (const auto error = load(files.bacnetMasterAccess, bacnet, ElementTexts::Unused, messages))
         return failed(*error);
     if (bacnet.present) {
-        if (const auto error = compileBACnet(files.bacnetMasterAccess, bacnet.load, result.bacnetType, *tables, result))
+        if (const auto error
+            = compileBACnet(files.bacnetMasterAccess, bacnet.load, result.bacnetType, *tables, result, messages))
             return failed(*error);
     }
 
@@ -467,15 +484,16 @@ CompileResult CompileConfiguration(const ConfigurationFiles& files, QChar decima
     return result;
 }
 
-WriteResult WriteImageFiles(const QString& binDir, const CompileResult& images)
+WriteResult WriteImageFiles(const QString& binDir, const CompileResult& images, const LanguageTable* lang)
 {
+    const Texts messages(lang);
     WriteResult result;
     if (!images.ok || images.bank1.size() != kBank1Size || images.bank2.size() != kBank2Size) {
-        result.error = QStringLiteral("There are no compiled images to write.");
+        result.error = messages.text(CompilerText::NoImages);
         return result;
     }
     if (binDir.isEmpty() || !QFileInfo(binDir).isDir()) {
-        result.error = QStringLiteral("The folder %1 does not exist. The images were not written.").arg(native(binDir));
+        result.error = fillTexts(messages.text(CompilerText::NoFolder), {native(binDir)});
         return result;
     }
     // The device takes the two images as a pair: they are replaced together or not at all.
@@ -489,24 +507,22 @@ WriteResult WriteImageFiles(const QString& binDir, const CompileResult& images)
     result.incomplete = saved.incomplete;
     const QString where = saved.failedName.isEmpty() ? native(binDir) : native(QDir(binDir).filePath(saved.failedName));
     if (saved.incomplete)
-        result.error = QStringLiteral(
-            "In the folder %1, bank1.bin was written but bank2.bin could not be: %2. The images are incomplete.")
-                           .arg(native(binDir), saved.error);
+        result.error = fillTexts(messages.text(CompilerText::PairIncomplete), {native(binDir), saved.error});
     else
-        result.error = QStringLiteral("%1 could not be written: %2. The images were not written; the old ones are "
-                                      "unchanged.")
-                           .arg(where, saved.error);
+        result.error = fillTexts(messages.text(CompilerText::NotWritten), {where, saved.error});
     return result;
 }
 
-QString Update_Device_Compile(const ConfigurationFiles& files, const QString& binDir, QChar decimalSeparator)
+QString Update_Device_Compile(
+    const ConfigurationFiles& files, const QString& binDir, QChar decimalSeparator, const LanguageTable* lang)
 {
-    const CompileResult images = CompileConfiguration(files, decimalSeparator);
+    const Texts messages(lang);
+    const CompileResult images = CompileConfiguration(files, decimalSeparator, lang);
     if (!images.ok)
-        return images.error + kNotStarted;
-    const WriteResult written = WriteImageFiles(binDir, images);
+        return images.error + messages.text(CompilerText::NotStarted);
+    const WriteResult written = WriteImageFiles(binDir, images, lang);
     if (!written.ok)
-        return written.error + kNotStarted;
+        return written.error + messages.text(CompilerText::NotStarted);
     return QString();
 }
 

@@ -10,6 +10,8 @@
 
 namespace tarvex {
 
+class LanguageTable;
+
 // The four files of a configuration. An empty path or a file that does not exist counts as a
 // missing file: its part of the images keeps its default content.
 struct ConfigurationFiles {
@@ -37,9 +39,10 @@ struct CompileResult {
 };
 
 // Compiles the configuration. The files are only read; nothing is written. decimalSeparator is
-// the user's decimal separator for the function values.
-CompileResult CompileConfiguration(
-    const ConfigurationFiles& files, QChar decimalSeparator = image::systemDecimalSeparator());
+// the user's decimal separator for the function values. The messages come from lang, or from the
+// built-in English texts without one (CompilerText, image/ImageTexts.h).
+CompileResult CompileConfiguration(const ConfigurationFiles& files,
+    QChar decimalSeparator = image::systemDecimalSeparator(), const LanguageTable* lang = nullptr);
 
 struct WriteResult {
     bool ok = false;
@@ -53,11 +56,11 @@ struct WriteResult {
 // Replaces bank1.bin and bank2.bin in binDir together (replaceFilesTogether): a reader sees the
 // old pair or the new one, and a failure leaves the old pair. The folder is not created: a
 // missing folder is a failure, and so is a link to a folder outside binDir's parent.
-WriteResult WriteImageFiles(const QString& binDir, const CompileResult& images);
+WriteResult WriteImageFiles(const QString& binDir, const CompileResult& images, const LanguageTable* lang = nullptr);
 
 // Step 5 of the main window: compile, then write into binDir. Returns an empty text on success,
 // else the message to show; the update must not go on then.
-QString Update_Device_Compile(
-    const ConfigurationFiles& files, const QString& binDir, QChar decimalSeparator = image::systemDecimalSeparator());
+QString Update_Device_Compile(const ConfigurationFiles& files, const QString& binDir,
+    QChar decimalSeparator = image::systemDecimalSeparator(), const LanguageTable* lang = nullptr);
 
 } // namespace tarvex

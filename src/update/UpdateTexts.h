@@ -26,6 +26,11 @@ enum : int {
     ToolNotFound = 838, // followed by the places looked
     ToolNotStarted = 839, // followed by the tool and the system's reason
     Unreachable = 840, // followed by what the system said about the echo
+    ConfigurationToSend = 850, // the label before the configuration's name
+    ConfigurationToSendHint = 851,
+    OtherAddressQuestion = 852, // %s typed, %s the configuration's, %s the configuration, %s typed
+    Checking = 853, // Execute's caption while the echo runs
+    JobFileNotWritten = 1709, // %s the job file, %s the reason
 };
 } // namespace UpdateText
 

@@ -14,6 +14,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDomDocument>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,6 +29,7 @@ class TestProgramFlow : public QObject {
 private slots:
     void updateDeviceRunsTheWholeRoad();
     void compileFailureStopsBeforeTheWindow();
+    void otherAddressThanTheConfigurationsAsksFirst();
     void windowsFollowTheFirstPaint();
 };
 
@@ -46,13 +49,17 @@ void TestProgramFlow::updateDeviceRunsTheWholeRoad()
     ProgramStart program(dir.path(), &messages);
     ProgramContext& ctx = program.context();
     QCOMPARE(createConfiguration(ctx.folders, QStringLiteral("Plant")), 0);
-    writeFile(ctx.folders.parGenFile, "<Par_Gen><BACnet_Type>1</BACnet_Type></Par_Gen>");
+    // The converter's address in the configuration is the one the update goes to: no question.
+    writeFile(ctx.folders.parGenFile,
+        "<Par_Gen><BACnet_IP1>127</BACnet_IP1><BACnet_IP2>0</BACnet_IP2><BACnet_IP3>0</BACnet_IP3>"
+        "<BACnet_IP4>1</BACnet_IP4><BACnet_Type>1</BACnet_Type></Par_Gen>");
 
     TFBoot& boot = program.updateDevice();
     bool windowSeen = false;
     whileOpen(&boot, [&] {
         windowSeen = boot.isVisible();
         QCOMPARE(boot.bacnetType(), 1);
+        QCOMPARE(find<QLabel>(boot, QStringLiteral("L_Configuration_Name"))->text(), QStringLiteral("Plant"));
         const char* names[] = {"E_IP1", "E_IP2", "E_IP3", "E_IP4"};
         const char* parts[] = {"127", "0", "0", "1"};
         for (int i = 0; i < 4; ++i)
@@ -78,6 +85,39 @@ void TestProgramFlow::updateDeviceRunsTheWholeRoad()
     QCOMPARE(root.firstChildElement(QStringLiteral("Protections")).firstChildElement().text(), QStringLiteral("0x160"));
     QCOMPARE(
         root.firstChildElement(QStringLiteral("Operations")).elementsByTagName(QStringLiteral("Operation")).size(), 2);
+}
+
+// The address the images carry is that of the configuration's ParGen.xml; the window asks before
+// it sends them to a device at another address, and sends nothing on No.
+void TestProgramFlow::otherAddressThanTheConfigurationsAsksFirst()
+{
+    QTemporaryDir dir;
+    ScriptedMessages messages;
+    ProgramStart program(dir.path(), &messages);
+    ProgramContext& ctx = program.context();
+    QCOMPARE(createConfiguration(ctx.folders, QStringLiteral("Hall 2")), 0);
+    writeFile(ctx.folders.parGenFile,
+        "<Par_Gen><BACnet_IP1>10</BACnet_IP1><BACnet_IP2>1</BACnet_IP2><BACnet_IP3>20</BACnet_IP3>"
+        "<BACnet_IP4>30</BACnet_IP4><BACnet_Type>0</BACnet_Type></Par_Gen>");
+
+    TFBoot& boot = program.updateDevice();
+    whileOpen(&boot, [&] {
+        const char* names[] = {"E_IP1", "E_IP2", "E_IP3", "E_IP4"};
+        const char* parts[] = {"10", "1", "20", "31"};
+        for (int i = 0; i < 4; ++i)
+            find<QLineEdit>(boot, QLatin1String(names[i]))->setText(QLatin1String(parts[i]));
+        messages.answers = {false};
+        click(find(boot, QStringLiteral("Btn_Update")));
+        QVERIFY(boot.isVisible());
+    });
+    QTest::mouseClick(find(program.mainWindow(), QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
+
+    QCOMPARE(messages.texts(),
+        QStringList{
+            QStringLiteral("The address 10.1.20.31 is not the converter address 10.1.20.30 of the configuration "
+                           "\"Hall 2\". Send the update to 10.1.20.31 anyway?")});
+    QVERIFY(!QFileInfo::exists(ctx.folders.jobFile()));
+    QVERIFY(ctx.settings.lastIPAddress != QStringLiteral("10.1.20.31"));
 }
 
 void TestProgramFlow::compileFailureStopsBeforeTheWindow()

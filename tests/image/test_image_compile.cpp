@@ -4,6 +4,7 @@
 #include "ImageTestSupport.h"
 
 #include "image/Compiler.h"
+#include "lang/LanguageTable.h"
 
 #include <QFileInfo>
 #include <QtTest>
@@ -57,6 +58,8 @@ private slots:
     void functionFields();
     void functionTableLimit();
     void deviceWords();
+    void messagesFollowTheLanguage_data();
+    void messagesFollowTheLanguage();
     void failuresLeaveOldImages_data();
     void failuresLeaveOldImages();
     void faultsOnlyWhereTheRuleIsCompiled();
@@ -645,6 +648,63 @@ void TestImageCompile::deviceWords()
     QCOMPARE(r.bank2.mid(kDevices + 16, 0x82 - 16), QByteArray(0x82 - 16, '\0'));
     QCOMPARE(r.bank2.mid(kDevices + 0x82, 2), hx("00 80")); // address 63
     QCOMPARE(r.bank2.mid(kDevices + 0x84, 256 - 0x84), QByteArray(256 - 0x84, '\0'));
+}
+
+// The messages come from the language table: Update Device shows them in the user's language.
+void TestImageCompile::messagesFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("malformed"); // a malformed ParGen.xml, compiled
+    QTest::addColumn<QString>("noFolder"); // the images written into a folder that is gone
+    QTest::addColumn<QString>("notStarted");
+
+    QTest::newRow("English") << ""
+                             << QStringList{"not well-formed XML at line 2, column",
+                                    " The configuration was not compiled; no image was written."}
+                             << "does not exist. The images were not written."
+                             << " The update was not started.";
+    QTest::newRow("Italiano") << "Italiano"
+                              << QStringList{"XML non ben formato alla riga 2, colonna",
+                                     QString::fromUtf8(" La configurazione non è stata compilata; nessuna immagine è "
+                                                       "stata scritta.")}
+                              << "non esiste. Le immagini non sono state scritte."
+                              << QString::fromUtf8(" L'aggiornamento non è stato avviato.");
+    QTest::newRow("Deutsch") << "Deutsch"
+                             << QStringList{"kein wohlgeformtes XML in Zeile 2, Spalte",
+                                    " Die Konfiguration wurde nicht kompiliert; es wurde kein Abbild geschrieben."}
+                             << "existiert nicht. Die Abbilder wurden nicht geschrieben."
+                             << " Die Aktualisierung wurde nicht gestartet.";
+}
+
+void TestImageCompile::messagesFollowTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, malformed);
+    QFETCH(QString, noFolder);
+    QFETCH(QString, notStarted);
+
+    LanguageTable lang;
+    lang.resetToDefaults();
+    if (!language.isEmpty())
+        QVERIFY(lang.loadLanguageFile(QStringLiteral(TARVEX_SOURCE_DIR "/LANGUAGE/") + language + ".lng") > 0);
+
+    Config config;
+    const CompileResult images = config.compile();
+    QVERIFY(images.ok);
+    const QString gone = config.file(QStringLiteral("gone/bin"));
+    const WriteResult written = WriteImageFiles(gone, images, &lang);
+    QVERIFY2(written.error.endsWith(noFolder), qPrintable(written.error));
+    const QString update
+        = Update_Device_Compile(ConfigurationFiles::inFolder(config.path()), gone, QLatin1Char('.'), &lang);
+    QVERIFY2(update.endsWith(noFolder + notStarted), qPrintable(update));
+
+    config.write(QStringLiteral("ParGen.xml"), QStringLiteral("<Par_Gen>\n<BACnet_Type>1</Par_Gen>"));
+    const CompileResult r = CompileConfiguration(ConfigurationFiles::inFolder(config.path()), QLatin1Char('.'), &lang);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(malformed.at(0)), qPrintable(r.error));
+    QVERIFY2(r.error.endsWith(malformed.at(1)), qPrintable(r.error));
+    QVERIFY2(
+        r.error.startsWith(QDir::toNativeSeparators(config.file(QStringLiteral("ParGen.xml")))), qPrintable(r.error));
 }
 
 void TestImageCompile::failuresLeaveOldImages_data()

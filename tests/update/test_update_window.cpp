@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -74,6 +75,10 @@ private slots:
     void toolOfTheProgramFolderThenBesideTheExecutable();
     void toolThatCannotRunIsReported_data();
     void toolThatCannotRunIsReported();
+    void showsTheConfigurationItSends();
+    void asksBeforeSendingToAnotherConverter_data();
+    void asksBeforeSendingToAnotherConverter();
+    void showsThatItIsChecking();
 };
 
 void TestUpdateWindow::firstOpening()
@@ -81,7 +86,7 @@ void TestUpdateWindow::firstOpening()
     Fixture f;
     f.dlg->show();
     QCOMPARE(f.dlg->windowTitle(), QStringLiteral("Update Device by Ethernet (UDP)"));
-    QCOMPARE(f.dlg->size(), QSize(449, 230));
+    QCOMPARE(f.dlg->size(), QSize(449, 262)); // the configuration's line over the address
     QCOMPARE(f.boxes(), (QStringList{"192", "168", "2", "205"}));
     auto* options = f.get<QComboBox>("CB_Update_Options");
     QCOMPARE(options->count(), 3);
@@ -260,7 +265,9 @@ void TestUpdateWindow::jobFileNotWritable()
 
     QCOMPARE(f.messages.shown.size(), 1);
     QCOMPARE(f.messages.shown[0].kind, ScriptedMessages::Kind::Error);
-    QVERIFY2(f.messages.shown[0].text.startsWith(QDir::toNativeSeparators(f.jobFile())),
+    QVERIFY2(
+        f.messages.shown[0].text.contains(QDir::toNativeSeparators(f.jobFile())), qPrintable(f.messages.shown[0].text));
+    QVERIFY2(f.messages.shown[0].text.endsWith(QStringLiteral("The update tool was not started.")),
         qPrintable(f.messages.shown[0].text));
     QVERIFY(f.started.isEmpty());
 }
@@ -358,6 +365,96 @@ void TestUpdateWindow::toolThatCannotRunIsReported()
         QCOMPARE(f.messages.shown.first().text,
             "Error!!! The update tool cannot be started:\n" + QDir::toNativeSeparators(tool) + "\n" + reason);
     QVERIFY(f.dlg->isVisible());
+}
+
+void TestUpdateWindow::showsTheConfigurationItSends()
+{
+    Fixture f;
+    f.dlg->setConfiguration(QStringLiteral("Hall"), QStringLiteral("192.168.2.205"));
+    f.dlg->show();
+    QCOMPARE(f.get<QLabel>("L_Configuration")->text(), QStringLiteral("Configuration to send"));
+    auto* name = f.get<QLabel>("L_Configuration_Name");
+    QCOMPARE(name->text(), QStringLiteral("Hall"));
+    QVERIFY(name->isVisible());
+
+    // A long name is shortened in the middle, and told whole in the hint.
+    const QString longName = QStringLiteral("Plant A - building 7 - second floor, east wing, lighting");
+    f.dlg->setConfiguration(longName, QStringLiteral("192.168.2.205"));
+    QVERIFY(name->text() != longName && name->text().startsWith(QStringLiteral("Plant A")));
+    QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) <= name->width());
+    QCOMPARE(name->toolTip(), longName);
+}
+
+// The images carry the converter address of the configuration's ParGen.xml. Sending them to a
+// device at another address asks first; No sends nothing and stores nothing.
+void TestUpdateWindow::asksBeforeSendingToAnotherConverter_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("converter"); // the address in ParGen.xml
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("sends");
+
+    const QStringList other{"10", "1", "1", "9"};
+    QTest::newRow("the converter's address")
+        << QStringList{"192", "168", "2", "205"} << 0 << "192.168.2.205" << false << true << true;
+    QTest::newRow("the same address, written otherwise")
+        << QStringList{"192", "168", "002", " 205"} << 0 << "192.168.2.205" << false << true << true;
+    QTest::newRow("another address, No") << other << 0 << "192.168.2.205" << true << false << false;
+    QTest::newRow("another address, Yes") << other << 0 << "192.168.2.205" << true << true << true;
+    QTest::newRow("configuration only, another address") << other << 2 << "192.168.2.205" << true << false << false;
+    QTest::newRow("firmware only: no configuration sent") << other << 1 << "192.168.2.205" << false << true << true;
+    QTest::newRow("no converter address known") << other << 0 << "" << false << true << true;
+}
+
+void TestUpdateWindow::asksBeforeSendingToAnotherConverter()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(int, option);
+    QFETCH(QString, converter);
+    QFETCH(bool, asks);
+    QFETCH(bool, answer);
+    QFETCH(bool, sends);
+
+    Fixture f;
+    f.dlg->setConfiguration(QStringLiteral("Hall"), converter);
+    f.dlg->show();
+    f.setBoxes(typed);
+    f.get<QComboBox>("CB_Update_Options")->setCurrentIndex(option);
+    f.messages.answers = {answer};
+    QTest::mouseClick(f.get<QPushButton>("Btn_Update"), Qt::LeftButton);
+
+    if (asks) {
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown[0].kind, ScriptedMessages::Kind::Question);
+        QCOMPARE(f.messages.shown[0].text,
+            QStringLiteral("The address %1 is not the converter address 192.168.2.205 of the configuration \"Hall\". "
+                           "Send the update to %1 anyway?")
+                .arg(typed.join('.')));
+    } else {
+        QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join('\n')));
+    }
+    QCOMPARE(f.echo.calls.isEmpty(), !sends);
+    QCOMPARE(f.started.size(), sends ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(f.jobFile()), sends);
+    QCOMPARE(f.ctx.settings.lastIPAddress, sends ? typed.join('.') : QStringLiteral("192.168.2.205"));
+}
+
+// While the echo runs (up to five seconds), Execute says that the device is being checked.
+void TestUpdateWindow::showsThatItIsChecking()
+{
+    Fixture f;
+    f.dlg->show();
+    auto* execute = f.get<QPushButton>("Btn_Update");
+    QStringList shown;
+    f.timing.onStep = [&] {
+        if (shown.isEmpty() || shown.last() != execute->text())
+            shown.append(execute->text());
+    };
+    QTest::mouseClick(execute, Qt::LeftButton);
+    QCOMPARE(shown, QStringList{QStringLiteral("Checking the device...")});
+    QCOMPARE(execute->text(), QStringLiteral("Execute Update Firmware"));
 }
 
 QTEST_MAIN(TestUpdateWindow)

@@ -160,13 +160,18 @@ void ProgramStart::Update_Device()
 {
     const FolderModel& f = ctx_.folders;
     const QString failure = Update_Device_Compile(
-        ConfigurationFiles{f.parGenFile, f.daliAccessFile, f.dali2AccessFile, f.bacnetMasterAccessFile}, f.binDir());
+        ConfigurationFiles{f.parGenFile, f.daliAccessFile, f.dali2AccessFile, f.bacnetMasterAccessFile}, f.binDir(),
+        image::systemDecimalSeparator(), &ctx_.lang);
     if (!failure.isEmpty()) {
         ctx_.messages->error(failure);
         return;
     }
     TFBoot& boot = updateDevice();
     boot.setBACnetType(Get_Type_BACnet());
+    // The images carry the address of ParGen.xml (its defaults when there is none).
+    const ParGenData parGen = ReadParGenFile(f.parGenFile).data;
+    boot.setConfiguration(f.activeConfigName,
+        QStringList{parGen.BACnet_IP1, parGen.BACnet_IP2, parGen.BACnet_IP3, parGen.BACnet_IP4}.join(QLatin1Char('.')));
     boot.setFormType(TFBoot::FormType::Ethernet);
     boot.exec();
 }

@@ -2,6 +2,8 @@
 
 #include "common/gui/DialogButton.h"
 #include "common/ip.h"
+#include "common/text.h"
+#include "lang/LanguageTable.h"
 #include "program/ProgramContext.h"
 #include "update/EchoClient.h"
 #include "update/UpdateJob.h"
@@ -25,10 +27,12 @@ namespace {
 
 constexpr int kClientWidth = 449;
 constexpr int kHeaderHeight = 69;
+constexpr int kConfigurationHeight = 32; // the configuration the images come from
 constexpr int kAddressHeight = 49;
 constexpr int kOptionsHeight = 72;
 constexpr int kButtonsHeight = 40;
-constexpr int kClientHeight = kHeaderHeight + kAddressHeight + kOptionsHeight + kButtonsHeight;
+constexpr int kClientHeight = kHeaderHeight + kConfigurationHeight + kAddressHeight + kOptionsHeight + kButtonsHeight;
+constexpr int kAddressTop = kHeaderHeight + kConfigurationHeight;
 
 // Labels on the left, their controls from here on.
 constexpr int kFieldLeft = 228;
@@ -74,8 +78,21 @@ TFBoot::TFBoot(ProgramContext& ctx, QWidget* parent)
         ->setLineColour(QColor());
     makeLine(this, kHeaderHeight - 1);
 
+    // The configuration whose images the update sends.
+    configurationPanel_ = makePanel(this, "P_Configuration", kHeaderHeight + 1, kConfigurationHeight - 1);
+    configurationLabel_ = new QLabel(configurationPanel_);
+    configurationLabel_->setObjectName(QStringLiteral("L_Configuration"));
+    configurationLabel_->setGeometry(16, 6, kFieldLeft - 24, 20);
+    configurationName_ = new QLabel(configurationPanel_);
+    configurationName_->setObjectName(QStringLiteral("L_Configuration_Name"));
+    configurationName_->setGeometry(kFieldLeft, 6, kClientWidth - kFieldLeft - 16, 20);
+    QFont bold = configurationName_->font();
+    bold.setBold(true);
+    configurationName_->setFont(bold);
+    makeLine(this, kAddressTop - 1);
+
     // Address: four boxes separated by dots.
-    addressPanel_ = makePanel(this, "P_Address", kHeaderHeight + 1, kAddressHeight - 1);
+    addressPanel_ = makePanel(this, "P_Address", kAddressTop + 1, kAddressHeight - 1);
     addressLabel_ = new QLabel(addressPanel_);
     addressLabel_->setObjectName(QStringLiteral("L_IP_Address"));
     addressLabel_->setGeometry(16, 13, kFieldLeft - 24, 22);
@@ -95,8 +112,8 @@ TFBoot::TFBoot(ProgramContext& ctx, QWidget* parent)
     }
 
     // Options: what to transfer and whether to read it back.
-    makeLine(this, kHeaderHeight + kAddressHeight - 1);
-    optionsPanel_ = makePanel(this, "P_Options", kHeaderHeight + kAddressHeight + 1, kOptionsHeight - 1);
+    makeLine(this, kAddressTop + kAddressHeight - 1);
+    optionsPanel_ = makePanel(this, "P_Options", kAddressTop + kAddressHeight + 1, kOptionsHeight - 1);
     optionsLabel_ = new QLabel(optionsPanel_);
     optionsLabel_->setObjectName(QStringLiteral("L_Update_Options"));
     optionsLabel_->setGeometry(16, 11, kFieldLeft - 24, 22);
@@ -180,14 +197,33 @@ void TFBoot::Set_Lang()
     readBack_->setToolTip(ctx_.text(ReadBackHint));
     cancel_->setText(ctx_.text(Cancel));
     cancel_->setToolTip(ctx_.text(CancelHint));
-    update_->setText(ctx_.text(Execute));
+    update_->setText(ctx_.text(checking_ ? Checking : Execute));
     update_->setToolTip(ctx_.text(ExecuteHint));
+    configurationLabel_->setText(ctx_.text(ConfigurationToSend));
+    configurationLabel_->setToolTip(ctx_.text(ConfigurationToSendHint));
+    showConfigurationName();
+}
+
+void TFBoot::setConfiguration(const QString& name, const QString& converterAddress)
+{
+    configurationName_->setProperty("name", name);
+    converterAddress_ = converterAddress;
+    showConfigurationName();
+}
+
+void TFBoot::showConfigurationName()
+{
+    const QString name = configurationName_->property("name").toString();
+    configurationName_->setText(
+        configurationName_->fontMetrics().elidedText(name, Qt::ElideMiddle, configurationName_->width()));
+    configurationName_->setToolTip(name);
 }
 
 void TFBoot::FormShow()
 {
     Set_Lang();
     header()->show();
+    configurationPanel_->show();
     addressPanel_->show();
     optionsPanel_->show();
     buttonsPanel_->show();
@@ -249,6 +285,8 @@ bool TFBoot::KeyPress(QLineEdit* box, QKeyEvent* event)
 void TFBoot::setChecking(bool checking)
 {
     checking_ = checking;
+    // The user sees that the device is being asked, for up to five seconds.
+    update_->setText(ctx_.text(checking ? UpdateText::Checking : UpdateText::Execute));
     // Nothing the job is made of can change between the check and the job file.
     addressPanel_->setEnabled(!checking);
     optionsPanel_->setEnabled(!checking);
@@ -267,10 +305,31 @@ SaveResult TFBoot::Compile_XML_Parameter_New_Boot()
     return tarvex::Compile_XML_Parameter_New_Boot(ctx_.folders.jobFile(), job);
 }
 
+bool TFBoot::sendsToTheConverter()
+{
+    // Only an update that carries the configuration changes the converter it reaches.
+    if (options_->currentIndex() == 1)
+        return true;
+    std::array<QString, 4> typed;
+    std::array<QString, 4> configured;
+    if (!Split_IP_Address(deviceAddress(), typed) || !Split_IP_Address(converterAddress_, configured))
+        return true;
+    bool same = true;
+    for (size_t i = 0; i < 4; ++i)
+        same = same && trimBlanks(typed[i]).toInt() == trimBlanks(configured[i]).toInt();
+    if (same)
+        return true;
+    const QString name = configurationName_->property("name").toString();
+    return ctx_.messages->question(fillTexts(
+        ctx_.text(UpdateText::OtherAddressQuestion), {deviceAddress(), converterAddress_, name, deviceAddress()}));
+}
+
 void TFBoot::Btn_UpdateClick()
 {
     // The check lets events through; a second click meanwhile must not start a second check.
     if (checking_)
+        return;
+    if (!sendsToTheConverter())
         return;
     bool answered = false;
     {
@@ -304,8 +363,8 @@ void TFBoot::Btn_UpdateClick()
     if (!saved.ok) {
         // The tool would read an old job or none: do not start it.
         if (ctx_.messages)
-            ctx_.messages->error(
-                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(ctx_.folders.jobFile()), saved.error));
+            ctx_.messages->error(fillTexts(ctx_.text(UpdateText::JobFileNotWritten),
+                {QDir::toNativeSeparators(ctx_.folders.jobFile()), saved.error}));
         return;
     }
     const QString tool = findUpdateTool(ctx_.folders.programDir, ctx_.folders.executableDir);

@@ -40,6 +40,9 @@ public:
     void setBACnetType(int type) { bacnetType_ = type; }
     int bacnetType() const { return bacnetType_; }
     void setFormType(FormType type) { formType_ = type; }
+    // The open configuration, whose images the update sends, and the converter address in its
+    // ParGen.xml (dotted). Execute asks before it sends the configuration to another address.
+    void setConfiguration(const QString& name, const QString& converterAddress);
     // ping_res: the outcome of the last echo attempt.
     PingResult pingResult() const { return pingResult_; }
 
@@ -77,6 +80,10 @@ private:
     // The "." key moves on to the next address box and is never typed; true when handled.
     bool KeyPress(QLineEdit* box, QKeyEvent* event);
     void setChecking(bool checking);
+    void showConfigurationName();
+    // True unless the update would send the configuration to an address other than its
+    // converter's and the user answers No.
+    bool sendsToTheConverter();
 
     ProgramContext& ctx_;
     std::unique_ptr<EchoClient> ownEcho_;
@@ -92,6 +99,10 @@ private:
     int lastOptionIndex_ = 0;
     bool lastReadBack_ = true;
 
+    QString converterAddress_;
+    QFrame* configurationPanel_ = nullptr;
+    QLabel* configurationLabel_ = nullptr;
+    QLabel* configurationName_ = nullptr;
     QFrame* addressPanel_ = nullptr;
     QFrame* optionsPanel_ = nullptr;
     QFrame* buttonsPanel_ = nullptr;
