@@ -14,6 +14,7 @@
 #include "bacnet/BACnetGrids.h"
 #include "bacnet/gui/TFBACnetAccess.h"
 #include "bacnet/gui/TFImportEDEFile.h"
+#include "common/gui/QtMessages.h"
 #include "dali/DaliGrids.h"
 #include "dali/gui/TFDALI_Access.h"
 #include "pargen/gui/TFParGen.h"
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
@@ -42,6 +44,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
@@ -483,8 +486,55 @@ void WindowPictures::shippedLanguages()
         save(access, "bacnet-write");
         whileOpen(import, [&] { save(import, "import-ede"); });
         click(find(*access, QStringLiteral("Btn_Import_CSV")));
+        clickTab(pages, 2);
+        save(access, "bacnet-data-array");
     });
     click(find(main, QStringLiteral("Btn_Set_BACnet_Access")));
+
+    // The other windows, each as the main window's button opens it.
+    const struct {
+        QDialog* window;
+        const char* button;
+        const char* name;
+    } dialogs[] = {
+        {&start.newConfiguration(), "Btn_New", "new-configuration"},
+        {&start.openConfiguration(), "Btn_Open", "open-configuration"},
+        {&start.updateDevice(), "Btn_CreateBin", "update-device"},
+    };
+    for (const auto& d : dialogs) {
+        whileOpen(d.window, [&] { save(d.window, d.name); });
+        click(find(main, QLatin1String(d.button)));
+    }
+    QDialog* options = &start.options();
+    whileOpen(options, [&] {
+        auto* pages = find<QTabWidget>(*options, QStringLiteral("PC_Options"));
+        const char* names[] = {"options-language", "options-connection", "options-software"};
+        for (int page = 0; page < pages->count() && page < 3; ++page) {
+            clickTab(pages, page);
+            save(options, names[page]);
+        }
+    });
+    click(find(main, QStringLiteral("Btn_Opz")));
+    QDialog* parGen = &start.setCommunication();
+    whileOpen(parGen, [&] {
+        save(parGen, "pargen-bacnet-ip");
+        find<QComboBox>(*parGen, QStringLiteral("CB_BACnet_Type"))->setCurrentIndex(1);
+        save(parGen, "pargen-mstp");
+    });
+    click(find(main, QStringLiteral("Btn_Prm_Gen")));
+
+    // A question as the program asks it: its buttons in the language too.
+    const LanguageTable& lang = start.context().lang;
+    QtMessages boxes([&lang] {
+        return MessageButtonTexts{lang.text(1002), lang.text(1003), lang.text(1000), lang.text(1001)};
+    });
+    QTimer::singleShot(50, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            save(box, "question");
+            box->reject();
+        }
+    });
+    boxes.question(lang.text(424));
 }
 
 void WindowPictures::reportAndDataArray_data()
