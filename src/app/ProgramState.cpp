@@ -16,7 +16,9 @@ QString startProgramState(ProgramContext& ctx, const ProgramLocation& location)
     ctx.folders.activeConfigName.clear();
     const QString settingsFile = ctx.folders.settingsFile();
     ctx.settingsFile.opened({settingsFile});
-    const XmlLoad::Status read = readSettingsFile(settingsFile, ctx.settings, ctx.folders.activeConfigName);
+    QString settingsFault;
+    const XmlLoad::Status read
+        = readSettingsFile(settingsFile, ctx.settings, ctx.folders.activeConfigName, &settingsFault);
     if (read == XmlLoad::Status::Unreadable || read == XmlLoad::Status::Malformed)
         ctx.settingsFile.readFailed(settingsFile);
 
@@ -26,9 +28,14 @@ QString startProgramState(ProgramContext& ctx, const ProgramLocation& location)
 
     ctx.clipboard.clear();
 
-    if (created || !location.inDataFolder)
-        return QString();
-    return ctx.text(1370) + QDir::toNativeSeparators(location.programDir) + QLatin1Char('\n') + ctx.text(1371);
+    QStringList problems;
+    if (!created && location.inDataFolder)
+        problems.append(
+            ctx.text(1370) + QDir::toNativeSeparators(location.programDir) + QLatin1Char('\n') + ctx.text(1371));
+    // The defaults stand in for settings that could not be read; the close keeps the file's bytes.
+    if (!settingsFault.isEmpty())
+        problems.append(ctx.text(FileSafetyText::SettingsUnreadable) + QLatin1Char('\n') + settingsFault);
+    return problems.join(QStringLiteral("\n\n"));
 }
 
 SaveResult saveProgramSettings(const ProgramContext& ctx)

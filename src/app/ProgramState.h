@@ -11,7 +11,8 @@ namespace tarvex {
 // when missing); the language table for the stored language; the configuration of the last run
 // when its folder still exists; an empty row clipboard.
 // Returns the one message the start has to show, empty when there is none: a data folder that
-// cannot be created (the program starts all the same, and a portable folder stays silent).
+// cannot be created (the program starts all the same, and a portable folder stays silent), and a
+// Tarvex.xml that is there but cannot be read (the program starts with the defaults).
 QString startProgramState(ProgramContext& ctx, const ProgramLocation& location);
 // The portable layout in programDir.
 inline QString startProgramState(ProgramContext& ctx, const QString& programDir)

@@ -24,6 +24,7 @@ enum : int {
     ChangedIntro = 1322, // "This file was changed by another program since this window opened:"
     OverwriteQuestion = 1323, // "Overwrite it?"
     CannotKeep = 1324, // "... its content cannot be kept beside it, so it is not replaced:"
+    SettingsUnreadable = 1325, // "The program's settings could not be read; it starts with the defaults:"
 };
 } // namespace FileSafetyText
 

@@ -1,5 +1,7 @@
 #include "program/ProgramSettings.h"
 
+#include <QDir>
+
 namespace tarvex {
 
 namespace {
@@ -20,13 +22,17 @@ QString flagText(bool on)
 }
 } // namespace
 
-XmlLoad::Status readSettingsFile(const QString& path, ProgramSettings& settings, QString& activeConfigName)
+XmlLoad::Status readSettingsFile(
+    const QString& path, ProgramSettings& settings, QString& activeConfigName, QString* fault)
 {
     settings = ProgramSettings();
     activeConfigName.clear();
     const XmlLoad load = loadXmlFile(path);
-    if (!load.ok())
+    if (!load.ok()) {
+        if (fault && !load.missing())
+            *fault = load.describe(QDir::toNativeSeparators(path));
         return load.status;
+    }
     const QDomElement root = rootElement(load.doc);
     activeConfigName = groupText(root, QStringLiteral("lastproj"), QStringLiteral("projectname")).value_or(QString());
     settings.lastIPAddress = groupText(root, QStringLiteral("lastipadd"), QStringLiteral("ipaddress"))

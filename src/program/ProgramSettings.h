@@ -18,8 +18,10 @@ struct ProgramSettings {
 };
 
 // Reads Tarvex.xml group by group, each on its own. A missing or malformed file gives the
-// defaults (and an empty configuration name). Returns how the file could be read.
-XmlLoad::Status readSettingsFile(const QString& path, ProgramSettings& settings, QString& activeConfigName);
+// defaults (and an empty configuration name). Returns how the file could be read; when it could not
+// be (unreadable or malformed), fault, if given, says where and why ("<file>: ...").
+XmlLoad::Status readSettingsFile(
+    const QString& path, ProgramSettings& settings, QString& activeConfigName, QString* fault = nullptr);
 
 // Save_Setting: writes the whole file, flags as "1" / "0".
 SaveResult writeSettingsFile(const QString& path, const ProgramSettings& settings, const QString& activeConfigName);

@@ -498,28 +498,43 @@ void TestAppCore::startInEmptyFolder()
 void TestAppCore::startWithSpecialSettingsFile_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("a FIFO") << "fifo";
-    QTest::newRow("a link to /dev/zero") << "zero";
-    QTest::newRow("40,000 levels deep") << "deep";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a FIFO") << "fifo"
+                            << "is a named pipe (FIFO), not a regular file";
+    QTest::newRow("a link to /dev/zero") << "zero"
+                                         << "is a device, not a regular file";
+    QTest::newRow("40,000 levels deep") << "deep"
+                                        << "line 1: elements nested more than 64 levels deep";
+    QTest::newRow("merge-conflict markers") << "conflict"
+                                            << "line 2, column 2: ";
 }
 
 // The start once blocked for good on a FIFO and read a device without end: such a Tarvex.xml now
-// counts as unreadable, and the program starts with the defaults.
+// counts as unreadable, and the program starts with the defaults, saying which file and why.
 void TestAppCore::startWithSpecialSettingsFile()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString settings = dir.filePath(QStringLiteral("Tarvex.xml"));
     if (kind == QLatin1String("fifo"))
         QVERIFY(::mkfifo(QFile::encodeName(settings).constData(), 0644) == 0);
     else if (kind == QLatin1String("zero"))
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), settings));
-    else
+    else if (kind == QLatin1String("deep"))
         writeFile(settings, "<Conf_Settings>" + QByteArray("<a>").repeated(40000));
+    else
+        writeFile(settings,
+            "<Conf_Settings>\n<<<<<<< HEAD\n<lastproj><projectname>Plant</projectname></lastproj>\n"
+            "=======\n>>>>>>> theirs\n</Conf_Settings>\n");
     ProgramContext ctx;
-    startProgramState(ctx, dir.path());
+    const QString message = startProgramState(ctx, dir.path());
     QVERIFY(ctx.settings == ProgramSettings());
     QVERIFY(!ctx.folders.isConfigurationOpen());
+    const QString expected = QStringLiteral("The program's settings could not be read; it starts with the default "
+                                            "settings:\n")
+        + QDir::toNativeSeparators(settings) + QStringLiteral(": ") + reason;
+    QVERIFY2(message.startsWith(expected), qPrintable(message));
 }
 
 // An installed program: its folders and settings in the data folder, the languages from the

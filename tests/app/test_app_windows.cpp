@@ -257,6 +257,10 @@ void TestAppWindows::closingReportsAFailedWrite()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Tarvex.xml"))); // a folder cannot be replaced by the file
     Program p(dir.path());
     p.main().show();
+    QCOMPARE(p.messages.shown.size(), 1); // the start could not read it either
+    QVERIFY2(p.messages.shown.first().text.endsWith(QStringLiteral("Tarvex.xml: is a folder, not a file")),
+        qPrintable(p.messages.shown.first().text));
+    p.messages.clear();
     QVERIFY(p.main().close());
     QCOMPARE(p.messages.shown.size(), 1);
     QCOMPARE(p.messages.shown.first().kind, Kind::Error);
@@ -264,8 +268,8 @@ void TestAppWindows::closingReportsAFailedWrite()
     QVERIFY(!p.main().isVisible());
 }
 
-// A Tarvex.xml that the start could not read (merge-conflict markers) is kept beside it by the
-// close, which says where; the settings are written anew.
+// A Tarvex.xml that the start could not read (merge-conflict markers): the start says so, and the
+// close keeps it beside it, saying where; the settings are written anew.
 void TestAppWindows::closingKeepsUnreadableSettings()
 {
     QTemporaryDir dir;
@@ -277,7 +281,11 @@ void TestAppWindows::closingKeepsUnreadableSettings()
     {
         Program p(dir.path());
         p.main().show();
-        QVERIFY(p.messages.shown.isEmpty());
+        QCOMPARE(p.messages.shown.size(), 1);
+        QCOMPARE(p.messages.shown.first().kind, Kind::Error);
+        QVERIFY2(p.messages.shown.first().text.contains(QDir::toNativeSeparators(settings) + ": line 2"),
+            qPrintable(p.messages.shown.first().text));
+        p.messages.clear();
         click(p.find("Btn_Close"));
         QVERIFY(!p.main().isVisible());
         QCOMPARE(p.messages.shown.size(), 1);
