@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace tarvex;
 using tarvex::testing::writeFile;
 
@@ -352,6 +354,20 @@ void TestBACnetEde::unknownFileIsUnreadable()
     QCOMPARE(load.status, EdeLoad::Status::Unreadable);
     QVERIFY(!load.error.isEmpty());
     QCOMPARE(loadEdeFile(QStringLiteral(TARVEX_TEST_DATA)).status, EdeLoad::Status::Unreadable);
+
+    // A FIFO and a link to a device are refused at once, naming the file and why.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.csv"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
+    const QString zero = dir.filePath(QStringLiteral("zero.csv"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const auto& [path, reason] : {std::pair{fifo, QStringLiteral("is a named pipe (FIFO), not a regular file")},
+             std::pair{zero, QStringLiteral("is a device, not a regular file")}}) {
+        const EdeLoad special = loadEdeFile(path);
+        QCOMPARE(special.status, EdeLoad::Status::Unreadable);
+        QCOMPARE(special.error, path + QStringLiteral(": ") + reason);
+        QVERIFY(special.objects.isEmpty());
+    }
 }
 
 void TestBACnetEde::neverFailsOnArbitraryBytes()

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 using namespace tarvex;
@@ -78,6 +80,8 @@ private slots:
     void okShowsFirstFailureAndWritesNothing();
     void writeFailureKeepsWindowOpen();
     void malformedFileOpensEmptyWithOneMessage();
+    void specialFileOpensEmpty_data();
+    void specialFileOpensEmpty();
     void okKeepsUnreadableAndAsksAboutChanged();
     void cancelDiscardsEdits();
     void escapeAndCloseBoxAskAfterAChange_data();
@@ -480,6 +484,41 @@ void TestBACnetWindows::malformedFileOpensEmptyWithOneMessage()
     QCOMPARE(f.messages.shown.size(), 1);
     QVERIFY(f.messages.texts().first().contains(QStringLiteral("BACnet_Write")));
     QCOMPARE(w.readGrid().text(1, ReadCol::Address), QStringLiteral("1.2.3.4"));
+}
+
+void TestBACnetWindows::specialFileOpensEmpty_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a FIFO") << "fifo"
+                            << "is a named pipe (FIFO), not a regular file";
+    QTest::newRow("a link to /dev/zero") << "zero"
+                                         << "is a device, not a regular file";
+}
+
+// A rules file that is a FIFO or a device once blocked the window for good or filled the memory: it
+// now opens at once with empty tables, naming the file and why, and Cancel leaves the file be.
+void TestBACnetWindows::specialFileOpensEmpty()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    Fixture f;
+    f.setType("0");
+    if (kind == QLatin1String("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(f.bacnetFile()).constData(), 0644) == 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), f.bacnetFile()));
+    TFBACnetAccess w(f.ctx);
+    open(w);
+    QCOMPARE(f.messages.shown.size(), 1);
+    QVERIFY2(
+        f.messages.texts().first().contains(QDir::toNativeSeparators(f.bacnetFile()) + QStringLiteral(": ") + reason),
+        qPrintable(f.messages.texts().first()));
+    QCOMPARE(w.readGrid().text(1, ReadCol::Address), QString());
+    w.findChild<QPushButton*>(QStringLiteral("Btn_Cancel"))->click();
+    const QFileInfo after(f.bacnetFile());
+    QVERIFY(after.exists() && !after.isFile());
+    QCOMPARE(after.isSymLink(), kind == QLatin1String("zero"));
 }
 
 // 1,024 rules with merge-conflict markers around one row: OK keeps the file's bytes beside it

@@ -23,6 +23,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 using namespace tarvex;
@@ -54,6 +56,7 @@ private slots:
     void failedCheckWritesNothing();
     void writeFailureKeepsWindowOpen();
     void badFilesOpenWithWhatCouldBeRead();
+    void specialFilesOpenWithoutRules();
     void okKeepsUnreadableAndAsksAboutChanged();
     void cancelAndCloseWriteNothing();
     void escapeAndCloseBoxAskAfterAChange_data();
@@ -319,6 +322,27 @@ void TestDaliWindow::badFilesOpenWithWhatCouldBeRead()
     click("Btn_Cancel");
     QCOMPARE(readBytes(ctx_->folders.daliAccessFile), badDevices);
     QCOMPARE(readBytes(ctx_->folders.dali2AccessFile), noRules);
+}
+
+// The window once blocked for good on a FIFO and read /dev/zero without end: it now opens at once
+// without devices and rules, naming each file and why.
+void TestDaliWindow::specialFilesOpenWithoutRules()
+{
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), ctx_->folders.daliAccessFile));
+    QVERIFY(::mkfifo(QFile::encodeName(ctx_->folders.dali2AccessFile).constData(), 0644) == 0);
+    open();
+    QTRY_COMPARE(messages_->shown.size(), 1);
+    const QString text = messages_->shown.first().text;
+    QVERIFY2(text.contains(QDir::toNativeSeparators(ctx_->folders.daliAccessFile)
+                 + QStringLiteral(": is a device, not a regular file")),
+        qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(ctx_->folders.dali2AccessFile)
+                 + QStringLiteral(": is a named pipe (FIFO), not a regular file")),
+        qPrintable(text));
+    QVERIFY(!window().deviceGrid().isChecked(1, DeviceCol::Enable));
+    QCOMPARE(window().functionGrid().text(1, FunCol::Mnemonic), QString());
+    click("Btn_Cancel");
+    QVERIFY(QFileInfo(ctx_->folders.daliAccessFile).isSymLink());
 }
 
 // The rules file could not be read (one stray "&" in a mnemonic), and another program changed the

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace tarvex;
 using tarvex::testing::writeFile;
 
@@ -185,6 +187,13 @@ void TestLanguageTable::unreadableFileChangesNothing()
     table.resetToDefaults();
     QCOMPARE(Load_Language_File(table, dir.filePath(QStringLiteral("missing.lng"))), 0);
     QCOMPARE(Load_Language_File(table, dir.path()), 0);
+    // Neither blocks on a FIFO nor reads a device without end.
+    const QString fifo = dir.filePath(QStringLiteral("Pipe.lng"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
+    QCOMPARE(Load_Language_File(table, fifo), 0);
+    const QString zero = dir.filePath(QStringLiteral("Zero.lng"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
+    QCOMPARE(Load_Language_File(table, zero), 0);
     QCOMPARE(table.text(18), QStringLiteral("Error! Project not Valid"));
 }
 
