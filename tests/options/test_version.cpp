@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -277,37 +278,49 @@ private slots:
         using Feed = ThreadServer::Feed;
         QTest::addColumn<QList<ThreadServer::Reply>>("replies");
         QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("waits"); // until the time-out
         const QByteArray ok = httpResponse("HTTP/1.1 200 OK", "VER. 1.001");
         const QByteArray again = "HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n";
         QTest::newRow("endless header line")
-            << QList<ThreadServer::Reply>{{"HTTP/1.1 200 OK\r\nX-Padding: ", Feed::EndlessAfter}} << "";
+            << QList<ThreadServer::Reply>{{"HTTP/1.1 200 OK\r\nX-Padding: ", Feed::EndlessAfter}} << "" << false;
         QTest::newRow("endless body without a length") << QList<ThreadServer::Reply>{
             {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nVER. 1.001",
-                Feed::EndlessAfter}} << "";
-        QTest::newRow("endless chunk") << QList<ThreadServer::Reply>{
-            {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffff\r\n",
-                Feed::EndlessAfter}} << "";
-        QTest::newRow("one byte at a time") << QList<ThreadServer::Reply>{{ok, Feed::Trickle}} << "";
-        QTest::newRow("redirects without end") << QList<ThreadServer::Reply>{{again}} << "";
+                Feed::EndlessAfter}} << "" << false;
+        QTest::newRow("endless chunk")
+            << QList<ThreadServer::Reply>{{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffff\r\n",
+                   Feed::EndlessAfter}}
+            << "" << false;
+        QTest::newRow("one byte at a time") << QList<ThreadServer::Reply>{{ok, Feed::Trickle}} << "" << true;
+        QTest::newRow("redirects without end") << QList<ThreadServer::Reply>{{again}} << "" << false;
         // The same limits let ordinary answers through.
         QTest::newRow("chunked answer")
             << QList<ThreadServer::Reply>{{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
                                            "5\r\nVER. \r\n5;x=1\r\n1.001\r\n0\r\n\r\n"}}
-            << "VER. 1.001";
-        QTest::newRow("three redirects") << QList<ThreadServer::Reply>{{again}, {again}, {again}, {ok}} << "VER. 1.001";
+            << "VER. 1.001" << false;
+        QTest::newRow("three redirects") << QList<ThreadServer::Reply>{{again}, {again}, {again}, {ok}} << "VER. 1.001"
+                                         << false;
     }
     void answersThatDoNotEnd()
     {
         QFETCH(QList<ThreadServer::Reply>, replies);
         QFETCH(QString, answer);
+        QFETCH(bool, waits);
         ThreadServer server(replies);
         QVERIFY(server.listening());
         setServerUrl(server.url());
+        // The window's own events (its paints, its timers) go on while the query waits.
+        int ticks = 0;
+        QTimer tick;
+        tick.setInterval(20);
+        connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
+        tick.start();
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(fetchVersionAnswer(), answer);
         QVERIFY2(clock.elapsed() < kShortTimeoutMs + 1500, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(server.connections() <= 4); // the first query and at most three redirects
+        if (waits)
+            QVERIFY2(ticks > 0, "the thread's events stood still while the query waited");
     }
 
     void checkVersionAnswerTexts_data()
