@@ -106,6 +106,7 @@ private slots:
     void closingAsksAboutChangedSettings();
     void newConfigurationIsReopenedAtRestart();
     void newConfigurationRefusals();
+    void newConfigurationWherePROJECTSIsAFile();
     void configurationDeletedBetweenRuns();
     void longNameIsShortenedInTheBox();
     void openPreselectsIgnoringCase();
@@ -360,6 +361,33 @@ void TestAppWindows::newConfigurationIsReopenedAtRestart()
     Program again(dir.path());
     QCOMPARE(again.ctx().folders.activeConfigName, QStringLiteral("Plant A"));
     QCOMPARE(again.line2(), QStringLiteral("Plant A"));
+}
+
+// PROJECTS was replaced by a plain file while the program ran: the name is fine, the folder cannot
+// be made, and the message gives the system's reason instead of calling the name invalid.
+void TestAppWindows::newConfigurationWherePROJECTSIsAFile()
+{
+    QTemporaryDir dir;
+    Program p(dir.path());
+    p.main().show();
+    const QString projects = p.ctx().folders.projectsDir;
+    QVERIFY(QDir(projects).removeRecursively());
+    writeFile(projects, "not a folder");
+    TFNewConfiguration* window = &p.start->newConfiguration();
+    QString shown;
+    bool stayedOpen = false;
+    whileOpen(window, [&] {
+        p.find<QLineEdit>("E_New_Proj", window)->setText(QStringLiteral("Plant"));
+        click(p.find<QPushButton>("Btn_OK", window));
+        shown = p.messages.shown.isEmpty() ? QString() : p.messages.shown.last().text;
+        stayedOpen = window->isVisible();
+        click(p.find("Btn_Cancel", window));
+    });
+    click(p.find("Btn_New"));
+    QCOMPARE(shown, QStringLiteral("Error! The configuration folder cannot be created: Not a directory"));
+    QVERIFY(stayedOpen);
+    QVERIFY(!p.ctx().folders.isConfigurationOpen());
+    QVERIFY(QFileInfo(projects).isFile());
 }
 
 void TestAppWindows::newConfigurationRefusals()
