@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +94,7 @@ private slots:
     void importChecksAddress();
     void importOfShortFileShowsMessage();
     void importCancelledDialogAddsNothing();
+    void importFileDialogSpeaksTheLanguage();
     void importFilter_data();
     void importFilter();
     void importFilterKeepsHiddenMarks();
@@ -955,6 +957,52 @@ void TestBACnetWindows::importCancelledDialogAddsNothing()
         [&f](QWidget*, const QString&, const QString&) { return f.dir.filePath(QStringLiteral("none.csv")); });
     w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
     QCOMPARE(w.edeFolder(), QFileInfo(f.dir.path()).absoluteFilePath());
+    QVERIFY(f.messages.texts().isEmpty());
+}
+
+// Where Qt draws the file dialog itself, its buttons and labels are those of the chosen language;
+// Cancel there adds nothing.
+void TestBACnetWindows::importFileDialogSpeaksTheLanguage()
+{
+    Fixture f;
+    f.setType("0");
+    QVERIFY(f.ctx.lang.loadLanguageFile(QStringLiteral(TARVEX_SOURCE_DIR "/LANGUAGE/Italiano.lng")) > 0);
+    TFBACnetAccess w(f.ctx);
+    open(w);
+    QString title;
+    QStringList buttons;
+    QStringList labels;
+    bool shown = false;
+    QTimer::singleShot(100, &w, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return; // a desktop's own dialog: nothing of ours to see, and the test fails below
+        shown = true;
+        title = dialog->windowTitle();
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->isVisible())
+                buttons.append(b->text().remove(QLatin1Char('&')));
+        for (QLabel* l : dialog->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty())
+                labels.append(l->text().remove(QLatin1Char('&')));
+        QPushButton* cancel = nullptr;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Annulla"))
+                cancel = b;
+        if (cancel)
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        else
+            dialog->reject();
+    });
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV")), Qt::LeftButton);
+    QVERIFY(shown);
+    QCOMPARE(title, QStringLiteral("Importa file EDE BACnet"));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Annulla"), QStringLiteral("Apri")}));
+    for (const char* label : {"Nome file:", "Tipo file:", "Cerca in:"})
+        QVERIFY2(labels.contains(QString::fromUtf8(label)), qPrintable(labels.join(QStringLiteral(" | "))));
+    QVERIFY(!w.importWindow()->isVisible());
+    QCOMPARE(w.readGrid().text(1, ReadCol::Address), QString());
     QVERIFY(f.messages.texts().isEmpty());
 }
 
