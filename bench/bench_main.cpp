@@ -459,9 +459,9 @@ int main(int argc, char** argv)
         // Both once took from 8 to more than 60 seconds to parse; the refusal reads and scans.
         for (const auto& [name, path] : {std::pair{"Refuse a file nested 40,000 levels deep", deep},
                  std::pair{"Refuse 100,000 attributes on one element", wide}}) {
-            if (loadXmlFile(path).status != XmlLoad::Status::Unreadable)
+            if (XmlReader(path).finish().status != XmlLoad::Status::Unreadable)
                 die(QStringLiteral("not refused: ") + path);
-            add({QLatin1String(name), medianMs([&] { (void)loadXmlFile(path); }), kNoTarget, kNoTarget, 50});
+            add({QLatin1String(name), medianMs([&] { (void)XmlReader(path).finish(); }), kNoTarget, kNoTarget, 50});
         }
         // The two images exchanged as a pair, against the two files saved one by one.
         const CompileResult images = CompileConfiguration(files);

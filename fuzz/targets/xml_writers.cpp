@@ -197,12 +197,27 @@ void checkJob(Texts& t)
     job.firmwareImage = t.next();
     job.bank1Image = t.next();
     job.bank2Image = t.next();
-    const XmlLoad load = parseXml(jobFileBytes(job));
-    require(load.ok(), "the job file is not well-formed");
+    XmlReader xml(jobFileBytes(job));
     QStringList names;
-    for (QDomElement e = load.doc.documentElement().firstChildElement(QStringLiteral("Operations")).firstChildElement();
-         !e.isNull(); e = e.nextSiblingElement())
-        names.append(childText(e, QStringLiteral("Ope_FileName")).value_or(QString()));
+    if (xml.readRoot()) {
+        while (xml.readNextChild()) {
+            if (xml.name() != QLatin1String("Operations")) {
+                xml.skipElement();
+                continue;
+            }
+            while (xml.readNextChild()) { // each Operation
+                QString name;
+                while (xml.readNextChild()) {
+                    if (xml.name() == QLatin1String("Ope_FileName"))
+                        name = xml.readText().value_or(QString());
+                    else
+                        xml.skipElement();
+                }
+                names.append(name);
+            }
+        }
+    }
+    require(xml.finish().ok(), "the job file is not well-formed");
     QStringList expected;
     if (job.option != kUpdateConfigurationOnly)
         expected.append(job.firmwareImage);
@@ -210,9 +225,11 @@ void checkJob(Texts& t)
         expected << job.bank1Image << job.bank2Image;
     require(names.size() == expected.size(), "the job file has the wrong operations");
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString want = xmlSafe(expected.at(i));
-        if (!want.trimmed().isEmpty()) // a parser drops text that is only white space
-            require(names.at(i) == want, "the job file does not carry an image path as given");
+        QString want = xmlSafe(expected.at(i));
+        // A text of blanks only is kept as CDATA, where a carriage return reads as a line feed.
+        if (want.trimmed().isEmpty())
+            want.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        require(names.at(i) == want, "the job file does not carry an image path as given");
     }
 }
 

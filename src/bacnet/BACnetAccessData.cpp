@@ -23,24 +23,27 @@ template <typename Row> Row rowFromCells(const QStringList& cells)
     return row;
 }
 
-// Reads the "row" children of one list; counts the rows beyond the limit and the other elements.
-template <typename Row> void readList(const QDomElement& list, QList<Row>& rows, int& dropped, int& others)
+template <typename Row> const XmlNames& rowAttributeNames()
 {
-    for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        if (e.tagName() != kRuleRowElement) {
+    static const XmlNames names(Row::attributeNames());
+    return names;
+}
+
+// Reads the "row" children of the list the reader is in; counts the rows beyond the limit and the
+// other elements.
+template <typename Row> void readList(XmlReader& xml, QList<Row>& rows, int& dropped, int& others)
+{
+    while (xml.readNextChild()) {
+        if (xml.name() != kRuleRowElement) {
             ++others;
-            continue;
-        }
-        if (rows.size() >= kBACnetMaxRows) {
+        } else if (rows.size() >= kBACnetMaxRows) {
             ++dropped;
-            continue;
+        } else {
+            Row& row = rows.emplace_back(); // absent attributes keep the defaults of the row type
+            xml.readAttributes(
+                rowAttributeNames<Row>(), [&row](int i, QStringView value) { row.field(i) = value.toString(); });
         }
-        Row row; // absent attributes keep the defaults of the row type
-        for (int i = 0; i < Row::kFieldCount; ++i) {
-            if (const auto value = attributeValue(e, Row::attributeNames().at(i)))
-                row.field(i) = *value;
-        }
-        rows.append(row);
+        xml.skipElement();
     }
 }
 
@@ -342,24 +345,36 @@ QString BACnetAccessLoad::problem(const QString& path) const
 
 namespace {
 
-BACnetAccessLoad fromXml(const XmlLoad& xml, const QString& path)
+BACnetAccessLoad readAccess(XmlReader& xml, const QString& path)
 {
     BACnetAccessLoad result;
-    result.status = xml.status;
-    if (!xml.ok()) {
-        if (!xml.missing())
-            result.xmlProblem = xml.describe(path);
-        return result;
+    bool readFound = false;
+    bool writeFound = false;
+    if (xml.readRoot()) {
+        while (xml.readNextChild()) {
+            if (xml.name() == kBACnetReadList && !readFound) {
+                readFound = true;
+                readList(xml, result.data.ReadRows, result.readRowsDropped, result.readOtherElements);
+            } else if (xml.name() == kBACnetWriteList && !writeFound) {
+                writeFound = true;
+                readList(xml, result.data.WriteRows, result.writeRowsDropped, result.writeOtherElements);
+            } else {
+                xml.skipElement();
+            }
+        }
     }
-    const QDomElement root = rootElement(xml.doc);
-    const QDomElement read = childElement(root, kBACnetReadList);
-    const QDomElement write = childElement(root, kBACnetWriteList);
-    result.readListMissing = read.isNull();
-    result.writeListMissing = write.isNull();
-    if (!read.isNull())
-        readList(read, result.data.ReadRows, result.readRowsDropped, result.readOtherElements);
-    if (!write.isNull())
-        readList(write, result.data.WriteRows, result.writeRowsDropped, result.writeOtherElements);
+    result.file = xml.finish();
+    if (!result.file.ok()) {
+        BACnetAccessLoad nothing; // a document that is not whole gives nothing but its fault
+        nothing.file = result.file;
+        nothing.status = result.file.status;
+        if (!result.file.missing())
+            nothing.xmlProblem = result.file.describe(path);
+        return nothing;
+    }
+    result.status = result.file.status;
+    result.readListMissing = !readFound;
+    result.writeListMissing = !writeFound;
     return result;
 }
 
@@ -367,17 +382,14 @@ BACnetAccessLoad fromXml(const XmlLoad& xml, const QString& path)
 
 BACnetAccessLoad Load_BACnet_Access(const QString& path)
 {
-    return fromXml(loadXmlFile(path, ElementTexts::Unused), path);
+    XmlReader xml(path);
+    return readAccess(xml, path);
 }
 
 BACnetAccessLoad parseBACnetAccess(const QByteArray& bytes)
 {
-    return fromXml(parseXml(bytes, ElementTexts::Unused), QString());
-}
-
-BACnetAccessLoad readBACnetAccess(const XmlLoad& load, const QString& path)
-{
-    return fromXml(load, path);
+    XmlReader xml(bytes);
+    return readAccess(xml, QString());
 }
 
 QByteArray bacnetAccessBytes(const BACnetAccessData& data, int bacnetType)

@@ -215,6 +215,7 @@ struct BACnetAccessLoad {
     BACnetAccessData data;
     XmlLoad::Status status = XmlLoad::Status::Missing;
     QString xmlProblem; // XmlLoad::describe(path) when the file is unreadable or malformed
+    XmlLoad file; // how the document read, with the parser's message, line and column
     bool readListMissing = false; // the file was read but has no BACnet_Read
     bool writeListMissing = false; // ... no BACnet_Write
     int readRowsDropped = 0; // rows beyond 512
@@ -228,14 +229,12 @@ struct BACnetAccessLoad {
     QString problem(const QString& path) const;
 };
 
-// Reads the file: the "row" children of each list, up to 512, each attribute on its own with its
-// default; other child elements are no rules. A missing file gives two empty lists and no
+// Reads the file in one pass: the "row" children of each list, up to 512, each attribute on its
+// own with its default; other child elements are no rules. A missing file gives two empty lists and no
 // problem. Never fails: what could be read is returned.
 BACnetAccessLoad Load_BACnet_Access(const QString& path);
 // The same rules for bytes already in memory (a file that exists).
 BACnetAccessLoad parseBACnetAccess(const QByteArray& bytes);
-// The same rules for a file already loaded (the compiler's reading).
-BACnetAccessLoad readBACnetAccess(const XmlLoad& load, const QString& path);
 
 // The document bytes: root, both lists (each stopping at its first row with an empty key field),
 // every attribute in file order; then the version comment. UTF-8, no declaration.

@@ -143,70 +143,6 @@ bool isUtf16(const QByteArray& bytes)
     return bytes.size() >= 2 && ((bytes[0] == '<' && bytes[1] == 0) || (bytes[0] == 0 && bytes[1] == '<'));
 }
 
-// The DOM parser drops character data made only of white space (" " between tags, or &#32;), so
-// an element holding only blanks would read as empty. The text of every element without element
-// children is taken again from the stream, as it stands (references resolved, CDATA as text),
-// and replaces what the DOM kept when the two differ. Elements appear in the same order in both.
-void keepElementTexts(const QByteArray& bytes, QDomDocument& doc)
-{
-    struct Open {
-        QDomElement element;
-        QString text;
-        bool hasElements = false;
-        bool exact = true; // false when the content held something the text cannot stand for
-    };
-    QList<Open> open;
-    QDomElement next = doc.documentElement();
-    auto advance = [&doc](const QDomElement& e) {
-        // The element after e in document order (pre-order).
-        if (const QDomElement child = e.firstChildElement(); !child.isNull())
-            return child;
-        for (QDomNode n = e; !n.isNull() && n != doc; n = n.parentNode()) {
-            if (const QDomElement sibling = n.nextSiblingElement(); !sibling.isNull())
-                return sibling;
-        }
-        return QDomElement();
-    };
-    QXmlStreamReader reader(bytes);
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (next.isNull())
-                return; // the two readings disagree: leave the DOM as it is
-            if (!open.isEmpty())
-                open.last().hasElements = true;
-            open.append({next, QString(), false, true});
-            next = advance(next);
-            break;
-        case QXmlStreamReader::Characters:
-            if (!open.isEmpty())
-                open.last().text += reader.text();
-            break;
-        case QXmlStreamReader::EntityReference:
-            if (!open.isEmpty())
-                open.last().exact = false;
-            break;
-        case QXmlStreamReader::EndElement: {
-            if (open.isEmpty())
-                return;
-            Open e = open.takeLast();
-            if (e.hasElements || !e.exact || e.text.isEmpty() || plainText(e.element) == e.text)
-                break;
-            for (QDomNode n = e.element.firstChild(); !n.isNull();) {
-                const QDomNode following = n.nextSibling();
-                if (n.isText() || n.isCDATASection())
-                    e.element.removeChild(n);
-                n = following;
-            }
-            e.element.appendChild(doc.createTextNode(e.text));
-            break;
-        }
-        default:
-            break;
-        }
-    }
-}
-
 } // namespace
 
 QString xmlShapeFault(const QByteArray& bytes)
@@ -223,95 +159,125 @@ QString xmlShapeFault(const QByteArray& bytes)
     return ShapeScan<char16_t>(units.constData(), units.size()).fault();
 }
 
-XmlLoad parseXml(const QByteArray& bytes, ElementTexts texts)
+XmlNames::XmlNames(const QStringList& names)
+    : names_(names)
 {
-    XmlLoad result;
-    if (QString fault = xmlShapeFault(bytes); !fault.isEmpty()) {
-        result.status = XmlLoad::Status::Unreadable;
-        result.error = std::move(fault);
-        return result;
-    }
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!result.doc.setContent(bytes, false, &message, &line, &column)) {
-        result.status = XmlLoad::Status::Malformed;
-        result.error = message;
-        result.line = line;
-        result.column = column;
-        result.doc = QDomDocument();
-        return result;
-    }
-    if (texts == ElementTexts::Kept)
-        keepElementTexts(bytes, result.doc);
-    result.status = XmlLoad::Status::Ok;
-    return result;
+    index_.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        index_.insert(names.at(i), int(i)); // a name listed twice keeps its first place
 }
 
-XmlLoad loadXmlFile(const QString& path, ElementTexts texts)
+int XmlNames::indexOf(QStringView name) const
 {
-    XmlLoad result;
+    // A view of the name for the look-up: no copy of it is made.
+    return index_.value(QString::fromRawData(name.data(), name.size()), -1);
+}
+
+XmlReader::XmlReader(const QString& path)
+{
     const FileRead read = readRegularFile(path);
     switch (read.status) {
     case FileRead::Status::Missing:
-        result.status = XmlLoad::Status::Missing;
-        return result;
+        load_.status = XmlLoad::Status::Missing;
+        return;
     case FileRead::Status::Unreadable:
     case FileRead::Status::TooLarge:
-        result.status = XmlLoad::Status::Unreadable;
-        result.error = read.error;
-        return result;
+        load_.status = XmlLoad::Status::Unreadable;
+        load_.error = read.error;
+        return;
     case FileRead::Status::Ok:
         break;
     }
-    return parseXml(read.bytes, texts);
+    open(read.bytes);
 }
 
-QDomElement rootElement(const QDomDocument& doc)
+XmlReader::XmlReader(const QByteArray& bytes)
 {
-    return doc.documentElement();
+    open(bytes);
 }
 
-QDomElement topLevelElement(const QDomDocument& doc, const QString& name)
+void XmlReader::open(const QByteArray& bytes)
 {
-    for (QDomNode n = doc.firstChild(); !n.isNull(); n = n.nextSibling()) {
-        if (n.isElement() && n.nodeName() == name)
-            return n.toElement();
+    if (QString fault = xmlShapeFault(bytes); !fault.isEmpty()) {
+        load_.status = XmlLoad::Status::Unreadable;
+        load_.error = std::move(fault);
+        return;
     }
-    return QDomElement();
+    // Names are taken as written, prefix and all: no file of the program uses namespaces, and a
+    // prefix nobody declared is no fault.
+    reader_.setNamespaceProcessing(false);
+    reader_.addData(bytes);
+    open_ = true;
 }
 
-QDomElement childElement(const QDomElement& parent, const QString& name)
+bool XmlReader::readRoot()
 {
-    if (parent.isNull())
-        return QDomElement();
-    return parent.firstChildElement(name);
+    return readable() && reader_.readNextStartElement();
 }
 
-std::optional<QString> plainText(const QDomElement& element)
+bool XmlReader::readNextChild()
 {
-    if (element.isNull())
-        return std::nullopt;
+    return readable() && reader_.readNextStartElement();
+}
+
+void XmlReader::skipElement()
+{
+    if (readable())
+        reader_.skipCurrentElement();
+}
+
+std::optional<QString> XmlReader::readText()
+{
     QString text;
-    for (QDomNode n = element.firstChild(); !n.isNull(); n = n.nextSibling()) {
-        if (n.isElement())
-            return std::nullopt;
-        if (n.isText() || n.isCDATASection())
-            text += n.nodeValue();
+    bool mixed = false;
+    while (readable() && !reader_.atEnd()) {
+        switch (reader_.readNext()) {
+        case QXmlStreamReader::Characters:
+            if (!mixed)
+                text += reader_.text();
+            break;
+        case QXmlStreamReader::StartElement:
+            mixed = true;
+            skipElement();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (mixed)
+                return std::nullopt;
+            return text;
+        default:
+            break; // comments and processing instructions are no text
+        }
     }
-    return text;
+    return std::nullopt; // the document ended or broke inside the element
 }
 
-std::optional<QString> childText(const QDomElement& parent, const QString& name)
+std::optional<QString> XmlReader::attribute(QLatin1String name) const
 {
-    return plainText(childElement(parent, name));
+    const QXmlStreamAttributes attributes = reader_.attributes();
+    std::optional<QString> value;
+    for (const QXmlStreamAttribute& a : attributes) {
+        if (a.qualifiedName() == name)
+            value = a.value().toString();
+    }
+    return value;
 }
 
-std::optional<QString> attributeValue(const QDomElement& element, const QString& name)
+XmlLoad XmlReader::finish()
 {
-    if (element.isNull() || !element.hasAttribute(name))
-        return std::nullopt;
-    return element.attribute(name);
+    if (!open_)
+        return load_;
+    while (readable() && !reader_.atEnd())
+        reader_.readNext();
+    if (reader_.hasError()) {
+        load_.status = XmlLoad::Status::Malformed;
+        load_.error = reader_.errorString();
+        load_.line = int(reader_.lineNumber());
+        load_.column = int(reader_.columnNumber());
+    } else {
+        load_.status = XmlLoad::Status::Ok;
+    }
+    open_ = false;
+    return load_;
 }
 
 QString xmlSafe(const QString& text)
@@ -420,14 +386,15 @@ void XmlBuilder::write(QXmlStreamWriter& writer, qsizetype index) const
         writer.writeEndElement();
 }
 
-QByteArray XmlBuilder::toBytes() const
+QByteArray XmlBuilder::toBytes(Comment comment) const
 {
     QByteArray bytes;
     QXmlStreamWriter writer(&bytes);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(1);
     write(writer, 0);
-    writer.writeComment(kVersionComment);
+    if (comment == Comment::Version)
+        writer.writeComment(kVersionComment);
     writer.writeEndDocument();
     // The document starts with its root element.
     qsizetype start = 0;

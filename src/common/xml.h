@@ -1,19 +1,22 @@
 #pragma once
 // The XML conventions shared by every file the program reads and writes.
 //
-// Readers: the root is the first top-level element (a leading declaration, comment or
-// processing instruction is skipped, so a file saved by another tool with a declaration still
-// reads); keys are looked up by name, the first match wins; the text of an element is read as it
-// stands, a text made only of blanks included.
+// Readers: one pass of QXmlStreamReader straight into the models (XmlReader), no document tree.
+// The root is the first top-level element (a leading declaration, comment or processing
+// instruction is passed over, so a file saved by another tool with a declaration still reads);
+// keys are looked up by name, the first match wins; the text of an element is read as it stands,
+// a text made only of blanks included. A document is only taken when it is well-formed to its
+// end: a reader fills its model as it goes and keeps it only when finish() says Ok.
 // Writers: the document is built whole (root, children and attributes in order), followed by the
 // comment "SW_VERSION = 1.000" at document level, with no declaration, and saved atomically.
 
 #include "common/files.h"
 
-#include <QDomDocument>
-#include <QDomElement>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
+#include <QXmlStreamReader>
 #include <optional>
 #include <utility>
 
@@ -25,32 +28,21 @@ namespace tarvex {
 // data lie in attributes.
 inline const QString kRuleRowElement = QStringLiteral("row");
 
+// How reading a document went.
 struct XmlLoad {
     enum class Status { Ok, Missing, Unreadable, Malformed };
     Status status = Status::Missing;
-    QDomDocument doc;
     QString error; // parser or system message when not Ok
     int line = 0; // for Malformed
     int column = 0; // for Malformed
 
     bool ok() const { return status == Status::Ok; }
     bool missing() const { return status == Status::Missing; }
+    // The file exists but could not be taken: unreadable, refused or not well-formed.
+    bool failed() const { return status == Status::Unreadable || status == Status::Malformed; }
     // "<file>: line L, column C: <message>" (or the system error), for messages to the user.
     QString describe(const QString& path) const;
 };
-
-// What a reader takes from the texts of elements. Kept: every text as it stands, one of blanks
-// only included (the DOM parser alone would drop it). Unused: the reader takes attributes only,
-// as the rule files' readers do, so the texts need no second look, which saves a pass over the
-// file.
-enum class ElementTexts { Kept, Unused };
-
-// Loads and parses a file. A missing file is Status::Missing, not an error. Only a regular file
-// of at most kMaxInputFileBytes is read (readRegularFile); anything else is Unreadable.
-XmlLoad loadXmlFile(const QString& path, ElementTexts texts = ElementTexts::Kept);
-// Parses bytes (the same rules as loadXmlFile). A document far beyond the shape of any
-// configuration file (see xmlShapeFault) is Unreadable, refused before any DOM is built.
-XmlLoad parseXml(const QByteArray& bytes, ElementTexts texts = ElementTexts::Kept);
 
 // Limits far beyond what any file of the program holds (three levels, some thirty attributes on
 // one element, a few thousand elements): within them even the slowest parse stays short.
@@ -65,21 +57,84 @@ inline constexpr qint64 kXmlMaxAttributes = 1000000;
 // entities could multiply the rest). A quick scan of the markup, linear in the length.
 QString xmlShapeFault(const QByteArray& bytes);
 
-// The first top-level element (null when the document has none).
-QDomElement rootElement(const QDomDocument& doc);
-// The first top-level element with this exact name.
-QDomElement topLevelElement(const QDomDocument& doc, const QString& name);
-// The first child element of parent with this exact name (null when there is none).
-QDomElement childElement(const QDomElement& parent, const QString& name);
+// Names looked up by their text: element names of the key-per-element files, attribute names of
+// the rule rows. indexOf() is the name's place in the list, -1 for any other name.
+class XmlNames {
+public:
+    explicit XmlNames(const QStringList& names);
+    int indexOf(QStringView name) const;
+    qsizetype size() const { return names_.size(); }
+    const QString& at(qsizetype i) const { return names_.at(i); }
 
-// The text of an element that holds plain text only (text and CDATA, comments ignored);
-// nullopt for a null element or one with element children (mixed content).
-std::optional<QString> plainText(const QDomElement& element);
-// plainText() of childElement(parent, name).
-std::optional<QString> childText(const QDomElement& parent, const QString& name);
+private:
+    QStringList names_;
+    QHash<QString, int> index_;
+};
 
-// An attribute's value; nullopt when the attribute is absent (an empty attribute gives "").
-std::optional<QString> attributeValue(const QDomElement& element, const QString& name);
+// One document read in one pass, element by element, with the file rules above. Only a regular
+// file of at most kMaxInputFileBytes is read (readRegularFile), and a document far beyond the
+// shape of any configuration file (xmlShapeFault) is refused before it is parsed.
+//
+//     XmlReader xml(path);
+//     if (xml.readRoot())
+//         while (xml.readNextChild()) { ... xml.readText() or xml.skipElement() ... }
+//     const XmlLoad load = xml.finish(); // Ok only for a well-formed document
+class XmlReader {
+public:
+    // A missing file is Status::Missing, not an error.
+    explicit XmlReader(const QString& path);
+    // Bytes already in memory: the same rules.
+    explicit XmlReader(const QByteArray& bytes);
+    XmlReader(const XmlReader&) = delete;
+    XmlReader& operator=(const XmlReader&) = delete;
+
+    // Enters the root, the first top-level element; false when there is none (or no document).
+    bool readRoot();
+    // Moves to the next child element of the element the reader is in (the root, or a child
+    // entered by calling this again right after it returned true); false at that element's end.
+    bool readNextChild();
+    // The name of the element reached, as written (a prefix is part of it).
+    QStringView name() const { return reader_.qualifiedName(); }
+    // The text of the element reached, read to its end: text and CDATA as they stand (references
+    // resolved, blanks kept), comments and processing instructions left out; nullopt when it holds
+    // elements (mixed content).
+    std::optional<QString> readText();
+    // Passes over the element reached, to its end.
+    void skipElement();
+
+    // An attribute of the element reached; nullopt when it is absent (an empty one gives "").
+    std::optional<QString> attribute(QLatin1String name) const;
+    // For each attribute of the element reached that names lists, take(index, value). Attributes
+    // mostly come in the order of the list, so that place is tried first.
+    template <typename Take> void readAttributes(const XmlNames& names, Take take) const
+    {
+        const QXmlStreamAttributes attributes = reader_.attributes();
+        int expected = 0;
+        for (const QXmlStreamAttribute& a : attributes) {
+            const QStringView name = a.qualifiedName();
+            const int i = expected < names.size() && name == names.at(expected) ? expected : names.indexOf(name);
+            if (i >= 0) {
+                take(i, a.value());
+                expected = i + 1;
+            }
+        }
+    }
+
+    // Reads the rest of the document and says how the whole of it went. What a reader took from
+    // a document that is not Ok must be dropped.
+    XmlLoad finish();
+
+private:
+    void open(const QByteArray& bytes);
+    // Whether there is more to read. Once the parser has failed it must not be asked again: at the
+    // end of the bytes it would take the call for more data and start over, and the line and
+    // column of the fault would be lost.
+    bool readable() const { return open_ && !reader_.hasError(); }
+
+    XmlLoad load_;
+    bool open_ = false;
+    QXmlStreamReader reader_;
+};
 
 // Builds a document in order: root first, then children and attributes in the order they are
 // added (a DOM would not keep the order of attributes, and rule rows must carry theirs in a fixed
@@ -111,8 +166,10 @@ public:
     // Appends an attribute after those the element already has.
     void addAttribute(Element element, const QString& name, const QString& value);
 
-    // UTF-8, one blank of indent per level, no declaration; root, then the version comment.
-    QByteArray toBytes() const;
+    // UTF-8, one blank of indent per level, no declaration; root, then the version comment (or
+    // the root alone, for a file of another program that wants no comment).
+    enum class Comment { Version, None };
+    QByteArray toBytes(Comment comment = Comment::Version) const;
 
 private:
     struct Node {

@@ -11,104 +11,154 @@ const QString kNo = QStringLiteral("N");
 const QString kOne = QStringLiteral("1");
 const QString kZero = QStringLiteral("0");
 
-// The text of a child that exists; an element with element children reads as empty text (it
-// exists, so the default does not apply, and it matches none of the values looked for).
-std::optional<QString> existingText(const QDomElement& root, const QString& name)
+// The 192 element names of the device file, address by address: use, Min-Max Value, recall level.
+const XmlNames& deviceKeyNames()
 {
-    const QDomElement e = childElement(root, name);
-    if (e.isNull())
-        return std::nullopt;
-    return plainText(e).value_or(QString());
+    static const XmlNames names = [] {
+        QStringList list;
+        for (int n = 0; n < kDaliDeviceCount; ++n)
+            list << daliDeviceKey(n) << daliMinMaxKey(n) << daliRecallKey(n);
+        return XmlNames(list);
+    }();
+    return names;
 }
 
-QString readFault(const XmlLoad& load, const QString& path)
+// The attributes of a function row, and of a set-access row (Enable, then the text fields).
+const XmlNames& functionAttributeNames()
 {
-    if (load.status == XmlLoad::Status::Unreadable || load.status == XmlLoad::Status::Malformed)
-        return load.describe(path);
-    return QString();
+    static const XmlNames names = [] {
+        QStringList list;
+        for (QLatin1String name : FunctionRule::attributeNames())
+            list.append(name);
+        return XmlNames(list);
+    }();
+    return names;
 }
 
-struct Dali2Lists {
-    QDomElement functions;
-    QDomElement setAccess;
-    QString error;
-};
-
-Dali2Lists findLists(const QDomDocument& doc, const QString& path)
+const XmlNames& setAccessAttributeNames()
 {
-    Dali2Lists lists;
-    const QDomElement root = topLevelElement(doc, kDali2AccessRoot);
-    if (root.isNull()) {
-        lists.error = QStringLiteral("%1: the element %2 is missing").arg(path, kDali2AccessRoot);
-        return lists;
-    }
-    lists.functions = childElement(root, kDali2FunctionsList);
-    lists.setAccess = childElement(root, kDali2SetAccessList);
-    QStringList missing;
-    if (lists.functions.isNull())
-        missing.append(kDali2FunctionsList);
-    if (lists.setAccess.isNull())
-        missing.append(kDali2SetAccessList);
-    if (missing.size() == 1)
-        lists.error
-            = QStringLiteral("%1: the element %2 is missing from %3").arg(path, missing.first(), kDali2AccessRoot);
-    else if (missing.size() == 2)
-        lists.error = QStringLiteral("%1: the elements %2 and %3 are missing from %4")
-                          .arg(path, missing.at(0), missing.at(1), kDali2AccessRoot);
-    return lists;
+    static const XmlNames names = [] {
+        QStringList list{DaliAttr::Enable};
+        for (QLatin1String name : SetAccessRule::textAttributeNames())
+            list.append(name);
+        return XmlNames(list);
+    }();
+    return names;
 }
 
-QString attr(const QDomElement& row, const QString& name)
+// Where Position stands among setAccessAttributeNames().
+int positionAttribute()
 {
-    return attributeValue(row, name).value_or(QString());
-}
-
-FunctionRule readFunction(const QDomElement& row)
-{
-    FunctionRule f;
-    for (int i = 0; i < FunctionRule::kFieldCount; ++i)
-        f.field(i) = attr(row, FunctionRule::attributeNames()[std::size_t(i)]);
-    return f;
-}
-
-// An absent Enable is "Y"; the text then has the one check-box meaning.
-QString enableText(const QDomElement& row)
-{
-    return attributeValue(row, DaliAttr::Enable).value_or(kYes);
-}
-
-SetAccessRule readSetAccess(const QDomElement& row)
-{
-    SetAccessRule r;
-    r.Enable = isTickedText(enableText(row));
-    for (int i = 0; i < SetAccessRule::kTextFieldCount; ++i)
-        r.textField(i) = attr(row, SetAccessRule::textAttributeNames()[std::size_t(i)]);
-    return r;
+    static const int index = setAccessAttributeNames().indexOf(QString(DaliAttr::Position));
+    return index;
 }
 
 // What a list holds: how many "row" children, and the other child elements, which are no rules.
 struct ListCount {
+    bool found = false;
     int rows = 0;
     int others = 0;
     QString firstOther;
 };
 
-// Reads the "row" children of list, keeping the first limit.
-template <typename Rule, typename Reader>
-ListCount readRows(const QDomElement& list, int limit, QList<Rule>& out, Reader read)
+// DALI2_Access.xml read in one pass: the rows of both lists as the readers take them.
+struct Dali2Pass {
+    XmlLoad file;
+    bool rootFound = false;
+    ListCount functionList;
+    ListCount setAccessList;
+    QList<FunctionRule> functions; // the first kDaliFunctionRows rows
+    QList<SetAccessRule> rules; // the first kDaliSetAccessRows rows
+    QStringList enableTexts; // each rule's Enable as written; "Y" when absent
+    QList<bool> hasPosition; // each rule has a Position attribute
+};
+
+// Reads the "row" children of the list the reader is in, keeping the first limit with read.
+template <typename Read> void readRows(XmlReader& xml, int limit, ListCount& count, Read read)
 {
-    ListCount count;
-    for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        if (e.tagName() != kRuleRowElement) {
+    count.found = true;
+    while (xml.readNextChild()) {
+        if (xml.name() != kRuleRowElement) {
             if (count.others++ == 0)
-                count.firstOther = e.tagName();
-            continue;
+                count.firstOther = xml.name().toString();
+        } else if (count.rows++ < limit) {
+            read();
         }
-        if (count.rows < limit)
-            out.append(read(e));
-        ++count.rows;
+        xml.skipElement();
     }
-    return count;
+}
+
+// functions: whether the function rows are wanted (their list is looked for either way).
+Dali2Pass readDali2(const QString& path, bool functions)
+{
+    Dali2Pass pass;
+    XmlReader xml(path);
+    if (xml.readRoot()) {
+        if (xml.name() != kDali2AccessRoot) {
+            xml.skipElement();
+        } else {
+            pass.rootFound = true;
+            while (xml.readNextChild()) {
+                if (xml.name() == kDali2FunctionsList && !pass.functionList.found) {
+                    readRows(xml, functions ? kDaliFunctionRows : 0, pass.functionList, [&] {
+                        FunctionRule& f = pass.functions.emplace_back();
+                        xml.readAttributes(functionAttributeNames(),
+                            [&f](int i, QStringView value) { f.field(i) = value.toString(); });
+                    });
+                } else if (xml.name() == kDali2SetAccessList && !pass.setAccessList.found) {
+                    readRows(xml, kDaliSetAccessRows, pass.setAccessList, [&] {
+                        SetAccessRule& r = pass.rules.emplace_back();
+                        QString enable = kYes; // an absent Enable is "Y"
+                        bool position = false;
+                        const int positionIndex = positionAttribute();
+                        xml.readAttributes(setAccessAttributeNames(), [&](int i, QStringView value) {
+                            if (i == 0)
+                                enable = value.toString();
+                            else
+                                r.textField(i - 1) = value.toString();
+                            position = position || i == positionIndex;
+                        });
+                        // The one check-box meaning of the text.
+                        r.Enable = isTickedText(enable);
+                        pass.enableTexts.append(enable);
+                        pass.hasPosition.append(position);
+                    });
+                } else {
+                    xml.skipElement();
+                }
+            }
+        }
+    }
+    pass.file = xml.finish();
+    if (!pass.file.ok()) {
+        Dali2Pass nothing; // a document that is not whole gives nothing but its fault
+        nothing.file = pass.file;
+        return nothing;
+    }
+    return pass;
+}
+
+QString readFault(const XmlLoad& load, const QString& path)
+{
+    return load.failed() ? load.describe(path) : QString();
+}
+
+// The missing root or lists of a file that was read; empty when all three are there.
+QString listsFault(const Dali2Pass& pass, const QString& path)
+{
+    if (!pass.rootFound)
+        return QStringLiteral("%1: the element %2 is missing").arg(path, kDali2AccessRoot);
+    QStringList missing;
+    if (!pass.functionList.found)
+        missing.append(kDali2FunctionsList);
+    if (!pass.setAccessList.found)
+        missing.append(kDali2SetAccessList);
+    if (missing.size() == 1)
+        return QStringLiteral("%1: the element %2 is missing from %3").arg(path, missing.first(), kDali2AccessRoot);
+    if (missing.size() == 2)
+        return QStringLiteral("%1: the elements %2 and %3 are missing from %4")
+            .arg(path, missing.at(0), missing.at(1), kDali2AccessRoot);
+    return QString();
 }
 
 // The faults a list's count gives: rows beyond the table, elements that are not rows.
@@ -128,16 +178,6 @@ void countFaults(const ListCount& count, const QString& path, const QString& lis
                           .arg(path, list)
                           .arg(count.others)
                           .arg(kRuleRowElement, count.firstOther));
-}
-
-// Loads path and records its status and any fault in result; true when there is a document to read.
-template <typename Result>
-bool loadInto(Result& result, const QString& path, XmlLoad& load, ElementTexts texts = ElementTexts::Kept)
-{
-    load = loadXmlFile(path, texts);
-    result.status = load.status;
-    result.error = readFault(load, path);
-    return load.ok();
 }
 
 } // namespace
@@ -165,19 +205,34 @@ DaliDevicesRead Load_DALI_Access(const QString& path, const DaliDeviceDefaults& 
         d.MinMax_Value = defaults.MinMax_Value;
         d.ReCall_Level = defaults.ReCall_Level;
     }
-    XmlLoad load;
-    if (!loadInto(result, path, load))
-        return result;
-
-    const QDomElement root = rootElement(load.doc);
-    for (int n = 0; n < kDaliDeviceCount; ++n) {
-        DaliDeviceSettings& d = result.devices[n];
-        d.Enable = existingText(root, daliDeviceKey(n)) == kOne;
-        if (const auto minMax = existingText(root, daliMinMaxKey(n)))
-            d.MinMax_Value = *minMax == kOne;
-        if (const auto recall = existingText(root, daliRecallKey(n)))
-            d.ReCall_Level = Check_ReCall_Level(*recall);
+    const DaliDevices defaultDevices = result.devices;
+    XmlReader xml(path);
+    std::array<bool, 3 * kDaliDeviceCount> seen{};
+    if (xml.readRoot()) {
+        while (xml.readNextChild()) {
+            const int k = deviceKeyNames().indexOf(xml.name());
+            if (k < 0 || seen[std::size_t(k)]) {
+                xml.skipElement(); // the first element of a name counts
+                continue;
+            }
+            seen[std::size_t(k)] = true;
+            // An element with element children reads as empty text: it exists, so the default
+            // does not apply, and it matches none of the values looked for.
+            const QString text = xml.readText().value_or(QString());
+            DaliDeviceSettings& d = result.devices[std::size_t(k / 3)];
+            if (k % 3 == 0)
+                d.Enable = text == kOne;
+            else if (k % 3 == 1)
+                d.MinMax_Value = text == kOne;
+            else
+                d.ReCall_Level = Check_ReCall_Level(text);
+        }
     }
+    result.file = xml.finish();
+    result.status = result.file.status;
+    result.error = readFault(result.file, path);
+    if (!result.file.ok())
+        result.devices = defaultDevices;
     return result;
 }
 
@@ -196,33 +251,27 @@ SaveResult Save_DALI_Access(const QString& path, const DaliDevices& devices)
 
 Dali2RulesRead Load_DALI2_Access(const QString& path)
 {
-    return readDali2Rules(loadXmlFile(path, ElementTexts::Unused), path);
-}
-
-Dali2RulesRead readDali2Rules(const XmlLoad& load, const QString& path)
-{
     Dali2RulesRead result;
-    result.status = load.status;
-    result.error = readFault(load, path);
-    if (!load.ok())
+    const Dali2Pass pass = readDali2(path, true);
+    result.file = pass.file;
+    result.status = pass.file.status;
+    result.error = readFault(pass.file, path);
+    if (!pass.file.ok())
         return result;
 
-    const Dali2Lists lists = findLists(load.doc, path);
+    result.functions = pass.functions;
+    result.rules = pass.rules;
     QStringList faults;
-    if (!lists.error.isEmpty())
-        faults.append(lists.error);
-    countFaults(readRows(lists.functions, kDaliFunctionRows, result.functions, readFunction), path, kDali2FunctionsList,
-        "function", kDaliFunctionRows, faults);
-    countFaults(readRows(lists.setAccess, kDaliSetAccessRows, result.rules, readSetAccess), path, kDali2SetAccessList,
-        "set-access", kDaliSetAccessRows, faults);
+    if (const QString lists = listsFault(pass, path); !lists.isEmpty())
+        faults.append(lists);
+    countFaults(pass.functionList, path, kDali2FunctionsList, "function", kDaliFunctionRows, faults);
+    countFaults(pass.setAccessList, path, kDali2SetAccessList, "set-access", kDaliSetAccessRows, faults);
     result.error = faults.join(QLatin1Char('\n'));
 
     // A rule's Enable other than "Y" or "N" has the check-box meaning; say which it took.
     const qsizetype rules = storedSetAccessCount(result.rules);
-    int i = 0;
-    for (QDomElement row = lists.setAccess.firstChildElement(kRuleRowElement); !row.isNull() && i < rules;
-         row = row.nextSiblingElement(kRuleRowElement), ++i) {
-        const QString enable = enableText(row);
+    for (qsizetype i = 0; i < rules; ++i) {
+        const QString& enable = pass.enableTexts.at(i);
         if (enable != kYes && enable != kNo)
             result.notes.append(QStringLiteral("%1: set-access rule %2: Enable \"%3\" is read as %4")
                                     .arg(path)
@@ -261,28 +310,24 @@ SaveResult Save_DALI2_Access(
 Dali2PositionsRead Read_DALI2_Enabled_Positions(const QString& path)
 {
     Dali2PositionsRead result;
-    XmlLoad load;
-    if (!loadInto(result, path, load, ElementTexts::Unused))
+    const Dali2Pass pass = readDali2(path, false);
+    result.status = pass.file.status;
+    result.error = readFault(pass.file, path);
+    if (!pass.file.ok())
         return result;
-    const Dali2Lists lists = findLists(load.doc, path);
-    if (lists.setAccess.isNull()) {
-        result.error = lists.error;
+    if (!pass.setAccessList.found) {
+        result.error = listsFault(pass, path);
         return result;
     }
     // The rules, as the DALI Access window and the compiler take them: the rows down to the first
     // empty DeviceSensor, within the table.
-    int i = 0;
-    for (QDomElement row = lists.setAccess.firstChildElement(kRuleRowElement); !row.isNull() && i < kDaliSetAccessRows;
-         row = row.nextSiblingElement(kRuleRowElement), ++i) {
-        SetAccessRule key;
-        key.DeviceSensor = attr(row, DaliAttr::DeviceSensor);
-        if (!setAccessHasKey(key))
+    for (qsizetype i = 0; i < pass.rules.size(); ++i) {
+        const SetAccessRule& rule = pass.rules.at(i);
+        if (!setAccessHasKey(rule))
             break;
-        if (!isTickedText(enableText(row)))
-            continue;
-        if (const auto position = attributeValue(row, DaliAttr::Position)) {
-            result.positions.append(*position);
-            result.numBytes.append(attributeValue(row, DaliAttr::NumBytes).value_or(QString()));
+        if (rule.Enable && pass.hasPosition.at(i)) {
+            result.positions.append(rule.Position);
+            result.numBytes.append(rule.NumBytes);
         }
     }
     return result;

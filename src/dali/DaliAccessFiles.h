@@ -25,6 +25,7 @@ struct DaliDevicesRead {
     DaliDevices devices{}; // what could be read; defaults elsewhere
     XmlLoad::Status status = XmlLoad::Status::Missing;
     QString error; // "<file>: <fault>" when the file exists but cannot be read
+    XmlLoad file; // how the document read, with the parser's message, line and column
 
     bool failed() const { return !error.isEmpty(); }
 };
@@ -44,6 +45,7 @@ struct Dali2RulesRead {
     QList<FunctionRule> functions; // row i of the file is table row i+1; at most 250
     QList<SetAccessRule> rules; // at most 256
     XmlLoad::Status status = XmlLoad::Status::Missing;
+    XmlLoad file; // how the document read, with the parser's message, line and column
     // Empty when everything could be read. Otherwise one text naming the file and the faults:
     // not readable, not well-formed (line and column), a missing DALI2_Access,
     // DALI2_Functions_Rules or DALI2_SetAccess_Rules, rows beyond the tables' size, or child
@@ -61,8 +63,6 @@ struct Dali2RulesRead {
 // rules. An absent attribute reads as empty; Enable absent reads as "Y", and its text has the
 // check-box meaning (isTickedText: "Y" in either case, blanks around ignored).
 Dali2RulesRead Load_DALI2_Access(const QString& path);
-// The same for a file already loaded (the compiler's reading).
-Dali2RulesRead readDali2Rules(const XmlLoad& load, const QString& path);
 
 // Save_DALI2_Access: both lists, always, functions first. Each list is written from its first
 // row down to, not including, the first row whose key (Function / DeviceSensor) is empty after

@@ -4,7 +4,6 @@
 #include "common/files.h"
 #include "common/ip.h"
 #include "common/text.h"
-#include "common/xml.h"
 #include "dali/DaliAccessFiles.h"
 #include "dali/DaliChecks.h"
 #include "image/ImageTables.h"
@@ -58,55 +57,38 @@ private:
     const LanguageTable& lang_;
 };
 
-// A configuration file as the compiler sees it: absent, or a parsed document.
-struct Source {
-    bool present = false;
-    XmlLoad load;
-    const QDomDocument& doc() const { return load.doc; }
-};
-
-// Loads path into source. A missing file (or no path) is no error; a file that cannot be read
-// or parsed is.
-std::optional<QString> load(const QString& path, Source& source, ElementTexts texts, const Texts& messages)
+// A file that exists but cannot be read or parsed stops the compilation; a missing file (or no
+// path) is no error.
+std::optional<QString> readFault(const QString& path, const XmlLoad& file, const Texts& messages)
 {
-    if (path.isEmpty())
-        return std::nullopt;
-    XmlLoad loaded = loadXmlFile(path, texts);
-    switch (loaded.status) {
+    switch (file.status) {
     case XmlLoad::Status::Missing:
-        return std::nullopt;
     case XmlLoad::Status::Ok:
-        source.present = true;
-        source.load = loaded;
         return std::nullopt;
     case XmlLoad::Status::Unreadable:
-        return messages.fault(path, fillTexts(messages.text(CompilerText::Unreadable), {loaded.error}));
+        return messages.fault(path, fillTexts(messages.text(CompilerText::Unreadable), {file.error}));
     case XmlLoad::Status::Malformed: {
-        QString reason = loaded.error;
+        QString reason = file.error;
         if (reason.endsWith(QLatin1Char('.')))
             reason.chop(1);
-        return messages.fault(path,
-            fillTexts(fillNumbers(messages.text(CompilerText::Malformed), {loaded.line, loaded.column}), {reason}));
+        return messages.fault(
+            path, fillTexts(fillNumbers(messages.text(CompilerText::Malformed), {file.line, file.column}), {reason}));
     }
     }
     return std::nullopt;
 }
 
-// "Integer, default D" with a separate value for a missing key or attribute.
-qint32 keyInt(const QDomElement& root, const QString& key, qint32 fallback, qint32 missing)
-{
-    const auto text = childText(root, key);
-    return text ? intOr(*text, fallback) : missing;
-}
-
 // ---- ParGen.xml -> general parameters; returns the BACnet type ----
+//
+// The model Set Communication reads: each number "integer, default D" of its text as stored, and
+// a key that is missing (or holds no text) as its default text in the model, which is what the
+// window shows for it (device identifiers 1, baud rate 57600). The BACnet type and the parity are
+// the integers as stored, also those the window's lists do not hold.
 
-// A key that is missing, or holds no index where the window wants one, means what the window
-// shows for it: the defaults of ParGenData (device identifiers 1, baud rate 57600).
-int readParGen(const QDomElement& root, GeneralParameters& g)
+int compileParGen(const ParGenFileRead& read, GeneralParameters& g)
 {
-    namespace Key = ParGenKey;
-    const qint32 type = keyInt(root, Key::BACnet_Type, 0, 0);
+    const ParGenData& d = read.data;
+    const qint32 type = read.bacnetType.type;
     if (type == 0)
         g.typeFlagsA |= kTypeFlagBACnetIp;
     else if (type == 1)
@@ -114,75 +96,74 @@ int readParGen(const QDomElement& root, GeneralParameters& g)
     else if (type == 2)
         g.typeFlagsB |= kTypeFlagType2;
 
-    struct AddressKeys {
-        const std::array<QLatin1String, 4>& keys;
+    struct Address {
+        std::array<const QString*, 4> texts;
         std::array<qint32, 4> fallback;
-        std::array<qint32, 4> missing;
         std::array<quint8, 4>* field;
     };
-    const AddressKeys addresses[] = {
-        {Key::ipAddress, {192, 168, 0, 5}, {192, 168, 0, 5}, &g.ipAddress},
-        {Key::subnetMask, {255, 255, 255, 255}, {255, 255, 255, 0}, &g.subnetMask},
-        {Key::gateway, {192, 168, 0, 1}, {192, 168, 0, 1}, &g.gateway},
+    const Address addresses[] = {
+        {{&d.BACnet_IP1, &d.BACnet_IP2, &d.BACnet_IP3, &d.BACnet_IP4}, {192, 168, 0, 5}, &g.ipAddress},
+        {{&d.BACnet_SM1, &d.BACnet_SM2, &d.BACnet_SM3, &d.BACnet_SM4}, {255, 255, 255, 255}, &g.subnetMask},
+        {{&d.BACnet_GAT1, &d.BACnet_GAT2, &d.BACnet_GAT3, &d.BACnet_GAT4}, {192, 168, 0, 1}, &g.gateway},
     };
-    for (const AddressKeys& a : addresses) {
+    for (const Address& a : addresses) {
         for (std::size_t i = 0; i < 4; ++i)
-            (*a.field)[i] = quint8(keyInt(root, a.keys[i], a.fallback[i], a.missing[i]));
+            (*a.field)[i] = quint8(intOr(*a.texts[i], a.fallback[i]));
     }
     // The gateway is on as the window reads the flag: exactly "1".
-    if (childText(root, Key::BACnet_EN_GAT) != QLatin1String("1"))
+    if (!d.BACnet_EN_GAT)
         g.gateway = {255, 255, 255, 255};
 
-    g.bacnetIpPort = quint16(keyInt(root, Key::BACnet_PORT, 47808, 47808));
+    g.bacnetIpPort = quint16(intOr(d.BACnet_PORT, 47808));
 
-    QString name = QStringLiteral("devicename1");
-    if (const auto text = childText(root, type == 0 ? Key::BACnet_NAME_STA : Key::BACnet_Ser_NAME_STA))
-        name = *text;
+    const QString& name = type == 0 ? d.BACnet_NAME_STA : d.BACnet_Ser_NAME_STA;
     g.deviceName = {};
     for (qsizetype i = 0; i < std::min<qsizetype>(15, name.size()); ++i)
         g.deviceName[std::size_t(i)] = quint8(name.at(i).unicode() & 0xFF);
 
     if (type == 0)
-        g.deviceInstance = quint32(keyInt(root, Key::BACnet_DEV_IDE, 0, 1));
+        g.deviceInstance = quint32(intOr(d.BACnet_DEV_IDE, 0));
 
+    // The window's list of rates; no choice (an index outside the list) is 9600.
     static constexpr quint32 kBaudRates[] = {9600, 19200, 38400, 57600, 76800, 115200};
-    const qint32 baudIndex = keyInt(root, Key::BACnet_Ser_Baudrate, 3, 3);
+    const int baudIndex = d.BACnet_Ser_Baudrate;
     g.mstpBaudRate = baudIndex >= 0 && baudIndex < 6 ? kBaudRates[baudIndex] : 9600;
 
-    g.mstpParity = quint8(keyInt(root, Key::BACnet_Ser_Parity, 0, 0));
+    g.mstpParity = quint8(read.storedParity);
 
     if (type != 0) {
-        g.mstpMacAddress = quint8(keyInt(root, Key::BACnet_Ser_ID, 0, 0));
-        g.deviceInstance = quint32(keyInt(root, Key::BACnet_Ser_DEV_IDE, 0, 1));
+        g.mstpMacAddress = quint8(intOr(d.BACnet_Ser_ID, 0));
+        g.deviceInstance = quint32(intOr(d.BACnet_Ser_DEV_IDE, 0));
     }
-    g.mstpMaxMaster = quint8(keyInt(root, Key::BACnet_Ser_Max_Master, 1, 1));
-    g.mstpMaxInfoFrames = quint8(keyInt(root, Key::BACnet_Ser_Max_Info_Frames, 1, 1));
-    g.daliConsolePort = quint16(keyInt(root, Key::DALI_CONSOLE_PORT, 10001, 10001));
+    g.mstpMaxMaster = quint8(intOr(d.BACnet_Ser_Max_Master, 1));
+    g.mstpMaxInfoFrames = quint8(intOr(d.BACnet_Ser_Max_Info_Frames, 1));
+    g.daliConsolePort = quint16(intOr(d.DALI_CONSOLE_PORT, 10001));
 
-    if (childText(root, Key::DALI_DISABLE_SCAN) == QLatin1String("1"))
+    if (d.DALI_DISABLE_SCAN)
         g.daliFlags |= kDaliScanDisabled;
-    if (childText(root, Key::DALI_ENABLE_DALI_2) == QLatin1String("1"))
+    if (d.DALI_ENABLE_DALI_2)
         g.daliFlags |= kDali2Enabled;
     return type;
 }
 
 // ---- DALI_Access.xml -> device words ----
 //
-// The three elements the DALI Access window reads and writes, read as it reads them. A dimming
-// mode element, which no window shows or keeps, does not reach the image.
+// The three settings the DALI Access window reads and writes, as it reads them (an element that
+// is missing takes the built-in default: Min-Max Value off, recall level "None"). A dimming mode
+// element, which no window shows or keeps, does not reach the image.
 
-void readDevices(const QDomElement& root, DaliDeviceTable& table)
+void compileDevices(const DaliDevices& devices, DaliDeviceTable& table)
 {
     for (int n = 0; n < kShortAddressCount; ++n) {
+        const DaliDeviceSettings& d = devices[std::size_t(n)];
         quint16 word = 0;
-        if (childText(root, daliDeviceKey(n)) == QLatin1String("1"))
+        if (d.Enable)
             word |= kDeviceInUse;
-        if (childText(root, daliMinMaxKey(n)) == QLatin1String("1"))
+        if (d.MinMax_Value)
             word |= kDeviceMinMax;
-        const auto recall = childText(root, daliRecallKey(n));
-        if (recall == kRecallMinMax)
+        if (d.ReCall_Level == kRecallMinMax)
             word |= kDeviceRecallMinMax;
-        else if (recall == kRecallOldValue)
+        else if (d.ReCall_Level == kRecallOldValue)
             word |= kDeviceRecallOldValue;
         table.words[std::size_t(n)] = word;
     }
@@ -263,10 +244,9 @@ int compileFunctions(const QList<FunctionRule>& functions, WorkingTables& t, QCh
     return int(count);
 }
 
-std::optional<QString> compileDali2(const QString& path, const XmlLoad& load, WorkingTables& t, CompileResult& result,
-    QChar decimalSeparator, const Texts& messages)
+std::optional<QString> compileDali2(const QString& path, const Dali2RulesRead& read, WorkingTables& t,
+    CompileResult& result, QChar decimalSeparator, const Texts& messages)
 {
-    const Dali2RulesRead read = readDali2Rules(load, path);
     if (auto error = ruleFault(path, read.error, messages))
         return error;
     if (auto error = gapFault(path, kDali2FunctionsList, functionGap(read.functions), DaliAttr::Function, messages))
@@ -400,10 +380,9 @@ void compileList(const QList<Row>& rows, int bacnetType, WorkingTables& t, int& 
     }
 }
 
-std::optional<QString> compileBACnet(const QString& path, const XmlLoad& load, int bacnetType, WorkingTables& t,
-    CompileResult& result, const Texts& messages)
+std::optional<QString> compileBACnet(const QString& path, const BACnetAccessLoad& read, int bacnetType,
+    WorkingTables& t, CompileResult& result, const Texts& messages)
 {
-    const BACnetAccessLoad read = readBACnetAccess(load, path);
     if (auto error = ruleFault(path, read.problem(path), messages))
         return error;
     const QLatin1String key
@@ -447,33 +426,35 @@ CompileResult CompileConfiguration(const ConfigurationFiles& files, QChar decima
     g.inputRuleTableAddress = kInputRuleTableAddress;
     g.functionTableAddress = kFunctionTableAddress;
     g.daliDeviceTableAddress = kDeviceTableAddress;
-    Source parGen;
-    if (const auto error = load(files.parGen, parGen, ElementTexts::Kept, messages))
+    // Each file is read by the reader of its editor, into the model the editor and its checks
+    // see, just before its part is compiled.
+    const ParGenFileRead parGen = ReadParGenFile(files.parGen);
+    if (const auto error = readFault(files.parGen, parGen.file, messages))
         return failed(*error);
-    if (parGen.present)
-        result.bacnetType = readParGen(rootElement(parGen.doc()), g);
+    if (parGen.file.ok())
+        result.bacnetType = compileParGen(parGen, g);
 
-    Source dali;
-    if (const auto error = load(files.daliAccess, dali, ElementTexts::Kept, messages))
+    const DaliDevicesRead devices = Load_DALI_Access(files.daliAccess);
+    if (const auto error = readFault(files.daliAccess, devices.file, messages))
         return failed(*error);
-    if (dali.present)
-        readDevices(rootElement(dali.doc()), tables->devices);
+    if (devices.file.ok())
+        compileDevices(devices.devices, tables->devices);
 
-    Source dali2;
-    if (const auto error = load(files.dali2Access, dali2, ElementTexts::Unused, messages))
+    const Dali2RulesRead rules = Load_DALI2_Access(files.dali2Access);
+    if (const auto error = readFault(files.dali2Access, rules.file, messages))
         return failed(*error);
-    if (dali2.present) {
-        if (const auto error = compileDali2(files.dali2Access, dali2.load, *tables, result, decimalSeparator, messages))
+    if (rules.file.ok()) {
+        if (const auto error = compileDali2(files.dali2Access, rules, *tables, result, decimalSeparator, messages))
             return failed(*error);
     }
 
     g.bacnetRuleTableAddress = kBACnetRuleTableAddress;
-    Source bacnet;
-    if (const auto error = load(files.bacnetMasterAccess, bacnet, ElementTexts::Unused, messages))
+    const BACnetAccessLoad bacnet = Load_BACnet_Access(files.bacnetMasterAccess);
+    if (const auto error = readFault(files.bacnetMasterAccess, bacnet.file, messages))
         return failed(*error);
-    if (bacnet.present) {
+    if (bacnet.file.ok()) {
         if (const auto error
-            = compileBACnet(files.bacnetMasterAccess, bacnet.load, result.bacnetType, *tables, result, messages))
+            = compileBACnet(files.bacnetMasterAccess, bacnet, result.bacnetType, *tables, result, messages))
             return failed(*error);
     }
 

@@ -2,7 +2,7 @@
 
 #include "common/text.h"
 
-#include <vector>
+#include <array>
 
 namespace tarvex {
 
@@ -30,9 +30,11 @@ Key choiceKey(QLatin1String name, int ParGenData::*field, int count)
     return Key{name, nullptr, nullptr, field, count};
 }
 
-const std::vector<Key>& keys()
+constexpr std::size_t kParGenKeyCount = 28;
+
+const std::array<Key, kParGenKeyCount>& keys()
 {
-    static const std::vector<Key> table = {
+    static const std::array<Key, kParGenKeyCount> table = {
         textKey(ParGenKey::BACnet_IP1, &ParGenData::BACnet_IP1),
         textKey(ParGenKey::BACnet_IP2, &ParGenData::BACnet_IP2),
         textKey(ParGenKey::BACnet_IP3, &ParGenData::BACnet_IP3),
@@ -65,10 +67,20 @@ const std::vector<Key>& keys()
     return table;
 }
 
-// Fills one field from the key's text, leaving the default in place when there is none.
-void readKey(const Key& key, const QDomElement& root, ParGenData& data)
+const XmlNames& keyNames()
 {
-    const std::optional<QString> value = childText(root, key.name);
+    static const XmlNames names = [] {
+        QStringList list;
+        for (const Key& key : keys())
+            list.append(key.name);
+        return XmlNames(list);
+    }();
+    return names;
+}
+
+// Fills one field from the key's text, leaving the default in place when there is none.
+void readKey(const Key& key, const std::optional<QString>& value, ParGenData& data)
+{
     if (!value)
         return;
     if (key.text) {
@@ -87,18 +99,38 @@ void readKey(const Key& key, const QDomElement& root, ParGenData& data)
 
 ParGenFileRead ReadParGenFile(const QString& path)
 {
-    ParGenFileRead result;
-    const XmlLoad load = loadXmlFile(path);
-    result.status = load.status;
-    if (!load.ok()) {
-        if (result.failed())
-            result.error = load.describe(path);
-        return result;
+    ParGenFileRead read;
+    XmlReader xml(path);
+    std::array<bool, kParGenKeyCount> seen{};
+    if (xml.readRoot()) {
+        while (xml.readNextChild()) {
+            const int k = keyNames().indexOf(xml.name());
+            if (k < 0 || seen[std::size_t(k)]) {
+                xml.skipElement(); // not a key, or a key met before: the first one counts
+                continue;
+            }
+            seen[std::size_t(k)] = true;
+            const std::optional<QString> text = xml.readText();
+            readKey(keys()[std::size_t(k)], text, read.data);
+            if (keys()[std::size_t(k)].name == ParGenKey::BACnet_Type) {
+                read.bacnetType.found = true;
+                read.bacnetType.type = intOr(text.value_or(QString()), 0);
+            } else if (keys()[std::size_t(k)].name == ParGenKey::BACnet_Ser_Parity && text) {
+                read.storedParity = intOr(*text, 0);
+            }
+        }
     }
-    const QDomElement root = rootElement(load.doc);
-    for (const Key& key : keys())
-        readKey(key, root, result.data);
-    return result;
+    read.file = xml.finish();
+    read.status = read.file.status;
+    if (!read.file.ok()) {
+        ParGenFileRead nothing; // a document that is not whole gives nothing but its fault
+        nothing.status = read.status;
+        nothing.file = read.file;
+        if (nothing.failed())
+            nothing.error = read.file.describe(path);
+        return nothing;
+    }
+    return read;
 }
 
 SaveResult WriteParGenFile(const QString& path, const ParGenData& data)
@@ -120,16 +152,7 @@ SaveResult WriteParGenFile(const QString& path, const ParGenData& data)
 
 BACnetTypeRead readBACnetType(const QString& path)
 {
-    BACnetTypeRead result;
-    const XmlLoad load = loadXmlFile(path);
-    if (!load.ok())
-        return result;
-    const QDomElement key = childElement(rootElement(load.doc), ParGenKey::BACnet_Type);
-    if (key.isNull())
-        return result;
-    result.found = true;
-    result.type = intOr(plainText(key).value_or(QString()), 0);
-    return result;
+    return ReadParGenFile(path).bacnetType;
 }
 
 const QStringList& bacnetTypeNames()

@@ -97,30 +97,38 @@ inline constexpr std::array<QLatin1String, 4> subnetMask{BACnet_SM1, BACnet_SM2,
 inline constexpr std::array<QLatin1String, 4> gateway{BACnet_GAT1, BACnet_GAT2, BACnet_GAT3, BACnet_GAT4};
 } // namespace ParGenKey
 
-struct ParGenFileRead {
-    ParGenData data; // the defaults for every key that could not be read
-    XmlLoad::Status status = XmlLoad::Status::Missing;
-    QString error; // XmlLoad::describe(path) when the file exists but cannot be read
-
-    // The file exists but is unreadable or not well-formed (data then holds the defaults).
-    bool failed() const { return status == XmlLoad::Status::Unreadable || status == XmlLoad::Status::Malformed; }
-};
-
-// Reads ParGen.xml. A missing file, a missing key or a key without plain text gives the default
-// of that key; a file that is not well-formed gives all defaults and an error text.
-ParGenFileRead ReadParGenFile(const QString& path);
-
-// Rebuilds ParGen.xml from data alone (the 28 keys in order, then the version comment) and
-// saves it atomically.
-SaveResult WriteParGenFile(const QString& path, const ParGenData& data);
-
 // BACnet_Type for the readers outside the Set Communication window.
 struct BACnetTypeRead {
     int type = 0; // the key's integer value; 0 when it is missing or not an integer
     bool found = false; // false when the file is missing or unreadable or has no BACnet_Type
 };
 
-// The first top-level element is the root; its first child BACnet_Type, read as an integer.
+struct ParGenFileRead {
+    ParGenData data; // the defaults for every key that could not be read
+    XmlLoad::Status status = XmlLoad::Status::Missing;
+    QString error; // XmlLoad::describe(path) when the file exists but cannot be read
+    XmlLoad file; // how the document read, with the parser's message, line and column
+
+    // Two list keys as stored, for the readers that take any integer (data holds -1 for one
+    // outside its list): BACnet_Type as readBACnetType gives it, and BACnet_Ser_Parity as an
+    // integer, 0 when it is missing or holds none.
+    BACnetTypeRead bacnetType;
+    qint32 storedParity = 0;
+
+    // The file exists but is unreadable or not well-formed (data then holds the defaults).
+    bool failed() const { return status == XmlLoad::Status::Unreadable || status == XmlLoad::Status::Malformed; }
+};
+
+// Reads ParGen.xml in one pass. A missing file, a missing key or a key without plain text gives
+// the default of that key; a file that is not well-formed gives all defaults and an error text.
+ParGenFileRead ReadParGenFile(const QString& path);
+
+// Rebuilds ParGen.xml from data alone (the 28 keys in order, then the version comment) and
+// saves it atomically.
+SaveResult WriteParGenFile(const QString& path, const ParGenData& data);
+
+// The first top-level element is the root; its first child BACnet_Type, read as an integer
+// (ReadParGenFile(path).bacnetType).
 BACnetTypeRead readBACnetType(const QString& path);
 
 } // namespace tarvex

@@ -2,18 +2,37 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <array>
+
 namespace tarvex {
 
 namespace {
-// Text of root/group/key; nullopt when either element is missing.
-std::optional<QString> groupText(const QDomElement& root, const QString& group, const QString& key)
-{
-    return childText(childElement(root, group), key);
-}
 
-bool groupFlag(const QDomElement& root, const QString& key)
+// The groups of the file and their keys, each read on its own: a group or key that is missing
+// (or holds elements where text belongs) leaves its value alone.
+const QString kProjectGroup = QStringLiteral("lastproj");
+const QString kAddressGroup = QStringLiteral("lastipadd");
+const QString kLanguageGroup = QStringLiteral("lastlang");
+const QString kInternetGroup = QStringLiteral("lastinternet");
+
+struct SettingsKey {
+    QString group;
+    QString name;
+};
+
+const std::array<SettingsKey, 7>& settingsKeys()
 {
-    return groupText(root, QStringLiteral("lastinternet"), key).value_or(QString()) == QLatin1String("1");
+    static const std::array<SettingsKey, 7> list{{
+        {kProjectGroup, QStringLiteral("projectname")},
+        {kAddressGroup, QStringLiteral("ipaddress")},
+        {kLanguageGroup, QStringLiteral("language")},
+        {kInternetGroup, QStringLiteral("enable_internet")},
+        {kInternetGroup, QStringLiteral("enable_update")},
+        {kInternetGroup, QStringLiteral("enable_jump_field_tables")},
+        {kInternetGroup, QStringLiteral("Double_Click_Auto_Size")},
+    }};
+    return list;
 }
 
 QString flagText(bool on)
@@ -27,39 +46,64 @@ XmlLoad::Status readSettingsFile(
 {
     settings = ProgramSettings();
     activeConfigName.clear();
-    const XmlLoad load = loadXmlFile(path);
+    std::array<std::optional<QString>, 7> texts;
+    XmlReader xml(path);
+    if (xml.readRoot()) {
+        QStringList groupsSeen;
+        while (xml.readNextChild()) {
+            const QString group = xml.name().toString();
+            const auto& keys = settingsKeys();
+            const bool known
+                = std::any_of(keys.cbegin(), keys.cend(), [&](const SettingsKey& k) { return k.group == group; });
+            if (!known || groupsSeen.contains(group)) {
+                xml.skipElement(); // the first group of a name counts
+                continue;
+            }
+            groupsSeen.append(group);
+            std::array<bool, 7> keysSeen{};
+            while (xml.readNextChild()) {
+                const QStringView name = xml.name();
+                std::size_t k = 0;
+                while (k < keys.size() && !(keys[k].group == group && keys[k].name == name))
+                    ++k;
+                if (k == keys.size() || keysSeen[k]) {
+                    xml.skipElement();
+                    continue;
+                }
+                keysSeen[k] = true;
+                texts[k] = xml.readText();
+            }
+        }
+    }
+    const XmlLoad load = xml.finish();
     if (!load.ok()) {
         if (fault && !load.missing())
             *fault = load.describe(QDir::toNativeSeparators(path));
         return load.status;
     }
-    const QDomElement root = rootElement(load.doc);
-    activeConfigName = groupText(root, QStringLiteral("lastproj"), QStringLiteral("projectname")).value_or(QString());
-    settings.lastIPAddress = groupText(root, QStringLiteral("lastipadd"), QStringLiteral("ipaddress"))
-                                 .value_or(QStringLiteral("192.168.2.205"));
-    settings.language
-        = groupText(root, QStringLiteral("lastlang"), QStringLiteral("language")).value_or(QStringLiteral("English"));
-    settings.enableInternet = groupFlag(root, QStringLiteral("enable_internet"));
-    settings.enableUpdate = groupFlag(root, QStringLiteral("enable_update"));
-    settings.jumpFieldTables = groupFlag(root, QStringLiteral("enable_jump_field_tables"));
-    settings.doubleClickAutoSize = groupFlag(root, QStringLiteral("Double_Click_Auto_Size"));
+    activeConfigName = texts[0].value_or(QString());
+    settings.lastIPAddress = texts[1].value_or(QStringLiteral("192.168.2.205"));
+    settings.language = texts[2].value_or(QStringLiteral("English"));
+    bool* flags[]
+        = {&settings.enableInternet, &settings.enableUpdate, &settings.jumpFieldTables, &settings.doubleClickAutoSize};
+    for (std::size_t f = 0; f < 4; ++f)
+        *flags[f] = texts[3 + f].value_or(QString()) == QLatin1String("1");
     return load.status;
 }
 
 SaveResult writeSettingsFile(const QString& path, const ProgramSettings& settings, const QString& activeConfigName)
 {
+    const auto& keys = settingsKeys();
     XmlBuilder xml(QStringLiteral("Conf_Settings"));
     const auto root = xml.root();
-    xml.addTextElement(
-        xml.addElement(root, QStringLiteral("lastproj")), QStringLiteral("projectname"), activeConfigName);
-    xml.addTextElement(
-        xml.addElement(root, QStringLiteral("lastipadd")), QStringLiteral("ipaddress"), settings.lastIPAddress);
-    xml.addTextElement(xml.addElement(root, QStringLiteral("lastlang")), QStringLiteral("language"), settings.language);
-    const auto internet = xml.addElement(root, QStringLiteral("lastinternet"));
-    xml.addTextElement(internet, QStringLiteral("enable_internet"), flagText(settings.enableInternet));
-    xml.addTextElement(internet, QStringLiteral("enable_update"), flagText(settings.enableUpdate));
-    xml.addTextElement(internet, QStringLiteral("enable_jump_field_tables"), flagText(settings.jumpFieldTables));
-    xml.addTextElement(internet, QStringLiteral("Double_Click_Auto_Size"), flagText(settings.doubleClickAutoSize));
+    xml.addTextElement(xml.addElement(root, keys[0].group), keys[0].name, activeConfigName);
+    xml.addTextElement(xml.addElement(root, keys[1].group), keys[1].name, settings.lastIPAddress);
+    xml.addTextElement(xml.addElement(root, keys[2].group), keys[2].name, settings.language);
+    const auto internet = xml.addElement(root, kInternetGroup);
+    xml.addTextElement(internet, keys[3].name, flagText(settings.enableInternet));
+    xml.addTextElement(internet, keys[4].name, flagText(settings.enableUpdate));
+    xml.addTextElement(internet, keys[5].name, flagText(settings.jumpFieldTables));
+    xml.addTextElement(internet, keys[6].name, flagText(settings.doubleClickAutoSize));
     return saveXml(path, xml);
 }
 

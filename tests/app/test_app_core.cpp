@@ -4,6 +4,7 @@
 #include "support/Files.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>

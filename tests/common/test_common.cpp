@@ -19,7 +19,11 @@ private slots:
     void plainAddresses_data();
     void plainAddresses();
     void rootSkipsLeadingNodes();
-    void plainTextAndAttributes();
+    void elementTexts_data();
+    void elementTexts();
+    void childrenByNameAndAttributes();
+    void wholeDocumentOrNothing_data();
+    void wholeDocumentOrNothing();
     void builderWritesRootThenComment();
     void blankTextSurvivesRoundTrip();
     void malformedReportsLineAndColumn();
@@ -126,25 +130,125 @@ void TestCommon::trimming()
     QVERIFY(!parseInt64(QStringLiteral("9223372036854775808")).has_value());
 }
 
-void TestCommon::rootSkipsLeadingNodes()
+namespace {
+
+// The root's name, then "name=text" for each child of the root in order ("name" alone for one
+// holding elements), as XmlReader reads them; the load's status last.
+QStringList readChildren(const QByteArray& bytes)
 {
-    const XmlLoad load = parseXml("<?xml version=\"1.0\"?><!--note--><?pi x?><Par_Gen><A>1</A></Par_Gen>");
-    QVERIFY(load.ok());
-    QCOMPARE(rootElement(load.doc).tagName(), QStringLiteral("Par_Gen"));
-    QCOMPARE(childText(rootElement(load.doc), QStringLiteral("A")).value(), QStringLiteral("1"));
+    XmlReader xml(bytes);
+    QStringList out;
+    if (xml.readRoot()) {
+        out.append(xml.name().toString());
+        while (xml.readNextChild()) {
+            const QString name = xml.name().toString();
+            const std::optional<QString> text = xml.readText();
+            out.append(text ? name + QLatin1Char('=') + *text : name);
+        }
+    }
+    out.append(QString::number(int(xml.finish().status)));
+    return out;
 }
 
-void TestCommon::plainTextAndAttributes()
+QString ok()
 {
-    const XmlLoad load = parseXml("<R><A>x<B/></A><A>second</A><C/><row a=\"\" b=\"v\"/></R>");
-    const QDomElement root = rootElement(load.doc);
-    QVERIFY(!childText(root, QStringLiteral("A")).has_value()); // first match holds an element
-    QCOMPARE(childText(root, QStringLiteral("C")).value(), QString());
-    QVERIFY(!childText(root, QStringLiteral("Missing")).has_value());
-    const QDomElement row = childElement(root, QStringLiteral("row"));
-    QCOMPARE(attributeValue(row, QStringLiteral("a")).value(), QString());
-    QCOMPARE(attributeValue(row, QStringLiteral("b")).value(), QStringLiteral("v"));
-    QVERIFY(!attributeValue(row, QStringLiteral("c")).has_value());
+    return QString::number(int(XmlLoad::Status::Ok));
+}
+
+} // namespace
+
+void TestCommon::rootSkipsLeadingNodes()
+{
+    QCOMPARE(readChildren("<?xml version=\"1.0\"?><!--note--><?pi x?><Par_Gen><A>1</A></Par_Gen><!--c-->"),
+        QStringList({"Par_Gen", "A=1", ok()}));
+}
+
+void TestCommon::elementTexts_data()
+{
+    QTest::addColumn<QByteArray>("element");
+    QTest::addColumn<QString>("text"); // "<elements>" for mixed content
+    QTest::newRow("plain") << QByteArray("<A>x y</A>") << "x y";
+    QTest::newRow("empty") << QByteArray("<A/>") << "";
+    QTest::newRow("blanks only") << QByteArray("<A>  </A>") << "  ";
+    QTest::newRow("blank references") << QByteArray("<A>&#32;&#9;</A>") << " \t";
+    QTest::newRow("a line end only") << QByteArray("<A>\r\n</A>") << "\n";
+    QTest::newRow("references") << QByteArray("<A>a&amp;b&lt;&#x41;</A>") << "a&b<A";
+    QTest::newRow("CDATA of blanks") << QByteArray("<A><![CDATA[ <x> ]]></A>") << " <x> ";
+    QTest::newRow("comment and instruction inside") << QByteArray("<A>a<!--c-->b<?pi?>c</A>") << "abc";
+    QTest::newRow("blank beside a comment") << QByteArray("<A>x<!--c--> </A>") << "x ";
+    QTest::newRow("an element inside") << QByteArray("<A>x<B/>y</A>") << "<elements>";
+    QTest::newRow("only an element inside") << QByteArray("<A><B>t</B></A>") << "<elements>";
+}
+
+void TestCommon::elementTexts()
+{
+    QFETCH(QByteArray, element);
+    QFETCH(QString, text);
+    const QString expected = text == QLatin1String("<elements>") ? QStringLiteral("A") : QStringLiteral("A=") + text;
+    QCOMPARE(readChildren("<R>" + element + "<Z>after</Z></R>"), QStringList({"R", expected, "Z=after", ok()}));
+}
+
+void TestCommon::childrenByNameAndAttributes()
+{
+    // Elements below a child are passed over with it; a prefix is part of a name.
+    QCOMPARE(readChildren("<R><A>x<B/></A><A>second</A><C/><p:C xmlns:p=\"u\">n</p:C></R>"),
+        QStringList({"R", "A", "A=second", "C=", "p:C=n", ok()}));
+
+    XmlReader xml(QByteArray("<R><row b=\"v\" a=\"\" x:a=\"p\" other=\"o\"/></R>"));
+    QVERIFY(xml.readRoot());
+    QVERIFY(xml.readNextChild());
+    QCOMPARE(xml.attribute(QLatin1String("a")).value(), QString()); // empty, not absent
+    QCOMPARE(xml.attribute(QLatin1String("b")).value(), QStringLiteral("v"));
+    QVERIFY(!xml.attribute(QLatin1String("c")).has_value());
+    // The listed names in any order; names not listed are passed over.
+    const XmlNames names(QStringList{"a", "b", "c"});
+    QStringList taken;
+    xml.readAttributes(names, [&](int i, QStringView value) { taken.append(names.at(i) + "=" + value.toString()); });
+    QCOMPARE(taken, QStringList({"b=v", "a="}));
+    QCOMPARE(names.indexOf(u"c"), 2);
+    QCOMPARE(names.indexOf(u"x:a"), -1);
+    xml.skipElement();
+    QVERIFY(!xml.readNextChild());
+    QVERIFY(xml.finish().ok());
+}
+
+void TestCommon::wholeDocumentOrNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    const int malformed = int(XmlLoad::Status::Malformed);
+    QTest::newRow("whole") << QByteArray("<R><A>1</A></R>\n<!--SW_VERSION = 1.000-->\n") << int(XmlLoad::Status::Ok)
+                           << 0 << 0;
+    // The fault lies after everything a reader takes: the document still counts as broken.
+    QTest::newRow("broken after the root") << QByteArray("<R><A>1</A></R>\n<B/>") << malformed << 2 << 4;
+    QTest::newRow("root not closed") << QByteArray("<R>\n<A>1</A>\n") << malformed << 3 << 0;
+    // Where the bytes end inside a text: the place of the end, not of a second look past it.
+    QTest::newRow("ends inside a text") << QByteArray("<R><A>x<![CDATA[y") << malformed << 1 << 17;
+    QTest::newRow("undeclared entity") << QByteArray("<R>\n<A>&x;</A></R>") << malformed << 2 << 6;
+    QTest::newRow("repeated attribute") << QByteArray("<R>\n\n<row a=\"1\" a=\"2\"/></R>") << malformed << 3 << 18;
+    QTest::newRow("empty") << QByteArray() << malformed << 1 << 0;
+    QTest::newRow("document type") << QByteArray("<!DOCTYPE R><R/>") << int(XmlLoad::Status::Unreadable) << 0 << 0;
+}
+
+// The line and column are those the parser gives, as before any reader took a part.
+void TestCommon::wholeDocumentOrNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, status);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    XmlReader xml(bytes);
+    if (xml.readRoot()) {
+        while (xml.readNextChild())
+            (void)xml.readText();
+    }
+    const XmlLoad load = xml.finish();
+    QCOMPARE(int(load.status), status);
+    QCOMPARE(load.line, line);
+    QCOMPARE(load.column, column);
+    QCOMPARE(load.failed(), status != int(XmlLoad::Status::Ok));
 }
 
 void TestCommon::builderWritesRootThenComment()
@@ -159,12 +263,14 @@ void TestCommon::builderWritesRootThenComment()
     QVERIFY2(bytes.startsWith("<Root>"), bytes.constData());
     QVERIFY(bytes.trimmed().endsWith("<!--SW_VERSION = 1.000-->"));
     QVERIFY(bytes.indexOf("Z=\"1\" A=\"2\" M=") > 0); // attributes in the order they were added
-    const XmlLoad back = parseXml(bytes);
-    QVERIFY(back.ok());
-    QCOMPARE(childText(rootElement(back.doc), QStringLiteral("Key")).value(), QStringLiteral("a<b"));
+    XmlReader back(bytes);
+    QVERIFY(back.readRoot() && back.readNextChild());
+    QCOMPARE(back.readText().value(), QStringLiteral("a<b"));
+    QVERIFY(back.readNextChild());
     // A tab survives; a character XML cannot carry is left out so that the file stays readable.
-    QCOMPARE(attributeValue(childElement(rootElement(back.doc), QStringLiteral("row")), QStringLiteral("M")).value(),
-        QStringLiteral("a\tb"));
+    QCOMPARE(back.attribute(QLatin1String("M")).value(), QStringLiteral("a\tb"));
+    back.skipElement();
+    QVERIFY(back.finish().ok());
 }
 
 void TestCommon::blankTextSurvivesRoundTrip()
@@ -172,19 +278,20 @@ void TestCommon::blankTextSurvivesRoundTrip()
     XmlBuilder xml(QStringLiteral("Root"));
     xml.addTextElement(xml.root(), QStringLiteral("Blank"), QStringLiteral("  "));
     xml.addTextElement(xml.root(), QStringLiteral("Padded"), QStringLiteral(" x "));
-    const XmlLoad back = parseXml(xml.toBytes());
-    QCOMPARE(childText(rootElement(back.doc), QStringLiteral("Blank")).value(), QStringLiteral("  "));
-    QCOMPARE(childText(rootElement(back.doc), QStringLiteral("Padded")).value(), QStringLiteral(" x "));
+    QCOMPARE(readChildren(xml.toBytes()), QStringList({"Root", "Blank=  ", "Padded= x ", ok()}));
 }
 
 void TestCommon::malformedReportsLineAndColumn()
 {
-    const XmlLoad load = parseXml("<R>\n<A>\n</R>");
+    XmlReader xml(QByteArray("<R>\n<A>\n</R>"));
+    const XmlLoad load = xml.finish();
     QCOMPARE(load.status, XmlLoad::Status::Malformed);
     QCOMPARE(load.line, 3);
     QVERIFY(load.column > 0);
     QVERIFY(load.describe(QStringLiteral("f.xml")).startsWith(QStringLiteral("f.xml: line 3, column ")));
-    QCOMPARE(loadXmlFile(QStringLiteral("/nonexistent/x.xml")).status, XmlLoad::Status::Missing);
+    XmlReader missing(QStringLiteral("/nonexistent/x.xml"));
+    QVERIFY(!missing.readRoot());
+    QCOMPARE(missing.finish().status, XmlLoad::Status::Missing);
 }
 
 void TestCommon::saveIntoMissingFolderFails()

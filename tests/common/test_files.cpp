@@ -159,7 +159,7 @@ void TestFiles::refusesWhatIsNotARegularFile()
     QCOMPARE(read.error, reason);
     QVERIFY(read.bytes.isEmpty());
 
-    const XmlLoad load = loadXmlFile(path);
+    const XmlLoad load = XmlReader(path).finish();
     QCOMPARE(load.status, XmlLoad::Status::Unreadable);
     QCOMPARE(load.describe(path), path + QStringLiteral(": ") + reason);
 }
@@ -180,7 +180,7 @@ void TestFiles::sizeLimit()
     QFile file(big);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(kMaxInputFileBytes + 1));
     file.close();
-    const XmlLoad load = loadXmlFile(big);
+    const XmlLoad load = XmlReader(big).finish();
     QCOMPARE(load.status, XmlLoad::Status::Unreadable);
     QCOMPARE(load.error, QStringLiteral("the file is larger than 64 MB"));
 }
@@ -193,7 +193,7 @@ void TestFiles::missingFiles()
     const QString dangling = tmp.filePath(QStringLiteral("dangling"));
     QVERIFY(QFile::link(tmp.filePath(QStringLiteral("gone")), dangling));
     QCOMPARE(readRegularFile(dangling).status, FileRead::Status::Missing);
-    QCOMPARE(loadXmlFile(dangling).status, XmlLoad::Status::Missing);
+    QCOMPARE(XmlReader(dangling).finish().status, XmlLoad::Status::Missing);
     // A path through a file, not a folder.
     const QString file = tmp.filePath(QStringLiteral("file"));
     QVERIFY(writeFile(file, "x"));
@@ -238,7 +238,7 @@ void TestFiles::xmlShape()
     QTemporaryDir tmp;
     const QString path = tmp.filePath(QStringLiteral("DALI2_Access.xml"));
     QVERIFY(writeFile(path, bytes));
-    const XmlLoad load = loadXmlFile(path);
+    const XmlLoad load = XmlReader(path).finish();
     if (fault.isEmpty()) {
         QVERIFY2(load.ok(), qPrintable(load.describe(path)));
         return;
@@ -246,7 +246,7 @@ void TestFiles::xmlShape()
     QCOMPARE(load.status, XmlLoad::Status::Unreadable);
     QVERIFY2(load.error.startsWith(fault), qPrintable(load.error));
     QVERIFY(load.describe(path).startsWith(path + QStringLiteral(": ") + fault));
-    QCOMPARE(parseXml(bytes).status, XmlLoad::Status::Unreadable);
+    QCOMPARE(XmlReader(bytes).finish().status, XmlLoad::Status::Unreadable);
 }
 
 void TestFiles::xmlShapeLimitsInAll_data()

@@ -1,6 +1,7 @@
 #include "dali/DaliAccessFiles.h"
 #include "support/Files.h"
 
+#include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -151,11 +152,11 @@ void TestDaliFiles::deviceFileWritesAll192Elements()
     QVERIFY(bytes.startsWith("<DALI_Access>"));
     QVERIFY(bytes.trimmed().endsWith("</DALI_Access>\n<!--SW_VERSION = 1.000-->"));
 
-    const XmlLoad load = loadXmlFile(file);
-    QVERIFY(load.ok());
+    QDomDocument doc;
+    QVERIFY(doc.setContent(bytes));
     QStringList names;
     QStringList texts;
-    for (QDomElement e = load.doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         names.append(e.tagName());
         texts.append(e.text());
     }
@@ -208,10 +209,10 @@ void TestDaliFiles::rulesWrittenUpToFirstEmptyKey()
     const QString file = path(QStringLiteral("DALI2_Access.xml"));
     QVERIFY(Save_DALI2_Access(file, functions, rules).ok);
 
-    const XmlLoad load = loadXmlFile(file);
-    QVERIFY(load.ok());
-    const QDomElement root = topLevelElement(load.doc, QStringLiteral("DALI2_Access"));
-    QVERIFY(!root.isNull());
+    QDomDocument doc;
+    QVERIFY(doc.setContent(readBytes(file)));
+    const QDomElement root = doc.documentElement();
+    QCOMPARE(root.tagName(), QStringLiteral("DALI2_Access"));
     const QDomElement f = root.firstChildElement();
     const QDomElement s = f.nextSiblingElement();
     QCOMPARE(f.tagName(), QStringLiteral("DALI2_Functions_Rules"));

@@ -158,7 +158,7 @@ void TestEditedFiles::unreadableFileIsKeptBeside()
     }
     EditedFiles files;
     files.opened({path});
-    QCOMPARE(loadXmlFile(path).status, XmlLoad::Status::Malformed);
+    QCOMPARE(XmlReader(path).finish().status, XmlLoad::Status::Malformed);
     files.readFailed(path);
     QCOMPARE(files.unreadable(), QStringList{path});
 
