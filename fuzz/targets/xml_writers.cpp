@@ -225,11 +225,7 @@ void checkJob(Texts& t)
         expected << job.bank1Image << job.bank2Image;
     require(names.size() == expected.size(), "the job file has the wrong operations");
     for (qsizetype i = 0; i < names.size(); ++i) {
-        QString want = xmlSafe(expected.at(i));
-        // A text of blanks only is kept as CDATA, where a carriage return reads as a line feed.
-        if (want.trimmed().isEmpty())
-            want.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        require(names.at(i) == want, "the job file does not carry an image path as given");
+        require(names.at(i) == xmlSafe(expected.at(i)), "the job file does not carry an image path as given");
     }
 }
 

@@ -386,15 +386,14 @@ void XmlBuilder::write(QXmlStreamWriter& writer, qsizetype index) const
         writer.writeEndElement();
 }
 
-QByteArray XmlBuilder::toBytes(Comment comment) const
+QByteArray XmlBuilder::toBytes() const
 {
     QByteArray bytes;
     QXmlStreamWriter writer(&bytes);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(1);
     write(writer, 0);
-    if (comment == Comment::Version)
-        writer.writeComment(kVersionComment);
+    writer.writeComment(kVersionComment);
     writer.writeEndDocument();
     // The document starts with its root element.
     qsizetype start = 0;

@@ -166,10 +166,8 @@ public:
     // Appends an attribute after those the element already has.
     void addAttribute(Element element, const QString& name, const QString& value);
 
-    // UTF-8, one blank of indent per level, no declaration; root, then the version comment (or
-    // the root alone, for a file of another program that wants no comment).
-    enum class Comment { Version, None };
-    QByteArray toBytes(Comment comment = Comment::Version) const;
+    // UTF-8, one blank of indent per level, no declaration; root, then the version comment.
+    QByteArray toBytes() const;
 
 private:
     struct Node {

@@ -4,7 +4,6 @@
 #include "common/xml.h"
 
 #include <QByteArray>
-#include <QDomDocument>
 #include <QString>
 
 namespace tarvex {
@@ -33,9 +32,8 @@ struct UpdateJob {
 UpdateJob makeUpdateJob(
     const FolderModel& folders, const QString& deviceAddress, int option, bool readBack, int bacnetType);
 
-// The whole job document: root Ethernet_Update, no attributes, no comment.
-QDomDocument jobDocument(const UpdateJob& job);
-// The document as saved: UTF-8, root first, no declaration.
+// The whole job document as saved: root Ethernet_Update, no attributes, no comment; UTF-8, root
+// first, no declaration.
 QByteArray jobFileBytes(const UpdateJob& job);
 
 // Compile_XML_Parameter_New_Boot: builds the job document anew and saves it atomically to path

@@ -6,6 +6,7 @@
 #include "update/UpdateJob.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -169,6 +170,8 @@ class TestUpdateJob : public QObject {
 private slots:
     void jobFile_data();
     void jobFile();
+    void textsAsWritten_data();
+    void textsAsWritten();
     void replacesEarlierFile();
     void unwritablePathIsReported();
 };
@@ -226,6 +229,38 @@ void TestUpdateJob::jobFile()
     const UpdateJob job = makeUpdateJob(folders(), QStringLiteral("192.168.2.205"), option, readBack, bacnetType);
     QVERIFY(Compile_XML_Parameter_New_Boot(path, job).ok);
     QCOMPARE(readJobFile(path), expected);
+}
+
+void TestUpdateJob::textsAsWritten_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("markup characters") << QStringLiteral("a&b<c>\"'")
+                                       << QByteArray("<IP_Address_Dev>a&amp;b&lt;c>\"'</IP_Address_Dev>");
+    QTest::newRow("end of a CDATA section")
+        << QStringLiteral("x]]>") << QByteArray("<IP_Address_Dev>x]]&gt;</IP_Address_Dev>");
+    QTest::newRow("carriage return") << QStringLiteral("a\r\nb")
+                                     << QByteArray("<IP_Address_Dev>a&#xd;\nb</IP_Address_Dev>");
+    QTest::newRow("blanks only") << QStringLiteral(" \t") << QByteArray("<IP_Address_Dev> \t</IP_Address_Dev>");
+    QTest::newRow("letters beyond ASCII") << QString::fromUtf8("\xc3\xa9\xe2\x82\xac")
+                                          << QByteArray("<IP_Address_Dev>\xc3\xa9\xe2\x82\xac</IP_Address_Dev>");
+    QTest::newRow("only a character XML cannot carry")
+        << QStringLiteral("\x01") << QByteArray("<IP_Address_Dev></IP_Address_Dev>");
+    QTest::newRow("empty") << QString() << QByteArray("<IP_Address_Dev/>");
+}
+
+// The tool is given each text in the same bytes, whatever it holds.
+void TestUpdateJob::textsAsWritten()
+{
+    QFETCH(QString, address);
+    QFETCH(QByteArray, line);
+    const QByteArray bytes = jobFileBytes(makeUpdateJob(folders(), address, 2, false, 0));
+    QVERIFY2(bytes.startsWith("<Ethernet_Update>\n <Version>1000</Version>\n"
+                              " <Title>Velmora - SW40917 Ethernet Update</Title>\n "
+                 + line + "\n <Application_Port>"),
+        bytes.constData());
+    QVERIFY(bytes.endsWith(
+        "   <Ope_GoToApp_After>1</Ope_GoToApp_After>\n  </Operation>\n </Operations>\n</Ethernet_Update>\n"));
 }
 
 void TestUpdateJob::replacesEarlierFile()

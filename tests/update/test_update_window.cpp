@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
