@@ -63,15 +63,4 @@ enum : int {
 };
 } // namespace ImportEdeText
 
-// The open-file dialog of the EDE import.
-namespace FileDialogText {
-enum : int {
-    Open = 1350,
-    FileName = 1351,
-    FileType = 1352,
-    LookIn = 1353,
-    Cancel = 1003, // the Cancel of the message boxes
-};
-} // namespace FileDialogText
-
 } // namespace tarvex

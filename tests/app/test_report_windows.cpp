@@ -17,12 +17,14 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -91,6 +93,8 @@ private slots:
     void reportButtonWritesThePdf_data();
     void reportButtonWritesThePdf();
     void dataArrayPageShowsTheTablesAsTheyStand();
+    void saveDialogSpeaksTheLanguageAndAsksBeforeReplacing_data();
+    void saveDialogSpeaksTheLanguageAndAsksBeforeReplacing();
 };
 
 void TestReportWindows::reportButtonWritesThePdf_data()
@@ -190,3 +194,60 @@ void TestReportWindows::dataArrayPageShowsTheTablesAsTheyStand()
 
 QTEST_MAIN(TestReportWindows)
 #include "test_report_windows.moc"
+
+void TestReportWindows::saveDialogSpeaksTheLanguageAndAsksBeforeReplacing_data()
+{
+    QTest::addColumn<bool>("replace"); // the answer to the question
+    QTest::newRow("No: the dialog stays, Cancel keeps the old file") << false;
+    QTest::newRow("Yes: the report replaces it") << true;
+}
+
+// Where Qt draws the save dialog itself, it speaks the chosen language, and overwriting a file is
+// asked in that language too.
+void TestReportWindows::saveDialogSpeaksTheLanguageAndAsksBeforeReplacing()
+{
+    QFETCH(bool, replace);
+    QTemporaryDir dir;
+    Program p(dir.path(), QStringLiteral("Italiano"));
+    const QString existing = QDir(p.folders().projectsDir).filePath("Plant - Verbale di messa in servizio.pdf");
+    writeFile(existing, "old");
+    p.messages.answers = {replace};
+    p.main().show();
+
+    // Each time the dialog opens: its captions are noted, then Save, then (if it is back) Cancel.
+    QList<QStringList> captions;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        QStringList shown;
+        QHash<QString, QPushButton*> buttons;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+            if (b->isVisible()) {
+                shown.append(b->text().remove('&'));
+                buttons.insert(b->text().remove('&'), b);
+            }
+        }
+        shown.sort();
+        captions.append(shown);
+        QPushButton* next = buttons.value(captions.size() == 1 ? "Salva" : "Annulla");
+        if (next && next->isEnabled())
+            QTest::mouseClick(next, Qt::LeftButton);
+        else
+            dialog->reject(); // not as expected: the comparisons below tell
+    });
+    poll.start();
+    QTest::mouseClick(p.main().findChild<QPushButton*>("Btn_Report"), Qt::LeftButton);
+    poll.stop();
+
+    const QStringList italian{"Annulla", "Salva"};
+    QCOMPARE(captions, replace ? QList<QStringList>{italian} : (QList<QStringList>{italian, italian}));
+    QCOMPARE(p.messages.texts(),
+        QStringList{"Il file " + QDir::toNativeSeparators(existing) + QString::fromUtf8(" esiste già. Sostituirlo?")});
+    if (replace)
+        QVERIFY(readBytes(existing).startsWith("%PDF-"));
+    else
+        QCOMPARE(readBytes(existing), QByteArray("old"));
+}

@@ -8,6 +8,7 @@
 #include "bacnet/BACnetTexts.h"
 #include "common/constants.h"
 #include "common/gui/DialogButton.h"
+#include "common/gui/FileDialog.h"
 #include "common/gui/LinkLabel.h"
 #include "common/gui/WindowHeader.h"
 #include "common/text.h"
@@ -20,7 +21,6 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -425,7 +425,11 @@ void TFMain::Write_Report()
     const QString filter = ctx_.text(MainText::ReportFilter);
     QString path = reportFileChooser_
         ? reportFileChooser_(this, suggested, filter)
-        : QFileDialog::getSaveFileName(this, ctx_.text(MainText::ReportDialogTitle), suggested, filter);
+        : chooseFileToSave(this, ctx_.text(MainText::ReportDialogTitle), suggested, filter,
+            FileDialogTexts::from([this](int index) { return ctx_.text(index); }), [this](const QString& chosen) {
+                return ctx_.messages->question(
+                    fillTexts(ctx_.text(FileDialogText::Replace), {QDir::toNativeSeparators(chosen)}));
+            });
     if (path.isEmpty())
         return;
     if (reportFormatOf(path) != ReportFormat::Pdf)

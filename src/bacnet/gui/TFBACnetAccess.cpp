@@ -6,6 +6,7 @@
 #include "bacnet/BACnetVocabulary.h"
 #include "bacnet/gui/TFImportEDEFile.h"
 #include "common/gui/DialogButton.h"
+#include "common/gui/FileDialog.h"
 #include "dali/DaliAccessFiles.h"
 #include "pargen/ParGenData.h"
 #include "tables/RowRoutines.h"
@@ -16,7 +17,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -469,19 +469,8 @@ void TFBACnetAccess::Btn_PasteRowClick()
 
 QString TFBACnetAccess::chooseEdeFile(const QString& filter)
 {
-    QFileDialog dialog(this, ctx_.lang.text(ImportEdeText::Title), edeFolder_, filter);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // Qt's own dialog in the language of the moment (a desktop's dialog speaks the desktop's).
-    using namespace FileDialogText;
-    const std::pair<QFileDialog::DialogLabel, int> labels[]
-        = {{QFileDialog::Accept, Open}, {QFileDialog::Reject, Cancel}, {QFileDialog::FileName, FileName},
-            {QFileDialog::FileType, FileType}, {QFileDialog::LookIn, LookIn}};
-    for (const auto& [label, index] : labels)
-        dialog.setLabelText(label, ctx_.lang.text(index));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return chooseFileToOpen(this, ctx_.lang.text(ImportEdeText::Title), edeFolder_, filter,
+        FileDialogTexts::from([this](int index) { return ctx_.lang.text(index); }));
 }
 
 void TFBACnetAccess::Btn_Import_CSVClick()

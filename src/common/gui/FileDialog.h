@@ -1,0 +1,47 @@
+#pragma once
+// Qt's own file dialog with captions in the language of the moment. A desktop that brings its own
+// dialog shows that one, which speaks the desktop's language.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace tarvex {
+
+// Language table indices of the dialog's captions.
+namespace FileDialogText {
+enum : int {
+    Open = 1350,
+    FileName = 1351,
+    FileType = 1352,
+    LookIn = 1353,
+    Save = 1354,
+    Replace = 1355, // %s the file
+    Cancel = 1003, // the Cancel of the message boxes
+};
+} // namespace FileDialogText
+
+struct FileDialogTexts {
+    QString open;
+    QString save;
+    QString cancel;
+    QString fileName;
+    QString fileType;
+    QString lookIn;
+
+    // The captions from a language table's text(index).
+    static FileDialogTexts from(const std::function<QString(int)>& text);
+};
+
+// The file to read, in folder (empty: the current one); empty when cancelled.
+QString chooseFileToOpen(
+    QWidget* parent, const QString& title, const QString& folder, const QString& filter, const FileDialogTexts& texts);
+
+// The file to write, starting at suggested (a path). An existing file is chosen only when
+// mayReplace(path) says yes; otherwise the dialog stays open. Empty when cancelled.
+QString chooseFileToSave(QWidget* parent, const QString& title, const QString& suggested, const QString& filter,
+    const FileDialogTexts& texts, const std::function<bool(const QString& path)>& mayReplace);
+
+} // namespace tarvex
