@@ -67,13 +67,15 @@ bench: deps-run
 	QT_QPA_PLATFORM=offscreen $(BUILD_BENCH)/bench/tarvex_bench
 
 # The pictures of the windows, rendered offscreen: the README's pictures into docs/images, and
-# every window's states into build/screenshots/windows for a person to look at.
+# every window's states into build/screenshots/windows for a person to look at; then the picture
+# of the areas in docs/architecture.md.
 BUILD_SHOTS := build/screenshots
 
 screenshots: deps-run
 	cmake -S . -B $(BUILD_SHOTS) -DCMAKE_BUILD_TYPE=Release -DTARVEX_PORTABLE_DIR=$(CURDIR)/$(BUILD_SHOTS)/program
-	cmake --build $(BUILD_SHOTS) -j$(JOBS) --target tarvex_screenshots
+	cmake --build $(BUILD_SHOTS) -j$(JOBS) --target tarvex_screenshots tarvex_architecture_picture
 	$(BUILD_SHOTS)/tools/screenshots/tarvex_screenshots --readme docs/images --windows $(BUILD_SHOTS)/windows
+	$(BUILD_SHOTS)/tools/architecture/tarvex_architecture_picture docs/images/architecture.png
 
 # Every C++ file of the tree follows .clang-format; format-check fails on the first that does not.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
