@@ -44,13 +44,9 @@ void print(Io& io, const tarvex::ReviewFinding& finding, const tarvex::LanguageT
 int run(const QStringList& args, Io& io)
 {
     const ParsedArgs parsed = parseArgs(args, {}, {QStringLiteral("lang")});
-    if (const std::optional<int> done = helpOrOptionError(parsed, io, command()))
-        return *done;
-    if (const std::optional<int> done = requireOneArgument(parsed, io, command(), QStringLiteral("CONFIG_DIR")))
+    if (const std::optional<int> done = requireConfigFolder(parsed, io, command()))
         return *done;
     const QString configDir = parsed.positional.first();
-    if (!requireFolder(io, command(), configDir))
-        return kExitFailure;
 
     tarvex::LanguageTable lang;
     if (const auto failed = loadLanguage(parsed, io, command(), lang, LanguageDefault::BuiltIn))

@@ -81,6 +81,11 @@ std::optional<int> helpOrOptionError(const ParsedArgs& parsed, Io& io, const Com
 // when it is missing or more are given (its exit code), else nothing.
 std::optional<int> requireOneArgument(const ParsedArgs& parsed, Io& io, const Command& command, const QString& name);
 
+// What a command on one configuration folder does first: help and option errors as above, then
+// its one CONFIG_DIR, which must be a folder. Returns the exit code to end with then, or nothing
+// when the command goes on with parsed.positional.first().
+std::optional<int> requireConfigFolder(const ParsedArgs& parsed, Io& io, const Command& command);
+
 // Where a command's texts come from when no --lang is given: the built-in English texts, or the
 // language chosen in the settings of the program folder (the folder of tarvex-cli).
 enum class LanguageDefault { BuiltIn, ProgramSettings };

@@ -16,13 +16,9 @@ const Command& command();
 int run(const QStringList& args, Io& io)
 {
     const ParsedArgs parsed = parseArgs(args, {}, {QStringLiteral("out")});
-    if (const std::optional<int> done = helpOrOptionError(parsed, io, command()))
-        return *done;
-    if (const std::optional<int> done = requireOneArgument(parsed, io, command(), QStringLiteral("CONFIG_DIR")))
+    if (const std::optional<int> done = requireConfigFolder(parsed, io, command()))
         return *done;
     const QString configDir = parsed.positional.first();
-    if (!requireFolder(io, command(), configDir))
-        return kExitFailure;
     const QString outDir = parsed.values.value(QStringLiteral("out"), QDir(configDir).filePath(QStringLiteral("bin")));
 
     const tarvex::CompileResult images = tarvex::CompileConfiguration(tarvex::ConfigurationFiles::inFolder(configDir));

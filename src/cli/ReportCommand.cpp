@@ -19,13 +19,9 @@ const Command& command();
 int run(const QStringList& args, Io& io)
 {
     const ParsedArgs parsed = parseArgs(args, {}, {QStringLiteral("out"), QStringLiteral("lang")});
-    if (const std::optional<int> done = helpOrOptionError(parsed, io, command()))
-        return *done;
-    if (const std::optional<int> done = requireOneArgument(parsed, io, command(), QStringLiteral("CONFIG_DIR")))
+    if (const std::optional<int> done = requireConfigFolder(parsed, io, command()))
         return *done;
     const QString configDir = parsed.positional.first();
-    if (!requireFolder(io, command(), configDir))
-        return kExitFailure;
     const QString out = parsed.values.value(QStringLiteral("out"));
     if (out.isEmpty())
         return usageError(io, command(), QStringLiteral("--out FILE is missing"));

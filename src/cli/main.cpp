@@ -97,6 +97,17 @@ std::optional<int> requireOneArgument(const ParsedArgs& parsed, Io& io, const Co
                                     : QStringLiteral("only one %1 may be given").arg(name));
 }
 
+std::optional<int> requireConfigFolder(const ParsedArgs& parsed, Io& io, const Command& command)
+{
+    if (const std::optional<int> done = helpOrOptionError(parsed, io, command))
+        return done;
+    if (const std::optional<int> done = requireOneArgument(parsed, io, command, QStringLiteral("CONFIG_DIR")))
+        return done;
+    if (!requireFolder(io, command, parsed.positional.first()))
+        return kExitFailure;
+    return std::nullopt;
+}
+
 ParsedArgs parseArgs(const QStringList& args, const QStringList& flagOptions, const QStringList& valueOptions)
 {
     ParsedArgs parsed;
