@@ -473,9 +473,7 @@ void TestBACnetWindows::malformedFileOpensEmptyWithOneMessage()
     QVERIFY(f.messages.texts().first().contains(f.bacnetFile()));
     QCOMPARE(w.readGrid().text(1, ReadCol::Address), QString());
     w.findChild<QPushButton*>(QStringLiteral("Btn_Cancel"))->click();
-    QFile file(f.bacnetFile());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), broken);
+    QCOMPARE(readBytes(f.bacnetFile()), broken);
 
     // A file without its write list shows the read rows and says so.
     f.messages.clear();
@@ -548,9 +546,7 @@ void TestBACnetWindows::okKeepsUnreadableAndAsksAboutChanged()
     const QDir config = QFileInfo(f.bacnetFile()).dir();
     const QStringList kept = config.entryList({"BACnet_Master_Access.xml.unreadable-*"}, QDir::Files);
     QCOMPARE(kept.size(), 1);
-    QFile keptFile(config.filePath(kept.first()));
-    QVERIFY(keptFile.open(QIODevice::ReadOnly));
-    QCOMPARE(keptFile.readAll(), broken);
+    QCOMPARE(readBytes(config.filePath(kept.first())), broken);
     QVERIFY(!w.isVisible());
 
     // Opened again; meanwhile a "git pull" brings other rules.
@@ -564,9 +560,7 @@ void TestBACnetWindows::okKeepsUnreadableAndAsksAboutChanged()
     QCOMPARE(f.messages.shown.size(), 1);
     QCOMPARE(f.messages.shown.first().kind, ScriptedMessages::Kind::Question);
     QVERIFY(w.isVisible());
-    QFile now(f.bacnetFile());
-    QVERIFY(now.open(QIODevice::ReadOnly));
-    QCOMPARE(now.readAll(), pulled);
+    QCOMPARE(readBytes(f.bacnetFile()), pulled);
 }
 
 void TestBACnetWindows::cancelDiscardsEdits()
@@ -615,10 +609,8 @@ void TestBACnetWindows::escapeAndCloseBoxAskAfterAChange()
     BACnetAccessData data;
     data.ReadRows = {validReadRow("10.0.0.1")};
     QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
-    const QByteArray before = [&] {
-        QFile file(f.bacnetFile());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray before = readBytes(f.bacnetFile());
+    QVERIFY(!before.isEmpty());
     TFBACnetAccess w(f.ctx);
     open(w);
     w.activateWindow();
@@ -664,9 +656,7 @@ void TestBACnetWindows::escapeAndCloseBoxAskAfterAChange()
     leave();
     QCOMPARE(f.messages.texts(), asks ? question : QStringList());
     QVERIFY(!w.isVisible());
-    QFile file(f.bacnetFile());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), before);
+    QCOMPARE(readBytes(f.bacnetFile()), before);
 }
 
 // A rule typed into an empty row, or into a row that Insert Row made, is stored with the texts an
@@ -1456,9 +1446,8 @@ void TestBACnetWindows::pasteRowsFromSpreadsheet()
     f.setType("0");
     TFBACnetAccess w(f.ctx);
     openActive(w);
-    QFile sheet(QStringLiteral(TARVEX_TEST_DATA "/spreadsheet/calc_read_rows.txt"));
-    QVERIFY(sheet.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(sheet.readAll());
+    QString text = QString::fromUtf8(readBytes(QStringLiteral(TARVEX_TEST_DATA "/spreadsheet/calc_read_rows.txt")));
+    QVERIFY(!text.isEmpty());
     text = text.mid(text.indexOf(QLatin1Char('\n')) + 1); // the three rows below the header
     // The sheet has every column, the hidden ones too; the table's clipboard has the shown ones.
     QApplication::clipboard()->setText(shownReadColumns(text));

@@ -155,9 +155,7 @@ void TestParGenFile::writesTheKeysInOrder()
     d.DALI_ENABLE_DALI_2 = true;
     QVERIFY(WriteParGenFile(path, d).ok);
 
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY2(f.readAll().startsWith("<Par_Gen>"), "no declaration before the root");
+    QVERIFY2(readBytes(path).startsWith("<Par_Gen>"), "no declaration before the root");
 
     const auto keys = writtenKeys(path);
     QStringList names;
@@ -216,9 +214,8 @@ void TestParGenFile::unknownAndDuplicateElementsAreDropped()
         names.append(k.first);
     QCOMPARE(names, kKeys);
     QCOMPARE(writtenText(keys, "BACnet_IP1"), QString("11"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = readBytes(path);
+    QVERIFY(!bytes.isEmpty());
     QVERIFY(!bytes.contains("Unknown_Key"));
     QVERIFY(!bytes.contains("Nested"));
     QVERIFY(!bytes.contains("another tool"));
