@@ -4,14 +4,15 @@
 #include "bacnet/BACnetVocabulary.h"
 #include "dali/DaliAccessFiles.h"
 #include "dali/DaliChecks.h"
-#include "lang/LanguageTable.h"
 #include "pargen/ParGenChecks.h"
+#include "support/Languages.h"
 
 #include <QDir>
 
 namespace benchcfg {
 
 using namespace tarvex;
+using tarvex::testing::english;
 
 namespace {
 
@@ -66,16 +67,6 @@ QString writeDataType(const QString& objectType)
     if (objectType.startsWith(QLatin1String("Binary")))
         return QStringLiteral("Enumerated");
     return QStringLiteral("Real");
-}
-
-const LanguageTable& english()
-{
-    static const LanguageTable table = [] {
-        LanguageTable t;
-        t.resetToDefaults();
-        return t;
-    }();
-    return table;
 }
 
 } // namespace

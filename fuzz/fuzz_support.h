@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for the fuzz targets: every reader takes a path, so the input goes through a file.
 
+#include "lang/LanguageTable.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,17 @@
 #include <cstdlib>
 
 namespace tarvex::fuzz {
+
+// The built-in English texts, made once for the run.
+inline const LanguageTable& english()
+{
+    static const LanguageTable table = [] {
+        LanguageTable t;
+        t.resetToDefaults();
+        return t;
+    }();
+    return table;
+}
 
 inline QByteArray bytesOf(const uint8_t* data, size_t size)
 {

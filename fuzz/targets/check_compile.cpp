@@ -11,7 +11,6 @@
 #include "dali/DaliChecks.h"
 #include "fuzz_support.h"
 #include "image/Compiler.h"
-#include "lang/LanguageTable.h"
 #include "pargen/ParGenChecks.h"
 
 #include <QFileInfo>
@@ -20,19 +19,10 @@
 #include <cstring>
 
 using namespace tarvex;
+using fuzz::english;
 using fuzz::require;
 
 namespace {
-
-const LanguageTable& english()
-{
-    static const LanguageTable table = [] {
-        LanguageTable t;
-        t.resetToDefaults();
-        return t;
-    }();
-    return table;
-}
 
 quint32 u8(const QByteArray& b, int o)
 {

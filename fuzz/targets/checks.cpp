@@ -4,7 +4,6 @@
 #include "dali/DaliChecks.h"
 #include "fuzz_support.h"
 #include "image/Compiler.h"
-#include "lang/LanguageTable.h"
 #include "pargen/ParGenChecks.h"
 #include "pargen/ParGenData.h"
 
@@ -15,17 +14,8 @@
 namespace {
 
 using namespace tarvex;
+using fuzz::english;
 using fuzz::require;
-
-const LanguageTable& texts()
-{
-    static const LanguageTable table = [] {
-        LanguageTable t;
-        t.resetToDefaults();
-        return t;
-    }();
-    return table;
-}
 
 bool sameOutcome(const CheckResult& a, const CheckResult& b)
 {
@@ -66,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString devicePath = fuzz::writeInput(QStringLiteral("DALI_Access.xml"), parts[1]);
     const QString rulesPath = fuzz::writeInput(QStringLiteral("DALI2_Access.xml"), parts[2]);
     const QString bacnetPath = fuzz::writeInput(QStringLiteral("BACnet_Master_Access.xml"), parts[3]);
-    const LanguageTable& lang = texts();
+    const LanguageTable& lang = english();
 
     const ParGenFileRead parGen = ReadParGenFile(parGenPath);
     const DaliAccessRead dali = Load_DALI_Access_Data(devicePath, rulesPath);

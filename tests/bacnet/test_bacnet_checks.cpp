@@ -1,6 +1,6 @@
 #include "bacnet/BACnetChecks.h"
-#include "lang/LanguageTable.h"
 #include "support/BACnetRows.h"
+#include "support/Languages.h"
 
 #include <QtTest>
 
@@ -17,16 +17,6 @@ template <typename Row> Row edited(Row row, const QStringList& edits)
         row.field(e.left(eq).toInt() - 1) = e.mid(eq + 1);
     }
     return row;
-}
-
-LanguageTable& english()
-{
-    static LanguageTable table = [] {
-        LanguageTable t;
-        t.resetToDefaults();
-        return t;
-    }();
-    return table;
 }
 
 } // namespace

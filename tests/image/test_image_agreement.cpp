@@ -10,25 +10,16 @@
 #include "dali/DaliAccessFiles.h"
 #include "dali/DaliChecks.h"
 #include "dali/DaliGrids.h"
-#include "lang/LanguageTable.h"
 #include "pargen/ParGenChecks.h"
+#include "support/Languages.h"
 
 #include <QtTest>
 
 using namespace tarvex;
 using namespace imagetest;
+using tarvex::testing::english;
 
 namespace {
-
-const LanguageTable& english()
-{
-    static const LanguageTable table = [] {
-        LanguageTable t;
-        t.resetToDefaults();
-        return t;
-    }();
-    return table;
-}
 
 // The row the cases look for: a rule the check refuses (NumByte 999, Command 300, brightness
 // 300) and the compiler would still compile, marked by a value no other row has.

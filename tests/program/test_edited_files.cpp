@@ -3,9 +3,9 @@
 
 #include "common/files.h"
 #include "common/xml.h"
-#include "lang/LanguageTable.h"
 #include "program/EditedFiles.h"
 #include "support/Files.h"
+#include "support/Languages.h"
 #include "support/ScriptedMessages.h"
 
 #include <QDir>
@@ -18,24 +18,13 @@
 #include <unistd.h>
 
 using namespace tarvex;
+using tarvex::testing::english;
 using tarvex::testing::readBytes;
 using tarvex::testing::ScriptedMessages;
 using tarvex::testing::writeFile;
 using Go = EditedFiles::Go;
 
-namespace {
-
-const LanguageTable& english()
-{
-    static const LanguageTable table = [] {
-        LanguageTable t;
-        t.resetToDefaults();
-        return t;
-    }();
-    return table;
-}
-
-} // namespace
+namespace { } // namespace
 
 class TestEditedFiles : public QObject {
     Q_OBJECT
