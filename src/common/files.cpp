@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -127,6 +128,30 @@ private:
     int fd_;
 };
 
+// The names in the folder open at dirFd, without "." and "..". Nothing when it cannot be read,
+// with errno telling why.
+std::optional<QList<QByteArray>> namesIn(int dirFd)
+{
+    const int own = ::dup(dirFd);
+    if (own < 0)
+        return std::nullopt;
+    DIR* dir = ::fdopendir(own);
+    if (!dir) {
+        const int error = errno;
+        ::close(own);
+        errno = error;
+        return std::nullopt;
+    }
+    QList<QByteArray> names;
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
 QString kindOf(mode_t mode)
 {
     if (S_ISDIR(mode))
@@ -246,17 +271,10 @@ void cleanFolderLeftover(int parentFd, const char* leftover, int realFd, const Q
     Fd fd(::openat(parentFd, leftover, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid() || lockedByOther(fd.get()))
         return;
-    DIR* dir = ::fdopendir(::dup(fd.get()));
-    if (!dir)
+    const std::optional<QList<QByteArray>> names = namesIn(fd.get());
+    if (!names)
         return;
-    QList<QByteArray> names;
-    while (const dirent* e = ::readdir(dir)) {
-        const QByteArray name(e->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    ::closedir(dir);
-    for (const QByteArray& name : names) {
+    for (const QByteArray& name : *names) {
         bool own = ownNames.contains(name);
         for (const QByteArray& n : ownNames)
             own = own || name.startsWith("." + n + ".tarvex-");
@@ -288,16 +306,12 @@ void cleanFolderLeftover(int parentFd, const char* leftover, int realFd, const Q
 void removeLeftovers(int dirFd, const QString& name, int realFd = -1, const QList<QByteArray>& ownNames = {})
 {
     const QByteArray prefix = tempPrefix(name);
-    DIR* dir = ::fdopendir(::dup(dirFd));
-    if (!dir)
+    const std::optional<QList<QByteArray>> names = namesIn(dirFd);
+    if (!names)
         return;
-    QList<QByteArray> found;
-    while (const dirent* e = ::readdir(dir)) {
-        if (qstrncmp(e->d_name, prefix.constData(), size_t(prefix.size())) == 0)
-            found.append(QByteArray(e->d_name));
-    }
-    ::closedir(dir);
-    for (const QByteArray& leftover : found) {
+    for (const QByteArray& leftover : *names) {
+        if (!leftover.startsWith(prefix))
+            continue;
         struct stat st { };
         if (::fstatat(dirFd, leftover.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
@@ -599,17 +613,10 @@ FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& 
     // everything else is carried over.
     QList<QByteArray> carried;
     {
-        DIR* dir = ::fdopendir(::dup(realFd.get()));
-        if (!dir)
+        const std::optional<QList<QByteArray>> names = namesIn(realFd.get());
+        if (!names)
             return fail({}, systemError(errno));
-        QList<QByteArray> names;
-        while (const dirent* e = ::readdir(dir)) {
-            const QByteArray name(e->d_name);
-            if (name != "." && name != "..")
-                names.append(name);
-        }
-        ::closedir(dir);
-        for (const QByteArray& name : names) {
+        for (const QByteArray& name : *names) {
             const QString shown = QFile::decodeName(name);
             struct stat st { };
             if (::fstatat(realFd.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
