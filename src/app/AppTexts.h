@@ -93,6 +93,14 @@ enum : int {
 };
 } // namespace OptionsText
 
+// What the start says when the program's data folder cannot be made.
+namespace ProgramStartText {
+enum : int {
+    DataFolderMissing = 1370, // followed by the folder
+    DataFolderConsequence = 1371,
+};
+} // namespace ProgramStartText
+
 // The buttons of every message and question box.
 namespace MessageBoxText {
 enum : int {

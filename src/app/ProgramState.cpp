@@ -1,5 +1,6 @@
 #include "app/ProgramState.h"
 
+#include "app/AppTexts.h"
 #include "app/Configurations.h"
 
 #include <QDir>
@@ -30,8 +31,8 @@ QString startProgramState(ProgramContext& ctx, const ProgramLocation& location)
 
     QStringList problems;
     if (!created && location.inDataFolder)
-        problems.append(
-            ctx.text(1370) + QDir::toNativeSeparators(location.programDir) + QLatin1Char('\n') + ctx.text(1371));
+        problems.append(ctx.text(ProgramStartText::DataFolderMissing) + QDir::toNativeSeparators(location.programDir)
+            + QLatin1Char('\n') + ctx.text(ProgramStartText::DataFolderConsequence));
     // The defaults stand in for settings that could not be read; the close keeps the file's bytes.
     if (!settingsFault.isEmpty())
         problems.append(ctx.text(FileSafetyText::SettingsUnreadable) + QLatin1Char('\n') + settingsFault);
