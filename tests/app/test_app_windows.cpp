@@ -104,6 +104,7 @@ private slots:
     void closingReportsAFailedWrite();
     void closingKeepsUnreadableSettings();
     void closingAsksAboutChangedSettings();
+    void optionsAskAboutChangedSettings();
     void newConfigurationIsReopenedAtRestart();
     void newConfigurationRefusals();
     void newConfigurationWherePROJECTSIsAFile();
@@ -328,6 +329,37 @@ void TestAppWindows::closingAsksAboutChangedSettings()
     QVERIFY(!p.main().isVisible());
     QCOMPARE(p.messages.shown.size(), 1);
     QCOMPARE(storedProject(dir.path()), QString());
+}
+
+// Options OK writes Tarvex.xml too: after another Tarvex wrote it, No leaves the other's file,
+// and the close asks again.
+void TestAppWindows::optionsAskAboutChangedSettings()
+{
+    QTemporaryDir dir;
+    writeSettings(dir.path(), QString());
+    Program p(dir.path());
+    p.main().show();
+    writeSettings(dir.path(), QStringLiteral("Theirs"));
+
+    p.messages.answers = {false};
+    p.ctx().settings.enableInternet = true;
+    p.main().optionsAccepted();
+    QCOMPARE(p.messages.shown.size(), 1);
+    QCOMPARE(p.messages.shown.first().kind, Kind::Question);
+    QVERIFY(p.messages.shown.first().text.contains(QDir::toNativeSeparators(p.ctx().folders.settingsFile())));
+    QCOMPARE(storedProject(dir.path()), QStringLiteral("Theirs"));
+
+    p.messages.clear();
+    p.messages.answers = {true};
+    click(p.find("Btn_Close"));
+    QCOMPARE(p.messages.shown.size(), 1);
+    QCOMPARE(p.messages.shown.first().kind, Kind::Question);
+    QVERIFY(!p.main().isVisible());
+    ProgramSettings stored;
+    QString name;
+    readSettingsFile(p.ctx().folders.settingsFile(), stored, name);
+    QVERIFY(stored.enableInternet);
+    QCOMPARE(name, QString());
 }
 
 void TestAppWindows::newConfigurationIsReopenedAtRestart()
