@@ -3,6 +3,7 @@
 // fails on a missed target (exit status 0 unless the set-up itself fails).
 
 #include "BenchConfiguration.h"
+#include "StreamFloor.h"
 
 #include "app/gui/ProgramStart.h"
 #include "app/gui/TFMain.h"
@@ -103,25 +104,32 @@ double medianMs(const std::function<void()>& body)
     return median(times);
 }
 
-// The operation and its floor in turns, one warm-up each, then g_runs timed runs of each: a change
-// in the machine's load touches both alike. Returns both medians.
-std::pair<double, double> medianPairMs(const std::function<void()>& operation, const std::function<void()>& floor)
+// The bodies in turns, one warm-up each, then g_runs timed runs of each: a change in the
+// machine's load touches them alike. Returns their medians, in order.
+std::vector<double> medianTurnsMs(const std::vector<std::function<void()>>& bodies)
 {
-    std::vector<double> a, b;
+    std::vector<std::vector<double>> times(bodies.size());
     for (int i = 0; i <= g_runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        operation();
-        const double opMs = msSince(t);
-        t.restart();
-        floor();
-        const double floorMs = msSince(t);
-        if (i > 0) {
-            a.push_back(opMs);
-            b.push_back(floorMs);
+        for (std::size_t b = 0; b < bodies.size(); ++b) {
+            QElapsedTimer t;
+            t.start();
+            bodies[b]();
+            const double ms = msSince(t);
+            if (i > 0)
+                times[b].push_back(ms);
         }
     }
-    return {median(a), median(b)};
+    std::vector<double> medians;
+    for (const std::vector<double>& runs : times)
+        medians.push_back(median(runs));
+    return medians;
+}
+
+// The operation and its floor in turns. Returns both medians.
+std::pair<double, double> medianPairMs(const std::function<void()>& operation, const std::function<void()>& floor)
+{
+    const std::vector<double> medians = medianTurnsMs({operation, floor});
+    return {medians.at(0), medians.at(1)};
 }
 
 // ---- the report ----
@@ -206,6 +214,14 @@ void readAndParse(const QStringList& paths)
     }
 }
 
+// The streaming floor: the files read and passed over once with QXmlStreamReader, every attribute
+// value and text touched, nothing kept.
+void readAndStream(const QStringList& paths)
+{
+    if (streamFiles(paths) < 0)
+        die(QStringLiteral("a file of %1 is not well-formed").arg(paths.join(QStringLiteral(", "))));
+}
+
 void copyFolder(const QString& from, const QString& to)
 {
     QDir().mkpath(to);
@@ -267,7 +283,8 @@ QPushButton* button(QWidget* window, const char* name)
 
 // Opens the window (FormShow: reads its files, fills its tables) and presses OK (checks, writes),
 // g_runs times after a warm-up; adds both lines.
-void measureWindow(const QString& name, QDialog* window, const QStringList& files, ScriptedMessages& messages)
+void measureWindow(
+    const QString& name, QDialog* window, const QStringList& files, ScriptedMessages& messages, double maxOpenMs)
 {
     const double floorMs = medianMs([&] { readAndParse(files); });
     std::vector<double> open, ok;
@@ -290,7 +307,7 @@ void measureWindow(const QString& name, QDialog* window, const QStringList& file
             ok.push_back(okMs);
         }
     }
-    add({name + QStringLiteral(": open (read, fill, show)"), median(open), floorMs, kNoTarget, 100});
+    add({name + QStringLiteral(": open (read, fill, show)"), median(open), floorMs, kNoTarget, maxOpenMs});
     add({name + QStringLiteral(": OK (check, write)"), median(ok), floorMs, kNoTarget, 100});
 }
 
@@ -329,6 +346,42 @@ double startUpMs(const QString& program, const char* argument = nullptr)
     const long long shown = text.mid(at + 6).trimmed().toLongLong();
     return double(shown - std::chrono::duration_cast<std::chrono::nanoseconds>(before.time_since_epoch()).count())
         / 1e6;
+}
+
+// Runs program with its arguments (through bench_peak, from a small process), its output dropped;
+// returns its peak resident memory in MB (getrusage's ru_maxrss).
+double peakMemoryMb(const QString& program, const QStringList& arguments)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        die(QStringLiteral("pipe failed"));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    QList<QByteArray> encoded{QByteArrayLiteral(BENCH_PEAK), QFile::encodeName(program)};
+    for (const QString& a : arguments)
+        encoded.append(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& a : encoded)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0)
+        die(QStringLiteral("cannot start %1").arg(program));
+    QByteArray text;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !text.startsWith("peak "))
+        die(QStringLiteral("%1 %2 failed (exit status %3)").arg(program, arguments.join(' ')).arg(status));
+    return text.mid(5).trimmed().toDouble() / 1024.0; // kilobytes on Linux
 }
 
 // The first three figures of /proc/loadavg: other work on the machine moves every figure here.
@@ -377,7 +430,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     // Options for profiling: --runs=N timed runs; section names (compile, files, ede, windows or one of
-    // pargen, dali, bacnet, start) to run only those; --prepare=DIR lays out the program folder with
+    // pargen, dali, bacnet, start, memory) to run only those; --prepare=DIR lays out the program folder with
     // the configuration in DIR (to run the start program there under a profiler) and stops.
     QString prepareDir;
     for (const QString& arg : QCoreApplication::arguments().mid(1)) {
@@ -437,9 +490,10 @@ int main(int argc, char** argv)
         const CompileResult check = CompileConfiguration(files);
         if (!check.ok || check.bacnetRecords != 1024 || check.inputRules != 256 || check.functionRules != 250)
             die(QStringLiteral("the configuration did not compile whole: ") + check.error);
-        const auto [ms, floorMs]
-            = medianPairMs([&] { (void)CompileConfiguration(files); }, [&] { readAndParse(allFiles); });
-        add({QStringLiteral("Compile configuration (4 files -> 2 images)"), ms, floorMs, 1.5, kNoTarget});
+        const std::vector<double> ms = medianTurnsMs({[&] { (void)CompileConfiguration(files); },
+            [&] { readAndParse(allFiles); }, [&] { readAndStream(allFiles); }});
+        add({QStringLiteral("Compile configuration (4 files -> 2 images)"), ms[0], ms[1], 1.0, kNoTarget});
+        add({QStringLiteral("  the same against the streaming floor"), ms[0], ms[2], 1.3, kNoTarget});
     }
 
     // ---- files no configuration has, and the image pair ----
@@ -568,13 +622,14 @@ int main(int argc, char** argv)
         for (const QString& f : allFiles)
             before[f] = readFile(f);
         if (window == std::string_view("pargen"))
-            measureWindow(QStringLiteral("Set Communication"), &program.setCommunication(), {files.parGen}, messages);
-        else if (window == std::string_view("dali"))
             measureWindow(
-                QStringLiteral("DALI Access"), &program.daliAccess(), {files.daliAccess, files.dali2Access}, messages);
+                QStringLiteral("Set Communication"), &program.setCommunication(), {files.parGen}, messages, 100);
+        else if (window == std::string_view("dali"))
+            measureWindow(QStringLiteral("DALI Access"), &program.daliAccess(), {files.daliAccess, files.dali2Access},
+                messages, 25);
         else
             measureWindow(QStringLiteral("Set BACnet Access"), &program.setBACnetAccess(),
-                {files.parGen, files.dali2Access, files.bacnetMasterAccess}, messages);
+                {files.parGen, files.dali2Access, files.bacnetMasterAccess}, messages, 50);
         for (const QString& f : allFiles) {
             if (readFile(f) != before[f])
                 changed << QFileInfo(f).fileName();
@@ -715,24 +770,69 @@ int main(int argc, char** argv)
                 real.push_back(r);
             }
         }
-        add({QStringLiteral("Program start until the main window is shown"), median(real), median(floor), 2,
+        add({QStringLiteral("Program start until the main window is shown"), median(real), median(floor), 1.5,
             kNoTarget});
         add({QStringLiteral("  the same against a window with one text line"), median(real), median(textFloor),
             kNoTarget, kNoTarget});
     }
 
+    // ---- peak memory: each figure a child process of its own, the median of five ----
+    struct Peak {
+        const char* operation;
+        double mb;
+        double floorMb;
+        double maxRatio;
+    };
+    std::vector<Peak> peaks;
+    if (wanted("memory")) {
+        std::fprintf(stderr, "peak memory...\n");
+        if (!QFileInfo::exists(startProgram) && !QFile::copy(QStringLiteral(BENCH_START_PROGRAM), startProgram))
+            die(QStringLiteral("cannot copy the start program"));
+        auto medianPeak = [](const QString& program, const QStringList& arguments) {
+            std::vector<double> runs;
+            for (int i = 0; i < 5; ++i)
+                runs.push_back(peakMemoryMb(program, arguments));
+            return median(runs);
+        };
+        const QString out = rootDir.filePath(QStringLiteral("peak-bin"));
+        const double streamMb = medianPeak(QStringLiteral(BENCH_STREAM_FLOOR), allFiles);
+        const double compileMb = medianPeak(
+            QStringLiteral(BENCH_CLI), {QStringLiteral("compile"), configDir, QStringLiteral("--out"), out});
+        // Each process alone, with nothing to read: what its libraries cost before any work.
+        const double cliAloneMb = medianPeak(QStringLiteral(BENCH_CLI), {QStringLiteral("--help")});
+        const double streamAloneMb = medianPeak(QStringLiteral(BENCH_STREAM_FLOOR), {});
+        const double windowFloorMb = medianPeak(QStringLiteral(BENCH_START_FLOOR), {});
+        const double startMb = medianPeak(startProgram, {});
+        const double bacnetMb = medianPeak(startProgram, {QStringLiteral("bacnet")});
+        peaks = {{"tarvex-cli compile", compileMb, streamMb, 1.5},
+            {"  each process alone (--help; no file)", cliAloneMb, streamAloneMb, kNoTarget},
+            {"Program start, main window shown", startMb, windowFloorMb, kNoTarget},
+            {"Set BACnet Access shown, 1,024 rules", bacnetMb, windowFloorMb, kNoTarget}};
+    }
+
     printTable();
+    if (!peaks.empty()) {
+        std::printf("\n%-46s %10s %10s %8s  %-22s %s\n", "peak memory", "MB", "floor MB", "ratio", "target", "result");
+        for (const Peak& p : peaks) {
+            const double ratio = p.mb / p.floorMb;
+            std::printf("%-46s %10.1f %10.1f %8.2f  %-22s %s\n", p.operation, p.mb, p.floorMb, ratio,
+                std::isnan(p.maxRatio) ? "-" : qPrintable(QStringLiteral("ratio <= %1").arg(p.maxRatio)),
+                std::isnan(p.maxRatio)    ? "info"
+                    : ratio <= p.maxRatio ? "PASS"
+                                          : "MISS");
+        }
+    }
     std::printf("Load average at the end: %s\n", qPrintable(loadText()));
 
     if (!ede.empty()) {
-        std::printf("\nEDE import growth (time at ten times the objects / time before; target <= 12):\n");
+        std::printf("\nEDE import growth (time at ten times the objects / time before; target <= 11):\n");
         std::printf("%-40s %10s %10s %10s %10s %10s  %s\n", "operation", "1,000", "10,000", "100,000", "x 10k/1k",
             "x 100k/10k", "result");
         auto growth = [&](const char* name, double EdeSize::*field) {
             const double g1 = ede[1].*field / (ede[0].*field);
             const double g2 = ede[2].*field / (ede[1].*field);
             std::printf("%-40s %10.2f %10.2f %10.2f %10.2f %10.2f  %s\n", name, ede[0].*field, ede[1].*field,
-                ede[2].*field, g1, g2, g1 <= 12 && g2 <= 12 ? "PASS" : "MISS");
+                ede[2].*field, g1, g2, g1 <= 11 && g2 <= 11 ? "PASS" : "MISS");
         };
         growth("Load_EDE_File (ms)", &EdeSize::load);
         growth("EDE rows into the tables (ms)", &EdeSize::rows);
@@ -740,9 +840,13 @@ int main(int argc, char** argv)
     }
 
     std::printf("\nFloors: compile and windows = reading their files and parsing them with QDomDocument;"
-                " Load_EDE_File = reading the file and decoding its text;\nimport window = Load_EDE_File;"
-                " program start = a QApplication showing one empty QWidget (or one with a text line,\n"
-                "which adds the font set-up), all as child processes, from the spawn to the first expose handled.\n");
+                " compile also = the streaming floor,\nreading the files and one QXmlStreamReader pass touching"
+                " every attribute value and text; Load_EDE_File = reading the file and\ndecoding its text;"
+                " import window = Load_EDE_File; program start = a QApplication showing one empty QWidget (or one"
+                "\nwith a text line, which adds the font set-up), all as child processes, from the spawn to the"
+                " first expose handled.\nPeak memory (ru_maxrss of a child process): tarvex-cli compile against"
+                " the streaming floor as a process; the\nprogram and its largest window against the empty"
+                " window.\n");
     if (!changed.isEmpty())
         std::printf("Note: opening and saving unchanged changed these files: %s\n", qPrintable(changed.join(", ")));
     else
