@@ -2,7 +2,7 @@
 #
 # Every area keeps its core sources directly in src/<area>/, what it paints without windows in
 # src/<area>/paint/ and its windows in src/<area>/gui/. Each becomes a static library of its
-# own, tarvex_<area> (Qt Core, Xml and Network), tarvex_<area>_paint (Qt Gui, never Widgets:
+# own, tarvex_<area> (Qt Core and Network), tarvex_<area>_paint (Qt Gui, never Widgets:
 # documents, fonts and printing, which tarvex-cli uses headless) and tarvex_<area>_gui (Qt
 # Widgets), each linking the area's lower libraries, so an area builds and tests with only what
 # it depends on.
