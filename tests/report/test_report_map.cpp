@@ -13,12 +13,12 @@ namespace {
 
 // A set-access rule "[-]S|D POSITION [NUMBYTES]": sensor or device, "-" for a disabled one;
 // "" is a row without DeviceSensor, which ends the table.
-SetAccessRule setAccess(const QString& spec)
+SetAccessRule setAccess(const QString& shorthand)
 {
     SetAccessRule r;
-    if (spec.isEmpty())
+    if (shorthand.isEmpty())
         return r;
-    QString text = spec;
+    QString text = shorthand;
     if (text.startsWith('-')) {
         r.Enable = false;
         text.remove(0, 1);
@@ -33,12 +33,12 @@ SetAccessRule setAccess(const QString& spec)
 }
 
 // A BACnet rule "[-]POSITION|NBYTE"; "" is a row without its key field, which ends the table.
-template <class Row> Row bacnet(const QString& spec)
+template <class Row> Row bacnet(const QString& shorthand)
 {
     Row r;
-    if (spec.isEmpty())
+    if (shorthand.isEmpty())
         return r;
-    QString text = spec;
+    QString text = shorthand;
     if (text.startsWith('-')) {
         r.Enable = "N";
         text.remove(0, 1);
@@ -218,13 +218,13 @@ void TestReportMap::map()
     QFETCH(QStringList, writes);
     QFETCH(int, size);
     DaliAccessData dali;
-    for (const QString& spec : setAccess)
-        dali.SetAccessRules << ::setAccess(spec);
+    for (const QString& shorthand : setAccess)
+        dali.SetAccessRules << ::setAccess(shorthand);
     BACnetAccessData bacnet;
-    for (const QString& spec : reads)
-        bacnet.ReadRows << ::bacnet<BACnetReadRow>(spec);
-    for (const QString& spec : writes)
-        bacnet.WriteRows << ::bacnet<BACnetWriteRow>(spec);
+    for (const QString& shorthand : reads)
+        bacnet.ReadRows << ::bacnet<BACnetReadRow>(shorthand);
+    for (const QString& shorthand : writes)
+        bacnet.WriteRows << ::bacnet<BACnetWriteRow>(shorthand);
 
     const DataArrayMap map = buildDataArrayMap(dali, bacnet, 0, size < 0 ? std::nullopt : std::optional<qint64>(size));
     QTEST(placesText(map), "places");
