@@ -7,6 +7,7 @@
 #include "support/Files.h"
 #include "support/PersonInput.h"
 #include "support/TemporaryProgram.h"
+#include "support/WindowDriver.h"
 #include "tables/gui/RuleTableView.h"
 #include "tables/gui/TableHistory.h"
 
@@ -1479,8 +1480,8 @@ void TestBACnetWindows::undoAndRedo()
     Grid& g = w.readGrid();
     const BACnetAccessData opened = w.Get_Data();
 
-    // A cell edit as the editor hands it over.
-    QVERIFY(t->model()->setData(t->indexOf(1, ReadCol::Mnemonic), QStringLiteral("Fan"), Qt::EditRole));
+    // A cell edit typed into the cell's own editor.
+    setCell(t, t->indexOf(1, ReadCol::Mnemonic), QStringLiteral("Fan"));
     QCOMPARE(g.text(1, ReadCol::Mnemonic), QStringLiteral("Fan"));
     clickCell(t, 2, ReadCol::EnDest); // ticks the box
     QCOMPARE(g.text(2, ReadCol::EnDest), QStringLiteral("Y"));
