@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -198,8 +199,12 @@ QTEST_MAIN(TestReportWindows)
 void TestReportWindows::saveDialogSpeaksTheLanguageAndAsksBeforeReplacing_data()
 {
     QTest::addColumn<bool>("replace"); // the answer to the question
-    QTest::newRow("No: the dialog stays, Cancel keeps the old file") << false;
-    QTest::newRow("Yes: the report replaces it") << true;
+    QTest::addColumn<QString>("typed"); // the name typed over the suggested one; empty: none
+    QTest::newRow("No: the dialog stays, Cancel keeps the old file") << false << QString();
+    QTest::newRow("Yes: the report replaces it") << true << QString();
+    // The ending is added before the question, so the file it would write is asked about.
+    QTest::newRow("typed without .pdf, No") << false << "Plant - Verbale di messa in servizio";
+    QTest::newRow("typed without .pdf, Yes") << true << "Plant - Verbale di messa in servizio";
 }
 
 // Where Qt draws the save dialog itself, it speaks the chosen language, and overwriting a file is
@@ -207,6 +212,7 @@ void TestReportWindows::saveDialogSpeaksTheLanguageAndAsksBeforeReplacing_data()
 void TestReportWindows::saveDialogSpeaksTheLanguageAndAsksBeforeReplacing()
 {
     QFETCH(bool, replace);
+    QFETCH(QString, typed);
     QTemporaryDir dir;
     Program p(dir.path(), QStringLiteral("Italiano"));
     const QString existing = QDir(p.folders().projectsDir).filePath("Plant - Verbale di messa in servizio.pdf");
@@ -232,6 +238,12 @@ void TestReportWindows::saveDialogSpeaksTheLanguageAndAsksBeforeReplacing()
         }
         shown.sort();
         captions.append(shown);
+        if (captions.size() == 1 && !typed.isEmpty()) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->selectAll();
+            QTest::keyClicks(name, typed, Qt::NoModifier, 20);
+        }
         QPushButton* next = buttons.value(captions.size() == 1 ? "Salva" : "Annulla");
         if (next && next->isEnabled())
             QTest::mouseClick(next, Qt::LeftButton);

@@ -425,7 +425,7 @@ void TFMain::Write_Report()
     const QString filter = ctx_.text(MainText::ReportFilter);
     QString path = reportFileChooser_
         ? reportFileChooser_(this, suggested, filter)
-        : chooseFileToSave(this, ctx_.text(MainText::ReportDialogTitle), suggested, filter,
+        : chooseFileToSave(this, ctx_.text(MainText::ReportDialogTitle), suggested, filter, QStringLiteral("pdf"),
             FileDialogTexts::from([this](int index) { return ctx_.text(index); }), [this](const QString& chosen) {
                 return ctx_.messages->question(
                     fillTexts(ctx_.text(FileDialogText::Replace), {QDir::toNativeSeparators(chosen)}));

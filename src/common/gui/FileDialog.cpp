@@ -44,7 +44,7 @@ QString chooseFileToOpen(
 }
 
 QString chooseFileToSave(QWidget* parent, const QString& title, const QString& suggested, const QString& filter,
-    const FileDialogTexts& texts, const std::function<bool(const QString& path)>& mayReplace)
+    const QString& suffix, const FileDialogTexts& texts, const std::function<bool(const QString& path)>& mayReplace)
 {
     const QFileInfo start(suggested);
     QFileDialog dialog(parent, title, start.absolutePath(), filter);
@@ -55,7 +55,11 @@ QString chooseFileToSave(QWidget* parent, const QString& title, const QString& s
     dialog.selectFile(start.fileName());
     label(dialog, texts);
     while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        const QString path = dialog.selectedFiles().first();
+        QString path = dialog.selectedFiles().first();
+        // Asked about the file that will be written, not about the name as typed.
+        const QString ending = QLatin1Char('.') + suffix;
+        if (!suffix.isEmpty() && !path.endsWith(ending, Qt::CaseInsensitive))
+            path += ending;
         if (!QFileInfo::exists(path) || mayReplace(path))
             return path;
         dialog.selectFile(QFileInfo(path).fileName());

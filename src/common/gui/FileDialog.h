@@ -39,9 +39,10 @@ struct FileDialogTexts {
 QString chooseFileToOpen(
     QWidget* parent, const QString& title, const QString& folder, const QString& filter, const FileDialogTexts& texts);
 
-// The file to write, starting at suggested (a path). An existing file is chosen only when
-// mayReplace(path) says yes; otherwise the dialog stays open. Empty when cancelled.
+// The file to write, starting at suggested (a path). A name typed without ".suffix" gets it
+// before anything else looks at the name. An existing file is chosen only when mayReplace(path)
+// says yes; otherwise the dialog stays open. Empty when cancelled.
 QString chooseFileToSave(QWidget* parent, const QString& title, const QString& suggested, const QString& filter,
-    const FileDialogTexts& texts, const std::function<bool(const QString& path)>& mayReplace);
+    const QString& suffix, const FileDialogTexts& texts, const std::function<bool(const QString& path)>& mayReplace);
 
 } // namespace tarvex
