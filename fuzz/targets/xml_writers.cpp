@@ -5,8 +5,6 @@
 #include "program/ProgramSettings.h"
 #include "update/UpdateJob.h"
 
-#include <algorithm>
-
 // The writers get models with arbitrary texts, as typed or pasted: what they save must read back
 // as the model, less only the characters XML cannot carry, and saving what was read must give
 // the same file again.
@@ -43,15 +41,11 @@ private:
     uint seed_ = 0;
 };
 
-// What a text element reads back as: the text less what XML cannot carry; a text of blanks
-// only has its line ends read as LF (a parser drops blank character references).
+// What a text element reads back as: the text less what XML cannot carry, blanks and line ends
+// (CR included) as they stand.
 QString textElementValue(const QString& text)
 {
-    QString safe = xmlSafe(text);
-    const bool blankOnly = std::all_of(safe.cbegin(), safe.cend(), [](QChar c) { return c.isSpace(); });
-    if (blankOnly)
-        safe.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return safe;
+    return xmlSafe(text);
 }
 
 QByteArray fileBytes(const QString& path)

@@ -367,17 +367,18 @@ void XmlBuilder::write(QXmlStreamWriter& writer, qsizetype index) const
         // A parser drops text that is only white space (any Unicode space, no-break space
         // included); CDATA keeps it, so " " reads back as " ".
         const bool blankOnly = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
-        if (blankOnly) {
-            writer.writeCDATA(text); // a line end in it reads back as LF: a parser drops blank &#13;
-        } else {
-            // A raw CR reads back as LF (line-end normalisation); a character reference keeps it.
-            const QStringList pieces = text.split(QLatin1Char('\r'));
-            for (qsizetype i = 0; i < pieces.size(); ++i) {
-                if (i > 0)
-                    writer.writeEntityReference(QStringLiteral("#13"));
-                if (!pieces.at(i).isEmpty())
-                    writer.writeCharacters(pieces.at(i));
-            }
+        // A raw CR reads back as LF (line-end normalisation), in CDATA too; a character reference
+        // keeps it.
+        const QStringList pieces = text.split(QLatin1Char('\r'));
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0)
+                writer.writeEntityReference(QStringLiteral("#13"));
+            if (pieces.at(i).isEmpty())
+                continue;
+            if (blankOnly)
+                writer.writeCDATA(pieces.at(i));
+            else
+                writer.writeCharacters(pieces.at(i));
         }
     }
     for (qsizetype child : node.children)

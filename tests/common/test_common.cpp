@@ -25,6 +25,7 @@ private slots:
     void wholeDocumentOrNothing_data();
     void wholeDocumentOrNothing();
     void builderWritesRootThenComment();
+    void blankTextSurvivesRoundTrip_data();
     void blankTextSurvivesRoundTrip();
     void malformedReportsLineAndColumn();
     void saveIntoMissingFolderFails();
@@ -273,12 +274,26 @@ void TestCommon::builderWritesRootThenComment()
     QVERIFY(back.finish().ok());
 }
 
+void TestCommon::blankTextSurvivesRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("blanks") << "  ";
+    QTest::newRow("padded") << " x ";
+    QTest::newRow("no-break space and tabs") << "\u00a0\t\t";
+    QTest::newRow("a CR") << "\r";
+    QTest::newRow("CR LF between blanks") << " \r\n ";
+    QTest::newRow("blanks with a CR inside") << "\u00a0\t\t\r\t\t";
+    QTest::newRow("a CR inside a text") << "a\rb\r";
+}
+
+// What a file held is what its next save writes: blank texts and carriage returns included.
 void TestCommon::blankTextSurvivesRoundTrip()
 {
+    QFETCH(QString, text);
     XmlBuilder xml(QStringLiteral("Root"));
-    xml.addTextElement(xml.root(), QStringLiteral("Blank"), QStringLiteral("  "));
-    xml.addTextElement(xml.root(), QStringLiteral("Padded"), QStringLiteral(" x "));
-    QCOMPARE(readChildren(xml.toBytes()), QStringList({"Root", "Blank=  ", "Padded= x ", ok()}));
+    xml.addTextElement(xml.root(), QStringLiteral("T"), text);
+    xml.addTextElement(xml.root(), QStringLiteral("After"), QStringLiteral("x"));
+    QCOMPARE(readChildren(xml.toBytes()), QStringList({"Root", "T=" + text, "After=x", ok()}));
 }
 
 void TestCommon::malformedReportsLineAndColumn()
