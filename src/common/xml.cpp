@@ -4,6 +4,8 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <array>
+#include <type_traits>
 
 namespace tarvex {
 
@@ -79,15 +81,17 @@ public:
             // The tag up to its ">": each "=" outside a quoted value is one attribute.
             const qsizetype tag = i;
             int own = 0;
-            Char quote = 0;
             qsizetype j = i + 1;
             for (; j < n_; ++j) {
+                while (j < n_ && !isTagMark(p_[j]))
+                    ++j; // names and blanks, most of a tag
+                if (j == n_)
+                    break;
                 const Char c = p_[j];
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == Char('"') || c == Char('\'')) {
-                    quote = c;
+                if (c == Char('"') || c == Char('\'')) {
+                    while (++j < n_ && p_[j] != c) { } // a quoted value, to its closing quote
+                    if (j == n_)
+                        break;
                 } else if (c == Char('=')) {
                     if (++own > kXmlMaxAttributesPerElement)
                         return QStringLiteral("line %1: an element with more than %2 attributes, far more than "
@@ -111,6 +115,21 @@ public:
     }
 
 private:
+    // The characters a tag's scan stops at.
+    static bool isTagMark(Char c)
+    {
+        static constexpr auto marks = [] {
+            std::array<bool, 256> m{};
+            for (const char k : {'"', '\'', '=', '>', '<'})
+                m[std::size_t(k)] = true;
+            return m;
+        }();
+        const auto u = std::make_unsigned_t<Char>(c);
+        if constexpr (sizeof(Char) == 1)
+            return marks[u];
+        else
+            return u < 256 && marks[u];
+    }
     bool at(qsizetype i, const char* text) const
     {
         for (qsizetype k = 0; text[k]; ++k) {

@@ -228,6 +228,14 @@ void TestFiles::xmlShape_data()
     QByteArray utf16("\xFF\xFE");
     utf16.append(reinterpret_cast<const char*>(deepText.utf16()), deepText.size() * 2);
     QTest::newRow("UTF-16, 65 levels") << utf16 << "line 1: elements nested more than 64 levels deep";
+    // U+013D, U+013E and U+0122 end in the bytes of "=", ">" and a quote: letters, no markup.
+    QString letters = QStringLiteral("<r");
+    for (int i = 0; i < 100; ++i)
+        letters += QStringLiteral(" a\u013D%1=\"\u013E\u0122\"").arg(i);
+    letters += QStringLiteral(">") + QString::fromLatin1(nested(63)) + QStringLiteral("</r>");
+    QByteArray utf16Letters("\xFF\xFE");
+    utf16Letters.append(reinterpret_cast<const char*>(letters.utf16()), letters.size() * 2);
+    QTest::newRow("UTF-16, letters whose low byte is markup") << utf16Letters << "";
 }
 
 // Refused before any parse, with where; within the limits the document parses.
