@@ -226,12 +226,14 @@ bool keyIsUsedAsAddress(int bacnetType)
 // otherwise the file would hold an empty key in mid-list, and the next save would stop there.
 bool hasKey(const BACnetReadRow& row, int bacnetType)
 {
-    return !trimBlanks(xmlSafe(keyIsUsedAsAddress(bacnetType) ? row.IP_Address_Slave_ID : row.Object_Type)).isEmpty();
+    return !trimBlanks(QStringView(xmlSafe(keyIsUsedAsAddress(bacnetType) ? row.IP_Address_Slave_ID : row.Object_Type)))
+                .isEmpty();
 }
 
 bool hasKey(const BACnetWriteRow& row, int bacnetType)
 {
-    return !trimBlanks(xmlSafe(keyIsUsedAsAddress(bacnetType) ? row.IP_Address_Slave_ID : row.Object_Type)).isEmpty();
+    return !trimBlanks(QStringView(xmlSafe(keyIsUsedAsAddress(bacnetType) ? row.IP_Address_Slave_ID : row.Object_Type)))
+                .isEmpty();
 }
 
 namespace {

@@ -7,15 +7,17 @@
 namespace tarvex {
 
 namespace {
-bool isByte(const QString& text)
+bool isByte(QStringView text)
 {
-    return intInRange(text, 0, 255);
+    const qint32 value = intOr(text, -1); // the checks' reading, checkInt()
+    return value >= 0 && value <= 255;
 }
 
-// Splits at the first three "." into four parts; the fourth keeps any further dots.
-bool splitFour(const QString& text, std::array<QString, 4>& parts)
+// Splits at the first three "." into four parts; the fourth keeps any further dots. The parts are
+// views of text.
+bool splitFour(QStringView text, std::array<QStringView, 4>& parts)
 {
-    QString rest = text;
+    QStringView rest = text;
     for (int i = 0; i < 3; ++i) {
         const qsizetype dot = rest.indexOf(QLatin1Char('.'));
         if (dot < 0)
@@ -30,10 +32,10 @@ bool splitFour(const QString& text, std::array<QString, 4>& parts)
 
 bool Check_IP_Address(const QString& text)
 {
-    std::array<QString, 4> parts;
+    std::array<QStringView, 4> parts;
     if (!splitFour(text, parts))
         return false;
-    for (const QString& part : parts) {
+    for (const QStringView part : parts) {
         if (!isByte(part))
             return false;
     }
@@ -42,24 +44,24 @@ bool Check_IP_Address(const QString& text)
 
 bool Split_IP_Port(const QString& text, IpPort& out)
 {
-    const QString trimmed = trimBlanks(text);
+    const QStringView trimmed = trimBlanks(QStringView(text));
     const qsizetype colon = trimmed.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return false;
-    std::array<QString, 4> parts;
+    std::array<QStringView, 4> parts;
     if (!splitFour(trimmed.left(colon), parts))
         return false;
     IpPort result;
     for (int i = 0; i < 4; ++i) {
-        const QString part = trimBlanks(parts[i]);
+        const QStringView part = trimBlanks(parts[i]);
         if (!isByte(part))
             return false;
-        result.bytes[i] = checkInt(part);
+        result.bytes[i] = intOr(part, -1);
     }
-    const QString port = trimBlanks(trimmed.mid(colon + 1));
-    if (!intInRange(port, 0, 65535))
+    const qint32 port = intOr(trimBlanks(trimmed.mid(colon + 1)), -1);
+    if (port < 0 || port > 65535)
         return false;
-    result.port = checkInt(port);
+    result.port = port;
     out = result;
     return true;
 }

@@ -25,6 +25,23 @@ QString trimUpper(const QString& text)
     return trimBlanks(text).toUpper();
 }
 
+bool trimmedUpperEquals(QStringView text, QLatin1String upper)
+{
+    // Up to the first character beyond ASCII, upper case maps one character to one in place, so a
+    // difference there decides. Beyond ASCII it can change the length or give ASCII letters.
+    const QStringView t = trimBlanks(text);
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        char16_t c = t.at(i).unicode();
+        if (c >= 0x80)
+            return trimUpper(text.toString()) == upper;
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - (u'a' - u'A'));
+        if (i >= upper.size() || c != char16_t(uchar(upper.at(i).toLatin1())))
+            return false;
+    }
+    return t.size() == upper.size();
+}
+
 bool sameTrimmedUpper(const QString& a, const QString& b)
 {
     return trimUpper(a) == trimUpper(b);
@@ -37,6 +54,11 @@ bool isTickedText(const QString& text)
 }
 
 std::optional<qint64> parseInt64(const QString& text)
+{
+    return parseInt64(QStringView(text));
+}
+
+std::optional<qint64> parseInt64(QStringView text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -71,6 +93,11 @@ std::optional<qint64> parseInt64(const QString& text)
 
 std::optional<qint32> parseInt32(const QString& text)
 {
+    return parseInt32(QStringView(text));
+}
+
+std::optional<qint32> parseInt32(QStringView text)
+{
     const auto wide = parseInt64(text);
     if (!wide || *wide < std::numeric_limits<qint32>::min() || *wide > std::numeric_limits<qint32>::max())
         return std::nullopt;
@@ -78,6 +105,11 @@ std::optional<qint32> parseInt32(const QString& text)
 }
 
 qint32 intOr(const QString& text, qint32 fallback)
+{
+    return parseInt32(QStringView(text)).value_or(fallback);
+}
+
+qint32 intOr(QStringView text, qint32 fallback)
 {
     return parseInt32(text).value_or(fallback);
 }

@@ -14,6 +14,9 @@ QStringView trimBlanks(QStringView text);
 // trimBlanks() then upper case.
 QString trimUpper(const QString& text);
 
+// trimUpper(text) == upper, for an upper-case ASCII text; makes no copy when text is ASCII.
+bool trimmedUpperEquals(QStringView text, QLatin1String upper);
+
 // True when both texts are equal after trimBlanks() and upper case.
 bool sameTrimmedUpper(const QString& a, const QString& b);
 
@@ -25,13 +28,16 @@ bool isTickedText(const QString& text);
 // A decimal integer in the signed 32-bit range: leading blanks allowed, an optional sign,
 // then digits only up to the end. Anything else (empty text, trailing blanks, out of range) fails.
 std::optional<qint32> parseInt32(const QString& text);
+std::optional<qint32> parseInt32(QStringView text);
 
 // The same rule in the signed 64-bit range.
 std::optional<qint64> parseInt64(const QString& text);
+std::optional<qint64> parseInt64(QStringView text);
 
 // "Integer, default D": parseInt32() or D when the text is not such an integer.
 // The checks use D = -1, so a text that is not a number fails every range with a lower bound >= 0.
 qint32 intOr(const QString& text, qint32 fallback);
+qint32 intOr(QStringView text, qint32 fallback);
 
 // The checks' reading of a number: intOr(text, -1).
 inline qint32 checkInt(const QString& text)

@@ -62,12 +62,12 @@ const std::array<QLatin1String, SetAccessRule::kTextFieldCount>& SetAccessRule::
 // otherwise the file would hold an empty key in mid-list, and the next save would stop there.
 bool functionHasKey(const FunctionRule& function)
 {
-    return !trimBlanks(xmlSafe(function.Function)).isEmpty();
+    return !trimBlanks(QStringView(xmlSafe(function.Function))).isEmpty();
 }
 
 bool setAccessHasKey(const SetAccessRule& rule)
 {
-    return !trimBlanks(xmlSafe(rule.DeviceSensor)).isEmpty();
+    return !trimBlanks(QStringView(xmlSafe(rule.DeviceSensor))).isEmpty();
 }
 
 qsizetype storedFunctionCount(const QList<FunctionRule>& functions)

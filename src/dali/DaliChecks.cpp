@@ -122,9 +122,11 @@ std::optional<float> functionValueOf(const QString& text, QChar separator)
     const QString trimmed = trimBlanks(text);
     if (const auto event = eventValue(trimmed))
         return event;
-    if (!Is_Valid_Float(trimmed, separator))
+    // Is_Valid_Float(), with the number it reads kept.
+    const auto value = parseDecimal(trimmed, separator);
+    if (!value || std::fabs(*value) > double(FLT_MAX))
         return std::nullopt;
-    return float(*parseDecimal(trimmed, separator));
+    return float(*value);
 }
 
 CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lang, QChar decimalSeparator)

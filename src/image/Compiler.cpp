@@ -264,7 +264,7 @@ std::optional<QString> compileDali2(const QString& path, const Dali2RulesRead& r
 void compileSlaveAddress(const QString& text, int bacnetType, BACnetRuleRecord& r)
 {
     if (bacnetType == 0) {
-        const QString address = trimBlanks(text);
+        const QStringView address = trimBlanks(QStringView(text));
         std::array<qsizetype, 3> dots{};
         qsizetype from = 0;
         for (qsizetype& dot : dots) {
@@ -273,32 +273,41 @@ void compileSlaveAddress(const QString& text, int bacnetType, BACnetRuleRecord& 
                 return; // fewer than three dots: address 0
             from = dot + 1;
         }
-        const QString parts[4] = {address.left(dots[0]), address.mid(dots[0] + 1, dots[1] - dots[0] - 1),
+        const QStringView parts[4] = {address.left(dots[0]), address.mid(dots[0] + 1, dots[1] - dots[0] - 1),
             address.mid(dots[1] + 1, dots[2] - dots[1] - 1), address.mid(dots[2] + 1)};
         // a*2^24 + b*2^16 + c*2^8 + d as a sum, so an oversized part carries; stored d first.
         quint32 value = 0;
-        for (const QString& part : parts)
+        for (const QStringView part : parts)
             value = value * 256u + quint32(intOr(trimBlanks(part), 0));
         for (int i = 0; i < 4; ++i)
             r.slaveAddress[std::size_t(i)] = quint8(value >> (8 * i));
     } else if (bacnetType == 1) {
         // Trimmed like the check of the key cell, so an accepted "17 " is MAC 17, not 1.
-        r.slaveAddress[0] = quint8(intOr(trimBlanks(text), 1));
+        r.slaveAddress[0] = quint8(intOr(trimBlanks(QStringView(text)), 1));
     }
 }
 
 void compileDestination(const QString& lengthText, const QString& address, BACnetRuleRecord& r)
 {
-    const QString length = trimUpper(lengthText);
-    const qsizetype m = length.indexOf(QLatin1Char('M'));
-    if (m >= 0) {
+    // The length is read trimmed and in upper case. An ASCII text (every length the editor writes)
+    // is read in place: upper case changes none of the digits, signs and blanks read from it.
+    QStringView length = trimBlanks(QStringView(lengthText));
+    QString upper;
+    if (std::any_of(length.begin(), length.end(), [](QChar c) { return c.unicode() >= 0x80; })) {
+        upper = trimUpper(lengthText);
+        length = upper;
+    }
+    qsizetype m = 0;
+    while (m < length.size() && length.at(m) != QLatin1Char('M') && length.at(m) != QLatin1Char('m'))
+        ++m;
+    if (m < length.size()) {
         r.destinationLength = quint8(intOr(trimBlanks(length.mid(m + 1)), 1));
         qsizetype from = 0;
         for (int i = 0; i < 8 && from <= address.size(); ++i) {
             qsizetype comma = address.indexOf(QLatin1Char(','), from);
             if (comma < 0)
                 comma = address.size();
-            const qint32 byte = intOr(trimBlanks(address.mid(from, comma - from)), -1);
+            const qint32 byte = intOr(trimBlanks(QStringView(address).mid(from, comma - from)), -1);
             if (byte >= 0 && byte <= 255)
                 r.destinationAddress[std::size_t(i)] = quint8(byte);
             from = comma + 1;

@@ -128,10 +128,11 @@ constexpr ExactCode kConditions[] = {
     {"NOR Logic with Value", 8},
 };
 
-template <std::size_t N> std::optional<int> findUpper(const NamedCode (&table)[N], const QString& upper)
+// The entry whose name the text is after trimUpper().
+template <std::size_t N> std::optional<int> findUpper(const NamedCode (&table)[N], const QString& text)
 {
     for (const NamedCode& entry : table) {
-        if (upper == QLatin1String(entry.upper))
+        if (trimmedUpperEquals(text, QLatin1String(entry.upper)))
             return entry.code;
     }
     return std::nullopt;
@@ -177,23 +178,21 @@ std::optional<qint64> integerAfter(const QString& text, QLatin1String name, qint
 
 qint32 objectTypeCode(const QString& text)
 {
-    const QString upper = trimUpper(text);
-    if (const auto code = findUpper(kObjectTypes, upper))
+    if (const auto code = findUpper(kObjectTypes, text))
         return *code;
-    return intOr(trimBlanks(text), 0);
+    return intOr(trimBlanks(QStringView(text)), 0);
 }
 
 qint32 propertyCode(const QString& text)
 {
-    const QString upper = trimUpper(text);
-    if (const auto code = findUpper(kProperties, upper))
+    if (const auto code = findUpper(kProperties, text))
         return *code;
-    return intOr(trimBlanks(text), 0);
+    return intOr(trimBlanks(QStringView(text)), 0);
 }
 
 quint8 dataTypeTag(const QString& text)
 {
-    return quint8(findUpper(kDataTypes, trimUpper(text)).value_or(0));
+    return quint8(findUpper(kDataTypes, text).value_or(0));
 }
 
 QString objectTypeName(int code)

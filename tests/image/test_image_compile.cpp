@@ -268,6 +268,10 @@ void TestImageCompile::bacnetFields_data()
     add("object type number 130", none, false, {"Object_Type=130"}, 18, "82 00");
     add("object type trimmed, any case", none, false, {"Object_Type= binary value "}, 18, "05 00");
     add("object type Life Safety Zone", none, false, {"Object_Type=Life Safety Zone"}, 18, "16 00");
+    // Upper case beyond ASCII: the long s (U+017F) is an S in upper case, the dotless i (U+0131) an I.
+    add("object type with letters beyond ASCII", none, false, {"Object_Type=multi-\u017Ftate \u0131nput"}, 18, "0D 00");
+    add("object type with a letter beyond ASCII that is no name", none, false, {"Object_Type=Analog Input\u00E9"}, 18,
+        "00 00");
     add("object type Positive Integer Value", none, false, {"Object_Type=Positive Integer Value"}, 18, "30 00");
     add("object type missing", none, false, {"-Object_Type"}, 18, "00 00");
     add("max errors", none, false, {"MaxError=65535"}, 20, "FF FF");
