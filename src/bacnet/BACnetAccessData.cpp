@@ -40,8 +40,15 @@ template <typename Row> void readList(XmlReader& xml, QList<Row>& rows, int& dro
             ++dropped;
         } else {
             Row& row = rows.emplace_back(); // absent attributes keep the defaults of the row type
-            xml.readAttributes(
-                rowAttributeNames<Row>(), [&row](int i, QStringView value) { row.field(i) = value.toString(); });
+            // A value equal to the one in the row above shares that row's text: most columns
+            // repeat from rule to rule (flags, properties, byte counts), and each copy is an allocation.
+            const Row* above = rows.size() > 1 ? &rows.at(rows.size() - 2) : nullptr;
+            xml.readAttributes(rowAttributeNames<Row>(), [&row, above](int i, QStringView value) {
+                if (above && !value.isEmpty() && above->field(i) == value)
+                    row.field(i) = above->field(i);
+                else
+                    row.field(i) = value.toString();
+            });
         }
         xml.skipElement();
     }
