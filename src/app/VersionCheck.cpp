@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #if QT_CONFIG(ssl)
@@ -13,14 +14,16 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace tarvex {
 
 namespace {
-int& timeoutStorage()
+// Read by queries on other threads.
+std::atomic<int>& timeoutStorage()
 {
-    static int ms = kVersionQueryDefaultTimeoutMs;
+    static std::atomic<int> ms{kVersionQueryDefaultTimeoutMs};
     return ms;
 }
 } // namespace
@@ -60,6 +63,13 @@ namespace {
 // The header of an answer is a few hundred bytes; one longer than this is no version answer.
 constexpr qsizetype kHeaderMaxBytes = 8 * 1024;
 constexpr int kMaxRedirects = 3;
+// How often a query on a thread of its own looks whether that thread is asked to stop.
+constexpr int kInterruptionPollMs = 50;
+
+bool interrupted()
+{
+    return QThread::currentThread()->isInterruptionRequested();
+}
 
 struct HttpAnswer {
     enum class State { Incomplete, Complete, Broken };
@@ -245,6 +255,13 @@ HttpAnswer getOnce(const QUrl& url, const QDeadlineTimer& deadline)
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, fail);
+    // A thread that is asked to stop (the program closes) ends its query at once.
+    QTimer interruption;
+    interruption.setInterval(kInterruptionPollMs);
+    QObject::connect(&interruption, &QTimer::timeout, &loop, [&] {
+        if (interrupted())
+            fail();
+    });
 
 #if QT_CONFIG(ssl)
     if (tls)
@@ -254,6 +271,7 @@ HttpAnswer getOnce(const QUrl& url, const QDeadlineTimer& deadline)
         socket->connectToHost(url.host(), port);
     if (!ended) {
         timer.start(std::max<qint64>(deadline.remainingTime(), 0));
+        interruption.start();
         // Timers, painting and network events go on; clicks and keys wait until the answer is in.
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
@@ -270,6 +288,8 @@ QString fetchVersionAnswer()
     const QDeadlineTimer deadline(versionQueryTimeoutMs());
     QUrl url(versionQueryUrl());
     for (int redirects = 0;; ++redirects) {
+        if (interrupted())
+            return QString();
         const HttpAnswer answer = getOnce(url, deadline);
         if (answer.state != HttpAnswer::State::Complete)
             return QString();

@@ -26,11 +26,12 @@ bool Check_Version(const QString& answer);
 
 // GET versionQueryUrl() and return the body. Waits with a local event loop that holds back user
 // input until the answer is in, for at most versionQueryTimeoutMs() in all, up to three
-// redirects included. The socket lives on this thread and reads at most a header's and an
+// redirects included. The socket lives on the calling thread and reads at most a header's and an
 // answer's worth of bytes, so no server can hold the program past that time (a network manager's
-// own thread could be kept busy by an endless header line, and its end waited for). Every failure
-// (no connection, an error status, a broken, endless or over-long transfer, the time-out)
-// gives "".
+// own thread could be kept busy by an endless header line, and its end waited for). Called on a
+// thread of its own, the query also ends within a moment of QThread::requestInterruption(). Every
+// failure (no connection, an error status, a broken, endless or over-long transfer, the time-out,
+// the interruption) gives "".
 QString fetchVersionAnswer();
 
 // Check_Version(fetchVersionAnswer()): the periodic and on-demand check.

@@ -1,8 +1,17 @@
 #include "common/constants.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 namespace tarvex {
 
 namespace {
+// The version check reads the address on a thread of its own while tests may set it.
+QMutex& serverUrlMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
 QString& serverUrlStorage()
 {
     static QString url = QStringLiteral(TARVEX_SERVER_URL);
@@ -19,10 +28,12 @@ QString withSlash(QString url)
 
 QString serverUrl()
 {
+    const QMutexLocker lock(&serverUrlMutex());
     return serverUrlStorage();
 }
 void setServerUrl(const QString& url)
 {
+    const QMutexLocker lock(&serverUrlMutex());
     serverUrlStorage() = url;
 }
 

@@ -12,6 +12,7 @@ inline const QString kProgramVersion = QStringLiteral("1.000");
 inline const QString kWindowTitle = QStringLiteral("Velmora - Configurator SW40917 - DALI / BACnet Master ");
 
 // The maker's web server; a build setting (TARVEX_SERVER_URL) that tests may replace at run time.
+// Safe to read and set from any thread.
 QString serverUrl();
 void setServerUrl(const QString& url);
 

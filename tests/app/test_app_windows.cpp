@@ -1,4 +1,5 @@
 #include "app/Configurations.h"
+#include "app/VersionCheck.h"
 #include "app/gui/ProgramStart.h"
 #include "app/gui/TFMain.h"
 #include "app/gui/TFNewConfiguration.h"
@@ -19,11 +20,15 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -90,11 +95,49 @@ void countRequests(TFMain& main, const QString& button, int& calls)
     QObject::connect(&main, request, &main, [&calls] { ++calls; });
 }
 
+// A server on the loopback address that takes the version query and never answers. listen()
+// points the query at it with a time-out far beyond any test's run, so that only a query that was
+// stopped closes the connection.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                QObject::connect(
+                    socket, &QTcpSocket::readyRead, socket, [this, socket] { request_ += socket->readAll(); });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { closed_ = true; });
+            }
+        });
+    }
+    bool listen()
+    {
+        if (!server_.listen(QHostAddress::LocalHost, 0))
+            return false;
+        setServerUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort()));
+        setVersionQueryTimeoutMs(60 * 60 * 1000);
+        return true;
+    }
+    bool requestIn() const { return request_.contains("\r\n\r\n"); }
+    bool closed() const { return closed_; }
+
+private:
+    QTcpServer server_;
+    QByteArray request_;
+    bool closed_ = false;
+};
+
 } // namespace
 
 class TestAppWindows : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup()
+    {
+        setServerUrl(QStringLiteral(TARVEX_SERVER_URL));
+        setVersionQueryTimeoutMs(kVersionQueryDefaultTimeoutMs);
+    }
+
     void firstStartInEmptyFolder();
     void layout_data();
     void layout();
@@ -124,6 +167,9 @@ private slots:
     void timerRule_data();
     void timerRule();
     void timerTicks();
+    void timerWhileAQueryRuns();
+    void windowIsFreeWhileTheServerIsSilent();
+    void closingDuringAQuery();
     void links();
 };
 
@@ -914,13 +960,12 @@ void TestAppWindows::timerTicks()
     Program p(dir.path());
     QTimer* timer = p.main().Timer_Update();
     QWidget* link = p.find("LL_Update");
-    QList<bool> answers{true, false, true};
-    int checks = 0;
-    bool runningDuringCheck = false; // the timer is off while the query runs
+    // The check runs on the query's thread: what it reads and counts is shared with this one.
+    std::atomic<int> checks{0};
+    std::atomic<bool> answer{false};
     p.main().setVersionCheck([&] {
         ++checks;
-        runningDuringCheck = runningDuringCheck || timer->isActive();
-        return answers.isEmpty() ? false : answers.takeFirst();
+        return answer.load();
     });
 
     // Options OK on a running timer keeps its time.
@@ -931,19 +976,23 @@ void TestAppWindows::timerTicks()
     QVERIFY2(timer->remainingTime() < remainingBefore - 50,
         qPrintable(QStringLiteral("%1 then %2").arg(remainingBefore).arg(timer->remainingTime())));
 
+    answer = true;
     p.main().Timer_UpdateTimer();
-    QVERIFY(!link->isHidden());
+    QTRY_VERIFY(!link->isHidden());
     QCOMPARE(link->property("text").toString(), QStringLiteral("New Version Available. Click Here for more Details"));
-    QVERIFY(timer->isActive());
+    QTRY_VERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 7200000);
 
+    answer = false;
     p.main().Timer_UpdateTimer();
-    QVERIFY(link->isHidden());
-    QVERIFY(timer->isActive());
+    QTRY_VERIFY(link->isHidden());
+    QTRY_VERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 7200000);
 
+    answer = true;
     p.main().Timer_UpdateTimer();
-    QVERIFY(!link->isHidden());
+    QTRY_VERIFY(!link->isHidden());
+    QTRY_VERIFY(timer->isActive());
     // Switching the options off stops the timer and leaves the link as it is.
     p.ctx().settings.enableUpdate = false;
     p.main().optionsAccepted();
@@ -954,15 +1003,105 @@ void TestAppWindows::timerTicks()
     p.main().optionsAccepted();
     QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 7200000);
-    QCOMPARE(checks, 3);
+    QCOMPARE(checks.load(), 3);
 
     // The timer really runs the check.
+    answer = false;
     timer->setInterval(1);
     timer->start();
-    QTRY_COMPARE(checks, 4);
+    QTRY_COMPARE(checks.load(), 4);
+    QTRY_VERIFY(link->isHidden());
+    QTRY_COMPARE(timer->interval(), 7200000);
+    QVERIFY(timer->isActive());
+}
+
+// While a query runs: the timer is off, a tick starts no second query, and switching the options
+// off keeps the timer off when the answer comes.
+void TestAppWindows::timerWhileAQueryRuns()
+{
+    QTemporaryDir dir;
+    writeSettings(dir.path(), QString(), true, true);
+    Program p(dir.path());
+    QTimer* timer = p.main().Timer_Update();
+    QWidget* link = p.find("LL_Update");
+    std::atomic<int> checks{0};
+    QSemaphore answerNow;
+    p.main().setVersionCheck([&] {
+        ++checks;
+        answerNow.acquire();
+        return true;
+    });
+
+    p.main().Timer_UpdateTimer();
+    QTRY_COMPARE(checks.load(), 1);
+    QVERIFY(!timer->isActive());
+    p.main().Timer_UpdateTimer();
+    p.ctx().settings.enableInternet = false;
+    p.main().optionsAccepted();
+    answerNow.release(2); // enough for a second query too, were there one
+    QTRY_VERIFY(!link->isHidden());
+    QVERIFY(!timer->isActive());
     QCOMPARE(timer->interval(), 7200000);
-    QVERIFY(link->isHidden());
-    QVERIFY(!runningDuringCheck);
+    QCOMPARE(checks.load(), 1);
+
+    // On again: the next tick asks again.
+    p.ctx().settings.enableInternet = true;
+    p.main().optionsAccepted();
+    QVERIFY(timer->isActive());
+    p.main().Timer_UpdateTimer();
+    QTRY_COMPARE(checks.load(), 2);
+    answerNow.release();
+    QTRY_VERIFY(timer->isActive());
+}
+
+// A server that takes the request and says nothing: the window goes on taking clicks while the
+// periodic query waits for it.
+void TestAppWindows::windowIsFreeWhileTheServerIsSilent()
+{
+    SilentServer server;
+    QVERIFY(server.listen());
+    QTemporaryDir dir;
+    writeSettings(dir.path(), QString(), true, true);
+    Program p(dir.path());
+    p.main().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.main()));
+    std::atomic<bool> asking{false};
+    p.main().setVersionCheck([&asking] {
+        asking = true;
+        const bool newer = checkForNewVersion();
+        asking = false;
+        return newer;
+    });
+    int calls = 0;
+    countRequests(p.main(), QStringLiteral("Btn_Info"), calls);
+
+    p.main().Timer_Update()->start(1);
+    QTRY_VERIFY(server.requestIn());
+    QVERIFY(asking);
+    click(p.find("Btn_Info"));
+    QCOMPARE(calls, 1);
+    QVERIFY(p.find("LL_Update")->isHidden());
+    QVERIFY(asking);
+}
+
+// Closing the program while the periodic query waits for a silent server ends the query: the
+// window goes without waiting out the time-out.
+void TestAppWindows::closingDuringAQuery()
+{
+    SilentServer server;
+    QVERIFY(server.listen());
+    QTemporaryDir dir;
+    writeSettings(dir.path(), QString(), true, true);
+    {
+        Program p(dir.path()); // with the program's own check
+        p.main().show();
+        p.main().Timer_UpdateTimer();
+        QTRY_VERIFY(server.requestIn());
+        QVERIFY(!server.closed());
+        click(p.find("Btn_Close"));
+        QVERIFY(!p.main().isVisible());
+    }
+    QTRY_VERIFY(server.closed());
 }
 
 void TestAppWindows::links()

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -321,6 +322,23 @@ private slots:
         QVERIFY(server.connections() <= 4); // the first query and at most three redirects
         if (waits)
             QVERIFY2(ticks > 0, "the thread's events stood still while the query waited");
+    }
+
+    // A query on a thread of its own ends when that thread is asked to stop, long before its
+    // time-out; the interruption gives no answer.
+    void queryOnAThreadStopsWhenAsked()
+    {
+        LocalServer silent(LocalServer::Mode::Silent);
+        QVERIFY(silent.listen());
+        setServerUrl(silent.url());
+        setVersionQueryTimeoutMs(60 * 60 * 1000);
+        QString answer = QStringLiteral("not ended");
+        std::unique_ptr<QThread> query(QThread::create([&answer] { answer = fetchVersionAnswer(); }));
+        query->start();
+        QTRY_VERIFY(silent.request.contains("\r\n\r\n"));
+        query->requestInterruption();
+        QVERIFY(query->wait());
+        QCOMPARE(answer, QString());
     }
 
     void checkVersionAnswerTexts_data()

@@ -26,11 +26,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace tarvex {
@@ -140,7 +142,21 @@ TFMain::TFMain(ProgramContext& ctx, const ProgramLocation& location, QWidget* pa
     FormCreate(location);
 }
 
-TFMain::~TFMain() = default;
+TFMain::~TFMain()
+{
+    stopVersionQuery();
+}
+
+void TFMain::stopVersionQuery()
+{
+    if (!versionQuery_)
+        return;
+    // checkForNewVersion stops within a moment of the request; another check ends when it
+    // returns.
+    versionQuery_->requestInterruption();
+    versionQuery_->wait();
+    versionQuery_.reset();
+}
 
 void TFMain::FormCreate(const ProgramLocation& location)
 {
@@ -447,13 +463,37 @@ void TFMain::Write_Report()
 
 void TFMain::Timer_UpdateTimer()
 {
+    if (versionQuery_)
+        return; // one query at a time; its answer restarts the timer
     timer_->stop();
-    const bool newer = versionCheck_ && versionCheck_();
+    if (!versionCheck_) {
+        versionCheckAnswered(false);
+        return;
+    }
+    // A waiting query on this thread would hold back every click and key until the server answers.
+    auto newer = std::make_shared<std::atomic<bool>>(false);
+    versionQuery_.reset(QThread::create([check = versionCheck_, newer] { *newer = check(); }));
+    versionQuery_->setObjectName(QStringLiteral("VersionQuery"));
+    // finished comes from the query's thread; the answer is shown on this one.
+    connect(versionQuery_.get(), &QThread::finished, this, [this, newer] {
+        if (!versionQuery_)
+            return;
+        versionQuery_->wait(); // finished is sent just before the thread ends
+        versionQuery_.reset();
+        versionCheckAnswered(*newer);
+    });
+    versionQuery_->start();
+}
+
+void TFMain::versionCheckAnswered(bool newer)
+{
     if (newer)
         fitOnOneLine(updateLink_, ctx_.text(MainText::NewVersion), kUpdateLinkWidth);
     updateLink_->setVisible(newer);
+    timer_->stop();
     timer_->setInterval(kLaterChecksMs);
-    timer_->start();
+    // The options may have been switched off while the query ran.
+    applyTimerRule();
 }
 
 void TFMain::LL_UpdateLinkClick()
@@ -469,6 +509,9 @@ void TFMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The program ends: a running query is of no more use, and nothing waits for it.
+    if (versionQuery_)
+        versionQuery_->requestInterruption();
     event->accept();
 }
 

@@ -6,11 +6,13 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QThread;
 class QTimer;
 class QToolButton;
 
@@ -38,7 +40,8 @@ public:
     void setReportFileChooser(FileChooser chooser);
 
     // Check_Version for the periodic check: true when the server reports a newer version.
-    // Without one the check finds nothing.
+    // Without one the check finds nothing. It runs on a thread of its own, on a copy taken when
+    // the query starts.
     void setVersionCheck(std::function<bool()> versionCheck);
 
     // Change_Language: Set_Lang of this window, then languageChanged, whose receivers run in the
@@ -66,6 +69,9 @@ public:
     // The two lines of the configuration box, from the open configuration.
     void showConfigurationLabels();
 
+    // Starts the version check on a thread of its own and returns at once: the window stays free
+    // while the server is slow or silent. The update link shows the answer when it arrives, and the
+    // timer goes on with the later period. A tick while a query runs does nothing.
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick();
 
@@ -94,6 +100,8 @@ private:
     QLabel* addLabel(const char* name, int left, int top, int width, int height);
     bool requireConfiguration();
     void placeHomeLink();
+    void versionCheckAnswered(bool newer);
+    void stopVersionQuery();
 
     ProgramContext& ctx_;
     TFNewConfiguration* newConfiguration_ = nullptr;
@@ -121,6 +129,7 @@ private:
     QFrame* separator_ = nullptr;
     QPushButton* reportButton_ = nullptr; // Btn_Report, below the separator
     QTimer* timer_ = nullptr;
+    std::unique_ptr<QThread> versionQuery_; // while a periodic query runs
 };
 
 } // namespace tarvex
