@@ -33,20 +33,17 @@ QString native(const QString& path)
 class Texts {
 public:
     explicit Texts(const LanguageTable* lang)
-        : lang_(lang)
+        : lang_(lang ? *lang : builtIn())
     { }
 
-    QString text(int index) const { return table().text(index); }
+    QString text(int index) const { return lang_.text(index); }
     // "<file>: <what> The configuration was not compiled; ..."
     QString fault(const QString& path, const QString& what) const
     {
-        return native(path) + QStringLiteral(": ") + what + table().text(CompilerText::NotCompiled);
+        return native(path) + QStringLiteral(": ") + what + lang_.text(CompilerText::NotCompiled);
     }
 
 private:
-    // The built-in table is only built when a message is needed: a compile that succeeds has none.
-    const LanguageTable& table() const { return lang_ ? *lang_ : builtIn(); }
-
     static const LanguageTable& builtIn()
     {
         static const LanguageTable english = [] {
@@ -57,7 +54,7 @@ private:
         return english;
     }
 
-    const LanguageTable* lang_;
+    const LanguageTable& lang_;
 };
 
 // A file that exists but cannot be read or parsed stops the compilation; a missing file (or no
