@@ -22,6 +22,13 @@ if(CMAKE_STRIP)
   endif()")
 endif()
 install(TARGETS tarvex-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# tarvex-cli's PDF writer is no command of its own: it lives with the helper programs, and
+# tarvex-cli finds it from its own folder.
+set(TARVEX_HELPER_DIR ${CMAKE_INSTALL_LIBEXECDIR}/tarvex)
+install(TARGETS tarvex-pdf RUNTIME DESTINATION ${TARVEX_HELPER_DIR})
+file(RELATIVE_PATH TARVEX_BIN_TO_HELPERS ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/tarvex)
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/cli/ReportCommand.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS TARVEX_BIN_TO_HELPERS="${TARVEX_BIN_TO_HELPERS}")
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/LANGUAGE/ DESTINATION ${TARVEX_DATA_DIR}/LANGUAGE)
 install(FILES ${PROJECT_SOURCE_DIR}/src/lang/English.lng DESTINATION ${TARVEX_DATA_DIR}/LANGUAGE)

@@ -3,7 +3,7 @@
 # Every area keeps its core sources directly in src/<area>/, what it paints without windows in
 # src/<area>/paint/ and its windows in src/<area>/gui/. Each becomes a static library of its
 # own, tarvex_<area> (Qt Core and Network), tarvex_<area>_paint (Qt Gui, never Widgets:
-# documents, fonts and printing, which tarvex-cli uses headless) and tarvex_<area>_gui (Qt
+# documents, fonts and printing, which tarvex-pdf uses headless) and tarvex_<area>_gui (Qt
 # Widgets), each linking the area's lower libraries, so an area builds and tests with only what
 # it depends on.
 #
@@ -218,10 +218,18 @@ function(tarvex_check_layers)
   endforeach()
 endfunction()
 
-# A program that runs without a display (tarvex-cli) may paint documents but never reaches Qt Widgets.
+# A program that runs without a display (tarvex-pdf) may paint documents but never reaches Qt
+# Widgets; with NO_GUI (tarvex-cli) it does not reach Qt Gui either.
 function(tarvex_check_headless target)
+  cmake_parse_arguments(HEADLESS "NO_GUI" "" "" ${ARGN})
   _tarvex_qt_reach(${target} reached)
-  if(Qt6::Widgets IN_LIST reached)
-    message(FATAL_ERROR "${target} runs without windows but reaches Qt6::Widgets")
+  set(forbidden Qt6::Widgets)
+  if(HEADLESS_NO_GUI)
+    list(APPEND forbidden Qt6::Gui)
   endif()
+  foreach(module IN LISTS forbidden)
+    if(module IN_LIST reached)
+      message(FATAL_ERROR "${target} runs without windows but reaches ${module}")
+    endif()
+  endforeach()
 endfunction()

@@ -11,10 +11,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include <memory>
 #include <optional>
-
-class QCoreApplication;
 
 namespace tarvex {
 class LanguageTable;
@@ -38,9 +35,6 @@ struct Command {
     QString summary; // one line for the command list
     QString details; // shown by "tarvex-cli NAME --help"; may be empty
     int (*run)(const QStringList& args, Io& io) = nullptr; // args follow the name
-    // The application the command runs in; nullptr for a QCoreApplication. A command that lays
-    // out documents needs fonts, so a QGuiApplication.
-    std::unique_ptr<QCoreApplication> (*application)(int& argc, char** argv) = nullptr;
 };
 
 struct Registration {

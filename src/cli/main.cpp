@@ -224,26 +224,10 @@ int runCommandLine(Io& io)
 
 } // namespace tarvex::cli
 
-namespace {
-// The application for the subcommand that the first argument names: its own, or a
-// QCoreApplication.
-std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
-{
-    if (argc >= 2) {
-        const QString name = QString::fromLocal8Bit(argv[1]);
-        for (const tarvex::cli::Command& c : tarvex::cli::commands()) {
-            if (c.name == name && c.application)
-                return c.application(argc, argv);
-        }
-    }
-    return std::make_unique<QCoreApplication>(argc, argv);
-}
-} // namespace
-
 int main(int argc, char** argv)
 {
     using namespace tarvex::cli;
-    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
+    QCoreApplication app(argc, argv);
     // The program's name, so that an installed tarvex-cli finds the program's data folder.
     QCoreApplication::setApplicationName(QStringLiteral("tarvex"));
     QTextStream out(stdout);

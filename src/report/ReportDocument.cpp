@@ -13,6 +13,7 @@
 #include "report/ReportTexts.h"
 #include "report/RuleRows.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
 
@@ -499,6 +500,37 @@ ReportFormat reportFormatOf(const QString& path)
     if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
         return ReportFormat::Html;
     return ReportFormat::Unknown;
+}
+
+SaveResult writeHtmlReport(const QString& path, const ReportDocument& doc)
+{
+    return saveFileAtomically(path, doc.html.toUtf8());
+}
+
+namespace {
+const char kPdfRequestMark[] = "tarvex-pdf request 1";
+constexpr QDataStream::Version kPdfRequestVersion = QDataStream::Qt_6_4;
+} // namespace
+
+QByteArray encodePdfRequest(const QString& path, const ReportDocument& doc)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(kPdfRequestVersion);
+    out << QByteArray(kPdfRequestMark) << path << doc.title << doc.html << doc.footer << doc.pageNumbers;
+    return bytes;
+}
+
+bool decodePdfRequest(const QByteArray& bytes, QString& path, ReportDocument& doc)
+{
+    QDataStream in(bytes);
+    in.setVersion(kPdfRequestVersion);
+    QByteArray mark;
+    in >> mark;
+    if (in.status() != QDataStream::Ok || mark != kPdfRequestMark)
+        return false;
+    in >> path >> doc.title >> doc.html >> doc.footer >> doc.pageNumbers;
+    return in.status() == QDataStream::Ok && in.atEnd();
 }
 
 ReportDocument buildReport(const ConfigurationSnapshot& snapshot, const LanguageTable& lang, const QDateTime& when)

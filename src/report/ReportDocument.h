@@ -3,8 +3,10 @@
 // It is one self-contained HTML page (no external style sheet, picture or script), which the
 // paint library also lays out into PDF pages.
 
+#include "common/files.h"
 #include "report/ConfigurationReview.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -22,6 +24,15 @@ struct ReportDocument {
 // The form of a report file, by its extension (any letter case): ".pdf", ".html" or ".htm".
 enum class ReportFormat { Unknown, Pdf, Html };
 ReportFormat reportFormatOf(const QString& path);
+
+// Saves the page as it is, atomically, as the .html form of a report.
+SaveResult writeHtmlReport(const QString& path, const ReportDocument& doc);
+
+// What tarvex-cli hands its PDF writer, a program of its own (tarvex-pdf) so that tarvex-cli never
+// loads Qt Gui: the file to write and the document, in one block. Decoding refuses a block that
+// does not start with its mark or ends early.
+QByteArray encodePdfRequest(const QString& path, const ReportDocument& doc);
+bool decodePdfRequest(const QByteArray& bytes, QString& path, ReportDocument& doc);
 
 // The report of a snapshot in the language of lang, dated when. It reads the images in the
 // configuration's bin folder to say whether they match the compiled ones; nothing is written.

@@ -74,6 +74,9 @@ private slots:
     void reportHeadless();
     void reportInTheSettingsLanguage();
     void reportCannotBeWritten();
+    void reportWithoutThePdfWriter();
+    void pdfWriterRefusesOtherInput_data();
+    void pdfWriterRefusesOtherInput();
 };
 
 void TestCliReport::mapExitCodes_data()
@@ -203,6 +206,66 @@ void TestCliReport::reportCannotBeWritten()
     QCOMPARE(taken.code, 1);
     QVERIFY2(taken.err.contains("taken.pdf: "), qPrintable(taken.err));
     QVERIFY(QFileInfo(tmp.filePath("taken.pdf")).isDir());
+}
+
+// A tarvex-cli whose PDF writer is not beside it (nor installed) fails clearly, writes nothing, and
+// still writes HTML, which needs no writer.
+void TestCliReport::reportWithoutThePdfWriter()
+{
+    QTemporaryDir tmp;
+    const QString program = tmp.filePath("program");
+    QVERIFY(QDir().mkpath(program));
+    const QString copy = program + "/tarvex-cli";
+    QVERIFY(QFile::copy(TARVEX_CLI, copy));
+    writeConfiguration(tmp.path(), false);
+    // A writer in the current folder is never taken.
+    QVERIFY(QFile::copy(TARVEX_PDF, tmp.filePath("tarvex-pdf")));
+
+    const QString pdf = tmp.filePath("report.pdf");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(tmp.path());
+    p.start(copy, {"report", tmp.path(), "--out", pdf});
+    QVERIFY(p.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(err.contains(QDir::toNativeSeparators(pdf) + ": the PDF writer tarvex-pdf is missing; it belongs in "
+                 + QDir::toNativeSeparators(program) + " or "),
+        qPrintable(err));
+    QVERIFY(p.readAllStandardOutput().isEmpty());
+    QVERIFY(!QFileInfo::exists(pdf));
+
+    const QString html = tmp.filePath("report.html");
+    QCOMPARE(headless(copy, {"report", tmp.path(), "--out", html}).code, 0);
+    QVERIFY(readBytes(html).startsWith("<!DOCTYPE html>"));
+}
+
+// The writer takes only a request from tarvex-cli: anything else on its input writes no file.
+void TestCliReport::pdfWriterRefusesOtherInput_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::newRow("nothing") << QByteArray();
+    QTest::newRow("text") << QByteArray("report.pdf\n<html></html>\n");
+    QTest::newRow("cut short") << QByteArray::fromHex("0000001474617276");
+}
+
+void TestCliReport::pdfWriterRefusesOtherInput()
+{
+    QFETCH(QByteArray, input);
+    QTemporaryDir tmp;
+    QProcess p;
+    p.setWorkingDirectory(tmp.path());
+    p.start(TARVEX_PDF, {});
+    QVERIFY(p.waitForStarted());
+    p.write(input);
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY2(p.readAllStandardError().contains("tarvex-cli report"), "names the command to use");
+    QVERIFY(QDir(tmp.path()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCliReport)

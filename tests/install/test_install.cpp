@@ -90,6 +90,7 @@ void TestInstall::treeHoldsExactlyTheProgramFiles()
     QStringList expected{
         QStringLiteral("bin/tarvex"),
         QStringLiteral("bin/tarvex-cli"),
+        QStringLiteral("libexec/tarvex/tarvex-pdf"),
         QStringLiteral("share/applications/tarvex.desktop"),
         QStringLiteral("share/doc/tarvex/changelog.gz"),
         QStringLiteral("share/doc/tarvex/copyright"),
@@ -113,7 +114,8 @@ void TestInstall::treeHoldsExactlyTheProgramFiles()
     found.sort();
     QCOMPARE(found, expected);
 
-    for (const QString& program : {QStringLiteral("bin/tarvex"), QStringLiteral("bin/tarvex-cli")})
+    for (const QString& program :
+        {QStringLiteral("bin/tarvex"), QStringLiteral("bin/tarvex-cli"), QStringLiteral("libexec/tarvex/tarvex-pdf")})
         QVERIFY2(QFileInfo(path(program)).isExecutable(), qPrintable(program));
     QVERIFY(!QFileInfo(path(QStringLiteral("share/applications/tarvex.desktop"))).isExecutable());
 }
@@ -125,6 +127,16 @@ void TestInstall::programsRun()
     QCOMPARE(version.out, QStringLiteral("tarvex-cli 1.000\n"));
     // The installed GUI is the program's own executable, not a stand-in.
     QCOMPARE(readBytes(path(QStringLiteral("bin/tarvex"))).size(), QFileInfo(QStringLiteral(TARVEX_GUI)).size());
+
+    // The installed tarvex-cli finds its installed PDF writer (an empty folder still has a report).
+    QTemporaryDir work;
+    const QString pdf = work.filePath(QStringLiteral("report.pdf"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), work.filePath(QStringLiteral("data")));
+    const Run report = run(path(QStringLiteral("bin/tarvex-cli")),
+        {QStringLiteral("report"), work.path(), QStringLiteral("--out"), pdf}, env);
+    QVERIFY2(report.code == 0, qPrintable(report.err));
+    QVERIFY(readBytes(pdf).startsWith("%PDF-"));
 }
 
 void TestInstall::languagesAreTheShippedFiles()

@@ -110,7 +110,7 @@ SaveResult writeReport(const QString& path, const ReportDocument& doc)
     case ReportFormat::Pdf:
         return saveFileAtomically(path, pdfBytes(doc));
     case ReportFormat::Html:
-        return saveFileAtomically(path, doc.html.toUtf8());
+        return writeHtmlReport(path, doc);
     case ReportFormat::Unknown:
         break;
     }
