@@ -138,7 +138,8 @@ int main(int argc, char** argv)
             {core("configurations, version check, language list, program state at start"),
                 gui("the shell: main window, New/Open Configuration, Options, About; ProgramStart builds every "
                     "window")}},
-        {"cli", {900, 40, 260, 100}, {core("tarvex-cli: check, compile, dump, ede, map, report, table")}},
+        {"cli", {900, 40, 260, 100},
+            {core("tarvex-cli: check, compile, dump, ede, map, report, table; pdf/: tarvex-pdf, its PDF writer")}},
         {"update", {40, 170, 200, 90}, {core("job file, update tool, ICMP echo"), gui("Update Device", 0.8)}},
         {"report", {760, 170, 400, 100},
             {core("review of the four files, data array map, function chains, the report page", 1.5),
@@ -172,7 +173,7 @@ int main(int argc, char** argv)
     arrow(p, {450, 140}, {450, 300});
     arrow(p, {740, 140}, {740, 304});
     arrow(p, {800, 140}, {800, 170});
-    arrow(p, {1030, 140}, {1030, 170}, QStringLiteral("and every core and paint"));
+    arrow(p, {1030, 140}, {1030, 170}, QStringLiteral("every core; pdf/: paint"));
     // report reads and checks the whole configuration; its page is a rule table.
     arrow(p, {840, 270}, {840, 304}, QStringLiteral("and every core below"));
     arrow(p, {1140, 270}, {585, 560});
