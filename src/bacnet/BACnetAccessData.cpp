@@ -196,10 +196,13 @@ BACnetWriteRow BACnetWriteRow::fromCells(const QStringList& cells)
     return rowFromCells<BACnetWriteRow>(cells);
 }
 
-BACnetReadRow newReadRule()
+namespace {
+
+// Every field empty, and the boxes and hidden columns as an imported rule has them.
+template <class Row> Row ruleStartedAsImported()
 {
-    BACnetReadRow r;
-    for (int f = 0; f < BACnetReadRow::kFieldCount; ++f)
+    Row r;
+    for (int f = 0; f < Row::kFieldCount; ++f)
         r.field(f).clear();
     r.Enable = QStringLiteral("Y");
     r.Enable_Destination = QStringLiteral("N");
@@ -209,18 +212,18 @@ BACnetReadRow newReadRule()
     return r;
 }
 
+} // namespace
+
+BACnetReadRow newReadRule()
+{
+    return ruleStartedAsImported<BACnetReadRow>();
+}
+
 BACnetWriteRow newWriteRule()
 {
-    BACnetWriteRow w;
-    for (int f = 0; f < BACnetWriteRow::kFieldCount; ++f)
-        w.field(f).clear();
-    w.Enable = QStringLiteral("Y");
-    w.Enable_Destination = QStringLiteral("N");
+    BACnetWriteRow w = ruleStartedAsImported<BACnetWriteRow>();
     w.OnChange = QStringLiteral("N");
     w.OnTimer = QStringLiteral("N");
-    w.StartBit = QStringLiteral("0");
-    w.Swap = QStringLiteral("N");
-    w.ConvertFrom = QStringLiteral("None");
     return w;
 }
 
