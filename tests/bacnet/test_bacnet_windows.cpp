@@ -584,8 +584,8 @@ void TestBACnetWindows::cancelDiscardsEdits()
     QCOMPARE(Load_BACnet_Access(f.bacnetFile()).data, data);
 }
 
-// Escape (also the one meant for a list that had already closed) and the close box ask text 424's
-// question once a table was changed; No keeps the edits. Cancel leaves without asking.
+// Escape (also the one meant for a list that had already closed), the close box and Cancel ask
+// text 424's question once a table was changed; No keeps the edits.
 void TestBACnetWindows::escapeAndCloseBoxAskAfterAChange_data()
 {
     QTest::addColumn<QString>("how");
@@ -596,7 +596,7 @@ void TestBACnetWindows::escapeAndCloseBoxAskAfterAChange_data()
     QTest::newRow("Escape after a typed instance") << "Escape" << true << true;
     QTest::newRow("Escape after a list closed with Escape") << "list, Escape" << true << true;
     QTest::newRow("close box after a typed instance") << "close box" << true << true;
-    QTest::newRow("Cancel after a typed instance") << "Cancel" << true << false;
+    QTest::newRow("Cancel after a typed instance") << "Cancel" << true << true;
 }
 
 void TestBACnetWindows::escapeAndCloseBoxAskAfterAChange()

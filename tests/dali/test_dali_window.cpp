@@ -398,7 +398,7 @@ void TestDaliWindow::cancelAndCloseWriteNothing()
 {
     open();
     setBox(view("ACG_DALI_Device"), 1, DeviceCol::Enable, true);
-    click("Btn_Cancel");
+    click("Btn_Cancel"); // asks first, and the answer is Yes
     QVERIFY(!window().isVisible());
     QCOMPARE(window().result(), int(QDialog::Rejected));
     open();
@@ -408,11 +408,11 @@ void TestDaliWindow::cancelAndCloseWriteNothing()
     QVERIFY(!window().isVisible());
     QVERIFY(!QFile::exists(ctx_->folders.daliAccessFile));
     QVERIFY(!QFile::exists(ctx_->folders.dali2AccessFile));
-    QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Do you want to exit without saving changes?")});
+    QCOMPARE(messages_->texts(), QStringList(2, QStringLiteral("Do you want to exit without saving changes?")));
 }
 
-// Escape and the close box ask text 424's question once something was changed; No keeps the
-// window and the edits. Cancel keeps its meaning: it leaves without asking.
+// Escape, the close box and Cancel ask text 424's question once something was changed; No keeps
+// the window and the edits.
 void TestDaliWindow::escapeAndCloseBoxAskAfterAChange_data()
 {
     QTest::addColumn<QString>("how"); // Escape, close box, Cancel
@@ -422,7 +422,7 @@ void TestDaliWindow::escapeAndCloseBoxAskAfterAChange_data()
     QTest::newRow("Escape, nothing changed") << "Escape" << false << false;
     QTest::newRow("Escape after a typed mnemonic") << "Escape" << true << true;
     QTest::newRow("close box after a typed mnemonic") << "close box" << true << true;
-    QTest::newRow("Cancel after a typed mnemonic") << "Cancel" << true << false;
+    QTest::newRow("Cancel after a typed mnemonic") << "Cancel" << true << true;
 }
 
 void TestDaliWindow::escapeAndCloseBoxAskAfterAChange()

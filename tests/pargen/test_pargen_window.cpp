@@ -56,7 +56,7 @@ private slots:
     void typeOutsideListLaysOutAsMstp();
     void cancelAsksOnlyAfterAChange_data();
     void cancelAsksOnlyAfterAChange();
-    void closeBoxNeverAsks();
+    void closeBoxAsksAsCancelDoes();
     void escapeActsAsCancel();
     void collapseIsKeptAcrossOpenings();
     void dotMovesThroughTheAddressBytes();
@@ -296,13 +296,19 @@ void TestParGenWindow::cancelAsksOnlyAfterAChange()
     QVERIFY(!QFile::exists(path()));
 }
 
-void TestParGenWindow::closeBoxNeverAsks()
+void TestParGenWindow::closeBoxAsksAsCancelDoes()
 {
     open();
     setType(1);
     QVERIFY(window_->isChanged());
+    messages_->answers = {false};
+    QVERIFY(!window_->close());
+    QCOMPARE(messages_->texts(), QStringList{"Do you want to exit without saving changes?"});
+    QVERIFY(window_->isVisible());
+    setType(0); // back to what the window opened with: nothing to lose
+    QVERIFY(!window_->isChanged());
     QVERIFY(window_->close());
-    QVERIFY(messages_->shown.isEmpty());
+    QCOMPARE(messages_->shown.size(), 1);
     QVERIFY(!window_->isVisible());
     QVERIFY(!QFile::exists(path()));
 }

@@ -85,6 +85,7 @@ TFBACnetAccess::TFBACnetAccess(ProgramContext& ctx, QWidget* parent)
     , readGrid_(kBACnetGridRows, ReadCol::Count)
     , writeGrid_(kBACnetGridRows, WriteCol::Count)
 {
+    askBeforeDiscarding(ctx_.messages);
     Init_Read_Grid(readGrid_);
     Init_Write_Grid(writeGrid_);
 
@@ -389,7 +390,7 @@ void TFBACnetAccess::Btn_OKClick()
 
 void TFBACnetAccess::Btn_CancelClick()
 {
-    reject();
+    leaveWithoutSaving();
 }
 
 bool TFBACnetAccess::isChanged() const
@@ -397,11 +398,16 @@ bool TFBACnetAccess::isChanged() const
     return readGrid_.dataTexts() != shownRead_ || writeGrid_.dataTexts() != shownWrite_;
 }
 
-bool TFBACnetAccess::mayLeave()
+bool TFBACnetAccess::hasEdits()
 {
     readTable_->finishEditing();
     writeTable_->finishEditing();
-    return !isChanged() || ctx_.messages->question(ctx_.lang.text(BACnetAccessText::DiscardQuestion));
+    return isChanged();
+}
+
+QString TFBACnetAccess::discardQuestion() const
+{
+    return ctx_.lang.text(BACnetAccessText::DiscardQuestion);
 }
 
 void TFBACnetAccess::Btn_DelRowClick()

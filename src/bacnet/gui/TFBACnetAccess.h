@@ -82,7 +82,8 @@ protected:
     void FormShow() override;
     // Escape and the close box: with changes, ask before they are dropped. Cancel drops them
     // without a question.
-    bool mayLeave() override;
+    bool hasEdits() override;
+    QString discardQuestion() const override;
 
 private:
     static int index(BACnetTable table) { return table == BACnetTable::Read ? 0 : 1; }

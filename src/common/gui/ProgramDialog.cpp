@@ -112,6 +112,19 @@ void ProgramDialog::showErrorsAfterShow(Messages& messages, const QStringList& t
     });
 }
 
+bool ProgramDialog::mayLeave()
+{
+    if (!hasEdits())
+        return true;
+    return !discardMessages_ || discardMessages_->question(discardQuestion());
+}
+
+void ProgramDialog::leaveWithoutSaving()
+{
+    if (mayLeave())
+        reject();
+}
+
 void ProgramDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Cancel)) {

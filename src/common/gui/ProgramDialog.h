@@ -48,9 +48,16 @@ protected:
     // nothing when it has been closed meanwhile. Empty texts are left out.
     void showErrorsAfterShow(Messages& messages, const QStringList& texts);
 
-    // Escape and the title bar's close box leave through mayLeave(); a window with edits it would
-    // lose asks there first. The Cancel button and reject() called by the program do not ask.
-    virtual bool mayLeave() { return true; }
+    // One rule for leaving without saving: Cancel (connected to leaveWithoutSaving), Escape and
+    // the title bar's close box all leave through mayLeave(). When hasEdits() says that something
+    // differs from what the window opened with, each of them asks discardQuestion() first, and
+    // No keeps the window and its edits; with no edit none of them asks. reject() called by the
+    // program does not ask.
+    void askBeforeDiscarding(Messages* messages) { discardMessages_ = messages; }
+    virtual bool hasEdits() { return false; }
+    virtual QString discardQuestion() const { return {}; }
+    bool mayLeave();
+    void leaveWithoutSaving();
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -58,6 +65,7 @@ protected:
 
 private:
     WindowHeader* header_ = nullptr;
+    Messages* discardMessages_ = nullptr;
 };
 
 } // namespace tarvex

@@ -87,6 +87,7 @@ TFDALI_Access::TFDALI_Access(ProgramContext& ctx, QWidget* parent)
     , setAccess_(kSetAccessGridRows, RuleCol::Count)
     , functions_(kFunctionGridRows, FunCol::Count)
 {
+    askBeforeDiscarding(ctx_.messages);
     // The laid-out size is the smallest; the user may make the window larger for the tables.
     setMinimumSize(kClientWidth, kClientHeight);
     resize(kClientWidth, kClientHeight);
@@ -385,13 +386,18 @@ bool TFDALI_Access::isChanged() const
 
 void TFDALI_Access::Btn_CancelClick()
 {
-    reject();
+    leaveWithoutSaving();
 }
 
-bool TFDALI_Access::mayLeave()
+bool TFDALI_Access::hasEdits()
 {
     commitEdits();
-    return !isChanged() || ctx_.messages->question(ctx_.lang.text(DaliText::DiscardQuestion));
+    return isChanged();
+}
+
+QString TFDALI_Access::discardQuestion() const
+{
+    return ctx_.lang.text(DaliText::DiscardQuestion);
 }
 
 void TFDALI_Access::showFailedCell(const CheckFailure& failure)

@@ -54,7 +54,8 @@ protected:
     void FormShow() override;
     // Escape and the close box: with changes, ask before they are dropped. Cancel drops them
     // without a question.
-    bool mayLeave() override;
+    bool hasEdits() override;
+    QString discardQuestion() const override;
     void placeOnScreen() override;
     void resizeEvent(QResizeEvent* event) override;
 

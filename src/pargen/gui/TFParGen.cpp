@@ -61,6 +61,7 @@ TFParGen::TFParGen(ProgramContext& ctx, QWidget* parent)
     : ProgramDialog(QStringLiteral("FParGen"), parent)
     , ctx_(ctx)
 {
+    askBeforeDiscarding(ctx_.messages);
     setModal(true);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     // Titles sit on the frame line, so a collapsed group keeps a visible strip below its title.
@@ -417,6 +418,7 @@ void TFParGen::FormShow()
     edited_.opened({path});
     const ParGenFileRead read = ReadParGenFile(path);
     Put_Data(read.data);
+    openedData_ = Get_Data();
     isChange_ = false;
     Move_GroupBoxs();
     if (read.failed()) {
@@ -438,18 +440,6 @@ bool TFParGen::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
     return handled;
-}
-
-void TFParGen::closeEvent(QCloseEvent* event)
-{
-    // The close box leaves without a question and without saving.
-    QDialog::done(QDialog::Rejected);
-    event->accept();
-}
-
-void TFParGen::reject()
-{
-    Btn_CancelClick();
 }
 
 bool TFParGen::eventFilter(QObject* watched, QEvent* event)
@@ -523,9 +513,23 @@ void TFParGen::showFailedField(const CheckFailure& failure)
 
 void TFParGen::Btn_CancelClick()
 {
-    if (isChange_ && !ctx_.messages->question(ctx_.lang.text(ParGenText::DiscardQuestion)))
-        return;
-    QDialog::reject();
+    leaveWithoutSaving();
+}
+
+bool TFParGen::isChanged() const
+{
+    // A value typed and taken back again leaves nothing to lose.
+    return isChange_ && Get_Data() != openedData_;
+}
+
+bool TFParGen::hasEdits()
+{
+    return isChanged();
+}
+
+QString TFParGen::discardQuestion() const
+{
+    return ctx_.lang.text(ParGenText::DiscardQuestion);
 }
 
 } // namespace tarvex

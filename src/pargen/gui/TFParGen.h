@@ -34,18 +34,17 @@ public:
 
     // The values of the fields, as OK would check and write them.
     ParGenData Get_Data() const;
-    // True after any edit since the window was last filled.
-    bool isChanged() const { return isChange_; }
+    // True when a value differs from what the window was last filled with.
+    bool isChanged() const;
     // The expanded flag of a group (GB_BACnet_Type, GB_BACnet, GB_BACnet_Serial, GB_DALI).
     bool isGroupExpanded(const QGroupBox* box) const;
 
 protected:
     void FormShow() override;
-    void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Escape behaves as the Cancel button.
-    void reject() override;
+    bool hasEdits() override;
+    QString discardQuestion() const override;
 
 private slots:
     void On_Change();
@@ -71,6 +70,7 @@ private:
     ProgramContext& ctx_;
     EditedFiles edited_; // ParGen.xml as FormShow read it
     bool isChange_ = false; // Is_Change
+    ParGenData openedData_; // the values as the window was filled
 
     CollapsibleGroup* typeGroup_ = nullptr;
     CollapsibleGroup* addressGroup_ = nullptr; // BACnet (BACnet/IP) or Ethernet Update (the others)
