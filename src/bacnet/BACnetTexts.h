@@ -60,6 +60,10 @@ enum : int {
     SelectAll = 1680,
     UnselectAll = 1681,
     FileKind = 1682, // the files the open-file dialog lists, before their pattern
+    StateTextFile = 1683, // a companion file of an EDE set chosen: what it is, %s the file wanted
+    UnitTextFile = 1684,
+    ObjectTypeFile = 1685,
+    WantedEdeFile = 1686, // the file wanted, when the companion's name does not tell it
 };
 } // namespace ImportEdeText
 

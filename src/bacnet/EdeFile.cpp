@@ -8,6 +8,7 @@
 #include "common/xml.h"
 #include "lang/LanguageTable.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -77,14 +78,45 @@ private:
     const char16_t* pos_;
 };
 
-// True when the line, trimmed, begins with "#": the only lines that can be header lines.
+// True when the line, trimmed, begins with "#", or with a quote and "#" (a spreadsheet quotes
+// every text cell): the only lines that can be header lines.
 bool mayBeHeaderLine(QStringView line)
 {
+    bool quote = false;
     for (const QChar c : line) {
-        if (c.unicode() > 0x20)
-            return c == QLatin1Char('#');
+        if (c.unicode() <= 0x20)
+            continue;
+        if (c == kQuote && !quote) {
+            quote = true;
+            continue;
+        }
+        return c == QLatin1Char('#');
     }
     return false;
+}
+
+// A header line as it would read without the quotes of its first cell: "\"#mandatory\";..." reads
+// as "#mandatory;...". The later cells keep theirs; the separator search passes over them.
+QString headerText(QStringView line)
+{
+    const QStringView t = trimBlanks(line);
+    if (!t.startsWith(kQuote))
+        return t.toString();
+    QString cell;
+    qsizetype i = 1;
+    while (i < t.size()) {
+        if (t.at(i) == kQuote) {
+            if (i + 1 < t.size() && t.at(i + 1) == kQuote) {
+                cell += kQuote;
+                i += 2;
+                continue;
+            }
+            ++i;
+            break;
+        }
+        cell += t.at(i++);
+    }
+    return cell + t.mid(i).toString();
 }
 
 bool isSeparatorCandidate(QChar c)
@@ -114,19 +146,20 @@ QStringView afterHash(QStringView line)
 // "# mandatory;..." and the like: the header line that precedes the column names.
 bool isMandatoryLine(QStringView line)
 {
-    return afterHash(line).startsWith(QLatin1String("mandatory"));
+    return afterHash(headerText(line)).startsWith(QLatin1String("mandatory"));
 }
 
 QChar mandatorySeparator(QStringView line)
 {
-    return firstSeparator(afterHash(line).mid(qsizetype(sizeof("mandatory") - 1)));
+    return firstSeparator(afterHash(headerText(line)).mid(qsizetype(sizeof("mandatory") - 1)));
 }
 
 // "# keyname;device obj.-instance;...": the column names, in files without a "mandatory" line.
 // The first field after the "#" is "keyname" in any letter case.
 bool isKeynameLine(QStringView line)
 {
-    const QStringView rest = afterHash(line);
+    const QString text = headerText(line);
+    const QStringView rest = afterHash(text);
     qsizetype end = 0;
     while (end < rest.size() && !isSeparatorCandidate(rest.at(end)))
         ++end;
@@ -135,8 +168,45 @@ bool isKeynameLine(QStringView line)
 
 QChar keynameSeparator(QStringView line)
 {
-    return firstSeparator(afterHash(line));
+    return firstSeparator(afterHash(headerText(line)));
 }
+
+// True when the line ends inside a quoted cell: one whose first character after blanks is a
+// quote, as the field reader reads it. inside: the line begins within such a cell.
+bool endsInsideQuotes(QStringView line, QChar separator, bool inside)
+{
+    enum class State { CellStart, Plain, Quoted, QuoteSeen };
+    State state = inside ? State::Quoted : State::CellStart;
+    for (const QChar c : line) {
+        switch (state) {
+        case State::CellStart:
+            if (c == kQuote)
+                state = State::Quoted;
+            else if (c != separator && c.unicode() > 0x20)
+                state = State::Plain;
+            break;
+        case State::Plain:
+            if (c == separator)
+                state = State::CellStart;
+            break;
+        case State::Quoted:
+            if (c == kQuote)
+                state = State::QuoteSeen;
+            break;
+        case State::QuoteSeen: // a doubled quote, or the cell closed
+            if (c == kQuote)
+                state = State::Quoted;
+            else
+                state = c == separator ? State::CellStart : State::Plain;
+            break;
+        }
+    }
+    return state == State::Quoted;
+}
+
+// The most line breaks one quoted cell may hold; a quote left open longer is read as before, to
+// the end of its line, so that one stray quote cannot swallow the lines after it.
+constexpr int kMaxCellLineBreaks = 32;
 
 // ---- fields ----
 
@@ -372,6 +442,83 @@ QList<DataPlaces> joined(QList<DataPlaces> places)
     return out;
 }
 
+// ---- the other files of an EDE set ----
+
+// Letters and digits of a text in lower case: "#State-Text Reference" -> "statetextreference".
+QString letters(QStringView text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber())
+            out += c.toLower();
+    }
+    return out;
+}
+
+using Companion = EdeLoad::Companion;
+
+// What the first cell of a line near the top says the file is.
+Companion companionOfCell(QStringView line, QChar separator)
+{
+    const QString text = headerText(line);
+    qsizetype end = 0;
+    while (end < text.size() && text.at(end) != separator)
+        ++end;
+    const QString cell = letters(QStringView(text).first(end));
+    if (cell.startsWith(QLatin1String("statetext")) || cell.startsWith(QLatin1String("referencenumber")))
+        return Companion::StateTexts;
+    if (cell.startsWith(QLatin1String("unitcode")) || cell.startsWith(QLatin1String("unittext")))
+        return Companion::UnitTexts;
+    if (cell.startsWith(QLatin1String("objecttype")) || cell.startsWith(QLatin1String("objtype")))
+        return Companion::ObjectTypes;
+    return Companion::None;
+}
+
+struct CompanionName {
+    const char* suffix; // in letters(), as the end of the file's base name
+    Companion companion;
+};
+constexpr CompanionName kCompanionNames[] = {
+    {"statetexts", Companion::StateTexts},
+    {"statetext", Companion::StateTexts},
+    {"unittexts", Companion::UnitTexts},
+    {"units", Companion::UnitTexts},
+    {"objecttypes", Companion::ObjectTypes},
+    {"objtypes", Companion::ObjectTypes},
+};
+
+// The companion a file name ends in ("Plant_StateTexts.csv"), and the name of the set's EDE file
+// beside it ("Plant_EDE.csv").
+Companion companionOfName(const QString& fileName, QString& wanted)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? fileName : fileName.left(dot);
+    const QString ending = dot < 0 ? QString() : fileName.mid(dot);
+    for (const CompanionName& n : kCompanionNames) {
+        const QLatin1String suffix(n.suffix);
+        // Walk back over the base name until its letters are the suffix.
+        QString tail;
+        qsizetype i = base.size();
+        while (i > 0 && tail.size() < suffix.size()) {
+            --i;
+            if (base.at(i).isLetterOrNumber())
+                tail.prepend(base.at(i).toLower());
+        }
+        if (tail != suffix)
+            continue;
+        QString prefix = base.left(i);
+        if (!prefix.isEmpty() && !prefix.back().isLetterOrNumber())
+            wanted = prefix + QStringLiteral("EDE") + ending;
+        else if (!prefix.isEmpty())
+            wanted = prefix + QStringLiteral("_EDE") + ending;
+        return n.companion;
+    }
+    return Companion::None;
+}
+
+// The lines near the top that tell a companion file; headers stand there.
+constexpr qsizetype kCompanionLines = 20;
+
 } // namespace
 
 // ---- reading ----
@@ -390,9 +537,12 @@ EdeLoad parseEde(const QByteArray& bytes)
     qsizetype mandatory = -1, keyname = -1; // 0-based
     QStringView mandatoryLine, keynameLine;
     bool line7IsMandatory = false;
+    Companion companion = Companion::None;
     {
         LineReader lines(text);
         for (QStringView line; lines.next(line); ++lineCount) {
+            if (lineCount < kCompanionLines && companion == Companion::None)
+                companion = companionOfCell(line, firstSeparator(line));
             if (!mayBeHeaderLine(line))
                 continue;
             if (isMandatoryLine(line)) {
@@ -409,6 +559,11 @@ EdeLoad parseEde(const QByteArray& bytes)
         }
     }
     result.lineCount = int(std::min<qsizetype>(lineCount, std::numeric_limits<int>::max()));
+    if (mandatory < 0 && keyname < 0 && companion != Companion::None) {
+        result.status = EdeLoad::Status::CompanionFile;
+        result.companion = companion;
+        return result;
+    }
     if (lineCount < 7) {
         result.status = EdeLoad::Status::TooFewLines;
         return result;
@@ -426,9 +581,11 @@ EdeLoad parseEde(const QByteArray& bytes)
     }
     result.dataStartLine = int(std::min<qsizetype>(start + 1, std::numeric_limits<int>::max()));
 
-    // Second pass: the data lines.
+    // Second pass: the data lines. A quoted cell may hold line breaks (a spreadsheet writes a cell
+    // with several lines so); each becomes a blank, and the record runs on over the next lines.
     LineReader lines(text);
     qsizetype index = 0;
+    QString joined;
     for (QStringView line; lines.next(line); ++index) {
         if (index < start)
             continue;
@@ -436,6 +593,21 @@ EdeLoad parseEde(const QByteArray& bytes)
         // an empty key name.
         if (line.isEmpty() || trimBlanks(line).isEmpty())
             continue;
+        if (endsInsideQuotes(line, result.separator, false)) {
+            LineReader ahead = lines;
+            joined = line.toString();
+            QStringView more;
+            for (int breaks = 1; breaks <= kMaxCellLineBreaks && ahead.next(more); ++breaks) {
+                joined += QLatin1Char(' ');
+                joined += more;
+                if (!endsInsideQuotes(more, result.separator, true)) {
+                    lines = ahead; // the record ends on this line
+                    index += breaks;
+                    line = joined;
+                    break;
+                }
+            }
+        }
         std::array<QString, kColumns> columns = splitColumns(line, result.separator);
         if (!isKnownEdeType(checkInt(columns[3])))
             continue;
@@ -451,8 +623,21 @@ EdeLoad parseEde(const QByteArray& bytes)
 EdeLoad loadEdeFile(const QString& path)
 {
     const FileRead read = readRegularFile(path, kEdeMaxFileSize);
-    if (read.ok())
-        return parseEde(read.bytes);
+    if (read.ok()) {
+        EdeLoad load = parseEde(read.bytes);
+        if (load.status == EdeLoad::Status::Ok)
+            return load;
+        // A file that lists nothing may still be named as a companion of a set.
+        QString wanted;
+        const Companion named = companionOfName(QFileInfo(path).fileName(), wanted);
+        if (load.status == EdeLoad::Status::CompanionFile || named != Companion::None) {
+            load.status = EdeLoad::Status::CompanionFile;
+            if (load.companion == Companion::None)
+                load.companion = named;
+            load.wantedFile = wanted;
+        }
+        return load;
+    }
     EdeLoad result;
     result.status = EdeLoad::Status::Unreadable;
     result.error = QStringLiteral("%1: %2").arg(
@@ -471,6 +656,16 @@ QString edeLoadMessage(const EdeLoad& load, const LanguageTable& lang)
         return lang.text(ImportEdeText::NoMandatoryLine);
     case EdeLoad::Status::Unreadable:
         return lang.text(ImportEdeText::Unreadable) + load.error;
+    case EdeLoad::Status::CompanionFile: {
+        int index = ImportEdeText::StateTextFile;
+        if (load.companion == EdeLoad::Companion::UnitTexts)
+            index = ImportEdeText::UnitTextFile;
+        else if (load.companion == EdeLoad::Companion::ObjectTypes)
+            index = ImportEdeText::ObjectTypeFile;
+        const QString wanted
+            = load.wantedFile.isEmpty() ? lang.text(ImportEdeText::WantedEdeFile) : load.wantedFile;
+        return fillTexts(lang.text(index), {wanted});
+    }
     }
     return QString();
 }

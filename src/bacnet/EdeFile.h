@@ -54,7 +54,10 @@ struct EdeLoad {
         Unreadable, // the file could not be read (error holds the reason)
         TooFewLines, // fewer than seven lines
         NoMandatoryLine, // neither a "mandatory" line nor a "keyname" line: nothing is listed
+        CompanionFile, // one of the other files of an EDE set (see companion): nothing is listed
     };
+    // The other files of an EDE set, which an EDE file refers to by number.
+    enum class Companion { None, StateTexts, UnitTexts, ObjectTypes };
     Status status = Status::Ok;
     QString error; // system error text for Unreadable
     EdeEncoding encoding = EdeEncoding::Windows1252;
@@ -62,6 +65,10 @@ struct EdeLoad {
     int lineCount = 0;
     int dataStartLine = 0; // 1-based line of the first data line (0 when none)
     QList<EdeObject> objects;
+    Companion companion = Companion::None;
+    // For a companion file: the name the set's EDE file has beside it, when its name tells it
+    // ("Plant_Units.csv" -> "Plant_EDE.csv"); empty otherwise.
+    QString wantedFile;
 
     bool ok() const { return status == Status::Ok; }
 };
@@ -77,8 +84,11 @@ inline constexpr qint64 kEdeMaxFileSize = 64LL * 1024 * 1024;
 // - Separator: the first ";", "," or tab after the word "mandatory" (or "keyname") of that line;
 //   ";" when there is none. A field that begins with a double quote runs to its closing quote (the
 //   rest of the line when there is none), and a doubled quote inside it is one quote.
+// - A spreadsheet's way of saving is read too: header lines whose cells are quoted, and quoted cells
+//   that hold line breaks (up to 32), each of which becomes a blank.
 // Objects of an unknown type are dropped; the others are marked import and read, and write when
-// commandable and of a type the write table takes.
+// commandable and of a type the write table takes. A file without header lines that is one of
+// the state-text, unit-text or object-type files of an EDE set says so (CompanionFile).
 EdeLoad loadEdeFile(const QString& path);
 // The same for bytes already in memory.
 EdeLoad parseEde(const QByteArray& bytes);

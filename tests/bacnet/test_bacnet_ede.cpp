@@ -143,6 +143,8 @@ private slots:
     void badInput_data();
     void badInput();
     void largestFile();
+    void companionFiles_data();
+    void companionFiles();
     void messageWhenNothingIsListed_data();
     void messageWhenNothingIsListed();
     void readOnlyTypes_data();
@@ -445,6 +447,27 @@ void TestBACnetEde::fieldExports_data()
                                                     << QStringList{"Damper; north", "Set \"comfort\" or \"eco\"",
                                                            "Room temperature", "Replaced; see AHU2.T;;;;N;N;;;;62;"}
                                                     << QStringList{"98", "", "62", ""} << "RW RW R- R-";
+    // standard.csv and two-line-cells.csv as LibreOffice Calc saved them (make-calc-fixtures.sh):
+    // every text cell quoted, the header lines too, UTF-8; a cell with line breaks runs over lines.
+    const QStringList standardNames{"Temp Room", "Setpoint Day", "Setpoint Night", "Occupied", "Fan", "Mode"};
+    const QStringList standardDescriptions{
+        "Room temperature °C", "Sollwert für Tag", "Sollwert Nacht", "Occupancy", "Fan on/off", "Operating mode"};
+    const QStringList standardUnits{"62", "62", "62", "", "", ""};
+    QTest::newRow("spreadsheet, quoted text cells, semicolon")
+        << fixture("calc-semicolon.csv") << EdeEncoding::Utf8 << QChar(u';') << 8 << standardNames
+        << standardDescriptions << standardUnits << "R- RW RW RW RW RW";
+    QTest::newRow("spreadsheet, quoted text cells, comma")
+        << fixture("calc-comma.csv") << EdeEncoding::Utf8 << QChar(u',') << 8 << standardNames << standardDescriptions
+        << standardUnits << "R- RW RW RW RW RW";
+    QTest::newRow("spreadsheet, through .xlsx and back")
+        << fixture("calc-via-xlsx.csv") << EdeEncoding::Utf8 << QChar(u';') << 8 << standardNames
+        << standardDescriptions << standardUnits << "R- RW RW RW RW RW";
+    // The damper keeps its unit and stays writable: the line breaks are blanks.
+    QTest::newRow("spreadsheet, cells with line breaks")
+        << fixture("calc-two-line-cells.csv") << EdeEncoding::Windows1252 << QChar(u';') << 8
+        << QStringList{"Supply temp", "Damper north", "Fan"}
+        << QStringList{"Supply air after coil", "Outdoor damper open 0-100 %", "Supply fan"}
+        << QStringList{"62", "98", ""} << "R- RW RW";
     QTest::newRow("Windows-1252 with °C stays Windows-1252")
         << fixture("standard.csv") << EdeEncoding::Windows1252 << QChar(u';') << 8
         << QStringList{"Temp Room", "Setpoint Day", "Setpoint Night", "Occupied", "Fan", "Mode"}
@@ -627,9 +650,20 @@ void TestBACnetEde::badInput_data()
     QTest::newRow("control characters and NUL") << start + "k;1;A" + QByteArray(1, '\0')
             + "\x01"
               "B;0;1\n" << QStringList{"AB"};
-    QTest::newRow("lone quotes") << start + "\"\n\"\"\n\"\"\"\nk;1;\"A;0;1\n\";1;B;0;1\n" << QStringList{};
+    // The first three lines are one quoted cell over three lines, of no known type; the next two
+    // one record whose third cell holds a line break.
+    QTest::newRow("lone quotes") << start + "\"\n\"\"\n\"\"\"\nk;1;\"A;0;1\n\";1;B;0;1\n" << QStringList{"A;0;1"};
     QTest::newRow("a quote left open runs to the line end only") << start + "k;1;\"A;0;1\nk;1;B;0;2\n"
                                                                  << QStringList{"B"};
+    QTest::newRow("a quoted cell over two lines") << start + "k;1;\"A\r\n  B\";0;1\nk;1;C;0;2\n"
+                                                  << QStringList{"A   B", "C"};
+    QTest::newRow("a quoted cell over 32 line breaks")
+        << start + "k;1;\"A" + QByteArray(32, '\n') + "B\";0;1\n" << QStringList{"A" + QString(32, u' ') + "B"};
+    // Past 32 line breaks the quote is taken as left open: each line is read by itself.
+    QTest::newRow("a quoted cell over 33 line breaks")
+        << start + "k;1;\"A;0;1" + QByteArray(33, '\n') + "k;1;B;0;2\";0;1\n" << QStringList{"B"};
+    QTest::newRow("two cells with line breaks in one record")
+        << start + "k;1;\"A\nB\";0;1;\"D\nE\";N\n" << QStringList{"A B"};
 }
 
 void TestBACnetEde::badInput()
@@ -669,6 +703,63 @@ void TestBACnetEde::largestFile()
     QCOMPARE(tooLarge.status, EdeLoad::Status::Unreadable);
     QVERIFY2(tooLarge.error.endsWith(QStringLiteral("the file is larger than 64 MB")), qPrintable(tooLarge.error));
     QVERIFY(tooLarge.objects.isEmpty());
+}
+
+void TestBACnetEde::companionFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("companion");
+    QTest::addColumn<QString>("message"); // its start, up to the file wanted
+    QTest::addColumn<QString>("wanted");
+
+    const int stateTexts = int(EdeLoad::Companion::StateTexts);
+    const int unitTexts = int(EdeLoad::Companion::UnitTexts);
+    const int objectTypes = int(EdeLoad::Companion::ObjectTypes);
+    const int none = int(EdeLoad::Companion::None);
+    const QString anyName = QStringLiteral(
+        "the file of the set with the \"#mandatory\" and \"# keyname\" lines (its name mostly ends in _EDE.csv)");
+    QTest::newRow("state texts, by name and header")
+        << "Plant_StateTexts.csv" << header() + "#StateTextReference;Text 1;Text 2\n1;Off;On\n2;Auto;Manual\n"
+        << stateTexts << "Error!! This is the state-text file of an EDE file set" << "Plant_EDE.csv";
+    QTest::newRow("unit texts, quoted header cells as a spreadsheet saves them")
+        << "export 3.csv" << QByteArray("\"#Unit Code\";\"Unit Text\"\n62;\"degrees-Celsius\"\n98;\"percent\"\n")
+        << unitTexts << "Error!! This is the unit-text file of an EDE file set" << anyName;
+    QTest::newRow("object types, by the name only")
+        << "Site-Object-Types.csv" << QByteArray("0;Analog Input\n1;Analog Output\n") << objectTypes
+        << "Error!! This is the object-type file of an EDE file set" << "Site-EDE.csv";
+    QTest::newRow("object types, by the header") << "types.csv"
+                                                 << header() + "#Object-Type;Object-Type-Text\n0;Analog Input\n"
+                                                 << objectTypes << "Error!! This is the object-type file" << anyName;
+    // What lists objects is an EDE file, whatever its name.
+    QTest::newRow("an EDE file named like a companion")
+        << "Plant_Units.csv" << header() + "#mandatory\n#names\nk;1;A;0;1\n" << none << QString() << QString();
+    QTest::newRow("neither an EDE file nor a companion")
+        << "Plant.csv" << header() + "x\ny\n" << none << "Error!! The EDE file has no \"mandatory\" header line"
+        << QString();
+}
+
+void TestBACnetEde::companionFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, companion);
+    QFETCH(QString, message);
+    QFETCH(QString, wanted);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QVERIFY(writeFile(path, bytes));
+    const EdeLoad load = loadEdeFile(path);
+    QCOMPARE(int(load.companion), companion);
+    const int none = int(EdeLoad::Companion::None);
+    QCOMPARE(load.status == EdeLoad::Status::CompanionFile, companion != none);
+    LanguageTable lang;
+    lang.resetToDefaults();
+    const QString shown = edeLoadMessage(load, lang);
+    QVERIFY2(shown.startsWith(message), qPrintable(shown));
+    if (!wanted.isEmpty())
+        QVERIFY2(shown.endsWith(QStringLiteral(": ") + wanted), qPrintable(shown));
+    QVERIFY(load.objects.isEmpty() || companion == none);
 }
 
 void TestBACnetEde::messageWhenNothingIsListed_data()
