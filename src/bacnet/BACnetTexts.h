@@ -64,6 +64,12 @@ enum : int {
     UnitTextFile = 1684,
     ObjectTypeFile = 1685,
     WantedEdeFile = 1686, // the file wanted, when the companion's name does not tell it
+    Device = 1687, // the heading of the device object instance, and the label of the device choice
+    Keyname = 1688,
+    AllDevices = 1689, // the first entry of the device choice
+    DeviceEntry = 1690, // "Device %d (%d objects)"
+    SeveralDevices = 1691, // "... belong to %d devices ..."
+    DeviceHint = 1692,
 };
 } // namespace ImportEdeText
 

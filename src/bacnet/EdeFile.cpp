@@ -670,6 +670,19 @@ QString edeLoadMessage(const EdeLoad& load, const LanguageTable& lang)
     return QString();
 }
 
+QList<int> edeDevices(const QList<EdeObject>& objects, bool markedOnly)
+{
+    QList<int> devices;
+    QSet<int> seen;
+    for (const EdeObject& v : objects) {
+        if ((!markedOnly || v.import) && !seen.contains(v.deviceObjectInstance)) {
+            seen.insert(v.deviceObjectInstance);
+            devices.append(v.deviceObjectInstance);
+        }
+    }
+    return devices;
+}
+
 // ---- object types ----
 
 QString edeObjectTypeName(int edeType)

@@ -97,6 +97,11 @@ EdeLoad parseEde(const QByteArray& bytes);
 // no object of a known type); empty when there are objects to choose from.
 QString edeLoadMessage(const EdeLoad& load, const LanguageTable& lang);
 
+// The device object instances (column 2) of the objects, each once, in the order they first
+// appear; -1 stands for a device column that holds no number. markedOnly: only the objects marked
+// import. An EDE file may list the objects of several devices, which have addresses of their own.
+QList<int> edeDevices(const QList<EdeObject>& objects, bool markedOnly = false);
+
 // The texts the import writes for an EDE object type; empty text / 0 for a type it does not know.
 QString edeObjectTypeName(int edeType);
 QString edeDataTypeName(int edeType);

@@ -26,6 +26,7 @@ QJsonObject toJson(int row, const tarvex::EdeObject& v)
     return QJsonObject{{QStringLiteral("row"), row}, {QStringLiteral("name"), v.objectName},
         {QStringLiteral("objectType"), tarvex::edeObjectTypeName(v.objectType)},
         {QStringLiteral("edeObjectType"), v.objectType}, {QStringLiteral("instance"), v.objectInstance},
+        {QStringLiteral("device"), v.deviceObjectInstance}, {QStringLiteral("keyname"), v.keyName},
         {QStringLiteral("description"), v.description}, {QStringLiteral("unit"), tarvex::edeUnitText(v.unitCode)},
         {QStringLiteral("commandable"), v.commandable}, {QStringLiteral("write"), v.write}};
 }
@@ -33,16 +34,18 @@ QJsonObject toJson(int row, const tarvex::EdeObject& v)
 // Columns padded to their widest cell; the description, last, is not padded.
 QString table(const QList<tarvex::EdeObject>& objects, const tarvex::LanguageTable& lang)
 {
-    constexpr int kColumns = 8;
+    constexpr int kColumns = 9;
     QList<std::array<QString, kColumns>> rows;
-    // The import window's headings: N, Name, Object Type, Instance, Unit, Commandable, Write, Description.
+    // The import window's headings: N, Device, Name, Object Type, Instance, Unit, Commandable,
+    // Write, Description.
     using namespace tarvex::ImportEdeText;
-    rows.append({lang.text(Number), lang.text(Name), lang.text(ObjectType), lang.text(Instance), lang.text(Unit),
-        lang.text(Commandable), lang.text(Write), lang.text(ObjectDescription)});
+    rows.append({lang.text(Number), lang.text(Device), lang.text(Name), lang.text(ObjectType), lang.text(Instance),
+        lang.text(Unit), lang.text(Commandable), lang.text(Write), lang.text(ObjectDescription)});
     auto yesNo = [](bool on) { return on ? QStringLiteral("Y") : QStringLiteral("N"); };
     for (qsizetype i = 0; i < objects.size(); ++i) {
         const tarvex::EdeObject& v = objects.at(i);
-        rows.append({QString::number(i + 1), v.objectName, tarvex::edeObjectTypeName(v.objectType),
+        rows.append({QString::number(i + 1), QString::number(v.deviceObjectInstance), v.objectName,
+            tarvex::edeObjectTypeName(v.objectType),
             QString::number(v.objectInstance), tarvex::edeUnitText(v.unitCode), yesNo(v.commandable), yesNo(v.write),
             v.description});
     }
@@ -104,12 +107,14 @@ const Command& command()
     static const Command c{QStringLiteral("ede"), QStringLiteral("ede FILE [--json]"),
         QStringLiteral("list the objects of a BACnet EDE file as the import would"),
         QStringLiteral("Reads FILE as the Import EDE button of Set BACnet Access does and lists the\n"
-                       "objects it would offer: row, name, object type, instance, unit, whether the\n"
-                       "object is commandable, whether it is marked for writing (commandable objects\n"
-                       "of a type the write table takes) and the description. Objects of a type the\n"
-                       "import does not know are left out. When the import cannot list the file\n"
-                       "(fewer than seven lines, neither a \"mandatory\" nor a \"keyname\" header\n"
-                       "line, not readable) its message goes to stderr.\n\n"
+                       "objects it would offer: row, device (the device object instance: one file may\n"
+                       "list the objects of several devices), name, object type, instance, unit,\n"
+                       "whether the object is commandable, whether it is marked for writing\n"
+                       "(commandable objects of a type the write table takes) and the description.\n"
+                       "Objects of a type the import does not know are left out. When the import\n"
+                       "cannot list the file (fewer than seven lines, neither a \"mandatory\" nor a\n"
+                       "\"keyname\" header line, one of the state-text, unit or object-type files of\n"
+                       "an EDE set, not readable) its message goes to stderr.\n\n"
                        "  --json   the same as a JSON document: an array of objects, or\n"
                        "           {\"error\": MESSAGE} on stdout when the file cannot be listed"),
         &run};

@@ -154,6 +154,7 @@ private slots:
     void rulesTheEditorsWouldNotKeep();
 
     void edeLists();
+    void edeListsTheDeviceOfEachObject();
     void edeWithoutKnownObjects();
     void edeErrors_data();
     void edeErrors();
@@ -512,11 +513,11 @@ void TestCliCheck::edeLists()
     // is not marked for writing: the write table does not take inputs.
     QCOMPARE(r.out,
         QString::fromUtf8(
-            "N  Name          Object Type    Instance  Unit  Commandable  Write  Description\n"
-            "1  Flow temp     Analog Input   3         \u00b0C    N            N      Flow temperature \u00b0C\n"
-            "2  Pump 1        Binary Output  1               Y            Y      Circulation pump\n"
-            "3  Setpoint      Analog Value   12        \u00b0C    Y            Y      Flow setpoint\n"
-            "4  Burner fault  Binary Input   2               Y            N      Burner alarm\n"));
+            "N  Device  Name          Object Type    Instance  Unit  Commandable  Write  Description\n"
+            "1  4711    Flow temp     Analog Input   3         \u00b0C    N            N      Flow temperature \u00b0C\n"
+            "2  4711    Pump 1        Binary Output  1               Y            Y      Circulation pump\n"
+            "3  4711    Setpoint      Analog Value   12        \u00b0C    Y            Y      Flow setpoint\n"
+            "4  4711    Burner fault  Binary Input   2               Y            N      Burner alarm\n"));
 
     r = cli({QStringLiteral("ede"), QStringLiteral("--json"), file});
     QCOMPARE(r.code, 0);
@@ -527,7 +528,8 @@ void TestCliCheck::edeLists()
     QCOMPARE(objects.size(), 4);
     QCOMPARE(objects.at(0).toObject(),
         (QJsonObject{{"row", 1}, {"name", "Flow temp"}, {"objectType", "Analog Input"}, {"edeObjectType", 0},
-            {"instance", 3}, {"description", QString::fromUtf8("Flow temperature \u00b0C")},
+            {"instance", 3}, {"device", 4711}, {"keyname", "BR.T1"},
+            {"description", QString::fromUtf8("Flow temperature \u00b0C")},
             {"unit", QString::fromUtf8("\u00b0C")}, {"commandable", false}, {"write", false}}));
     QCOMPARE(objects.at(2).toObject().value("objectType").toString(), QStringLiteral("Analog Value"));
     QCOMPARE(objects.at(2).toObject().value("edeObjectType").toInt(), 2);
@@ -535,6 +537,30 @@ void TestCliCheck::edeLists()
     QCOMPARE(objects.at(2).toObject().value("write").toBool(), true);
     QCOMPARE(objects.at(3).toObject().value("commandable").toBool(), true);
     QCOMPARE(objects.at(3).toObject().value("write").toBool(), false);
+}
+
+void TestCliCheck::edeListsTheDeviceOfEachObject()
+{
+    // One file, two devices, each with an object of the same name.
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("site.csv"));
+    writeFile(file,
+        "a\nb\nc\nd\ne\n#mandatory;mandatory\n# keyname;device obj.-instance\n"
+        "D10;10;Room 1 controller;8;10\nR1.T;10;RoomTemperature;0;1\n"
+        "D12;12;Room 2 controller;8;12\nR2.T;12;RoomTemperature;0;1\nR2.SP;12;Setpoint;2;3;;;;;Y\n");
+    const Run r = cli({QStringLiteral("ede"), file});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out,
+        QStringLiteral("N  Device  Name             Object Type   Instance  Unit  Commandable  Write  Description\n"
+                       "1  10      RoomTemperature  Analog Input  1               N            N\n"
+                       "2  12      RoomTemperature  Analog Input  1               N            N\n"
+                       "3  12      Setpoint         Analog Value  3               Y            Y\n"));
+    const Run json = cli({QStringLiteral("ede"), QStringLiteral("--json"), file});
+    const QJsonArray objects = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    QCOMPARE(objects.size(), 3);
+    QCOMPARE(objects.at(0).toObject().value("device").toInt(), 10);
+    QCOMPARE(objects.at(1).toObject().value("device").toInt(), 12);
+    QCOMPARE(objects.at(1).toObject().value("keyname").toString(), QStringLiteral("R2.T"));
 }
 
 void TestCliCheck::edeWithoutKnownObjects()

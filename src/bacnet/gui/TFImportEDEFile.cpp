@@ -8,6 +8,7 @@
 #include "tables/Grid.h"
 #include "tables/gui/RuleTableView.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
@@ -23,8 +24,11 @@ namespace tarvex {
 
 namespace {
 
+// The device choice's "All devices".
+constexpr int kAllDevices = -2;
+
 // The least widths; a column is wider when its heading needs it.
-const QList<int> kWidths = {40, 50, 45, 45, 150, 170, 70, 60, 90, 180};
+const QList<int> kWidths = {40, 50, 45, 45, 60, 90, 150, 170, 70, 60, 90, 180};
 
 } // namespace
 
@@ -75,6 +79,15 @@ TFImportEDEFile::TFImportEDEFile(ProgramContext& ctx, QWidget* parent)
     filterLabel_->setBuddy(filterEdit_);
     shownLabel_ = new QLabel(filter);
     shownLabel_->setObjectName(QStringLiteral("L_Shown"));
+    deviceLabel_ = new QLabel(filter);
+    deviceLabel_->setObjectName(QStringLiteral("L_Device"));
+    deviceBox_ = new QComboBox(filter);
+    deviceBox_->setObjectName(QStringLiteral("CB_Device"));
+    deviceBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    deviceLabel_->setBuddy(deviceBox_);
+    filterLayout->addWidget(deviceLabel_);
+    filterLayout->addWidget(deviceBox_);
+    filterLayout->addSpacing(8);
     filterLayout->addWidget(filterLabel_);
     filterLayout->addWidget(filterEdit_, 1);
     filterLayout->addWidget(shownLabel_);
@@ -85,12 +98,13 @@ TFImportEDEFile::TFImportEDEFile(ProgramContext& ctx, QWidget* parent)
     Grid& g = objectsTable_->grid();
     for (int c : {int(EdeCol::Import), int(EdeCol::Read), int(EdeCol::Write), int(EdeCol::Commandable)})
         g.setColumnKind(c, ColumnKind::CheckBox);
-    for (int c : {int(EdeCol::Name), int(EdeCol::ObjectType), int(EdeCol::Instance), int(EdeCol::Unit),
-             int(EdeCol::Description)})
+    for (int c : {int(EdeCol::Device), int(EdeCol::Keyname), int(EdeCol::Name), int(EdeCol::ObjectType),
+             int(EdeCol::Instance), int(EdeCol::Unit), int(EdeCol::Description)})
         g.setColumnKind(c, ColumnKind::ReadOnly);
     const QColor marks(0xFF, 0xD8, 0xB0);
     const QColor info(0xE0, 0xFA, 0xFE);
-    objectsTable_->setColumnColors({QColor(), marks, marks, marks, info, info, info, info, info, info});
+    objectsTable_->setColumnColors(
+        {QColor(), marks, marks, marks, info, info, info, info, info, info, info, info});
     objectsTable_->horizontalHeader()->setStretchLastSection(true);
     connect(&g, &Grid::cellsChanged, this, &TFImportEDEFile::gridCellsChanged);
     auto* holder = new QWidget(this);
@@ -116,6 +130,7 @@ TFImportEDEFile::TFImportEDEFile(ProgramContext& ctx, QWidget* parent)
     connect(cancelButton_, &QPushButton::clicked, this, &TFImportEDEFile::Btn_CancelClick);
     connect(addressEdit_, &QLineEdit::returnPressed, this, &TFImportEDEFile::Btn_OKClick);
     connect(filterEdit_, &QLineEdit::textChanged, this, &TFImportEDEFile::applyFilter);
+    connect(deviceBox_, &QComboBox::currentIndexChanged, this, &TFImportEDEFile::applyFilter);
 
     setMinimumSize(640, 360);
     resize(1000, 560);
@@ -139,8 +154,9 @@ void TFImportEDEFile::setTableTexts()
 {
     using namespace ImportEdeText;
     const LanguageTable& l = ctx_.lang;
-    objectsTable_->grid().setHeaders({l.text(Number), l.text(Import), l.text(Read), l.text(Write), l.text(Name),
-        l.text(ObjectType), l.text(Instance), l.text(Unit), l.text(Commandable), l.text(ObjectDescription)});
+    objectsTable_->grid().setHeaders({l.text(Number), l.text(Import), l.text(Read), l.text(Write), l.text(Device),
+        l.text(Keyname), l.text(Name), l.text(ObjectType), l.text(Instance), l.text(Unit), l.text(Commandable),
+        l.text(ObjectDescription)});
     fitColumns();
 }
 
@@ -172,7 +188,44 @@ void TFImportEDEFile::Set_Lang()
     filterEdit_->setToolTip(l.text(FilterHint));
     filterLabel_->setToolTip(l.text(FilterHint));
     shownLabel_->setText(fillNumbers(l.text(Shown), {shown_.size(), objects_.size()}));
+    deviceLabel_->setText(l.text(Device));
+    deviceLabel_->setToolTip(l.text(DeviceHint));
+    deviceBox_->setToolTip(l.text(DeviceHint));
+    fillDeviceChoice();
     setTableTexts();
+}
+
+// All devices, then each device with the number of its objects; the choice stays.
+void TFImportEDEFile::fillDeviceChoice()
+{
+    const int chosen = chosenDevice();
+    const bool fill = filling_;
+    filling_ = true;
+    deviceBox_->clear();
+    deviceBox_->addItem(ctx_.lang.text(ImportEdeText::AllDevices), QVariant());
+    QHash<int, int> counts;
+    for (const EdeObject& v : objects_)
+        ++counts[v.deviceObjectInstance];
+    for (int device : devices_)
+        deviceBox_->addItem(fillNumbers(ctx_.lang.text(ImportEdeText::DeviceEntry), {device, counts.value(device)}),
+            QVariant(device));
+    const int index = chosen < -1 ? 0 : deviceBox_->findData(QVariant(chosen));
+    deviceBox_->setCurrentIndex(std::max(index, 0));
+    filling_ = fill;
+    const bool several = devices_.size() > 1;
+    deviceLabel_->setVisible(several);
+    deviceBox_->setVisible(several);
+}
+
+void TFImportEDEFile::chooseDevice(int deviceInstance)
+{
+    deviceBox_->setCurrentIndex(std::max(deviceBox_->findData(QVariant(deviceInstance)), 0));
+}
+
+int TFImportEDEFile::chosenDevice() const
+{
+    const QVariant data = deviceBox_->currentData();
+    return data.isValid() ? data.toInt() : kAllDevices;
 }
 
 QString TFImportEDEFile::address() const
@@ -197,6 +250,8 @@ void TFImportEDEFile::FormShow()
     // A new list: every object shown.
     filling_ = true;
     filterEdit_->clear();
+    deviceBox_->setCurrentIndex(0);
+    fillDeviceChoice();
     filling_ = false;
     Show_Data_in_Grid();
     // Widths at each showing (the number column follows the list's length), not at each
@@ -212,6 +267,8 @@ void TFImportEDEFile::Cancel_EDE_List_Vars()
     typeLabels_.clear();
     instances_.clear();
     units_.clear();
+    deviceTexts_.clear();
+    devices_.clear();
     shown_.clear();
 }
 
@@ -237,7 +294,9 @@ QString TFImportEDEFile::Load_EDE_File()
         if (unit == units.end())
             unit = units.insert(v.unitCode, edeUnitText(v.unitCode));
         units_.append(*unit);
+        deviceTexts_.append(QString::number(v.deviceObjectInstance));
     }
+    devices_ = edeDevices(objects_);
     shown_.resize(objects_.size());
     std::iota(shown_.begin(), shown_.end(), 0);
     return message;
@@ -248,8 +307,9 @@ void TFImportEDEFile::applyFilter()
     if (filling_)
         return;
     const QString needle = trimBlanks(filterEdit_->text());
+    const int device = chosenDevice();
     shown_.clear();
-    if (needle.isEmpty()) {
+    if (needle.isEmpty() && device == kAllDevices) {
         shown_.resize(objects_.size());
         std::iota(shown_.begin(), shown_.end(), 0);
     } else {
@@ -257,12 +317,20 @@ void TFImportEDEFile::applyFilter()
         QHash<int, bool> typeMatches;
         for (qsizetype i = 0; i < objects_.size(); ++i) {
             const EdeObject& v = objects_.at(i);
+            if (device != kAllDevices && v.deviceObjectInstance != device)
+                continue;
+            if (needle.isEmpty()) {
+                shown_.append(int(i));
+                continue;
+            }
             auto type = typeMatches.find(v.objectType);
             if (type == typeMatches.end())
                 type = typeMatches.insert(v.objectType, typeLabels_.at(i).contains(needle, Qt::CaseInsensitive));
             if (*type || v.objectName.contains(needle, Qt::CaseInsensitive)
                 || v.description.contains(needle, Qt::CaseInsensitive)
-                || instances_.at(i).contains(needle, Qt::CaseInsensitive))
+                || instances_.at(i).contains(needle, Qt::CaseInsensitive)
+                || v.keyName.contains(needle, Qt::CaseInsensitive)
+                || deviceTexts_.at(i).contains(needle, Qt::CaseInsensitive))
                 shown_.append(int(i));
         }
     }
@@ -292,6 +360,8 @@ void TFImportEDEFile::Show_Data_in_Grid()
             g.setChecked(r, EdeCol::Import, v.import);
             g.setChecked(r, EdeCol::Read, v.read);
             g.setChecked(r, EdeCol::Write, v.write);
+            g.setText(r, EdeCol::Device, deviceTexts_.at(i));
+            g.setText(r, EdeCol::Keyname, v.keyName);
             g.setText(r, EdeCol::Name, v.objectName);
             g.setText(r, EdeCol::ObjectType, typeLabels_.at(i));
             g.setText(r, EdeCol::Instance, instances_.at(i));
@@ -393,6 +463,22 @@ void TFImportEDEFile::Btn_OKClick()
         ctx_.messages->error(ctx_.lang.text(ImportEdeText::SlaveIdWrong));
         addressEdit_->setFocus();
         return;
+    }
+    // One address is one device: with a device chosen only its objects are imported; without,
+    // the marked objects must all be of one device.
+    const int device = chosenDevice();
+    if (device == kAllDevices) {
+        const qsizetype marked = edeDevices(objects_, true).size();
+        if (marked > 1) {
+            ctx_.messages->error(fillNumbers(ctx_.lang.text(ImportEdeText::SeveralDevices), {marked}));
+            deviceBox_->setFocus();
+            return;
+        }
+    } else {
+        for (EdeObject& v : objects_) {
+            if (v.deviceObjectInstance != device)
+                v.import = false;
+        }
     }
     // Every marked object, shown or hidden by the filter, is imported; those already in the
     // tables only when the user says so.

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QStringList>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +29,8 @@ enum : int {
     Import,
     Read,
     Write,
+    Device, // the device object instance: one file may list the objects of several devices
+    Keyname,
     Name,
     ObjectType, // "0 - Analog Input"
     Instance,
@@ -54,6 +57,12 @@ public:
     void setTargetTables(const BACnetAccessData& tables) { targetTables_ = tables; }
     // List_EDE_Var: the objects read at the last showing, with the user's marks.
     const QList<EdeObject>& objects() const { return objects_; }
+    // The device whose objects are shown and imported; -1: all devices. The choice is offered when
+    // the file lists objects of more than one device, and OK then imports those of one device only.
+    void chooseDevice(int deviceInstance);
+    int chosenDevice() const;
+    QList<int> devices() const { return devices_; }
+    QComboBox* deviceChoice() const { return deviceBox_; }
     // The answer to OK's question: import only the objects that are not in the tables yet.
     bool onlyNewObjects() const { return onlyNew_; }
 
@@ -88,6 +97,7 @@ private:
     void setTableTexts();
     void fitColumns();
     void applyFilter();
+    void fillDeviceChoice();
     void markShown(bool import);
     void gridCellsChanged(int firstRow, int firstColumn, int lastRow, int lastColumn);
 
@@ -100,6 +110,8 @@ private:
     QStringList typeLabels_;
     QStringList instances_;
     QStringList units_;
+    QStringList deviceTexts_;
+    QList<int> devices_; // every device of the list, in the order they first appear
     QList<int> shown_; // the objects the rows show, in list order
     bool onlyNew_ = false;
     bool filling_ = false; // the window itself is changing cells
@@ -109,6 +121,8 @@ private:
     QLabel* filterLabel_ = nullptr; // L_Filter
     QLineEdit* filterEdit_ = nullptr; // E_Filter
     QLabel* shownLabel_ = nullptr; // L_Shown: "12 of 10000 objects shown"
+    QLabel* deviceLabel_ = nullptr; // L_Device
+    QComboBox* deviceBox_ = nullptr; // CB_Device: all devices, then each device
     RuleTableView* objectsTable_ = nullptr; // ACG
     QPushButton* selectAllButton_ = nullptr;
     QPushButton* unselectAllButton_ = nullptr;
