@@ -662,8 +662,7 @@ QString edeLoadMessage(const EdeLoad& load, const LanguageTable& lang)
             index = ImportEdeText::UnitTextFile;
         else if (load.companion == EdeLoad::Companion::ObjectTypes)
             index = ImportEdeText::ObjectTypeFile;
-        const QString wanted
-            = load.wantedFile.isEmpty() ? lang.text(ImportEdeText::WantedEdeFile) : load.wantedFile;
+        const QString wanted = load.wantedFile.isEmpty() ? lang.text(ImportEdeText::WantedEdeFile) : load.wantedFile;
         return fillTexts(lang.text(index), {wanted});
     }
     }

@@ -45,9 +45,8 @@ QString table(const QList<tarvex::EdeObject>& objects, const tarvex::LanguageTab
     for (qsizetype i = 0; i < objects.size(); ++i) {
         const tarvex::EdeObject& v = objects.at(i);
         rows.append({QString::number(i + 1), QString::number(v.deviceObjectInstance), v.objectName,
-            tarvex::edeObjectTypeName(v.objectType),
-            QString::number(v.objectInstance), tarvex::edeUnitText(v.unitCode), yesNo(v.commandable), yesNo(v.write),
-            v.description});
+            tarvex::edeObjectTypeName(v.objectType), QString::number(v.objectInstance), tarvex::edeUnitText(v.unitCode),
+            yesNo(v.commandable), yesNo(v.write), v.description});
     }
     std::array<qsizetype, kColumns> widths{};
     for (const auto& row : rows) {

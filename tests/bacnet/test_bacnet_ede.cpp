@@ -657,13 +657,13 @@ void TestBACnetEde::badInput_data()
                                                                  << QStringList{"B"};
     QTest::newRow("a quoted cell over two lines") << start + "k;1;\"A\r\n  B\";0;1\nk;1;C;0;2\n"
                                                   << QStringList{"A   B", "C"};
-    QTest::newRow("a quoted cell over 32 line breaks")
-        << start + "k;1;\"A" + QByteArray(32, '\n') + "B\";0;1\n" << QStringList{"A" + QString(32, u' ') + "B"};
+    QTest::newRow("a quoted cell over 32 line breaks") << start + "k;1;\"A" + QByteArray(32, '\n') + "B\";0;1\n"
+                                                       << QStringList{"A" + QString(32, u' ') + "B"};
     // Past 32 line breaks the quote is taken as left open: each line is read by itself.
-    QTest::newRow("a quoted cell over 33 line breaks")
-        << start + "k;1;\"A;0;1" + QByteArray(33, '\n') + "k;1;B;0;2\";0;1\n" << QStringList{"B"};
-    QTest::newRow("two cells with line breaks in one record")
-        << start + "k;1;\"A\nB\";0;1;\"D\nE\";N\n" << QStringList{"A B"};
+    QTest::newRow("a quoted cell over 33 line breaks") << start + "k;1;\"A;0;1" + QByteArray(33, '\n')
+            + "k;1;B;0;2\";0;1\n" << QStringList{"B"};
+    QTest::newRow("two cells with line breaks in one record") << start + "k;1;\"A\nB\";0;1;\"D\nE\";N\n"
+                                                              << QStringList{"A B"};
 }
 
 void TestBACnetEde::badInput()
@@ -721,22 +721,25 @@ void TestBACnetEde::companionFiles_data()
         "the file of the set with the \"#mandatory\" and \"# keyname\" lines (its name mostly ends in _EDE.csv)");
     QTest::newRow("state texts, by name and header")
         << "Plant_StateTexts.csv" << header() + "#StateTextReference;Text 1;Text 2\n1;Off;On\n2;Auto;Manual\n"
-        << stateTexts << "Error!! This is the state-text file of an EDE file set" << "Plant_EDE.csv";
+        << stateTexts << "Error!! This is the state-text file of an EDE file set"
+        << "Plant_EDE.csv";
     QTest::newRow("unit texts, quoted header cells as a spreadsheet saves them")
         << "export 3.csv" << QByteArray("\"#Unit Code\";\"Unit Text\"\n62;\"degrees-Celsius\"\n98;\"percent\"\n")
         << unitTexts << "Error!! This is the unit-text file of an EDE file set" << anyName;
     QTest::newRow("object types, by the name only")
         << "Site-Object-Types.csv" << QByteArray("0;Analog Input\n1;Analog Output\n") << objectTypes
-        << "Error!! This is the object-type file of an EDE file set" << "Site-EDE.csv";
-    QTest::newRow("object types, by the header") << "types.csv"
-                                                 << header() + "#Object-Type;Object-Type-Text\n0;Analog Input\n"
-                                                 << objectTypes << "Error!! This is the object-type file" << anyName;
+        << "Error!! This is the object-type file of an EDE file set"
+        << "Site-EDE.csv";
+    QTest::newRow("object types, by the header")
+        << "types.csv" << header() + "#Object-Type;Object-Type-Text\n0;Analog Input\n"
+        << objectTypes << "Error!! This is the object-type file" << anyName;
     // What lists objects is an EDE file, whatever its name.
     QTest::newRow("an EDE file named like a companion")
-        << "Plant_Units.csv" << header() + "#mandatory\n#names\nk;1;A;0;1\n" << none << QString() << QString();
+        << "Plant_Units.csv" << header() + "#mandatory\n#names\nk;1;A;0;1\n"
+        << none << QString() << QString();
     QTest::newRow("neither an EDE file nor a companion")
-        << "Plant.csv" << header() + "x\ny\n" << none << "Error!! The EDE file has no \"mandatory\" header line"
-        << QString();
+        << "Plant.csv" << header() + "x\ny\n"
+        << none << "Error!! The EDE file has no \"mandatory\" header line" << QString();
 }
 
 void TestBACnetEde::companionFiles()

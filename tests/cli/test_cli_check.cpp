@@ -514,7 +514,8 @@ void TestCliCheck::edeLists()
     QCOMPARE(r.out,
         QString::fromUtf8(
             "N  Device  Name          Object Type    Instance  Unit  Commandable  Write  Description\n"
-            "1  4711    Flow temp     Analog Input   3         \u00b0C    N            N      Flow temperature \u00b0C\n"
+            "1  4711    Flow temp     Analog Input   3         \u00b0C    N            N      Flow temperature "
+            "\u00b0C\n"
             "2  4711    Pump 1        Binary Output  1               Y            Y      Circulation pump\n"
             "3  4711    Setpoint      Analog Value   12        \u00b0C    Y            Y      Flow setpoint\n"
             "4  4711    Burner fault  Binary Input   2               Y            N      Burner alarm\n"));
@@ -529,8 +530,8 @@ void TestCliCheck::edeLists()
     QCOMPARE(objects.at(0).toObject(),
         (QJsonObject{{"row", 1}, {"name", "Flow temp"}, {"objectType", "Analog Input"}, {"edeObjectType", 0},
             {"instance", 3}, {"device", 4711}, {"keyname", "BR.T1"},
-            {"description", QString::fromUtf8("Flow temperature \u00b0C")},
-            {"unit", QString::fromUtf8("\u00b0C")}, {"commandable", false}, {"write", false}}));
+            {"description", QString::fromUtf8("Flow temperature \u00b0C")}, {"unit", QString::fromUtf8("\u00b0C")},
+            {"commandable", false}, {"write", false}}));
     QCOMPARE(objects.at(2).toObject().value("objectType").toString(), QStringLiteral("Analog Value"));
     QCOMPARE(objects.at(2).toObject().value("edeObjectType").toInt(), 2);
     QCOMPARE(objects.at(2).toObject().value("commandable").toBool(), true); // "y" counts

@@ -103,8 +103,7 @@ TFImportEDEFile::TFImportEDEFile(ProgramContext& ctx, QWidget* parent)
         g.setColumnKind(c, ColumnKind::ReadOnly);
     const QColor marks(0xFF, 0xD8, 0xB0);
     const QColor info(0xE0, 0xFA, 0xFE);
-    objectsTable_->setColumnColors(
-        {QColor(), marks, marks, marks, info, info, info, info, info, info, info, info});
+    objectsTable_->setColumnColors({QColor(), marks, marks, marks, info, info, info, info, info, info, info, info});
     objectsTable_->horizontalHeader()->setStretchLastSection(true);
     connect(&g, &Grid::cellsChanged, this, &TFImportEDEFile::gridCellsChanged);
     auto* holder = new QWidget(this);
@@ -154,9 +153,9 @@ void TFImportEDEFile::setTableTexts()
 {
     using namespace ImportEdeText;
     const LanguageTable& l = ctx_.lang;
-    objectsTable_->grid().setHeaders({l.text(Number), l.text(Import), l.text(Read), l.text(Write), l.text(Device),
-        l.text(Keyname), l.text(Name), l.text(ObjectType), l.text(Instance), l.text(Unit), l.text(Commandable),
-        l.text(ObjectDescription)});
+    objectsTable_->grid().setHeaders(
+        {l.text(Number), l.text(Import), l.text(Read), l.text(Write), l.text(Device), l.text(Keyname), l.text(Name),
+            l.text(ObjectType), l.text(Instance), l.text(Unit), l.text(Commandable), l.text(ObjectDescription)});
     fitColumns();
 }
 
@@ -207,8 +206,8 @@ void TFImportEDEFile::fillDeviceChoice()
     for (const EdeObject& v : objects_)
         ++counts[v.deviceObjectInstance];
     for (int device : devices_)
-        deviceBox_->addItem(fillNumbers(ctx_.lang.text(ImportEdeText::DeviceEntry), {device, counts.value(device)}),
-            QVariant(device));
+        deviceBox_->addItem(
+            fillNumbers(ctx_.lang.text(ImportEdeText::DeviceEntry), {device, counts.value(device)}), QVariant(device));
     const int index = chosen < -1 ? 0 : deviceBox_->findData(QVariant(chosen));
     deviceBox_->setCurrentIndex(std::max(index, 0));
     filling_ = fill;
