@@ -55,7 +55,9 @@ const Command& command()
         QStringLiteral("Reads ParGen.xml, DALI_Access.xml, DALI2_Access.xml and BACnet_Master_Access.xml\n"
                        "from CONFIG_DIR (a missing file keeps its defaults) and writes bank1.bin and\n"
                        "bank2.bin into DIR, by default CONFIG_DIR/bin; the folder is made when missing.\n"
-                       "When a file cannot be compiled, the reason goes to stderr and nothing is written.\n\n"
+                       "Each file must first pass the checks of tarvex-cli check (notes do not stop it).\n"
+                       "When a file cannot be compiled, the first failure goes to stderr, the exit code\n"
+                       "is 1 and nothing is written.\n\n"
                        "  --out DIR   folder for the two images"),
         &run};
     return c;

@@ -1,6 +1,7 @@
 #include "image/Compiler.h"
 
 #include "bacnet/BACnetAccessData.h"
+#include "bacnet/BACnetChecks.h"
 #include "common/files.h"
 #include "common/ip.h"
 #include "common/text.h"
@@ -9,6 +10,7 @@
 #include "image/ImageTables.h"
 #include "image/ImageTexts.h"
 #include "lang/LanguageTable.h"
+#include "pargen/ParGenChecks.h"
 #include "pargen/ParGenData.h"
 
 #include <QDir>
@@ -32,11 +34,14 @@ QString native(const QString& path)
 // The messages in the language asked for, or in the built-in English.
 class Texts {
 public:
-    explicit Texts(const LanguageTable* lang)
+    explicit Texts(const LanguageTable* lang, EditorChecks checks = EditorChecks::Run)
         : lang_(lang ? *lang : builtIn())
+        , checks_(checks == EditorChecks::Run)
     { }
 
     QString text(int index) const { return lang_.text(index); }
+    const LanguageTable& table() const { return lang_; }
+    bool checks() const { return checks_; } // whether the editors' checks stop the compile
     // "<file>: <what> The configuration was not compiled; ..."
     QString fault(const QString& path, const QString& what) const
     {
@@ -55,6 +60,7 @@ private:
     }
 
     const LanguageTable& lang_;
+    bool checks_ = true;
 };
 
 // A file that exists but cannot be read or parsed stops the compilation; a missing file (or no
@@ -76,6 +82,18 @@ std::optional<QString> readFault(const QString& path, const XmlLoad& file, const
     }
     }
     return std::nullopt;
+}
+
+// The check the file's editor runs on OK refused it: tarvex-cli check names the same failure, and
+// the images are not made. Notes (odd check-box texts, a missing BACnet type) are no failures.
+std::optional<QString> checkFault(const QString& path, const CheckResult& failure, const Texts& messages)
+{
+    if (!failure || !messages.checks())
+        return std::nullopt;
+    QString what = failure->message;
+    if (!what.endsWith(QLatin1Char('.')) && !what.endsWith(QLatin1Char('!')) && !what.endsWith(QLatin1Char('?')))
+        what += QLatin1Char('.');
+    return messages.fault(path, what);
 }
 
 // ---- ParGen.xml -> general parameters; returns the BACnet type ----
@@ -253,6 +271,11 @@ std::optional<QString> compileDali2(const QString& path, const Dali2RulesRead& r
         return error;
     if (auto error = gapFault(path, kDali2SetAccessList, setAccessGap(read.rules), DaliAttr::DeviceSensor, messages))
         return error;
+    DaliAccessData checked;
+    checked.Functions = read.functions;
+    checked.SetAccessRules = read.rules;
+    if (auto error = checkFault(path, checkDaliAccess(checked, messages.table(), decimalSeparator), messages))
+        return error;
     compileInputRules(read.rules, t, result.inputRules);
     t.general.inputRuleCount = quint32(result.inputRules);
     result.functionRules = compileFunctions(read.functions, t, decimalSeparator);
@@ -400,6 +423,8 @@ std::optional<QString> compileBACnet(const QString& path, const BACnetAccessLoad
         return error;
     if (auto error = gapFault(path, kBACnetWriteList, bacnetGap(read.data.WriteRows, bacnetType), key, messages))
         return error;
+    if (auto error = checkFault(path, checkBACnetAccess(read.data, bacnetType, messages.table()), messages))
+        return error;
     int index = 0;
     compileList(read.data.ReadRows, bacnetType, t, index, compileRead);
     compileList(read.data.WriteRows, bacnetType, t, index, compileWrite);
@@ -424,9 +449,10 @@ ConfigurationFiles ConfigurationFiles::inFolder(const QString& configDir)
         dir.filePath(QStringLiteral("DALI2_Access.xml")), dir.filePath(QStringLiteral("BACnet_Master_Access.xml"))};
 }
 
-CompileResult CompileConfiguration(const ConfigurationFiles& files, QChar decimalSeparator, const LanguageTable* lang)
+CompileResult CompileConfiguration(
+    const ConfigurationFiles& files, QChar decimalSeparator, const LanguageTable* lang, EditorChecks checks)
 {
-    const Texts messages(lang);
+    const Texts messages(lang, checks);
     // Fresh tables every time: initial general parameters, everything else zero.
     auto tables = std::make_unique<WorkingTables>();
     GeneralParameters& g = tables->general;
@@ -440,8 +466,11 @@ CompileResult CompileConfiguration(const ConfigurationFiles& files, QChar decima
     const ParGenFileRead parGen = ReadParGenFile(files.parGen);
     if (const auto error = readFault(files.parGen, parGen.file, messages))
         return failed(*error);
-    if (parGen.file.ok())
+    if (parGen.file.ok()) {
+        if (const auto error = checkFault(files.parGen, checkParGen(parGen.data, messages.table()), messages))
+            return failed(*error);
         result.bacnetType = compileParGen(parGen, g);
+    }
 
     const DaliDevicesRead devices = Load_DALI_Access(files.daliAccess);
     if (const auto error = readFault(files.daliAccess, devices.file, messages))

@@ -38,11 +38,20 @@ struct CompileResult {
     qint64 dataArraySize = 0; // places of the internal data array that bank1.bin gives (0x078)
 };
 
-// Compiles the configuration. The files are only read; nothing is written. decimalSeparator is
-// the user's decimal separator for the function values. The messages come from lang, or from the
-// built-in English texts without one (CompilerText, image/ImageTexts.h).
+// Compiles the configuration. The files are only read; nothing is written. Each file must pass
+// the check its editor runs on OK (checkParGen, checkDaliAccess, checkBACnetAccess), as
+// tarvex-cli check runs them: the first failure is the error, with the check's message, and no
+// image is made. decimalSeparator is the user's decimal separator for the function values. The
+// messages come from lang, or from the built-in English texts without one (CompilerText,
+// image/ImageTexts.h).
+// EditorChecks::Skip leaves the checks out and compiles what the checks would refuse with the
+// compiler's per-value defaults: only for readers that want the fields of such a configuration
+// (the data-array size the map shows while a table is edited). Step 5 and tarvex-cli compile run
+// them.
+enum class EditorChecks { Run, Skip };
 CompileResult CompileConfiguration(const ConfigurationFiles& files,
-    QChar decimalSeparator = image::systemDecimalSeparator(), const LanguageTable* lang = nullptr);
+    QChar decimalSeparator = image::systemDecimalSeparator(), const LanguageTable* lang = nullptr,
+    EditorChecks checks = EditorChecks::Run);
 
 struct WriteResult {
     bool ok = false;

@@ -168,7 +168,8 @@ ConfigurationSnapshot snapshotConfiguration(const QString& configDir, const Lang
 {
     ConfigurationSnapshot s;
     s.review = reviewConfiguration(configDir, lang);
-    s.images = CompileConfiguration(ConfigurationFiles::inFolder(configDir));
+    // The images as Step 5 makes them: none when a check refuses the configuration.
+    s.images = CompileConfiguration(ConfigurationFiles::inFolder(configDir), image::systemDecimalSeparator(), &lang);
     s.map = buildDataArrayMap(s.review.dali.data, s.review.bacnet.data, s.review.bacnetType,
         s.images.ok ? std::optional<qint64>(s.images.dataArraySize) : std::nullopt);
     return s;
@@ -186,7 +187,9 @@ DataArrayMap mapWithBACnetTables(const QString& configDir, const BACnetAccessDat
     // The size comes from the DALI-2 rules; the tables stand in for the BACnet file.
     ConfigurationFiles files = ConfigurationFiles::inFolder(configDir);
     files.bacnetMasterAccess.clear();
-    const CompileResult images = CompileConfiguration(files);
+    // The size the rules give even while a table would not pass its check.
+    const CompileResult images
+        = CompileConfiguration(files, image::systemDecimalSeparator(), nullptr, EditorChecks::Skip);
     return buildDataArrayMap(
         dali, tables, bacnetType, images.ok ? std::optional<qint64>(images.dataArraySize) : std::nullopt);
 }

@@ -145,6 +145,7 @@ private slots:
     void savedByTheEditorsPasses();
     void firstFailureOfEachFile_data();
     void firstFailureOfEachFile();
+    void notesDoNotStopTheCompile();
     void bacnetTypeAsTheWindowReadsIt();
     void languageFile();
     void missingFiles();
@@ -252,6 +253,9 @@ void TestCliCheck::firstFailureOfEachFile_data()
     QTest::newRow("DALI: next function beyond the last")
         << Breakage([](Config& c) { c.dali.Functions[0].Next_Function = QStringLiteral("3"); }) << "DALI2_Access.xml"
         << "Functions - Error Row 1!! Next Function must be between 0 and 2";
+    QTest::newRow("DALI: function name not in the list")
+        << Breakage([](Config& c) { c.dali.Functions[1].Function = QStringLiteral("Bogus"); }) << "DALI2_Access.xml"
+        << "Functions - Error Row 2!! Function must be one from the list";
     QTest::newRow("DALI: set-access position")
         << Breakage([](Config& c) { c.dali.SetAccessRules[0].Position = QStringLiteral("1441"); }) << "DALI2_Access.xml"
         << "";
@@ -308,6 +312,56 @@ void TestCliCheck::firstFailureOfEachFile()
     QCOMPARE(lines(r.out), expected);
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.isEmpty());
+
+    // compile stops at the first of those failures, as Step 5 does, and leaves bin as it was.
+    const QDir folder(dir.path());
+    QVERIFY(folder.mkdir(QStringLiteral("bin")));
+    const QString bank1 = folder.filePath(QStringLiteral("bin/bank1.bin"));
+    const QString bank2 = folder.filePath(QStringLiteral("bin/bank2.bin"));
+    QVERIFY(writeFile(bank1, "old bank1") && writeFile(bank2, "old bank2"));
+    const Run compiled = cli({QStringLiteral("compile"), dir.path()});
+    QCOMPARE(compiled.code, 1);
+    QVERIFY2(compiled.out.isEmpty(), qPrintable(compiled.out));
+    const QString first
+        = *std::find_if(kFiles.cbegin(), kFiles.cend(), [&](const QString& f) { return messages.contains(f); });
+    const QString prefix
+        = QDir::toNativeSeparators(folder.filePath(first)) + QStringLiteral(": ") + messages.value(first);
+    QVERIFY2(compiled.err.startsWith(prefix), qPrintable(compiled.err));
+    QVERIFY2(compiled.err.contains(QLatin1String("no image was written")), qPrintable(compiled.err));
+    QCOMPARE(lines(compiled.err).size(), 1);
+    QCOMPARE(readBytes(bank1), QByteArray("old bank1"));
+    QCOMPARE(readBytes(bank2), QByteArray("old bank2"));
+    QCOMPARE(QDir(folder.filePath(QStringLiteral("bin"))).count(), 4u); // ".", "..", the two images
+}
+
+void TestCliCheck::notesDoNotStopTheCompile()
+{
+    // Check-box texts other than "Y" and "N" and a ParGen.xml without BACnet_Type are notes: check
+    // passes and compile makes the images.
+    QTemporaryDir dir;
+    Config config = Config::working();
+    config.useBACnetIp();
+    config.save(dir.path());
+    const QDir folder(dir.path());
+    writeFile(folder.filePath(QStringLiteral("ParGen.xml")), "<Par_Gen><BACnet_PORT>47808</BACnet_PORT></Par_Gen>\n");
+    const QString bacnet = folder.filePath(QStringLiteral("BACnet_Master_Access.xml"));
+    QByteArray text = readBytes(bacnet);
+    text.replace("<row Enable=\"Y\"", "<row Enable=\" y\"");
+    QVERIFY(writeFile(bacnet, text));
+    const QString dali2 = folder.filePath(QStringLiteral("DALI2_Access.xml"));
+    text = readBytes(dali2);
+    text.replace("<row Enable=\"Y\"", "<row Enable=\"yes\"");
+    QVERIFY(writeFile(dali2, text));
+
+    const Run checked = cli({QStringLiteral("check"), dir.path()});
+    QCOMPARE(checked.code, 0);
+    QCOMPARE(checked.out.count(QLatin1String(": note: ")), 5); // the type and four rules
+    QVERIFY(folder.mkdir(QStringLiteral("bin")));
+    const Run compiled = cli({QStringLiteral("compile"), dir.path()});
+    QVERIFY2(compiled.code == 0, qPrintable(compiled.err));
+    QVERIFY2(
+        compiled.out.contains(QLatin1String("3 BACnet rule records, 0 DALI-2 input rules")), qPrintable(compiled.out));
+    QCOMPARE(readBytes(folder.filePath(QStringLiteral("bin/bank1.bin"))).size(), 2048);
 }
 
 void TestCliCheck::bacnetTypeAsTheWindowReadsIt()

@@ -22,7 +22,8 @@ using tarvex::testing::english;
 namespace {
 
 // The row the cases look for: a rule the check refuses (NumByte 999, Command 300, brightness
-// 300) and the compiler would still compile, marked by a value no other row has.
+// 300) and the compiler without the checks would still compile, marked by a value no other row
+// has. With the checks, as Step 5 and tarvex-cli compile run it, such a rule stops the compile.
 const QStringList kProbeRead{"Instance=77", "NumByte=999"};
 const QStringList kProbeRule{"Position=77", "Command=300"};
 const QStringList kProbeFunction{"Val=300", "Mnemonic=probe"};
@@ -41,7 +42,8 @@ struct Readings {
     bool checked = false; // the check refused it, at its row
     bool compiled = false; // it is in the image
     bool fileFault = false; // the editor reports the file or a gap (a message, tarvex-cli fails)
-    bool compileRefused = false;
+    bool compileRefused = false; // without the checks: the file itself
+    bool checkedCompileRefused = false; // as Step 5 compiles
 };
 
 Readings readBACnet(const QString& readRows)
@@ -66,7 +68,8 @@ Readings readBACnet(const QString& readRows)
     const CheckResult check = checkBACnetAccess(shown, 0, english());
     r.checked = check && check->row == probe && check->textIndex == 1443;
     r.fileFault = !load.clean() || !bacnetGaps(shown, 0, english()).isEmpty();
-    const CompileResult image = config.compile();
+    r.checkedCompileRefused = !config.compile().ok;
+    const CompileResult image = config.compileUnchecked();
     r.compileRefused = !image.ok;
     for (int record = 0; image.ok && record < image.bacnetRecords; ++record)
         r.compiled = r.compiled || image.bank2.mid(record * 48 + 28, 4) == hx("4D 00 00 00");
@@ -106,7 +109,8 @@ Readings readDali(const QString& functionRows, const QString& ruleRows, bool pro
     const CheckResult check = checkDaliAccess(shown, english(), QLatin1Char('.'));
     r.checked = check && check->row == probe && check->textIndex == (probeIsFunction ? 2570 : 2536);
     r.fileFault = load.failed() || !daliGaps(shown, english()).isEmpty();
-    const CompileResult image = config.compile();
+    r.checkedCompileRefused = !config.compile().ok;
+    const CompileResult image = config.compileUnchecked();
     r.compileRefused = !image.ok;
     if (image.ok && probeIsFunction) {
         for (int k = 1; k <= image.functionRules; ++k)
@@ -125,6 +129,8 @@ void compareReadings(const Readings& r, bool rule, bool fault)
     QCOMPARE(r.compiled, rule);
     QCOMPARE(r.fileFault, fault);
     QCOMPARE(r.compileRefused, fault);
+    // The probe is a rule the check refuses: the images are made only when neither stops them.
+    QCOMPARE(r.checkedCompileRefused, rule || fault);
 }
 
 } // namespace
@@ -340,9 +346,17 @@ void TestImageAgreement::values()
         check = checkBACnetAccess(Load_BACnet_Access(config.file(file)).data, 0, english());
     }
     QCOMPARE(check ? check->textIndex : 0, refusal);
-    if (refusal != 0)
-        return;
     const CompileResult image = config.compile();
+    if (refusal != 0) {
+        // The compile stops with the check's message, naming the file.
+        QVERIFY(!image.ok);
+        QVERIFY(image.bank1.isEmpty() && image.bank2.isEmpty());
+        QVERIFY2(
+            image.error.startsWith(QDir::toNativeSeparators(config.file(file)) + QStringLiteral(": ") + check->message),
+            qPrintable(image.error));
+        QVERIFY2(image.error.endsWith(QLatin1String("no image was written.")), qPrintable(image.error));
+        return;
+    }
     QVERIFY2(image.ok, qPrintable(image.error));
     QCOMPARE((bank1 ? image.bank1 : image.bank2).mid(offset, bytes.size()).toHex(' '), bytes.toHex(' '));
 }

@@ -179,7 +179,7 @@ void TestImageCompile::parGenFields()
     QFETCH(QByteArray, expected);
     Config config;
     config.write(QStringLiteral("ParGen.xml"), parGen);
-    const CompileResult r = config.compile();
+    const CompileResult r = config.compileUnchecked();
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.bank1.mid(offset, expected.size()).toHex(' '), expected.toHex(' '));
 }
@@ -322,7 +322,7 @@ void TestImageCompile::bacnetFields()
     const QString r1 = row(with(write ? writeRow() : readRow(), overrides));
     config.write(
         QStringLiteral("BACnet_Master_Access.xml"), write ? bacnetFile(QString(), r1) : bacnetFile(r1, QString()));
-    const CompileResult r = config.compile();
+    const CompileResult r = config.compileUnchecked();
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.bank2.mid(offset, expected.size()).toHex(' '), expected.toHex(' '));
     QCOMPARE(r.bank2.mid(48, 48), QByteArray(48, '\0'));
@@ -365,7 +365,7 @@ void TestImageCompile::rulesEndAtTheFirstEmptyKey()
     config.write(QStringLiteral("DALI2_Access.xml"),
         dali2File(row(functionRule()) + row(with(functionRule(), {"Function="})),
             row(sensorRule()) + row(with(sensorRule(), {"DeviceSensor=", "Position=99"}))));
-    const CompileResult r = config.compile();
+    const CompileResult r = config.compileUnchecked();
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.bank1.mid(0x104, 4), hx("01 00 00 00"));
     QCOMPARE(r.bank2.mid(48, 48), QByteArray(48, '\0'));
@@ -401,7 +401,7 @@ void TestImageCompile::inputRuleRecords()
         + row(with(sensorRule(), {"DeviceSensor=Device", "Type=Led Lamp", "ChannelNumber=63", "Instance=0"}));
     Config config;
     config.write(QStringLiteral("DALI2_Access.xml"), dali2File(QString(), rules));
-    const CompileResult r = config.compile();
+    const CompileResult r = config.compileUnchecked();
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.bank2.mid(kRules, 20).toHex(' '),
         hx("02 45 04 20 E8 03 00 00 88 13 00 00 0A 00 07 00 03 00 00 00").toHex(' '));
@@ -463,7 +463,7 @@ void TestImageCompile::inputRuleFields()
     QFETCH(QByteArray, expected);
     Config config;
     config.write(QStringLiteral("DALI2_Access.xml"), dali2File(QString(), row(with(sensorRule(), overrides))));
-    const CompileResult r = config.compile();
+    const CompileResult r = config.compileUnchecked();
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.bank2.mid(kRules + offset, expected.size()).toHex(' '), expected.toHex(' '));
 }
@@ -489,7 +489,7 @@ void TestImageCompile::dataArraySize()
         rules << with(sensorRule(), {QStringLiteral("Position=") + p});
     Config config;
     config.write(QStringLiteral("DALI2_Access.xml"), dali2File(QString(), rows(rules)));
-    const CompileResult r = config.compile();
+    const CompileResult r = config.compileUnchecked();
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.bank1.mid(0x078, 4), expected);
 }
@@ -505,7 +505,7 @@ void TestImageCompile::inputRuleSelectionAndLimit()
             with(sensorRule(), {"Position=7"})};
         Config config;
         config.write(QStringLiteral("DALI2_Access.xml"), dali2File(QString(), rows(rules)));
-        const CompileResult r = config.compile();
+        const CompileResult r = config.compileUnchecked();
         QVERIFY2(r.ok, qPrintable(r.error));
         const char* positions[] = {"01 00", "03 00", "04 00", "07 00"};
         for (int i = 0; i < 4; ++i)
@@ -521,7 +521,7 @@ void TestImageCompile::inputRuleSelectionAndLimit()
             rules << with(sensorRule(), {QStringLiteral("Position=%1").arg(i)});
         Config config;
         config.write(QStringLiteral("DALI2_Access.xml"), dali2File(QString(), rows(rules)));
-        const CompileResult r = config.compile();
+        const CompileResult r = config.compileUnchecked();
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.bank1.mid(0x628, 4), hx("00 01 00 00"));
         QCOMPARE(r.bank1.mid(0x078, 4), hx("00 01 00 00")); // positions 0..255
@@ -601,7 +601,7 @@ void TestImageCompile::functionFields()
     QFETCH(QByteArray, expected);
     Config config;
     config.write(QStringLiteral("DALI2_Access.xml"), dali2File(row(with(functionRule(), overrides)), QString()));
-    const CompileResult r = config.compile(separator.at(0));
+    const CompileResult r = config.compile(separator.at(0), EditorChecks::Skip);
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.bank2.mid(kFunctions + 12 + offset, expected.size()).toHex(' '), expected.toHex(' '));
 }
@@ -768,6 +768,19 @@ void TestImageCompile::failuresLeaveOldImages_data()
         << "DALI2_Access.xml"
         << dali2File(QString(), QString(257, QChar(' ')).replace(QLatin1String(" "), row(sensorRule())))
         << QStringList{"257 set-access rows, only the first 256 are read"};
+    // Values the editors' checks refuse stop the compile with the check's message, as tarvex-cli
+    // check names them.
+    QTest::newRow("BACnet type the check refuses") << "ParGen.xml" << P(E("BACnet_Type", "5"))
+                                                   << QStringList{"ParGen.xml: Error BACnet!! Select the BACnet Type."};
+    QTest::newRow("function the check refuses")
+        << "DALI2_Access.xml" << dali2File(row(with(functionRule(), {"Function=Bogus", "Next_Function=0"})), QString())
+        << QStringList{"DALI2_Access.xml: Functions - Error Row 1!! Function must be one from the list."};
+    QTest::newRow("set-access rule the check refuses")
+        << "DALI2_Access.xml" << dali2File(QString(), row(with(sensorRule(), {"Function=0 - None", "TimeOut=x"})))
+        << QStringList{"DALI2_Access.xml: Set Access - Error Row 1!!"};
+    QTest::newRow("BACnet rule the check refuses")
+        << "BACnet_Master_Access.xml" << bacnetFile(QString(), row(with(writeRow(), {"Priority=17"})))
+        << QStringList{"BACnet_Master_Access.xml: Error in Write, row 1!!"};
     QTest::newRow("more read rules than the table")
         << "BACnet_Master_Access.xml"
         << bacnetFile(QString(513, QChar(' ')).replace(QLatin1String(" "), row(readRow())), QString())
@@ -809,7 +822,7 @@ void TestImageCompile::faultsOnlyWhereTheRuleIsCompiled()
         + row(with(sensorRule(), {"DeviceSensor=Device", "Type=Dimmer", "-NumBytes"}));
     Config config;
     config.write(QStringLiteral("DALI2_Access.xml"), dali2File(QString(), rules));
-    const CompileResult r = config.compile();
+    const CompileResult r = config.compileUnchecked();
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.bank1.mid(0x628, 4), hx("01 00 00 00"));
     QCOMPARE(r.bank2.mid(kRules, 4), hx("02 05 01 00")); // Dimmer, channel 5, instance 2
@@ -846,21 +859,21 @@ void TestImageCompile::repeatableAndBlindToUnusedTexts()
     };
     Config config;
     fill(config, QStringLiteral("first"));
-    const CompileResult first = config.compile();
+    const CompileResult first = config.compileUnchecked();
     QVERIFY2(first.ok, qPrintable(first.error));
-    const CompileResult again = config.compile();
+    const CompileResult again = config.compileUnchecked();
     QCOMPARE(again.bank1, first.bank1);
     QCOMPARE(again.bank2, first.bank2);
 
     fill(config, QStringLiteral("second text"));
-    const CompileResult renamed = config.compile();
+    const CompileResult renamed = config.compileUnchecked();
     QCOMPARE(renamed.bank1, first.bank1);
     QCOMPARE(renamed.bank2, first.bank2);
 
     // The comparison can tell: a used value changes the image.
     config.write(
         QStringLiteral("BACnet_Master_Access.xml"), bacnetFile(row(with(readRow(), {"Instance=4"})), QString()));
-    QVERIFY(config.compile().bank2 != first.bank2);
+    QVERIFY(config.compileUnchecked().bank2 != first.bank2);
 }
 
 void TestImageCompile::writeImages()

@@ -39,6 +39,10 @@ bool writeVersion(const QString& config, int version)
     row.IP_Address_Slave_ID = version == 0 ? QStringLiteral("192.168.0.9") : QStringLiteral("9");
     row.Object_Type = QStringLiteral("Analog Input");
     row.Instance = QStringLiteral("3");
+    row.Property = QStringLiteral("Present Value (85)");
+    row.NumByte = QStringLiteral("4");
+    row.PollTime = QStringLiteral("1000");
+    row.MaxError = QStringLiteral("0");
     row.Position = QStringLiteral("1");
     rules.ReadRows.append(row);
     const QDir dir(config);
