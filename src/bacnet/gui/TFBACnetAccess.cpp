@@ -340,6 +340,14 @@ void TFBACnetAccess::showTable(BACnetTable table)
     pages_->setCurrentIndex(index(table));
 }
 
+void TFBACnetAccess::showCell(RuleTableView* view, int row, int column)
+{
+    // The cell takes the focus, so that what the user types next goes into it.
+    view->setCurrentCell(row, column);
+    view->scrollTo(view->indexOf(row, column));
+    view->setFocus(Qt::OtherFocusReason);
+}
+
 bool TFBACnetAccess::closeGaps()
 {
     // A save stops at a table's first empty key: never drop the rules below it unasked.
@@ -353,8 +361,7 @@ bool TFBACnetAccess::closeGaps()
             showTable(table);
             RuleTableView* view = tableView(table);
             const int keyColumn = keyIsUsedAsAddress(appBACnetType_) ? int(ReadCol::Address) : int(ReadCol::ObjectType);
-            view->setCurrentCell(gap.gap.emptyRow, keyColumn);
-            view->scrollTo(view->indexOf(gap.gap.emptyRow, keyColumn));
+            showCell(view, gap.gap.emptyRow, keyColumn);
             return false;
         }
         history_->record([&] { closeBACnetGap(tableView(table)->grid(), appBACnetType_); });
@@ -370,9 +377,7 @@ void TFBACnetAccess::Btn_OKClick()
         // Show the offending cell, then the message.
         const BACnetTable table = failure->table == RuleTable::BACnetRead ? BACnetTable::Read : BACnetTable::Write;
         showTable(table);
-        RuleTableView* view = tableView(table);
-        view->setCurrentCell(failure->row, failure->column);
-        view->scrollTo(view->indexOf(failure->row, failure->column));
+        showCell(tableView(table), failure->row, failure->column);
         ctx_.messages->error(failure->message);
         return;
     }

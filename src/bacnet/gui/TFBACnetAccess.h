@@ -99,6 +99,8 @@ private:
     // At OK: for each table with rules below an empty key, asks to close the gap; Yes closes it,
     // No shows the empty row. True when no gap is left.
     bool closeGaps();
+    // After a refusal: shows the cell and gives it the focus.
+    void showCell(RuleTableView* view, int row, int column);
 
     ProgramContext& ctx_;
     EditedFiles edited_; // BACnet_Master_Access.xml as FormShow read it
