@@ -285,6 +285,21 @@ CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, cons
     return std::nullopt;
 }
 
+qsizetype rulesWithUnfitAddress(const BACnetAccessData& data, int bacnetType)
+{
+    qsizetype unfit = 0;
+    auto count = [&](const auto& rows, const TableTexts& t) {
+        const qsizetype rules = bacnetRuleCount(rows, bacnetType);
+        for (qsizetype i = 0; i < rules; ++i) {
+            if (checkAddress(rows.at(i).IP_Address_Slave_ID, bacnetType, t))
+                ++unfit;
+        }
+    };
+    count(data.ReadRows, kReadTexts);
+    count(data.WriteRows, kWriteTexts);
+    return unfit;
+}
+
 QList<TableGap> bacnetGaps(const BACnetAccessData& data, int bacnetType, const LanguageTable& lang)
 {
     // The key column's heading: IP Address, Slave ID, or Object Type for the other types.

@@ -48,6 +48,10 @@ int Check_Dest_Add(const QString& values, int NumByte, bool InRead);
 // (and its detail).
 CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, const LanguageTable& lang);
 
+// The rules of both tables, enabled or not, whose slave address does not fit that BACnet type
+// (an IPv4 address for BACnet/IP, 0 - 254 for MS/TP; any address for the other types).
+qsizetype rulesWithUnfitAddress(const BACnetAccessData& data, int bacnetType);
+
 // The gaps of the two tables, read first, each named by its page and its key column's heading.
 QList<TableGap> bacnetGaps(const BACnetAccessData& data, int bacnetType, const LanguageTable& lang);
 

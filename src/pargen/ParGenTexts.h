@@ -13,6 +13,11 @@ enum : int {
     CollapseHint = 409,
     ExpandHint = 410,
     DiscardQuestion = 424,
+    UnfitRuleOne = 1217, // a type change leaves one BACnet rule with an address of the other type
+    UnfitRules = 1218, // ... %d rules
+    UnfitRulesRefused = 1219,
+    UnfitRulesYes = 1220,
+    UnfitRulesNo = 1221,
     OkHint = 425,
     CancelHint = 426,
     IpByteHint = 427, // four hints, one per byte

@@ -36,6 +36,8 @@ private slots:
     void objectTypeCodes();
     void readHint_data();
     void readHint();
+    void rulesWithUnfitAddress_data();
+    void rulesWithUnfitAddress();
 };
 
 void TestBACnetChecks::readRow_data()
@@ -388,6 +390,58 @@ void TestBACnetChecks::readHint()
     QFETCH(QString, property);
     QFETCH(QString, hint);
     QCOMPARE(Str_Hint_Read(objectType, property), hint);
+}
+
+// The rules a change of BACnet type leaves with an address of the other kind: both tables, the
+// disabled rules too, down to each table's first empty key.
+void TestBACnetChecks::rulesWithUnfitAddress_data()
+{
+    QTest::addColumn<QStringList>("readAddresses"); // "-" for a disabled rule's address
+    QTest::addColumn<QStringList>("writeAddresses");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("unfit");
+
+    const QStringList slaves{"21", "22", " 7 "};
+    const QStringList ips{"10.0.0.1", " 192.168.1.20 "};
+    QTest::newRow("MS/TP slaves under BACnet/IP") << slaves << QStringList{"21"} << 0 << 4;
+    QTest::newRow("MS/TP slaves stay MS/TP") << slaves << QStringList{"21"} << 1 << 0;
+    QTest::newRow("addresses under MS/TP") << ips << ips << 1 << 4;
+    QTest::newRow("addresses stay BACnet/IP") << ips << ips << 0 << 0;
+    QTest::newRow("a mix under BACnet/IP") << QStringList{"10.0.0.1", "254"} << QStringList{} << 0 << 1;
+    QTest::newRow("disabled rules count too") << QStringList{"-21", "10.0.0.2"} << QStringList{"-22"} << 0 << 2;
+    QTest::newRow("slave 255 fits neither") << QStringList{"255"} << QStringList{} << 1 << 1;
+    QTest::newRow("other types take any address") << slaves << ips << 2 << 0;
+    QTest::newRow("below the first empty key") << QStringList{"21", "", "22"} << QStringList{} << 0 << 1;
+    QTest::newRow("no rules") << QStringList{} << QStringList{} << 0 << 0;
+}
+
+void TestBACnetChecks::rulesWithUnfitAddress()
+{
+    QFETCH(QStringList, readAddresses);
+    QFETCH(QStringList, writeAddresses);
+    QFETCH(int, type);
+    QFETCH(int, unfit);
+
+    BACnetAccessData data;
+    for (QString address : readAddresses) {
+        BACnetReadRow row = validReadRow();
+        if (address.startsWith(QLatin1Char('-'))) {
+            row.Enable = QStringLiteral("N");
+            address.remove(0, 1);
+        }
+        row.IP_Address_Slave_ID = address;
+        data.ReadRows.append(row);
+    }
+    for (QString address : writeAddresses) {
+        BACnetWriteRow row = validWriteRow();
+        if (address.startsWith(QLatin1Char('-'))) {
+            row.Enable = QStringLiteral("N");
+            address.remove(0, 1);
+        }
+        row.IP_Address_Slave_ID = address;
+        data.WriteRows.append(row);
+    }
+    QCOMPARE(tarvex::rulesWithUnfitAddress(data, type), qsizetype(unfit));
 }
 
 QTEST_GUILESS_MAIN(TestBACnetChecks)

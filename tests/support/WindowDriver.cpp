@@ -94,6 +94,13 @@ void pickFromList(QComboBox* combo, const QString& text)
 
 } // namespace
 
+void pick(QComboBox* combo, const QString& text)
+{
+    QVERIFY(combo);
+    click(combo);
+    pickFromList(combo, text);
+}
+
 void setCell(QAbstractItemView* view, const QModelIndex& index, const QString& text)
 {
     QWidget* editor = openCellEditor(view, index);

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QPoint>
 #include <QString>
@@ -52,6 +53,9 @@ QWidget* openCellEditor(QAbstractItemView* view, const QModelIndex& index);
 // Enters text into the cell through its own editor, as a user does: typed into a text or an
 // editable list cell, picked with the keys from a fixed list; Enter then closes the editor.
 void setCell(QAbstractItemView* view, const QModelIndex& index, const QString& text);
+
+// Opens the list with a click and picks the item with the arrow keys and Enter.
+void pick(QComboBox* combo, const QString& text);
 
 // One window and its message boxes.
 class WindowDriver {

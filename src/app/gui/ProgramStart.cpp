@@ -7,6 +7,7 @@
 #include "app/gui/TFNewConfiguration.h"
 #include "app/gui/TFOpenConfiguration.h"
 #include "app/gui/TFOptions.h"
+#include "bacnet/BACnetChecks.h"
 #include "bacnet/gui/TFBACnetAccess.h"
 #include "common/gui/QtMessages.h"
 #include "dali/gui/TFDALI_Access.h"
@@ -125,6 +126,9 @@ void ProgramStart::createWindows()
     about_ = createWindow<TFAbout>();
     options_ = createWindow<TFOptions>();
     parGen_ = createWindow<TFParGen>();
+    parGen_->setRulesWithUnfitAddress([this](int bacnetType) {
+        return rulesWithUnfitAddress(Load_BACnet_Access(ctx_.folders.bacnetMasterAccessFile).data, bacnetType);
+    });
     daliAccess_ = createWindow<TFDALI_Access>();
     boot_ = createWindow<TFBoot>();
     bacnetAccess_ = createWindow<TFBACnetAccess>(); // creates its EDE import window

@@ -3,6 +3,7 @@
 #include "common/gui/CollapsibleGroup.h"
 #include "common/gui/DialogButton.h"
 #include "pargen/ParGenChecks.h"
+#include "lang/LanguageTable.h"
 #include "pargen/ParGenTexts.h"
 
 #include <QCheckBox>
@@ -482,6 +483,8 @@ void TFParGen::Btn_OKClick()
         ctx_.messages->error(failure->message);
         return;
     }
+    if (!typeChangeKeepsRules(data))
+        return;
     if (edited_.beforeSave(*ctx_.messages, ctx_.lang) != EditedFiles::Go::Save)
         return;
     const QString path = ctx_.folders.parGenFile;
@@ -492,6 +495,26 @@ void TFParGen::Btn_OKClick()
     }
     edited_.afterSave(*ctx_.messages, ctx_.lang);
     QDialog::accept();
+}
+
+bool TFParGen::typeChangeKeepsRules(const ParGenData& data)
+{
+    if (!unfitRules_ || data.BACnet_Type == openedData_.BACnet_Type)
+        return true;
+    const qsizetype unfit = unfitRules_(data.BACnet_Type);
+    if (unfit == 0)
+        return true;
+    const QString typeName = type_->currentText();
+    const QString what = unfit == 1
+        ? fillTexts(ctx_.lang.text(ParGenText::UnfitRuleOne), {typeName})
+        : fillTexts(fillNumbers(ctx_.lang.text(ParGenText::UnfitRules), {unfit}), {typeName});
+    const QString question = what + QLatin1Char(' ') + ctx_.lang.text(ParGenText::UnfitRulesRefused)
+        + QStringLiteral("\n\n") + ctx_.lang.text(ParGenText::UnfitRulesYes) + QLatin1Char('\n')
+        + ctx_.lang.text(ParGenText::UnfitRulesNo);
+    if (ctx_.messages->question(question))
+        return true;
+    type_->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void TFParGen::showFailedField(const CheckFailure& failure)

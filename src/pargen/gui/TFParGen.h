@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QList>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -36,6 +38,9 @@ public:
     ParGenData Get_Data() const;
     // True when a value differs from what the window was last filled with.
     bool isChanged() const;
+    // Counts the rules of the configuration's BACnet tables whose slave address does not fit a
+    // BACnet type. With it, OK asks before saving a new type that leaves such rules.
+    void setRulesWithUnfitAddress(std::function<qsizetype(int bacnetType)> count) { unfitRules_ = std::move(count); }
     // The expanded flag of a group (GB_BACnet_Type, GB_BACnet, GB_BACnet_Serial, GB_DALI).
     bool isGroupExpanded(const QGroupBox* box) const;
 
@@ -58,6 +63,8 @@ private:
     // After a failed check: the field of the refused value takes the focus, its group unfolded
     // and scrolled into view.
     void showFailedField(const CheckFailure& failure);
+    // True when the type is unchanged, leaves every BACnet rule valid, or the user keeps it anyway.
+    bool typeChangeKeepsRules(const ParGenData& data);
 
     CollapsibleGroup* addGroup(const QString& name);
     QLabel* addLabel(QWidget* group, const QString& name, int x, int y, int w, int h);
@@ -71,6 +78,7 @@ private:
     EditedFiles edited_; // ParGen.xml as FormShow read it
     bool isChange_ = false; // Is_Change
     ParGenData openedData_; // the values as the window was filled
+    std::function<qsizetype(int)> unfitRules_;
 
     CollapsibleGroup* typeGroup_ = nullptr;
     CollapsibleGroup* addressGroup_ = nullptr; // BACnet (BACnet/IP) or Ethernet Update (the others)
