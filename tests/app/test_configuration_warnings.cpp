@@ -69,9 +69,12 @@ void TestConfigurationWarnings::typeChangeNamesTheRulesItLeavesUnfit_data()
     QTest::newRow("BACnet/IP to MS/TP")
         << 0 << QStringList{"10.0.0.1", "10.0.0.2"} << "BACnet MS/TP"
         << "2 rules of Set BACnet Access have slave addresses that do not fit the BACnet type BACnet MS/TP.";
-    QTest::newRow("the rules already fit the new type") << 1 << QStringList{"10.0.0.1"} << "BACnet/IP" << "";
-    QTest::newRow("no BACnet rules") << 1 << QStringList{} << "BACnet/IP" << "";
-    QTest::newRow("type kept, another edit") << 1 << slaves << "" << "";
+    QTest::newRow("the rules already fit the new type") << 1 << QStringList{"10.0.0.1"} << "BACnet/IP"
+                                                        << "";
+    QTest::newRow("no BACnet rules") << 1 << QStringList{} << "BACnet/IP"
+                                     << "";
+    QTest::newRow("type kept, another edit") << 1 << slaves << ""
+                                             << "";
 }
 
 void TestConfigurationWarnings::typeChangeNamesTheRulesItLeavesUnfit()

@@ -58,9 +58,12 @@ void TestBACnetAccessUse::keysGoToTheRefusedCell_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
 
-    QTest::newRow("failed check, typing") << "check" << "type" << 2 << int(WriteCol::Priority);
-    QTest::newRow("failed check, F2") << "check" << "F2" << 2 << int(WriteCol::Priority);
-    QTest::newRow("gap kept, typing") << "gap" << "type" << 2 << int(WriteCol::Address);
+    QTest::newRow("failed check, typing") << "check"
+                                          << "type" << 2 << int(WriteCol::Priority);
+    QTest::newRow("failed check, F2") << "check"
+                                      << "F2" << 2 << int(WriteCol::Priority);
+    QTest::newRow("gap kept, typing") << "gap"
+                                      << "type" << 2 << int(WriteCol::Address);
 }
 
 void TestBACnetAccessUse::keysGoToTheRefusedCell()

@@ -2,8 +2,8 @@
 
 #include "common/gui/CollapsibleGroup.h"
 #include "common/gui/DialogButton.h"
-#include "pargen/ParGenChecks.h"
 #include "lang/LanguageTable.h"
+#include "pargen/ParGenChecks.h"
 #include "pargen/ParGenTexts.h"
 
 #include <QCheckBox>
