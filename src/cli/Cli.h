@@ -90,4 +90,7 @@ enum class LanguageDefault { BuiltIn, ProgramSettings };
 std::optional<int> loadLanguage(
     const ParsedArgs& parsed, Io& io, const Command& command, LanguageTable& lang, LanguageDefault fallback);
 
+// Rows of cells printed as columns, each as wide as its widest cell, without trailing blanks.
+void printColumns(Io& io, const QList<QStringList>& rows);
+
 } // namespace tarvex::cli

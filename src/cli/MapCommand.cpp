@@ -21,27 +21,6 @@ using namespace tarvex::cli;
 
 const Command& command();
 
-// Rows of cells printed as columns, each as wide as its widest cell.
-void printColumns(Io& io, const QList<QStringList>& rows)
-{
-    QList<qsizetype> widths;
-    for (const QStringList& row : rows) {
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            if (widths.size() <= i)
-                widths.append(0);
-            widths[i] = std::max(widths[i], row.at(i).size());
-        }
-    }
-    for (const QStringList& row : rows) {
-        QString line;
-        for (qsizetype i = 0; i < row.size(); ++i)
-            line += i + 1 < row.size() ? row.at(i).leftJustified(widths[i] + 2) : row.at(i);
-        while (line.endsWith(QLatin1Char(' ')))
-            line.chop(1);
-        io.out << line << '\n';
-    }
-}
-
 QString conflictsText(
     const QList<tarvex::ConflictKind>& kinds, const tarvex::DataArrayMap& map, const tarvex::LanguageTable& lang)
 {

@@ -1,83 +1,18 @@
 // tarvex-cli report: the commissioning report of a configuration folder, as PDF or HTML.
 
 #include "cli/Cli.h"
+#include "cli/ReportFile.h"
 
 #include "lang/LanguageTable.h"
 #include "report/ReportDocument.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace {
 
 using namespace tarvex::cli;
-
-#ifdef Q_OS_WIN
-const QString kPdfWriter = QStringLiteral("tarvex-pdf.exe");
-#else
-const QString kPdfWriter = QStringLiteral("tarvex-pdf");
-#endif
-
-// Where the PDF writer may be: beside tarvex-cli (a build, a portable folder) and where an
-// installed tree keeps its helpers. Only these places, never the current folder or a name from
-// the command line.
-QStringList pdfWriterPlaces()
-{
-    const QString dir = QCoreApplication::applicationDirPath();
-    return {dir + QLatin1Char('/') + kPdfWriter,
-        QDir::cleanPath(dir + QStringLiteral("/" TARVEX_BIN_TO_HELPERS "/") + kPdfWriter)};
-}
-
-// The PDF pages need Qt Gui and its fonts, which every other command would pay for at start
-// (memory, time) if tarvex-cli linked them; so a process of its own lays them out.
-tarvex::SaveResult writePdf(const QString& path, const tarvex::ReportDocument& doc)
-{
-    const QStringList places = pdfWriterPlaces();
-    QString writer;
-    for (const QString& place : places) {
-        const QFileInfo info(place);
-        if (info.isFile() && info.isExecutable()) {
-            writer = place;
-            break;
-        }
-    }
-    if (writer.isEmpty()) {
-        return {false,
-            QStringLiteral("the PDF writer %1 is missing; it belongs in %2 or %3")
-                .arg(kPdfWriter, QDir::toNativeSeparators(QFileInfo(places.at(0)).path()),
-                    QDir::toNativeSeparators(QFileInfo(places.at(1)).path()))};
-    }
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(writer, {});
-    if (!process.waitForStarted(-1)) {
-        return {false,
-            QStringLiteral("the PDF writer %1 cannot be started: %2")
-                .arg(QDir::toNativeSeparators(writer), process.errorString())};
-    }
-    process.write(tarvex::encodePdfRequest(path, doc));
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-    const QString said = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        return {};
-    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 1 && !said.isEmpty())
-        return {false, said};
-    return {false,
-        QStringLiteral("the PDF writer %1 stopped before the report was written")
-            .arg(QDir::toNativeSeparators(writer))};
-}
-
-// The HTML page as it is, or its PDF pages.
-tarvex::SaveResult writeReport(const QString& path, const tarvex::ReportDocument& doc)
-{
-    if (tarvex::reportFormatOf(path) == tarvex::ReportFormat::Pdf)
-        return writePdf(path, doc);
-    return tarvex::writeHtmlReport(path, doc);
-}
 
 const Command& command();
 
@@ -98,7 +33,7 @@ int run(const QStringList& args, Io& io)
 
     const tarvex::ReportDocument doc
         = tarvex::buildReport(tarvex::snapshotConfiguration(configDir, lang), lang, QDateTime::currentDateTime());
-    const tarvex::SaveResult written = writeReport(out, doc);
+    const tarvex::SaveResult written = writeReportFile(out, doc);
     if (!written.ok) {
         io.err << "tarvex-cli report: " << QDir::toNativeSeparators(out) << ": " << written.error << '\n';
         return kExitFailure;

@@ -584,6 +584,61 @@ QJsonObject bank2Json(const QByteArray& bank2)
     return o;
 }
 
+QList<ImageRecord> imageRecords(const QByteArray& image)
+{
+    const auto labelled = [](const QList<Decoded>& fields) {
+        QList<std::pair<QString, QString>> list;
+        for (const Decoded& f : fields) {
+            if (!f.label.isEmpty())
+                list.append({f.label, f.text});
+        }
+        return list;
+    };
+    QList<ImageRecord> records;
+    const std::optional<ImageKind> kind = imageKindForSize(image.size());
+    if (kind == ImageKind::Bank1) {
+        const Bank1Decoded d = decodeBank1(image);
+        ImageRecord r{QStringLiteral("bank1"), QStringLiteral("bank1.bin: general parameters"), labelled(d.fields)};
+        r.fields.append({QStringLiteral("0x7FC  Checksum"), QStringLiteral("%1 (%2)").arg(d.stored).arg(hex(d.stored, 8))});
+        if (!d.reservedNonZero.isEmpty())
+            r.fields.append({QStringLiteral("Reserved bytes not zero at"), offsetsText(d.reservedNonZero)});
+        records.append(r);
+    } else if (kind == ImageKind::Bank2) {
+        for (const Section& s : decodeBank2(image)) {
+            for (const Record& rec : s.records)
+                records.append({QStringLiteral("%1/%2").arg(QLatin1String(s.key)).arg(rec.index), rec.title,
+                    labelled(rec.fields)});
+        }
+        if (const QList<int> spare = deviceTableSpareNonZero(image); !spare.isEmpty())
+            records.append({QStringLiteral("devices/spare"), QStringLiteral("Device table bytes outside the words"),
+                {{QStringLiteral("Not zero at"), offsetsText(spare)}}});
+    }
+    return records;
+}
+
+ImageFileRead readImageFile(const QString& path, ImageKind kind)
+{
+    ImageFileRead result;
+    const qsizetype size = kind == ImageKind::Bank1 ? kBank1Size : kBank2Size;
+    const FileRead read = readRegularFile(path, kBank2Size);
+    if (read.status == FileRead::Status::Missing || read.status == FileRead::Status::Unreadable) {
+        result.error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
+            read.status == FileRead::Status::Missing ? QStringLiteral("the file does not exist") : read.error);
+        return result;
+    }
+    if (!read.ok() || read.bytes.size() != size) {
+        result.error = QStringLiteral("%1: %2 bytes; a %3 has %4 bytes.")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(read.size)
+                           .arg(kind == ImageKind::Bank1 ? QStringLiteral("bank1.bin") : QStringLiteral("bank2.bin"))
+                           .arg(size);
+        return result;
+    }
+    result.ok = true;
+    result.bytes = read.bytes;
+    return result;
+}
+
 DumpResult dumpImageFile(const QString& path, bool json)
 {
     DumpResult result;

@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace tarvex::image {
 
@@ -19,6 +21,26 @@ QString bank1Text(const QByteArray& bank1);
 QJsonObject bank1Json(const QByteArray& bank1);
 QString bank2Text(const QByteArray& bank2);
 QJsonObject bank2Json(const QByteArray& bank2);
+
+// One decoded record, for comparing two images record by record: bank1.bin's general parameters
+// (one record of every field, the checksum last) or a non-zero record of a bank2.bin table.
+struct ImageRecord {
+    QString key; // the record's place, the same in any image: "bank1", "bacnetRules/12", "devices/5"
+    QString title; // as the dump heads it: "BACnet rule record 12 at 0x0240"
+    QList<std::pair<QString, QString>> fields; // label and text, as the dump prints them
+};
+
+// The records of an image by its length (imageKindForSize), in the dump's order; another length
+// gives none.
+QList<ImageRecord> imageRecords(const QByteArray& image);
+
+// Reads a bank1.bin or bank2.bin that must have its own length; error for the user otherwise.
+struct ImageFileRead {
+    bool ok = false;
+    QByteArray bytes;
+    QString error;
+};
+ImageFileRead readImageFile(const QString& path, ImageKind kind);
 
 struct DumpResult {
     bool ok = false;

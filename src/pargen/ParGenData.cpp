@@ -137,6 +137,15 @@ SaveResult WriteParGenFile(const QString& path, const ParGenData& data)
 {
     XmlBuilder builder(kParGenRoot);
     const auto root = builder.root();
+    for (const auto& [name, value] : parGenKeyValues(data))
+        builder.addTextElement(root, name, value);
+    return saveXml(path, builder);
+}
+
+QList<std::pair<QLatin1String, QString>> parGenKeyValues(const ParGenData& data)
+{
+    QList<std::pair<QLatin1String, QString>> list;
+    list.reserve(qsizetype(kParGenKeyCount));
     for (const Key& key : keys()) {
         QString value;
         if (key.text)
@@ -145,9 +154,9 @@ SaveResult WriteParGenFile(const QString& path, const ParGenData& data)
             value = data.*key.flag ? QStringLiteral("1") : QStringLiteral("0");
         else
             value = QString::number(data.*key.choice);
-        builder.addTextElement(root, key.name, value);
+        list.append({key.name, value});
     }
-    return saveXml(path, builder);
+    return list;
 }
 
 BACnetTypeRead readBACnetType(const QString& path)

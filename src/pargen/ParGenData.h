@@ -4,10 +4,12 @@
 #include "common/xml.h"
 
 #include <QLatin1String>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <utility>
 
 namespace tarvex {
 
@@ -96,6 +98,9 @@ inline constexpr std::array<QLatin1String, 4> ipAddress{BACnet_IP1, BACnet_IP2, 
 inline constexpr std::array<QLatin1String, 4> subnetMask{BACnet_SM1, BACnet_SM2, BACnet_SM3, BACnet_SM4};
 inline constexpr std::array<QLatin1String, 4> gateway{BACnet_GAT1, BACnet_GAT2, BACnet_GAT3, BACnet_GAT4};
 } // namespace ParGenKey
+
+// The 28 keys with their values in the file's form ("1"/"0" flags, list indexes), in file order.
+QList<std::pair<QLatin1String, QString>> parGenKeyValues(const ParGenData& data);
 
 // BACnet_Type for the readers outside the Set Communication window.
 struct BACnetTypeRead {

@@ -1,0 +1,283 @@
+#include "site/SiteSurvey.h"
+
+#include "bacnet/BACnetAccessData.h"
+#include "common/text.h"
+#include "image/ImageCodes.h"
+#include "image/ImageLayout.h"
+#include "lang/LanguageTable.h"
+#include "report/ConfigurationReview.h"
+#include "report/ReportTexts.h"
+#include "site/SiteTexts.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+
+namespace tarvex {
+
+namespace {
+
+// A number as the compiler reads it, so that "007" and "7" are the same address; any other text
+// stays as it is.
+QString numberKey(const QString& text)
+{
+    const QString trimmed = trimBlanks(text);
+    if (const std::optional<qint32> n = parseInt32(trimmed))
+        return QString::number(*n);
+    return trimmed;
+}
+
+QString nameWithCode(const QString& name, qint32 code)
+{
+    if (name.isEmpty())
+        return QString::number(code);
+    return name.endsWith(QStringLiteral("(%1)").arg(code)) ? name : QStringLiteral("%1 (%2)").arg(name).arg(code);
+}
+
+// The slave a write rule addresses: its IP address on BACnet/IP, its MAC on the converter's MS/TP
+// network; a routed request adds the destination network and address. Types without slave
+// addresses give nothing: which device such a rule reaches cannot be told from the files.
+QString slaveOf(const BACnetWriteRow& row, int bacnetType, const QString& mstpNetwork)
+{
+    QString slave;
+    if (bacnetType == 0)
+        slave = trimBlanks(row.IP_Address_Slave_ID);
+    else if (bacnetType == 1)
+        slave = QStringLiteral("MS/TP network %1 MAC %2").arg(numberKey(mstpNetwork), numberKey(row.IP_Address_Slave_ID));
+    else
+        return QString();
+    if (isTickedText(row.Enable_Destination))
+        slave += QStringLiteral(" via network %1 address %2")
+                     .arg(numberKey(row.Destination_Network), trimBlanks(row.Destination_Address));
+    return slave;
+}
+
+QList<SiteWrite> writesOf(const BACnetAccessData& bacnet, int bacnetType, const QString& mstpNetwork)
+{
+    QList<SiteWrite> writes;
+    const qsizetype rules = bacnetRuleCount(bacnet.WriteRows, bacnetType);
+    for (qsizetype i = 0; i < rules; ++i) {
+        const BACnetWriteRow& row = bacnet.WriteRows.at(i);
+        if (!isEnabled(row))
+            continue;
+        const QString slave = slaveOf(row, bacnetType, mstpNetwork);
+        if (slave.isEmpty())
+            continue;
+        const qint32 object = image::objectTypeCode(row.Object_Type);
+        const qint32 property = image::propertyCode(row.Property);
+        writes.append({QStringLiteral("%1, %2 %3, %4")
+                           .arg(slave, nameWithCode(image::objectTypeName(object), object), numberKey(row.Instance),
+                               nameWithCode(image::propertyName(property), property)),
+            int(i + 1)});
+    }
+    return writes;
+}
+
+QDateTime newestChange(const FolderModel& files)
+{
+    QDateTime newest;
+    for (const QString& path :
+        {files.parGenFile, files.daliAccessFile, files.dali2AccessFile, files.bacnetMasterAccessFile}) {
+        const QFileInfo info(path);
+        if (info.exists() && (!newest.isValid() || info.lastModified() > newest))
+            newest = info.lastModified();
+    }
+    return newest;
+}
+
+int textOf(SiteConflict::Kind kind)
+{
+    switch (kind) {
+    case SiteConflict::Kind::SameIpAddress:
+        return SiteText::SameIpAddress;
+    case SiteConflict::Kind::SameDeviceInstance:
+        return SiteText::SameDeviceInstance;
+    case SiteConflict::Kind::SameMstpMac:
+        return SiteText::SameMstpMac;
+    case SiteConflict::Kind::SameObjectWritten:
+        return SiteText::SameObjectWritten;
+    }
+    return SiteText::SameIpAddress;
+}
+
+} // namespace
+
+SiteConfiguration::Status SiteConfiguration::status() const
+{
+    if (checkFailed || !compiled)
+        return Status::CheckFails;
+    if (mapConflict || !conflicts.isEmpty())
+        return Status::Conflict;
+    return Status::Ok;
+}
+
+QString SiteConfiguration::addressText(const LanguageTable& lang) const
+{
+    if (bacnetType != 1)
+        return ipAddress;
+    return ipAddress + QStringLiteral(", ") + fillTexts(lang.text(SiteText::MstpAddress), {mstpMac, mstpNetwork});
+}
+
+QString SiteConfiguration::typeText(const LanguageTable& lang) const
+{
+    if (bacnetType == 0)
+        return QStringLiteral("BACnet/IP");
+    if (bacnetType == 1)
+        return QStringLiteral("BACnet MS/TP");
+    return fillNumbers(lang.text(SiteText::OtherType), {bacnetType});
+}
+
+bool SiteSurvey::failed() const
+{
+    return !conflicts.isEmpty()
+        || std::any_of(configurations.cbegin(), configurations.cend(),
+            [](const SiteConfiguration& c) { return c.status() != SiteConfiguration::Status::Ok; });
+}
+
+QStringList siteConfigurationNames(const QString& projectsDir)
+{
+    QStringList names = QDir(projectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    // Case-blind first, so that "b" stands between "A" and "C"; the exact names break ties.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int blind = a.compare(b, Qt::CaseInsensitive);
+        return blind != 0 ? blind < 0 : a < b;
+    });
+    return names;
+}
+
+SiteConfiguration summarizeConfiguration(const QString& configDir, const LanguageTable& lang)
+{
+    const ConfigurationSnapshot snapshot = snapshotConfiguration(configDir, lang);
+    const ConfigurationReview& review = snapshot.review;
+    const ParGenData& parGen = review.parGen.data;
+
+    SiteConfiguration c;
+    c.dir = configDir;
+    c.name = QFileInfo(configDir).fileName();
+    c.bacnetType = review.bacnetType;
+    c.ipAddress = QStringList{numberKey(parGen.BACnet_IP1), numberKey(parGen.BACnet_IP2),
+        numberKey(parGen.BACnet_IP3), numberKey(parGen.BACnet_IP4)}
+                      .join(QLatin1Char('.'));
+    c.deviceInstance = numberKey(c.bacnetType == 0 ? parGen.BACnet_DEV_IDE : parGen.BACnet_Ser_DEV_IDE);
+    c.mstpMac = numberKey(parGen.BACnet_Ser_ID);
+    c.mstpNetwork = numberKey(parGen.BACnet_Ser_Network);
+
+    const BACnetAccessData& bacnet = review.bacnet.data;
+    c.readRules = int(bacnetRuleCount(bacnet.ReadRows, c.bacnetType));
+    c.writeRules = int(bacnetRuleCount(bacnet.WriteRows, c.bacnetType));
+    c.setAccessRules = int(storedSetAccessCount(review.dali.data.SetAccessRules));
+    c.functions = int(storedFunctionCount(review.dali.data.Functions));
+    c.devicesInUse = int(std::count_if(review.dali.data.Devices.cbegin(), review.dali.data.Devices.cend(),
+        [](const DaliDeviceSettings& d) { return d.Enable; }));
+
+    c.checkFailed = review.failed();
+    for (const ReviewFinding& f : review.problems()) {
+        const QString text
+            = f.kind == ReviewFinding::Kind::Note ? QStringLiteral("note: %1").arg(f.text) : f.text;
+        c.messages.append(QFileInfo(f.file).fileName() + QStringLiteral(": ") + text);
+    }
+
+    c.compiled = snapshot.images.ok;
+    if (c.compiled) {
+        c.bank1Checksum = image::getU32(snapshot.images.bank1, image::kChecksumOffset);
+        c.bank2Digest = QString::fromLatin1(
+            QCryptographicHash::hash(snapshot.images.bank2, QCryptographicHash::Sha256).toHex().left(16));
+    } else {
+        c.messages.append(lang.text(SiteText::CompileFails) + snapshot.images.error);
+    }
+
+    c.mapConflict = snapshot.map.hasConflict();
+    for (const MapConflict& conflict : snapshot.map.conflicts)
+        c.messages.append(lang.text(SiteText::MapConflict) + mapConflictText(conflict, snapshot.map, lang));
+
+    c.lastChange = newestChange(review.files);
+    c.writes = writesOf(bacnet, c.bacnetType, parGen.BACnet_Ser_Network);
+    return c;
+}
+
+QFuture<SiteConfiguration> startSiteSurvey(
+    const QString& projectsDir, const QStringList& names, const LanguageTable& lang)
+{
+    const QDir projects(projectsDir);
+    return QtConcurrent::mapped(QStringList(names), [projects, &lang](const QString& name) {
+        return summarizeConfiguration(projects.filePath(name), lang);
+    });
+}
+
+QList<SiteConflict> findSiteConflicts(QList<SiteConfiguration>& configurations)
+{
+    using Kind = SiteConflict::Kind;
+    // Per kind, the shared value and, per configuration that has it, the rows concerned.
+    QMap<QString, QMap<int, QStringList>> byKind[4];
+    for (int i = 0; i < configurations.size(); ++i) {
+        SiteConfiguration& c = configurations[i];
+        c.conflicts.clear();
+        byKind[int(Kind::SameIpAddress)][c.ipAddress][i];
+        byKind[int(Kind::SameDeviceInstance)][c.deviceInstance][i];
+        if (c.bacnetType == 1)
+            byKind[int(Kind::SameMstpMac)][c.mstpNetwork + QLatin1Char('\n') + c.mstpMac][i];
+        for (const SiteWrite& w : std::as_const(c.writes))
+            byKind[int(Kind::SameObjectWritten)][w.target][i].append(QLatin1Char('#') + QString::number(w.row));
+    }
+
+    QList<SiteConflict> conflicts;
+    for (int k = 0; k < 4; ++k) {
+        for (auto v = byKind[k].cbegin(); v != byKind[k].cend(); ++v) {
+            if (v.value().size() < 2)
+                continue;
+            SiteConflict conflict;
+            conflict.kind = Kind(k);
+            conflict.value = v.key();
+            for (auto c = v.value().cbegin(); c != v.value().cend(); ++c) {
+                conflict.configurations.append(c.key());
+                conflict.where.append(c.value().join(QStringLiteral(", ")));
+            }
+            conflicts.append(conflict);
+        }
+    }
+    std::stable_sort(conflicts.begin(), conflicts.end(), [](const SiteConflict& a, const SiteConflict& b) {
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        return a.configurations.first() < b.configurations.first();
+    });
+    for (int n = 0; n < conflicts.size(); ++n) {
+        for (int i : std::as_const(conflicts[n].configurations))
+            configurations[i].conflicts.append(n);
+    }
+    return conflicts;
+}
+
+SiteSurvey surveySite(const QString& projectsDir, const LanguageTable& lang)
+{
+    SiteSurvey survey;
+    survey.projectsDir = projectsDir;
+    QFuture<SiteConfiguration> work = startSiteSurvey(projectsDir, siteConfigurationNames(projectsDir), lang);
+    survey.configurations = work.results();
+    survey.conflicts = findSiteConflicts(survey.configurations);
+    return survey;
+}
+
+QString siteConflictText(
+    const SiteConflict& conflict, const QList<SiteConfiguration>& configurations, const LanguageTable& lang)
+{
+    QStringList names;
+    for (int n = 0; n < conflict.configurations.size(); ++n) {
+        QString name = configurations.at(conflict.configurations.at(n)).name;
+        if (!conflict.where.value(n).isEmpty())
+            name += QStringLiteral(" (") + fillTexts(lang.text(SiteText::WriteRows), {conflict.where.at(n)})
+                + QLatin1Char(')');
+        names.append(name);
+    }
+    QString value = conflict.value;
+    if (conflict.kind == SiteConflict::Kind::SameMstpMac) {
+        const QStringList parts = value.split(QLatin1Char('\n'));
+        value = fillTexts(lang.text(SiteText::MstpAddress), {parts.value(1), parts.value(0)});
+    }
+    return fillTexts(lang.text(textOf(conflict.kind)), {value, names.join(QStringLiteral(", "))});
+}
+
+} // namespace tarvex
