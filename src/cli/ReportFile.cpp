@@ -76,5 +76,4 @@ tarvex::SaveResult writeReportFile(const QString& path, const tarvex::ReportDocu
     return tarvex::writeHtmlReport(path, doc);
 }
 
-
 } // namespace tarvex::cli

@@ -68,8 +68,7 @@ int run(const QStringList& args, Io& io)
     if (parsed.positional.size() > 1)
         return usageError(io, command(), QStringLiteral("only one PROJECTS_DIR may be given"));
     const QString out = parsed.values.value(QStringLiteral("out"));
-    if (parsed.values.contains(QStringLiteral("out"))
-        && tarvex::reportFormatOf(out) == tarvex::ReportFormat::Unknown)
+    if (parsed.values.contains(QStringLiteral("out")) && tarvex::reportFormatOf(out) == tarvex::ReportFormat::Unknown)
         return usageError(io, command(), QStringLiteral("FILE must end in .pdf or .html"));
     QString projectsDir;
     if (!parsed.positional.isEmpty()) {
@@ -77,8 +76,8 @@ int run(const QStringList& args, Io& io)
     } else {
         // The program's own PROJECTS folder, as the program finds it.
         tarvex::FolderModel folders;
-        folders.setLocation(tarvex::locateProgram(QCoreApplication::applicationDirPath(),
-            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+        folders.setLocation(tarvex::locateProgram(
+            QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
         projectsDir = folders.projectsDir;
     }
     if (!requireFolder(io, command(), projectsDir))

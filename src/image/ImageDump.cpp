@@ -599,7 +599,8 @@ QList<ImageRecord> imageRecords(const QByteArray& image)
     if (kind == ImageKind::Bank1) {
         const Bank1Decoded d = decodeBank1(image);
         ImageRecord r{QStringLiteral("bank1"), QStringLiteral("bank1.bin: general parameters"), labelled(d.fields)};
-        r.fields.append({QStringLiteral("0x7FC  Checksum"), QStringLiteral("%1 (%2)").arg(d.stored).arg(hex(d.stored, 8))});
+        r.fields.append(
+            {QStringLiteral("0x7FC  Checksum"), QStringLiteral("%1 (%2)").arg(d.stored).arg(hex(d.stored, 8))});
         if (!d.reservedNonZero.isEmpty())
             r.fields.append({QStringLiteral("Reserved bytes not zero at"), offsetsText(d.reservedNonZero)});
         records.append(r);

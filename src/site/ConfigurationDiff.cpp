@@ -244,10 +244,11 @@ QList<DiffGroup> diffModels(const ConfigurationReview& a, const ConfigurationRev
         {Part::SetAccessRules, matchRules(setAccessViews(a.dali.data), setAccessViews(b.dali.data))},
         {Part::Functions, matchRules(functionViews(a.dali.data), functionViews(b.dali.data))},
         {Part::ReadRules,
-            matchRules(bacnetViews(a.bacnet.data.ReadRows, a.bacnetType), bacnetViews(b.bacnet.data.ReadRows, b.bacnetType))},
-        {Part::WriteRules,
             matchRules(
-                bacnetViews(a.bacnet.data.WriteRows, a.bacnetType), bacnetViews(b.bacnet.data.WriteRows, b.bacnetType))},
+                bacnetViews(a.bacnet.data.ReadRows, a.bacnetType), bacnetViews(b.bacnet.data.ReadRows, b.bacnetType))},
+        {Part::WriteRules,
+            matchRules(bacnetViews(a.bacnet.data.WriteRows, a.bacnetType),
+                bacnetViews(b.bacnet.data.WriteRows, b.bacnetType))},
     };
 }
 
@@ -320,8 +321,8 @@ ConfigurationDiff compareWithImages(const QString& configDir, const QString& ima
     ConfigurationDiff diff;
     diff.a = configDir;
     diff.b = imagesDir;
-    const CompileResult compiled = CompileConfiguration(ConfigurationFiles::inFolder(configDir),
-        image::systemDecimalSeparator(), &lang);
+    const CompileResult compiled
+        = CompileConfiguration(ConfigurationFiles::inFolder(configDir), image::systemDecimalSeparator(), &lang);
     const QDir dir(imagesDir);
     const image::ImageFileRead bank1
         = image::readImageFile(dir.filePath(QStringLiteral("bank1.bin")), image::ImageKind::Bank1);
@@ -342,9 +343,8 @@ ConfigurationDiff compareWithImages(const QString& configDir, const QString& ima
 
 QString diffGroupTitle(Part part, const LanguageTable& lang)
 {
-    static constexpr int kTitles[] = {CompareText::Communication, CompareText::DaliDevices,
-        CompareText::SetAccessRules, CompareText::Functions, CompareText::ReadRules, CompareText::WriteRules,
-        CompareText::Images};
+    static constexpr int kTitles[] = {CompareText::Communication, CompareText::DaliDevices, CompareText::SetAccessRules,
+        CompareText::Functions, CompareText::ReadRules, CompareText::WriteRules, CompareText::Images};
     return trimBlanks(lang.text(kTitles[int(part)]));
 }
 
@@ -408,8 +408,8 @@ QJsonObject diffJson(const ConfigurationDiff& diff)
     for (const DiffGroup& g : diff.groups) {
         QJsonArray items;
         for (const ItemDifference& item : g.items) {
-            QJsonObject i{{QStringLiteral("kind"), QLatin1String(kindKey(item.kind))},
-                {QStringLiteral("item"), item.item}};
+            QJsonObject i{
+                {QStringLiteral("kind"), QLatin1String(kindKey(item.kind))}, {QStringLiteral("item"), item.item}};
             if (item.rowA)
                 i.insert(QStringLiteral("rowA"), item.rowA);
             if (item.rowB)

@@ -15,7 +15,6 @@ namespace tarvex {
 
 namespace {
 
-
 QString esc(const QString& text)
 {
     return text.toHtmlEscaped();
@@ -86,13 +85,13 @@ QJsonObject siteJson(const SiteSurvey& survey, const LanguageTable& lang)
 {
     QJsonArray configurations;
     for (const SiteConfiguration& c : survey.configurations) {
-        QJsonObject o{{QStringLiteral("name"), c.name}, {QStringLiteral("status"), QLatin1String(statusKey(c.status()))},
-            {QStringLiteral("check"), !c.checkFailed}, {QStringLiteral("compile"), c.compiled},
-            {QStringLiteral("mapConflict"), c.mapConflict}, {QStringLiteral("bacnetType"), c.bacnetType},
-            {QStringLiteral("ipAddress"), c.ipAddress}, {QStringLiteral("deviceInstance"), c.deviceInstance},
-            {QStringLiteral("readRules"), c.readRules}, {QStringLiteral("writeRules"), c.writeRules},
-            {QStringLiteral("setAccessRules"), c.setAccessRules}, {QStringLiteral("functions"), c.functions},
-            {QStringLiteral("devicesInUse"), c.devicesInUse},
+        QJsonObject o{{QStringLiteral("name"), c.name},
+            {QStringLiteral("status"), QLatin1String(statusKey(c.status()))}, {QStringLiteral("check"), !c.checkFailed},
+            {QStringLiteral("compile"), c.compiled}, {QStringLiteral("mapConflict"), c.mapConflict},
+            {QStringLiteral("bacnetType"), c.bacnetType}, {QStringLiteral("ipAddress"), c.ipAddress},
+            {QStringLiteral("deviceInstance"), c.deviceInstance}, {QStringLiteral("readRules"), c.readRules},
+            {QStringLiteral("writeRules"), c.writeRules}, {QStringLiteral("setAccessRules"), c.setAccessRules},
+            {QStringLiteral("functions"), c.functions}, {QStringLiteral("devicesInUse"), c.devicesInUse},
             {QStringLiteral("messages"), QJsonArray::fromStringList(c.messages)}};
         if (c.bacnetType == 1) {
             o.insert(QStringLiteral("mstpMac"), c.mstpMac);
@@ -117,9 +116,11 @@ QJsonObject siteJson(const SiteSurvey& survey, const LanguageTable& lang)
             names.append(survey.configurations.at(i).name);
         QJsonObject o{{QStringLiteral("kind"), QLatin1String(conflictKey(conflict.kind))},
             {QStringLiteral("value"),
-                conflict.kind == SiteConflict::Kind::SameMstpMac ? conflict.value.split(QLatin1Char('\n')).join(QLatin1Char('/'))
-                                                                 : conflict.value},
-            {QStringLiteral("configurations"), names}, {QStringLiteral("text"), siteConflictText(conflict, survey.configurations, lang)}};
+                conflict.kind == SiteConflict::Kind::SameMstpMac
+                    ? conflict.value.split(QLatin1Char('\n')).join(QLatin1Char('/'))
+                    : conflict.value},
+            {QStringLiteral("configurations"), names},
+            {QStringLiteral("text"), siteConflictText(conflict, survey.configurations, lang)}};
         if (conflict.kind == SiteConflict::Kind::SameObjectWritten)
             o.insert(QStringLiteral("rows"), QJsonArray::fromStringList(conflict.where));
         conflicts.append(o);
@@ -157,7 +158,8 @@ ReportDocument siteReport(const SiteSurvey& survey, const LanguageTable& lang, c
                         esc(siteStatusText(c.status(), lang)),
                         esc(c.lastChange.isValid() ? QLocale::system().toString(c.lastChange, QLocale::ShortFormat)
                                                    : QString()),
-                        esc(c.compiled ? siteChecksumText(c.bank1Checksum) + QStringLiteral(" / ") + c.bank2Digest : QString()));
+                        esc(c.compiled ? siteChecksumText(c.bank1Checksum) + QStringLiteral(" / ") + c.bank2Digest
+                                       : QString()));
     }
     html += QStringLiteral("</tbody></table>\n");
     if (!survey.conflicts.isEmpty()) {
@@ -179,7 +181,8 @@ ReportDocument siteReport(const SiteSurvey& survey, const LanguageTable& lang, c
     ReportDocument doc;
     doc.title = title;
     doc.html = html;
-    doc.footer = QStringLiteral("%1 \u00B7 %2 \u00B7 %3").arg(kSoftwareCode, trimBlanks(lang.text(SiteText::Title)), date);
+    doc.footer
+        = QStringLiteral("%1 \u00B7 %2 \u00B7 %3").arg(kSoftwareCode, trimBlanks(lang.text(SiteText::Title)), date);
     doc.pageNumbers = lang.text(ReportText::Page);
     return doc;
 }

@@ -47,7 +47,8 @@ QString slaveOf(const BACnetWriteRow& row, int bacnetType, const QString& mstpNe
     if (bacnetType == 0)
         slave = trimBlanks(row.IP_Address_Slave_ID);
     else if (bacnetType == 1)
-        slave = QStringLiteral("MS/TP network %1 MAC %2").arg(numberKey(mstpNetwork), numberKey(row.IP_Address_Slave_ID));
+        slave
+            = QStringLiteral("MS/TP network %1 MAC %2").arg(numberKey(mstpNetwork), numberKey(row.IP_Address_Slave_ID));
     else
         return QString();
     if (isTickedText(row.Enable_Destination))
@@ -159,8 +160,8 @@ SiteConfiguration summarizeConfiguration(const QString& configDir, const Languag
     c.dir = configDir;
     c.name = QFileInfo(configDir).fileName();
     c.bacnetType = review.bacnetType;
-    c.ipAddress = QStringList{numberKey(parGen.BACnet_IP1), numberKey(parGen.BACnet_IP2),
-        numberKey(parGen.BACnet_IP3), numberKey(parGen.BACnet_IP4)}
+    c.ipAddress = QStringList{numberKey(parGen.BACnet_IP1), numberKey(parGen.BACnet_IP2), numberKey(parGen.BACnet_IP3),
+        numberKey(parGen.BACnet_IP4)}
                       .join(QLatin1Char('.'));
     c.deviceInstance = numberKey(c.bacnetType == 0 ? parGen.BACnet_DEV_IDE : parGen.BACnet_Ser_DEV_IDE);
     c.mstpMac = numberKey(parGen.BACnet_Ser_ID);
@@ -176,8 +177,7 @@ SiteConfiguration summarizeConfiguration(const QString& configDir, const Languag
 
     c.checkFailed = review.failed();
     for (const ReviewFinding& f : review.problems()) {
-        const QString text
-            = f.kind == ReviewFinding::Kind::Note ? QStringLiteral("note: %1").arg(f.text) : f.text;
+        const QString text = f.kind == ReviewFinding::Kind::Note ? QStringLiteral("note: %1").arg(f.text) : f.text;
         c.messages.append(QFileInfo(f.file).fileName() + QStringLiteral(": ") + text);
     }
 
@@ -203,9 +203,8 @@ QFuture<SiteConfiguration> startSiteSurvey(
     const QString& projectsDir, const QStringList& names, const LanguageTable& lang)
 {
     const QDir projects(projectsDir);
-    return QtConcurrent::mapped(QStringList(names), [projects, &lang](const QString& name) {
-        return summarizeConfiguration(projects.filePath(name), lang);
-    });
+    return QtConcurrent::mapped(QStringList(names),
+        [projects, &lang](const QString& name) { return summarizeConfiguration(projects.filePath(name), lang); });
 }
 
 QList<SiteConflict> findSiteConflicts(QList<SiteConfiguration>& configurations)

@@ -83,8 +83,8 @@ SiteConfiguration summarizeConfiguration(const QString& configDir, const Languag
 
 // Starts summarizing the named configurations of projectsDir on the global thread pool; result i
 // is names[i] (resultAt, or resultReadyAt as each comes). lang must outlive the future.
-QFuture<SiteConfiguration> startSiteSurvey(const QString& projectsDir, const QStringList& names,
-    const LanguageTable& lang);
+QFuture<SiteConfiguration> startSiteSurvey(
+    const QString& projectsDir, const QStringList& names, const LanguageTable& lang);
 
 // The conflicts between the configurations, with each configuration's own list of them set.
 QList<SiteConflict> findSiteConflicts(QList<SiteConfiguration>& configurations);
@@ -93,7 +93,7 @@ QList<SiteConflict> findSiteConflicts(QList<SiteConfiguration>& configurations);
 SiteSurvey surveySite(const QString& projectsDir, const LanguageTable& lang);
 
 // "Same IP address 192.168.0.5: North, South" in the language of lang.
-QString siteConflictText(const SiteConflict& conflict, const QList<SiteConfiguration>& configurations,
-    const LanguageTable& lang);
+QString siteConflictText(
+    const SiteConflict& conflict, const QList<SiteConfiguration>& configurations, const LanguageTable& lang);
 
 } // namespace tarvex

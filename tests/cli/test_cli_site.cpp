@@ -40,12 +40,12 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("line"); // a line stdout holds
 
-        QTest::newRow("every configuration passes") << QStringList{"10", "11"} << 0
-                                                    << "2 configurations, 0 failing, 0 conflicts between converters";
-        QTest::newRow("two converters, one address") << QStringList{"10", "10"} << 1
-                                                     << "Same IP address 192.168.0.10: Site0, Site1";
-        QTest::newRow("a configuration fails") << QStringList{"10", "x"} << 1
-                                               << "2 configurations, 1 failing, 0 conflicts between converters";
+        QTest::newRow("every configuration passes")
+            << QStringList{"10", "11"} << 0 << "2 configurations, 0 failing, 0 conflicts between converters";
+        QTest::newRow("two converters, one address")
+            << QStringList{"10", "10"} << 1 << "Same IP address 192.168.0.10: Site0, Site1";
+        QTest::newRow("a configuration fails")
+            << QStringList{"10", "x"} << 1 << "2 configurations, 1 failing, 0 conflicts between converters";
         QTest::newRow("no configuration") << QStringList{} << 0 << "There is no configuration in the PROJECTS folder.";
     }
     void siteExitCodes()
@@ -79,12 +79,14 @@ private slots:
         QCOMPARE(run.code, 1);
         const QStringList out = run.out.split('\n');
         QCOMPARE(out.value(2).simplified(),
-            QStringLiteral("Configuration Status Check Compile Map Type Address Instance Rules R/W/S/F bank1.bin bank2.bin SHA-256"));
+            QStringLiteral("Configuration Status Check Compile Map Type Address Instance Rules R/W/S/F bank1.bin "
+                           "bank2.bin SHA-256"));
         QVERIFY2(out.value(3).simplified().startsWith("North OK OK OK OK BACnet/IP 192.168.0.20 7 0/0/0/0 0x"),
             qPrintable(out.value(3)));
-        QVERIFY2(out.value(4).simplified().startsWith(
-                     "South Check fails fails OK OK BACnet MS/TP 192.168.0.21, MAC 3, network 9 8 0/0/0/0 0x"),
-            qPrintable(out.value(4)));
+        // What the check refuses does not compile: no images.
+        QCOMPARE(out.value(4).simplified(),
+            QStringLiteral(
+                "South Check fails fails fails OK BACnet MS/TP 192.168.0.21, MAC 3, network 9 8 0/0/0/0 - -"));
         QVERIFY2(out.value(6).startsWith("South: ParGen.xml: "), qPrintable(run.out));
     }
 
@@ -174,9 +176,10 @@ private slots:
         const Run other = cli({"diff", folder.filePath("A"), folder.filePath("B")});
         QCOMPARE(other.code, 1);
         const QStringList lines = other.out.split('\n');
-        QCOMPARE(lines.mid(0, 3), (QStringList{"Communication", "  changed BACnet_PORT: \"47808\" -> \"47809\"",
-                                      "Device Images"}));
-        QVERIFY2(lines.value(3).startsWith("  changed bank1.bin: general parameters: 0x03A  BACnet/IP UDP port 47808 -> 47809"),
+        QCOMPARE(lines.mid(0, 3),
+            (QStringList{"Communication", "  changed BACnet_PORT: \"47808\" -> \"47809\"", "Device Images"}));
+        QVERIFY2(lines.value(3).startsWith(
+                     "  changed bank1.bin: general parameters: 0x03A  BACnet/IP UDP port 47808 -> 47809"),
             qPrintable(other.out));
 
         const Run json = cli({"diff", folder.filePath("A"), folder.filePath("B"), "--json"});
@@ -205,8 +208,9 @@ private slots:
         QVERIFY(writeFile(device + "/bank2.bin", bank2));
         run = cli({"diff", config, "--images", device});
         QCOMPARE(run.code, 1);
-        QCOMPARE(run.out, QStringLiteral("Device Images\n  changed DALI short address 2 at 0xE008: Flags 0x8000 (in "
-                                         "use) -> 0x8004 (in use, Min-Max Value)\n"));
+        QCOMPARE(run.out,
+            QStringLiteral("Device Images\n  changed DALI short address 2 at 0xE008: Flags 0x8000 (in "
+                           "use) -> 0x8004 (in use, Min-Max Value)\n"));
 
         QFile::remove(device + "/bank2.bin");
         run = cli({"diff", config, "--images", device});

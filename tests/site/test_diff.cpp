@@ -102,13 +102,13 @@ private slots:
         QTest::newRow("functions by number")
             << Files{{"DALI2_Access.xml", dali2Xml({}, {"Set Out,No Condition,Button Pressed,DALI Channel 0,254"})}}
             << Files{{"DALI2_Access.xml",
-                   dali2Xml({}, {"Set Out,No Condition,Button Pressed,DALI Channel 0,128",
-                                    "Toggle,No Condition,Short Press,DALI Group 1,0"})}}
-            << QStringList{"DALI-2 Functions", "  changed function 1 (#1): Val \"254\" -> \"128\"",
-                   "  added function 2 (#2)"};
+                   dali2Xml({},
+                       {"Set Out,No Condition,Button Pressed,DALI Channel 0,128",
+                           "Toggle,No Condition,Short Press,DALI Group 1,0"})}}
+            << QStringList{
+                   "DALI-2 Functions", "  changed function 1 (#1): Val \"254\" -> \"128\"", "  added function 2 (#2)"};
         QTest::newRow("BACnet rules by slave, object type, instance and property")
-            << Files{{"BACnet_Master_Access.xml",
-                   bacnetXml({x, y}, {"192.168.0.60,Analog Value,1,85"})}}
+            << Files{{"BACnet_Master_Access.xml", bacnetXml({x, y}, {"192.168.0.60,Analog Value,1,85"})}}
             << Files{{"BACnet_Master_Access.xml",
                    bacnetXml({y + ",PollTime=2000", "192.168.0.51,Analog Input,3,Present Value (85)"},
                        {"192.168.0.60,analog value,1,Present Value (85),Priority=8"})}}
@@ -234,7 +234,8 @@ private slots:
         bank2[0xE00F] = 0;
         QVERIFY(writeFile(bin + "/bank2.bin", bank2));
         const ConfigurationDiff lost = compareWithImages(folder.filePath("C"), bin, lang_);
-        QCOMPARE(lines(diffText(lost, lang_)), (QStringList{"Device Images", "  removed DALI short address 5 at 0xE00E"}));
+        QCOMPARE(
+            lines(diffText(lost, lang_)), (QStringList{"Device Images", "  removed DALI short address 5 at 0xE00E"}));
 
         QVERIFY(writeFile(bin + "/bank2.bin", bank2.left(100)));
         const ConfigurationDiff shortFile = compareWithImages(folder.filePath("C"), bin, lang_);

@@ -26,9 +26,9 @@ namespace {
 void writeShorthand(const QString& projects, int i, const QString& shorthand)
 {
     const QStringList parts = shorthand.split(QLatin1Char(';'));
-    QMap<QString, QString> keys{{"BACnet_IP4", QString::number(10 + i)},
-        {"BACnet_DEV_IDE", QString::number(100 + i)}, {"BACnet_Ser_DEV_IDE", QString::number(100 + i)},
-        {"BACnet_Ser_ID", QString::number(i)}, {"BACnet_Ser_Network", "1"}};
+    QMap<QString, QString> keys{{"BACnet_IP4", QString::number(10 + i)}, {"BACnet_DEV_IDE", QString::number(100 + i)},
+        {"BACnet_Ser_DEV_IDE", QString::number(100 + i)}, {"BACnet_Ser_ID", QString::number(i)},
+        {"BACnet_Ser_Network", "1"}};
     QStringList reads;
     QStringList writes;
     for (const QString& part : parts.mid(1)) {
@@ -66,17 +66,13 @@ private slots:
         const QString av1 = QStringLiteral("192.168.0.50,Analog Value,1,Present Value (85)");
         QTest::newRow("nothing shared") << QStringList{"A", "B", "C"} << QStringList{};
         QTest::newRow("same IP address, written differently")
-            << QStringList{"A;BACnet_IP4=10", "B;BACnet_IP4=010"}
-            << QStringList{"Same IP address 192.168.0.10: A, B"};
-        QTest::newRow("one IP address three times: one finding naming all")
-            << QStringList{"A;BACnet_IP4=7", "B;BACnet_IP4=7", "C;BACnet_IP4=7"}
-            << QStringList{"Same IP address 192.168.0.7: A, B, C"};
-        QTest::newRow("an MS/TP converter's Ethernet address counts too")
-            << QStringList{"A;BACnet_IP4=7", "B;BACnet_Type=1;BACnet_IP4=7"}
-            << QStringList{"Same IP address 192.168.0.7: A, B"};
-        QTest::newRow("same device instance, BACnet/IP and MS/TP")
-            << QStringList{"A;BACnet_DEV_IDE=500", "B;BACnet_Type=1;BACnet_Ser_DEV_IDE=500"}
-            << QStringList{"Same BACnet device instance 500: A, B"};
+            << QStringList{"A;BACnet_IP4=10", "B;BACnet_IP4=010"} << QStringList{"Same IP address 192.168.0.10: A, B"};
+        QTest::newRow("one IP address three times: one finding naming all") << QStringList{"A;BACnet_IP4=7",
+            "B;BACnet_IP4=7", "C;BACnet_IP4=7"} << QStringList{"Same IP address 192.168.0.7: A, B, C"};
+        QTest::newRow("an MS/TP converter's Ethernet address counts too") << QStringList{
+            "A;BACnet_IP4=7", "B;BACnet_Type=1;BACnet_IP4=7"} << QStringList{"Same IP address 192.168.0.7: A, B"};
+        QTest::newRow("same device instance, BACnet/IP and MS/TP") << QStringList{"A;BACnet_DEV_IDE=500",
+            "B;BACnet_Type=1;BACnet_Ser_DEV_IDE=500"} << QStringList{"Same BACnet device instance 500: A, B"};
         QTest::newRow("an MS/TP converter's BACnet/IP instance is not its instance")
             << QStringList{"A;BACnet_DEV_IDE=500", "B;BACnet_Type=1;BACnet_DEV_IDE=500"} << QStringList{};
         QTest::newRow("same MS/TP MAC on one network")
@@ -93,10 +89,9 @@ private slots:
             << QStringList{"A;w=" + av1, "B;w=192.168.0.40,Analog Value,1,85;w=192.168.0.50, analog value ,01,85"}
             << QStringList{"Same slave object and property written, 192.168.0.50, Analog Value (2) 1, Present Value "
                            "(85): A (write rule #1), B (write rule #2)"};
-        QTest::newRow("another instance, another slave, another property")
-            << QStringList{"A;w=" + av1, "B;w=192.168.0.50,Analog Value,2,Present Value (85)",
-                   "C;w=192.168.0.51,Analog Value,1,Present Value (85)", "D;w=192.168.0.50,Analog Value,1,600"}
-            << QStringList{};
+        QTest::newRow("another instance, another slave, another property") << QStringList{"A;w=" + av1,
+            "B;w=192.168.0.50,Analog Value,2,Present Value (85)", "C;w=192.168.0.51,Analog Value,1,Present Value (85)",
+            "D;w=192.168.0.50,Analog Value,1,600"} << QStringList{};
         QTest::newRow("a disabled write rule writes nothing")
             << QStringList{"A;w=" + av1, "B;w=" + av1 + ",Enable=N"} << QStringList{};
         QTest::newRow("two read rules of one object are no conflict")
@@ -150,11 +145,11 @@ private slots:
         const QString dir = projects.filePath("Hall");
         writeConfigurationFile(dir, "ParGen.xml",
             parGenXml({{"BACnet_Type", "1"}, {"BACnet_IP1", "10"}, {"BACnet_IP2", "1"}, {"BACnet_IP3", "2"},
-                {"BACnet_IP4", "3"}, {"BACnet_Ser_ID", "12"}, {"BACnet_Ser_Network", "0040"},
-                {"BACnet_DEV_IDE", "1"}, {"BACnet_Ser_DEV_IDE", "4001"}}));
+                {"BACnet_IP4", "3"}, {"BACnet_Ser_ID", "12"}, {"BACnet_Ser_Network", "0040"}, {"BACnet_DEV_IDE", "1"},
+                {"BACnet_Ser_DEV_IDE", "4001"}}));
         writeConfigurationFile(dir, "BACnet_Master_Access.xml",
-            bacnetXml({"20,Analog Input,1,Present Value (85)", "21,Analog Input,2,Present Value (85)",
-                          "", "22,Analog Input,3,Present Value (85)"},
+            bacnetXml({"20,Analog Input,1,Present Value (85)", "21,Analog Input,2,Present Value (85)", "",
+                          "22,Analog Input,3,Present Value (85)"},
                 {"20,Analog Value,1,Present Value (85)"}));
         writeConfigurationFile(dir, "DALI_Access.xml", daliXml({"0", "5", "63"}));
 
@@ -201,11 +196,12 @@ private slots:
 
         QTest::newRow("not well-formed") << "ParGen.xml" << QByteArray("<Par_Gen><BACnet_IP1>") << false
                                          << "ParGen.xml: ";
-        QTest::newRow("refused by the check") << "ParGen.xml" << parGenXml({{"BACnet_IP1", "300"}}) << true
-                                              << "ParGen.xml: ";
-        QTest::newRow("does not compile") << "BACnet_Master_Access.xml"
-                                          << QByteArray("<BACnet_Master_Access><BACnet_Read/></BACnet_Master_Access>")
-                                          << false << "BACnet_Master_Access.xml: ";
+        // The compiler refuses what the check refuses.
+        QTest::newRow("refused by the check")
+            << "ParGen.xml" << parGenXml({{"BACnet_IP1", "300"}}) << false << "ParGen.xml: ";
+        QTest::newRow("does not compile")
+            << "BACnet_Master_Access.xml" << QByteArray("<BACnet_Master_Access><BACnet_Read/></BACnet_Master_Access>")
+            << false << "BACnet_Master_Access.xml: ";
     }
 
     void failures()
@@ -240,7 +236,8 @@ private slots:
 
         // Enough configurations that the pool finishes them out of order.
         for (int i = 0; i < 40; ++i)
-            writeShorthand(projects.path(), 10 + i, QStringLiteral("x%1;BACnet_IP4=%2").arg(i, 2, 10, QChar('0')).arg(i % 3));
+            writeShorthand(
+                projects.path(), 10 + i, QStringLiteral("x%1;BACnet_IP4=%2").arg(i, 2, 10, QChar('0')).arg(i % 3));
         const QByteArray first = QJsonDocument(siteJson(surveySite(projects.path(), lang_), lang_)).toJson();
         for (int run = 0; run < 3; ++run)
             QCOMPARE(QJsonDocument(siteJson(surveySite(projects.path(), lang_), lang_)).toJson(), first);
@@ -256,7 +253,8 @@ private slots:
         const SiteSurvey survey = surveySite(projects.path(), lang_);
         QVERIFY(survey.configurations.isEmpty());
         QVERIFY(!survey.failed());
-        QCOMPARE(siteSummaryText(survey, lang_), QStringLiteral("0 configurations, 0 failing, 0 conflicts between converters"));
+        QCOMPARE(siteSummaryText(survey, lang_),
+            QStringLiteral("0 configurations, 0 failing, 0 conflicts between converters"));
     }
 
     // The report page names every configuration and every conflict, escaped.
