@@ -95,8 +95,11 @@ deps-fuzz:
 deps-run:
 	@tools/install-packages $(PACKAGES_RUN)
 
+# The BACnet test peers run on Node: the Debian packages only where no node is installed (a Node
+# of another origin would conflict with them).
 deps-test:
 	@tools/install-packages $(PACKAGES_TEST)
+	@command -v node >/dev/null 2>&1 || tools/install-packages nodejs npm
 
 deps-package:
 	@tools/install-packages $(PACKAGES_PACKAGE)

@@ -442,6 +442,20 @@ CompileResult failed(const QString& message)
 
 } // namespace
 
+BACnetRuleRecord compileBACnetRule(const BACnetReadRow& row, int bacnetType)
+{
+    BACnetRuleRecord r;
+    compileRead(row, bacnetType, r);
+    return r;
+}
+
+BACnetRuleRecord compileBACnetRule(const BACnetWriteRow& row, int bacnetType)
+{
+    BACnetRuleRecord r;
+    compileWrite(row, bacnetType, r);
+    return r;
+}
+
 ConfigurationFiles ConfigurationFiles::inFolder(const QString& configDir)
 {
     const QDir dir(configDir);

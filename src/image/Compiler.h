@@ -2,7 +2,9 @@
 // The configuration compiler: turns a configuration's four XML files into the two device
 // images bank1.bin (general parameters) and bank2.bin (tables), and writes them.
 
+#include "bacnet/BACnetAccessData.h"
 #include "image/ImageCodes.h"
+#include "image/ImageTables.h"
 
 #include <QByteArray>
 #include <QString>
@@ -71,5 +73,10 @@ WriteResult WriteImageFiles(const QString& binDir, const CompileResult& images, 
 // else the message to show; the update must not go on then.
 QString Update_Device_Compile(const ConfigurationFiles& files, const QString& binDir,
     QChar decimalSeparator = image::systemDecimalSeparator(), const LanguageTable* lang = nullptr);
+
+// One BACnet rule as the converter receives it in bank2.bin: what it will ask the slave (object,
+// property, destination), for those that ask the same question beforehand.
+image::BACnetRuleRecord compileBACnetRule(const BACnetReadRow& row, int bacnetType);
+image::BACnetRuleRecord compileBACnetRule(const BACnetWriteRow& row, int bacnetType);
 
 } // namespace tarvex
