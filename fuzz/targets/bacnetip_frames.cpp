@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (const std::optional<IAmInfo> iam = decodeIAm(part))
             require(iam->instance <= kMaxInstance && iam->segmentation <= 3, "an I-Am out of its ranges");
         if (const std::optional<ReadPropertyAck> ack = decodeReadPropertyAck(part)) {
-            require(ack->object.type <= 1023 && ack->object.instance <= kMaxInstance, "an object identifier out of range");
+            require(
+                ack->object.type <= 1023 && ack->object.instance <= kMaxInstance, "an object identifier out of range");
             qsizetype octets = 0;
             for (const BACnetValue& v : ack->values) {
                 octets += v.tag == BACnetValue::Boolean ? 0 : qsizetype(v.length);

@@ -127,7 +127,8 @@ void BACnetClient::send(const QByteArray& frame, const BACnetPeer& peer)
     socket_->writeDatagram(frame, peer.host, peer.port);
 }
 
-bool BACnetClient::whoIs(const BACnetPeer& peer, std::optional<quint32> low, std::optional<quint32> high, bool broadcast)
+bool BACnetClient::whoIs(
+    const BACnetPeer& peer, std::optional<quint32> low, std::optional<quint32> high, bool broadcast)
 {
     if (!isBound())
         return false;
@@ -191,8 +192,8 @@ void BACnetClient::startQueued()
         Pending p = std::move(*it);
         it = queue_.erase(it);
         p.invokeId = *id;
-        p.frame = encodeReadProperty(p.invokeId, p.request.object, p.request.property, p.request.arrayIndex,
-            p.request.route);
+        p.frame = encodeReadProperty(
+            p.invokeId, p.request.object, p.request.property, p.request.arrayIndex, p.request.route);
         p.triesLeft = qMax(0, options_.retries);
         p.deadline = clock_.elapsed() + qMax(1, options_.timeoutMs);
         ++count;

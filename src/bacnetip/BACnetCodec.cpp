@@ -17,12 +17,10 @@ public:
     Reader(const char* data, qsizetype size)
         : data_(reinterpret_cast<const quint8*>(data))
         , size_(size)
-    {
-    }
+    { }
     explicit Reader(const QByteArray& bytes)
         : Reader(bytes.constData(), bytes.size())
-    {
-    }
+    { }
 
     bool failed() const { return failed_; }
     bool atEnd() const { return pos_ >= size_; }
@@ -252,37 +250,36 @@ template <std::size_t N> QString nameOf(const std::array<NameEntry, N>& table, q
 constexpr std::array<NameEntry, 8> kErrorClasses{{{0, "device"}, {1, "object"}, {2, "property"}, {3, "resources"},
     {4, "security"}, {5, "services"}, {6, "vt"}, {7, "communication"}}};
 
-constexpr std::array<NameEntry, 41> kErrorCodes{{{0, "other"}, {2, "configuration-in-progress"},
-    {3, "device-busy"}, {4, "dynamic-creation-not-supported"}, {5, "file-access-denied"},
-    {7, "inconsistent-parameters"}, {8, "inconsistent-selection-criterion"}, {9, "invalid-data-type"},
-    {10, "invalid-file-access-method"}, {11, "invalid-file-start-position"}, {13, "invalid-parameter-data-type"},
-    {14, "invalid-time-stamp"}, {16, "missing-required-parameter"}, {17, "no-objects-of-specified-type"},
-    {18, "no-space-for-object"}, {19, "no-space-to-add-list-element"}, {20, "no-space-to-write-property"},
-    {21, "no-vt-sessions-available"}, {22, "property-is-not-a-list"}, {23, "object-deletion-not-permitted"},
-    {24, "object-identifier-already-exists"}, {25, "operational-problem"}, {26, "password-failure"},
-    {27, "read-access-denied"}, {29, "service-request-denied"}, {30, "timeout"}, {31, "unknown-object"},
-    {32, "unknown-property"}, {34, "unknown-vt-class"}, {35, "unknown-vt-session"},
-    {36, "unsupported-object-type"}, {37, "value-out-of-range"}, {38, "vt-session-already-closed"},
-    {39, "vt-session-termination-failure"}, {40, "write-access-denied"}, {41, "character-set-not-supported"},
-    {42, "invalid-array-index"}, {44, "not-cov-property"}, {45, "optional-functionality-not-supported"},
-    {47, "datatype-not-supported"}, {50, "property-is-not-an-array"}}};
+constexpr std::array<NameEntry, 41> kErrorCodes{{{0, "other"}, {2, "configuration-in-progress"}, {3, "device-busy"},
+    {4, "dynamic-creation-not-supported"}, {5, "file-access-denied"}, {7, "inconsistent-parameters"},
+    {8, "inconsistent-selection-criterion"}, {9, "invalid-data-type"}, {10, "invalid-file-access-method"},
+    {11, "invalid-file-start-position"}, {13, "invalid-parameter-data-type"}, {14, "invalid-time-stamp"},
+    {16, "missing-required-parameter"}, {17, "no-objects-of-specified-type"}, {18, "no-space-for-object"},
+    {19, "no-space-to-add-list-element"}, {20, "no-space-to-write-property"}, {21, "no-vt-sessions-available"},
+    {22, "property-is-not-a-list"}, {23, "object-deletion-not-permitted"}, {24, "object-identifier-already-exists"},
+    {25, "operational-problem"}, {26, "password-failure"}, {27, "read-access-denied"}, {29, "service-request-denied"},
+    {30, "timeout"}, {31, "unknown-object"}, {32, "unknown-property"}, {34, "unknown-vt-class"},
+    {35, "unknown-vt-session"}, {36, "unsupported-object-type"}, {37, "value-out-of-range"},
+    {38, "vt-session-already-closed"}, {39, "vt-session-termination-failure"}, {40, "write-access-denied"},
+    {41, "character-set-not-supported"}, {42, "invalid-array-index"}, {44, "not-cov-property"},
+    {45, "optional-functionality-not-supported"}, {47, "datatype-not-supported"}, {50, "property-is-not-an-array"}}};
 
-constexpr std::array<NameEntry, 10> kRejectReasons{{{0, "other"}, {1, "buffer-overflow"},
-    {2, "inconsistent-parameters"}, {3, "invalid-parameter-data-type"}, {4, "invalid-tag"},
-    {5, "missing-required-parameter"}, {6, "parameter-out-of-range"}, {7, "too-many-arguments"},
-    {8, "undefined-enumeration"}, {9, "unrecognized-service"}}};
+constexpr std::array<NameEntry, 10> kRejectReasons{
+    {{0, "other"}, {1, "buffer-overflow"}, {2, "inconsistent-parameters"}, {3, "invalid-parameter-data-type"},
+        {4, "invalid-tag"}, {5, "missing-required-parameter"}, {6, "parameter-out-of-range"}, {7, "too-many-arguments"},
+        {8, "undefined-enumeration"}, {9, "unrecognized-service"}}};
 
 constexpr std::array<NameEntry, 12> kAbortReasons{{{0, "other"}, {1, "buffer-overflow"},
     {2, "invalid-apdu-in-this-state"}, {3, "preempted-by-higher-priority-task"}, {4, "segmentation-not-supported"},
     {5, "security-error"}, {6, "insufficient-security"}, {7, "window-size-out-of-range"},
     {8, "application-exceeded-reply-time"}, {9, "out-of-resources"}, {10, "tsm-timeout"}, {11, "apdu-too-long"}}};
 
-constexpr std::array<NameEntry, 25> kObjectTypes{{{0, "analog-input"}, {1, "analog-output"}, {2, "analog-value"},
-    {3, "binary-input"}, {4, "binary-output"}, {5, "binary-value"}, {6, "calendar"}, {7, "command"}, {8, "device"},
-    {9, "event-enrollment"}, {10, "file"}, {11, "group"}, {12, "loop"}, {13, "multi-state-input"},
-    {14, "multi-state-output"}, {15, "notification-class"}, {16, "program"}, {17, "schedule"}, {19, "multi-state-value"},
-    {20, "trend-log"}, {21, "life-safety-point"}, {22, "life-safety-zone"}, {23, "accumulator"},
-    {45, "integer-value"}, {46, "large-analog-value"}}};
+constexpr std::array<NameEntry, 25> kObjectTypes{
+    {{0, "analog-input"}, {1, "analog-output"}, {2, "analog-value"}, {3, "binary-input"}, {4, "binary-output"},
+        {5, "binary-value"}, {6, "calendar"}, {7, "command"}, {8, "device"}, {9, "event-enrollment"}, {10, "file"},
+        {11, "group"}, {12, "loop"}, {13, "multi-state-input"}, {14, "multi-state-output"}, {15, "notification-class"},
+        {16, "program"}, {17, "schedule"}, {19, "multi-state-value"}, {20, "trend-log"}, {21, "life-safety-point"},
+        {22, "life-safety-zone"}, {23, "accumulator"}, {45, "integer-value"}, {46, "large-analog-value"}}};
 
 constexpr std::array<NameEntry, 4> kSegmentation{{{0, "both"}, {1, "transmit"}, {2, "receive"}, {3, "none"}}};
 

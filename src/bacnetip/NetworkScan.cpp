@@ -71,7 +71,8 @@ void NetworkScan::found(const DeviceFound& device)
 {
     if (!running_)
         return;
-    if (settings_.low && settings_.high && (device.info.instance < *settings_.low || device.info.instance > *settings_.high))
+    if (settings_.low && settings_.high
+        && (device.info.instance < *settings_.low || device.info.instance > *settings_.high))
         return;
     for (const DeviceFound& known : std::as_const(devices_)) {
         if (known.info.instance == device.info.instance && known.peer == device.peer && known.source == device.source)
@@ -107,8 +108,7 @@ void NetworkScan::end(bool cancelled)
 DeviceObjectReader::DeviceObjectReader(BACnetClient& client, QObject* parent)
     : QObject(parent)
     , client_(client)
-{
-}
+{ }
 
 void DeviceObjectReader::start(
     const BACnetPeer& peer, quint32 deviceInstance, quint32 maxApdu, const std::optional<Route>& route)
@@ -243,7 +243,9 @@ void DeviceObjectReader::feed()
         const quint32 item = nextItem_++;
         request({kDeviceObjectType, device_}, Prop::ObjectList, item, [this, item](const ReadResult& r) {
             if (!r.ok() || r.values.size() != 1 || r.values.first().tag != BACnetValue::ObjectIdentifier) {
-                fail(QStringLiteral("object list item %1: %2").arg(item).arg(r.ok() ? QStringLiteral("no object") : r.describe()));
+                fail(QStringLiteral("object list item %1: %2")
+                         .arg(item)
+                         .arg(r.ok() ? QStringLiteral("no object") : r.describe()));
                 return;
             }
             objects_[qsizetype(item) - 1].id = r.values.first().object;
@@ -259,13 +261,17 @@ void DeviceObjectReader::feed()
         const QList<quint32> props = detailsOf(id);
         total_ += int(props.size());
         for (const quint32 prop : props) {
-            const std::optional<quint32> arrayIndex = prop == Prop::PriorityArray ? std::optional<quint32>(0) : std::nullopt;
+            const std::optional<quint32> arrayIndex
+                = prop == Prop::PriorityArray ? std::optional<quint32>(0) : std::nullopt;
             request(id, prop, arrayIndex, [this, index, prop](const ReadResult& r) {
                 ScannedObject& o = objects_[index];
                 if (!r.ok() || r.values.isEmpty()) {
                     // An optional property the object does not have: left empty.
                     if (r.status == ReadResult::Status::NoAnswer || r.status == ReadResult::Status::Unreadable)
-                        fail(QStringLiteral("%1 %2: %3").arg(objectTypeName(o.id.type)).arg(o.id.instance).arg(r.describe()));
+                        fail(QStringLiteral("%1 %2: %3")
+                                 .arg(objectTypeName(o.id.type))
+                                 .arg(o.id.instance)
+                                 .arg(r.describe()));
                     return;
                 }
                 const BACnetValue& v = r.values.first();
@@ -317,9 +323,9 @@ QByteArray edeFileBytes(const QString& projectName, quint32 deviceInstance, cons
                            "hi-limit;low-limit;state-text-reference;unit-code;vendor-specific-address\r\n");
     for (const ScannedObject& o : objects) {
         line({QStringLiteral("%1_%2").arg(o.id.type).arg(o.id.instance), QString::number(deviceInstance), o.name,
-            QString::number(o.id.type), QString::number(o.id.instance), o.description, QString(), QString(),
-            QString(), o.commandable ? QStringLiteral("Y") : QStringLiteral("N"), QStringLiteral("N"), QString(),
-            QString(), QString(), o.units ? QString::number(*o.units) : QString(), QString()});
+            QString::number(o.id.type), QString::number(o.id.instance), o.description, QString(), QString(), QString(),
+            o.commandable ? QStringLiteral("Y") : QStringLiteral("N"), QStringLiteral("N"), QString(), QString(),
+            QString(), o.units ? QString::number(*o.units) : QString(), QString()});
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }

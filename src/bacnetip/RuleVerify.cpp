@@ -61,7 +61,8 @@ bool integerFits(const BACnetValue& v, int n)
     return v.unsignedValue < (quint64(1) << bits);
 }
 
-template <typename Row> RuleQuestion questionOf(const Row& row, BACnetTable table, int rowNumber, int bacnetType, quint16 port)
+template <typename Row>
+RuleQuestion questionOf(const Row& row, BACnetTable table, int rowNumber, int bacnetType, quint16 port)
 {
     RuleQuestion q;
     RuleVerdict& v = q.verdict;
@@ -168,7 +169,8 @@ RuleVerdict judge(const RuleQuestion& question, const ReadResult& value, const s
     if (value.values.size() != 1) {
         v.status = VerifyStatus::TypeMismatch;
         v.value = QStringLiteral("%1 values").arg(value.values.size());
-        v.detail = QStringLiteral("the slave answers a list of %1 values, the rule carries one").arg(value.values.size());
+        v.detail
+            = QStringLiteral("the slave answers a list of %1 values, the rule carries one").arg(value.values.size());
         return v;
     }
     const BACnetValue& answer = value.values.first();
@@ -208,8 +210,7 @@ RuleVerdict judge(const RuleQuestion& question, const ReadResult& value, const s
 RuleVerifier::RuleVerifier(BACnetClient& client, QObject* parent)
     : QObject(parent)
     , client_(client)
-{
-}
+{ }
 
 void RuleVerifier::start(const QList<RuleQuestion>& questions)
 {

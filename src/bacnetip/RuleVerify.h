@@ -51,7 +51,8 @@ struct RuleQuestion {
 QList<RuleQuestion> ruleQuestions(const BACnetAccessData& data, int bacnetType, quint16 port);
 
 // The verdict on one rule from the answers.
-RuleVerdict judge(const RuleQuestion& question, const ReadResult& value, const std::optional<ReadResult>& priorityArray);
+RuleVerdict judge(
+    const RuleQuestion& question, const ReadResult& value, const std::optional<ReadResult>& priorityArray);
 
 class RuleVerifier : public QObject {
     Q_OBJECT

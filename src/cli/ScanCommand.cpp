@@ -2,8 +2,8 @@
 
 #include "cli/Cli.h"
 
-#include "bacnetip/NetworkScan.h"
 #include "bacnet/BACnetUnits.h"
+#include "bacnetip/NetworkScan.h"
 #include "common/files.h"
 #include "common/text.h"
 
@@ -44,7 +44,8 @@ QStringList takeRepeated(QStringList& args, const QString& name)
     return values;
 }
 
-std::optional<quint32> numberOption(const ParsedArgs& parsed, const QString& name, quint32 low, quint32 high, QString& error)
+std::optional<quint32> numberOption(
+    const ParsedArgs& parsed, const QString& name, quint32 low, quint32 high, QString& error)
 {
     if (!parsed.values.contains(name))
         return std::nullopt;
@@ -142,7 +143,8 @@ int run(const QStringList& given, Io& io)
         const std::optional<qint64> low = parts.size() == 2 ? parseInt64(trimBlanks(parts.at(0))) : std::nullopt;
         const std::optional<qint64> high = parts.size() == 2 ? parseInt64(trimBlanks(parts.at(1))) : std::nullopt;
         if (!low || !high || *low < 0 || *high < *low || *high > kMaxInstance)
-            return usageError(io, command(), QStringLiteral("--range must be LOW-HIGH with 0 <= LOW <= HIGH <= 4194303"));
+            return usageError(
+                io, command(), QStringLiteral("--range must be LOW-HIGH with 0 <= LOW <= HIGH <= 4194303"));
         settings.low = quint32(*low);
         settings.high = quint32(*high);
     }
@@ -192,7 +194,9 @@ int run(const QStringList& given, Io& io)
             for (const DeviceFound& d : devices)
                 rows.append({QString::number(d.info.instance), d.peer.text(), QString::number(d.info.maxApdu),
                     segmentationName(d.info.segmentation), QString::number(d.info.vendor),
-                    d.source ? QStringLiteral("%1 / %2").arg(d.source->network).arg(QString::fromLatin1(d.source->address.toHex(':')))
+                    d.source ? QStringLiteral("%1 / %2")
+                                   .arg(d.source->network)
+                                   .arg(QString::fromLatin1(d.source->address.toHex(':')))
                              : QString()});
             io.out << padded(rows);
         }
@@ -250,9 +254,9 @@ int run(const QStringList& given, Io& io)
         doc.insert(QStringLiteral("objects"), list);
         io.out << QJsonDocument(doc).toJson();
     } else {
-        QList<QStringList> rows{{QStringLiteral("Type"), QStringLiteral("Instance"), QStringLiteral("Name"),
-            QStringLiteral("Unit"), QStringLiteral("Data Type"), QStringLiteral("Commandable"),
-            QStringLiteral("Description")}};
+        QList<QStringList> rows{
+            {QStringLiteral("Type"), QStringLiteral("Instance"), QStringLiteral("Name"), QStringLiteral("Unit"),
+                QStringLiteral("Data Type"), QStringLiteral("Commandable"), QStringLiteral("Description")}};
         for (const ScannedObject& o : objects)
             rows.append({objectTypeName(o.id.type), QString::number(o.id.instance), o.name,
                 o.units ? bacnetUnitName(int(*o.units)) : QString(), dataTypeText(o),
@@ -268,22 +272,21 @@ const Command& command()
         QStringLiteral("scan [--target ADDR[:PORT]]... [--broadcast ADDR]... [--range LOW-HIGH] [--wait MS]\n"
                        "       [--port P] [--device N [--ede OUT.csv]] [--timeout MS] [--retries N] [--json]"),
         QStringLiteral("find BACnet/IP devices, or read the objects of one"),
-        QStringLiteral(
-            "Sends Who-Is to each --target (directly) and each --broadcast address, or, with\n"
-            "neither, to the broadcast address 255.255.255.255, and lists every device that\n"
-            "answers within --wait milliseconds (3000): instance, address, maximum APDU,\n"
-            "segmentation and vendor number. --range asks only devices with an instance\n"
-            "from LOW to HIGH. It listens on --port (47808) so that broadcast answers are\n"
-            "heard; when that port is taken it listens on a free one and says so.\n\n"
-            "  --device N   read the objects of device N instead: its object list (whole, or\n"
-            "               item by item where the device cannot send it whole), then each\n"
-            "               object's name, description, units, data type of the present\n"
-            "               value and whether it is commandable\n"
-            "  --ede FILE   with --device, also write the objects as a standard EDE file\n"
-            "  --timeout MS, --retries N   per request (1000 ms, 2 retries)\n"
-            "  --json       the same as a JSON document\n\n"
-            "Only Who-Is and ReadProperty requests are sent: nothing is ever written to a\n"
-            "device. Exit code 1 when no device (or not device N) answered."),
+        QStringLiteral("Sends Who-Is to each --target (directly) and each --broadcast address, or, with\n"
+                       "neither, to the broadcast address 255.255.255.255, and lists every device that\n"
+                       "answers within --wait milliseconds (3000): instance, address, maximum APDU,\n"
+                       "segmentation and vendor number. --range asks only devices with an instance\n"
+                       "from LOW to HIGH. It listens on --port (47808) so that broadcast answers are\n"
+                       "heard; when that port is taken it listens on a free one and says so.\n\n"
+                       "  --device N   read the objects of device N instead: its object list (whole, or\n"
+                       "               item by item where the device cannot send it whole), then each\n"
+                       "               object's name, description, units, data type of the present\n"
+                       "               value and whether it is commandable\n"
+                       "  --ede FILE   with --device, also write the objects as a standard EDE file\n"
+                       "  --timeout MS, --retries N   per request (1000 ms, 2 retries)\n"
+                       "  --json       the same as a JSON document\n\n"
+                       "Only Who-Is and ReadProperty requests are sent: nothing is ever written to a\n"
+                       "device. Exit code 1 when no device (or not device N) answered."),
         &run};
     return c;
 }

@@ -29,8 +29,8 @@ QString tableName(BACnetTable table)
 
 int run(const QStringList& args, Io& io)
 {
-    const ParsedArgs parsed = parseArgs(args, {QStringLiteral("json")},
-        {QStringLiteral("port"), QStringLiteral("timeout"), QStringLiteral("retries")});
+    const ParsedArgs parsed = parseArgs(
+        args, {QStringLiteral("json")}, {QStringLiteral("port"), QStringLiteral("timeout"), QStringLiteral("retries")});
     if (const std::optional<int> done = requireConfigFolder(parsed, io, command()))
         return *done;
     const bool json = parsed.flags.contains(QStringLiteral("json"));
@@ -56,13 +56,13 @@ int run(const QStringList& args, Io& io)
         return n;
     };
     const qint64 configuredPort = intOr(trimBlanks(parGen.data.BACnet_PORT), 47808);
-    const std::optional<qint64> port
-        = number(QStringLiteral("port"), 1, 65535, configuredPort >= 1 && configuredPort <= 65535 ? configuredPort : 47808);
+    const std::optional<qint64> port = number(
+        QStringLiteral("port"), 1, 65535, configuredPort >= 1 && configuredPort <= 65535 ? configuredPort : 47808);
     const std::optional<qint64> timeout = number(QStringLiteral("timeout"), 1, 60000, 1000);
     const std::optional<qint64> retries = number(QStringLiteral("retries"), 0, 10, 2);
     if (!port || !timeout || !retries)
-        return usageError(io, command(),
-            QStringLiteral("--port must be 1 to 65535, --timeout 1 to 60000 ms, --retries 0 to 10"));
+        return usageError(
+            io, command(), QStringLiteral("--port must be 1 to 65535, --timeout 1 to 60000 ms, --retries 0 to 10"));
 
     const BACnetAccessLoad rules = Load_BACnet_Access(files.bacnetMasterAccess);
     if (rules.status == XmlLoad::Status::Unreadable || rules.status == XmlLoad::Status::Malformed) {

@@ -67,8 +67,8 @@ private slots:
 
     void scanListsDevices()
     {
-        Run run = cli({"scan", "--target", "127.0.0.2", "--target=127.0.0.3:47808", "--target", "127.0.0.9",
-            "--wait", "600", "--json"});
+        Run run = cli({"scan", "--target", "127.0.0.2", "--target=127.0.0.3:47808", "--target", "127.0.0.9", "--wait",
+            "600", "--json"});
         QVERIFY2(run.code == 0, qPrintable(said(run)));
         const QJsonArray devices = QJsonDocument::fromJson(run.out.toUtf8()).array();
         QCOMPARE(devices.size(), 2);
@@ -97,8 +97,8 @@ private slots:
         QTest::newRow("target not an address") << QStringList{"scan", "--target", "127.0.0"} << "--target 127.0.0";
         QTest::newRow("port out of range") << QStringList{"scan", "--target", "127.0.0.2:70000"} << "--target";
         QTest::newRow("range backwards") << QStringList{"scan", "--target", "127.0.0.2", "--range", "9-1"} << "--range";
-        QTest::newRow("ede without device") << QStringList{"scan", "--target", "127.0.0.2", "--ede", "x.csv"}
-                                            << "--ede needs --device";
+        QTest::newRow("ede without device")
+            << QStringList{"scan", "--target", "127.0.0.2", "--ede", "x.csv"} << "--ede needs --device";
         QTest::newRow("device out of range") << QStringList{"scan", "--device", "4194303"} << "--device";
     }
     void scanCommandLineErrors()
@@ -157,7 +157,8 @@ private slots:
         writeConfiguration(dir.path(), rules);
         Run run = cli({"verify", dir.path(), "--timeout", "300"});
         QVERIFY2(run.code == 0, qPrintable(said(run)));
-        QVERIFY2(run.out.contains(QStringLiteral("Read 1  127.0.0.2  Analog Input 3  Present Value (85)  OK: 0 (Real)")),
+        QVERIFY2(
+            run.out.contains(QStringLiteral("Read 1  127.0.0.2  Analog Input 3  Present Value (85)  OK: 0 (Real)")),
             qPrintable(run.out));
         QVERIFY(run.out.endsWith(QStringLiteral("2 of 2 rules OK\n")));
 

@@ -49,21 +49,18 @@ private slots:
     {
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("Who-Is broadcast, every device") << encodeWhoIs(std::nullopt, std::nullopt, true)
-                                                        << hex("81 0b 0008  01 00  10 08");
+        QTest::newRow("Who-Is broadcast, every device")
+            << encodeWhoIs(std::nullopt, std::nullopt, true) << hex("81 0b 0008  01 00  10 08");
         QTest::newRow("Who-Is to one address, instances 1200 .. 1200")
             << encodeWhoIs(1200u, 1200u, false) << hex("81 0a 000e  01 00  10 08  0a 04b0  1a 04b0");
         QTest::newRow("Who-Is with a low limit only goes out without a range")
             << encodeWhoIs(5u, std::nullopt, false) << hex("81 0a 0008  01 00  10 08");
-        QTest::newRow("object list length of device 1200, invoke 1")
-            << encodeReadProperty(1, ObjectId{8, 1200}, 76, 0u)
-            << hex("81 0a 0013  01 04  00 05 01 0c  0c 020004b0  19 4c  29 00");
-        QTest::newRow("Analog Input 0 units, invoke 255")
-            << encodeReadProperty(255, ObjectId{0, 0}, 117, std::nullopt)
-            << hex("81 0a 0011  01 04  00 05 ff 0c  0c 00000000  19 75");
-        QTest::newRow("a proprietary property of two octets, a large instance")
-            << encodeReadProperty(9, ObjectId{130, 4194302}, 600, std::nullopt)
-            << hex("81 0a 0012  01 04  00 05 09 0c  0c 20bffffe  1a 0258");
+        QTest::newRow("object list length of device 1200, invoke 1") << encodeReadProperty(
+            1, ObjectId{8, 1200}, 76, 0u) << hex("81 0a 0013  01 04  00 05 01 0c  0c 020004b0  19 4c  29 00");
+        QTest::newRow("Analog Input 0 units, invoke 255") << encodeReadProperty(255, ObjectId{0, 0}, 117, std::nullopt)
+                                                          << hex("81 0a 0011  01 04  00 05 ff 0c  0c 00000000  19 75");
+        QTest::newRow("a proprietary property of two octets, a large instance") << encodeReadProperty(9,
+            ObjectId{130, 4194302}, 600, std::nullopt) << hex("81 0a 0012  01 04  00 05 09 0c  0c 20bffffe  1a 0258");
     }
     void requestsAsBytes()
     {
@@ -78,16 +75,14 @@ private slots:
     {
         QTest::addColumn<BACnetReadRow>("row");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("one byte")
-            << routedRule("5", "1", "25") << hex("81 0a 0016  01 24 0005 01 19 ff  00 05 07 0c  0c 00800003  19 55");
-        QTest::newRow("two bytes")
-            << routedRule("5", "2", "4097") << hex("81 0a 0017  01 24 0005 02 1001 ff  00 05 07 0c  0c 00800003  19 55");
-        QTest::newRow("IP and port")
-            << routedRule("300", "6", "192.168.0.15:47808")
-            << hex("81 0a 001b  01 24 012c 06 c0a8000f bac0 ff  00 05 07 0c  0c 00800003  19 55");
-        QTest::newRow("M3, lower case and blanks")
-            << routedRule(" 65535", " m3 ", "1, 2 ,3")
-            << hex("81 0a 0018  01 24 ffff 03 010203 ff  00 05 07 0c  0c 00800003  19 55");
+        QTest::newRow("one byte") << routedRule("5", "1", "25")
+                                  << hex("81 0a 0016  01 24 0005 01 19 ff  00 05 07 0c  0c 00800003  19 55");
+        QTest::newRow("two bytes") << routedRule("5", "2", "4097")
+                                   << hex("81 0a 0017  01 24 0005 02 1001 ff  00 05 07 0c  0c 00800003  19 55");
+        QTest::newRow("IP and port") << routedRule("300", "6",
+            "192.168.0.15:47808") << hex("81 0a 001b  01 24 012c 06 c0a8000f bac0 ff  00 05 07 0c  0c 00800003  19 55");
+        QTest::newRow("M3, lower case and blanks") << routedRule(
+            " 65535", " m3 ", "1, 2 ,3") << hex("81 0a 0018  01 24 ffff 03 010203 ff  00 05 07 0c  0c 00800003  19 55");
         BACnetReadRow plain = routedRule("5", "1", "25");
         plain.Enable_Destination = QStringLiteral("N");
         QTest::newRow("destination not enabled: no DNET")
@@ -111,7 +106,8 @@ private slots:
     void answers()
     {
         // I-Am of device 1200: max APDU 1476, no segmentation, vendor 260.
-        std::optional<DecodedFrame> f = decodeFrame(hex("81 0b 0015  01 00  10 00  c4 020004b0  22 05c4  91 03  22 0104"));
+        std::optional<DecodedFrame> f
+            = decodeFrame(hex("81 0b 0015  01 00  10 00  c4 020004b0  22 05c4  91 03  22 0104"));
         QVERIFY(f);
         QCOMPARE(f->type, ApduType::UnconfirmedRequest);
         QCOMPARE(f->service, quint8(Service::IAm));
@@ -143,8 +139,7 @@ private slots:
         QCOMPARE(ack->values.first().object, (ObjectId{3, 4}));
 
         // A name in UTF-8, an enumerated value, a signed and a priority array's Nulls.
-        const std::optional<QList<BACnetValue>> values
-            = decodeValues(hex("75 06 00 46c3bc6e66  91 01  31 ff  00"));
+        const std::optional<QList<BACnetValue>> values = decodeValues(hex("75 06 00 46c3bc6e66  91 01  31 ff  00"));
         QVERIFY(values);
         QCOMPARE(values->size(), 4);
         QCOMPARE(values->at(0).text, QStringLiteral("Fünf"));
@@ -160,8 +155,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("unknown object") << hex("81 0a 000d  01 00  50 07 0c  91 01 91 1f") << ApduType::Error
                                         << "object: unknown-object";
-        QTest::newRow("unknown property") << hex("81 0a 000d  01 00  50 07 0c  91 02 91 20") << ApduType::Error
-                                          << "property: unknown-property";
+        QTest::newRow("unknown property")
+            << hex("81 0a 000d  01 00  50 07 0c  91 02 91 20") << ApduType::Error << "property: unknown-property";
         QTest::newRow("an unnamed code") << hex("81 0a 000d  01 00  50 07 0c  91 02 91 c8") << ApduType::Error
                                          << "property: 200";
         QTest::newRow("reject") << hex("81 0a 0009  01 00  60 07 09") << ApduType::Reject << "unrecognized-service";
@@ -197,8 +192,8 @@ private slots:
         QTest::addColumn<QByteArray>("frame");
         QTest::newRow("I-Am") << hex("81 0b 0015  01 00  10 00  c4 020004b0  22 05c4  91 03  22 0104");
         QTest::newRow("ReadProperty answer") << hex("81 0a 0017  01 00  30 07 0c  0c 00800001 19 55 3e 44 41ac0000 3f");
-        QTest::newRow("routed answer")
-            << hex("81 0a 001d  01 08 0007 01 2a  30 03 0c  0c 020004b0 19 4c 29 02 3e c4 00c00004 3f");
+        QTest::newRow("routed answer") << hex(
+            "81 0a 001d  01 08 0007 01 2a  30 03 0c  0c 020004b0 19 4c 29 02 3e c4 00c00004 3f");
         QTest::newRow("error") << hex("81 0a 000d  01 00  50 07 0c  91 01 91 1f");
     }
     void truncatedFramesReadAsNothing()
@@ -222,7 +217,8 @@ private slots:
                 QVERIFY2(!decodeError(f->serviceData), qPrintable(cut.toHex(' ')));
                 break;
             default:
-                QFAIL(qPrintable(QStringLiteral("a cut frame read as another type: ") + QString::fromLatin1(cut.toHex(' '))));
+                QFAIL(qPrintable(
+                    QStringLiteral("a cut frame read as another type: ") + QString::fromLatin1(cut.toHex(' '))));
             }
         }
     }

@@ -73,8 +73,8 @@ private slots:
                      // Planted faults: Analog Value 2 missing, Analog Value 1's present value an
                      // Unsigned, Binary Value 1 without a priority array, Mode holding 70000.
                      {"127.0.0.4",
-                         {"--device", "4000", "--ede", edeFixture("standard.csv"), "--missing", "2:2", "--tag",
-                             "2:1=2", "--no-priority", "5:1", "--value", "19:4=70000"}},
+                         {"--device", "4000", "--ede", edeFixture("standard.csv"), "--missing", "2:2", "--tag", "2:1=2",
+                             "--no-priority", "5:1", "--value", "19:4=70000"}},
                  }) {
                 const QString why = peers_.start(QString::fromLatin1(address), args);
                 if (!why.isEmpty())
@@ -176,7 +176,8 @@ private slots:
         DeviceObjectReader reader(*c);
         QSignalSpy finished(&reader, &DeviceObjectReader::finished);
         int mostInFlight = 0;
-        QObject::connect(&reader, &DeviceObjectReader::progressChanged, [&] { mostInFlight = qMax(mostInFlight, c->outstanding()); });
+        QObject::connect(&reader, &DeviceObjectReader::progressChanged,
+            [&] { mostInFlight = qMax(mostInFlight, c->outstanding()); });
         reader.start(peerAt("127.0.0.3"), 3000, 206);
         QVERIFY(finished.wait(20000));
         QVERIFY2(finished.first().first().toBool(), qPrintable(reader.error()));
@@ -192,27 +193,27 @@ private slots:
     void verifiesRulesAgainstTheSlaves()
     {
         BACnetAccessData data;
-        auto readRule = [](const char* slave, const char* type, const char* instance, const char* property,
-                            const char* nbyte) {
-            BACnetReadRow r = newReadRule();
-            r.IP_Address_Slave_ID = QString::fromLatin1(slave);
-            r.Object_Type = QString::fromLatin1(type);
-            r.Instance = QString::fromLatin1(instance);
-            r.Property = QString::fromLatin1(property);
-            r.NumByte = QString::fromLatin1(nbyte);
-            return r;
-        };
-        auto writeRule = [](const char* slave, const char* type, const char* dataType, const char* instance,
-                             const char* nbyte) {
-            BACnetWriteRow r = newWriteRule();
-            r.IP_Address_Slave_ID = QString::fromLatin1(slave);
-            r.Object_Type = QString::fromLatin1(type);
-            r.Data_Type = QString::fromLatin1(dataType);
-            r.Instance = QString::fromLatin1(instance);
-            r.Property = QStringLiteral("Present Value (85)");
-            r.NumByte = QString::fromLatin1(nbyte);
-            return r;
-        };
+        auto readRule
+            = [](const char* slave, const char* type, const char* instance, const char* property, const char* nbyte) {
+                  BACnetReadRow r = newReadRule();
+                  r.IP_Address_Slave_ID = QString::fromLatin1(slave);
+                  r.Object_Type = QString::fromLatin1(type);
+                  r.Instance = QString::fromLatin1(instance);
+                  r.Property = QString::fromLatin1(property);
+                  r.NumByte = QString::fromLatin1(nbyte);
+                  return r;
+              };
+        auto writeRule
+            = [](const char* slave, const char* type, const char* dataType, const char* instance, const char* nbyte) {
+                  BACnetWriteRow r = newWriteRule();
+                  r.IP_Address_Slave_ID = QString::fromLatin1(slave);
+                  r.Object_Type = QString::fromLatin1(type);
+                  r.Data_Type = QString::fromLatin1(dataType);
+                  r.Instance = QString::fromLatin1(instance);
+                  r.Property = QStringLiteral("Present Value (85)");
+                  r.NumByte = QString::fromLatin1(nbyte);
+                  return r;
+              };
         const char* pv = "Present Value (85)";
         data.ReadRows = {
             readRule("127.0.0.2", "Analog Value", "1", pv, "4"),
