@@ -30,6 +30,13 @@ enum : int {
     ConfigurationToSendHint = 851,
     OtherAddressQuestion = 852, // %s typed, %s the configuration's, %s the configuration, %s typed
     Checking = 853, // Execute's caption while the echo runs
+    ToolEndedWell = 870, // how the update tool ended, shown below the buttons after a run
+    ToolEndedWithStatus = 871, // %d the exit status
+    ToolStoppedBySignal = 872, // %d the signal, or the exception code on Windows
+    ToolStillRunning = 873, // %d seconds
+    ToolOutput = 874, // the label over what the tool printed
+    FirmwareMissing = 875, // followed by the firmware file's path
+    FirmwareMissingQuestion = 876,
     JobFileNotWritten = 1709, // %s the job file, %s the reason
 };
 } // namespace UpdateText

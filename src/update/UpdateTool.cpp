@@ -14,8 +14,10 @@
 #else
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -75,6 +77,12 @@ ToolRun Start_Program(const QString& program, const QString& parameter, bool hid
     run.pid = info.dwProcessId;
     CloseHandle(info.hThread);
     run.ended = WaitForSingleObject(info.hProcess, DWORD(limitMs > 0 ? limitMs : 0)) == WAIT_OBJECT_0;
+    DWORD code = 0;
+    if (run.ended && GetExitCodeProcess(info.hProcess, &code)) {
+        run.exitStatus = int(code);
+        // An unhandled exception ends a process with its exception code (0xC0000005 and so on).
+        run.crashed = (code & 0xC0000000u) == 0xC0000000u;
+    }
     CloseHandle(info.hProcess);
     return run;
 }
@@ -109,10 +117,46 @@ ToolRun Start_Program(const QString& program, const QString& parameter, bool hid
     flags |= POSIX_SPAWN_SETSID;
 #endif
     posix_spawnattr_setflags(&attributes, flags);
+    // Its output and error streams go into one pipe, which this program reads while it waits.
+    int pipeEnds[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const bool piped = ::pipe2(pipeEnds, O_CLOEXEC) == 0;
+    if (piped) {
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    }
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+    const int failed = posix_spawn(&pid, argv[0], piped ? &actions : nullptr, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    int output = -1;
+    if (piped) {
+        ::close(pipeEnds[1]);
+        output = pipeEnds[0];
+        ::fcntl(output, F_SETFL, ::fcntl(output, F_GETFL) | O_NONBLOCK);
+    }
+    // Reads what the pipe holds now; false once the tool (and whatever it started) closed it.
+    auto drain = [](int fd, QByteArray* kept) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                if (kept) {
+                    kept->append(buffer, n);
+                    if (kept->size() > kToolOutputLimit)
+                        kept->remove(0, kept->size() - kToolOutputLimit);
+                }
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
+    };
     if (failed != 0) {
+        if (output >= 0)
+            ::close(output);
         run.missing = failed == ENOENT || failed == ENOTDIR;
         run.error = qt_error_string(failed);
         return run;
@@ -125,8 +169,22 @@ ToolRun Start_Program(const QString& program, const QString& parameter, bool hid
     for (;;) {
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (output >= 0)
+            drain(output, &run.output);
         if (done == pid || (done < 0 && errno == ECHILD)) {
             run.ended = true;
+            if (done == pid && WIFEXITED(status)) {
+                run.exitStatus = WEXITSTATUS(status);
+            } else if (done == pid && WIFSIGNALED(status)) {
+                run.crashed = true;
+                run.exitStatus = WTERMSIG(status);
+            }
+            if (output >= 0) {
+                // What it wrote just before it ended; a program it left running keeps the pipe
+                // open, so take only what is there now.
+                drain(output, &run.output);
+                ::close(output);
+            }
             return run;
         }
         if (Clock::now() - start >= std::chrono::milliseconds(limitMs))
@@ -134,9 +192,18 @@ ToolRun Start_Program(const QString& program, const QString& parameter, bool hid
         std::this_thread::sleep_for(std::chrono::milliseconds(kToolPollMs));
     }
     // Stop watching but reap the tool whenever it ends.
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    std::thread([pid, output, drain] {
+        for (;;) {
+            if (output >= 0)
+                drain(output, nullptr);
+            int status = 0;
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid || (done < 0 && errno != EINTR))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (output >= 0)
+            ::close(output);
     }).detach();
     return run;
 }

@@ -50,6 +50,9 @@ private slots:
     void waitsForTool_data();
     void waitsForTool();
     void toolRunningAtLimitKeepsRunning();
+    void howTheToolEnded_data();
+    void howTheToolEnded();
+    void toolWritingAfterTheLimitIsNeverBlocked();
     void toolOutlivesTheProgram();
     void toolThatCannotStartReturnsSilently_data();
     void toolThatCannotStartReturnsSilently();
@@ -152,6 +155,62 @@ void TestUpdateTool::toolRunningAtLimitKeepsRunning()
     // Still running: it finishes its work after the wait has ended, and leaves no zombie behind.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(done), 5000);
     QCOMPARE(readText(done), QStringLiteral("finished"));
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(run.pid), 5000);
+}
+
+// The exit status, a signal, and what the tool printed on either stream, its last bytes kept.
+void TestUpdateTool::howTheToolEnded_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("crashed");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("output"); // the output's end (all of it, unless it is long)
+    QTest::addColumn<int>("outputSize");
+
+    QTest::newRow("ends well, silent") << QByteArray("exit 0\n") << false << 0 << QByteArray() << 0;
+    QTest::newRow("exit 3 after both streams")
+        << QByteArray("echo 'sending firmware'\necho 'no answer from 10.0.0.9' >&2\nexit 3\n") << false << 3
+        << QByteArray("sending firmware\nno answer from 10.0.0.9\n") << 41;
+    QTest::newRow("exit 255") << QByteArray("printf 'x'\nexit 255\n") << false << 255 << QByteArray("x") << 1;
+    QTest::newRow("killed by a signal") << QByteArray("echo started\nkill -9 $$\n") << true << 9
+                                        << QByteArray("started\n") << 8;
+    QTest::newRow("long output keeps its end")
+        << QByteArray("head -c 100000 /dev/zero | tr '\\000' 'x'\necho END\nexit 1\n") << false << 1
+        << QByteArray("xxxEND\n") << int(kToolOutputLimit);
+}
+
+void TestUpdateTool::howTheToolEnded()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, crashed);
+    QFETCH(int, status);
+    QFETCH(QByteArray, output);
+    QFETCH(int, outputSize);
+
+    QTemporaryDir programDir;
+    QVERIFY(!writeUpdateTool(programDir.path(), body).isEmpty());
+    const ToolRun run = Start_Program(updateToolPath(programDir.path()), QString(), false, 5000);
+    QVERIFY(run.started);
+    QVERIFY(run.ended);
+    QCOMPARE(run.crashed, crashed);
+    QCOMPARE(run.exitStatus, status);
+    QCOMPARE(run.output.size(), qsizetype(outputSize));
+    QVERIFY2(run.output.endsWith(output), run.output.right(64).constData());
+}
+
+void TestUpdateTool::toolWritingAfterTheLimitIsNeverBlocked()
+{
+    // Far more than a pipe holds, written after the wait has ended: no one is left to read it
+    // but the background, which must, or the tool would hang on its next write.
+    QTemporaryDir programDir;
+    const QString done = programDir.filePath(QStringLiteral("done"));
+    QVERIFY(!writeUpdateTool(programDir.path(),
+        "sleep 0.4\nhead -c 400000 /dev/zero\nhead -c 400000 /dev/zero >&2\necho finished > '" + done.toUtf8() + "'\n")
+                 .isEmpty());
+    const ToolRun run = Start_Program(updateToolPath(programDir.path()), QString(), false, 100);
+    QVERIFY(run.started);
+    QVERIFY(!run.ended);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(done), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(processGone(run.pid), 5000);
 }
 

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,6 +37,8 @@ struct Fixture : TemporaryProgram {
     Fixture()
     {
         openConfiguration(QStringLiteral("Hall"));
+        // The installation supplies the firmware image.
+        writeFile(firmwareFile(), "firmware");
         dlg = std::make_unique<TFBoot>(ctx);
         dlg->setEchoClient(&echo);
         dlg->setCheckTiming(&timing);
@@ -56,6 +59,7 @@ struct Fixture : TemporaryProgram {
             ip(i + 1)->setText(texts[i]);
     }
     QString jobFile() const { return ctx.folders.jobFile(); }
+    QString firmwareFile() const { return ctx.folders.masterDir + QStringLiteral("/Sim40917.sim"); }
 };
 
 } // namespace
@@ -80,6 +84,10 @@ private slots:
     void asksBeforeSendingToAnotherConverter_data();
     void asksBeforeSendingToAnotherConverter();
     void showsThatItIsChecking();
+    void showsHowTheToolEnded_data();
+    void showsHowTheToolEnded();
+    void asksWhenTheFirmwareIsMissing_data();
+    void asksWhenTheFirmwareIsMissing();
 };
 
 void TestUpdateWindow::firstOpening()
@@ -456,6 +464,113 @@ void TestUpdateWindow::showsThatItIsChecking()
     QTest::mouseClick(execute, Qt::LeftButton);
     QCOMPARE(shown, QStringList{QStringLiteral("Checking the device...")});
     QCOMPARE(execute->text(), QStringLiteral("Execute Update Firmware"));
+}
+
+// After a run the window says how the tool ended, with its exit status, and shows what it
+// printed; the next opening starts clean.
+void TestUpdateWindow::showsHowTheToolEnded_data()
+{
+    QTest::addColumn<QByteArray>("tool"); // a stand-in tool's body; empty: one still running
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("printed");
+
+    QTest::newRow("ends well, silent") << QByteArray("exit 0\n") << "The update tool ended normally (exit status 0)."
+                                       << "";
+    QTest::newRow("exit 3") << QByteArray("echo 'Bank 1: sent'\necho 'Bank 2: no answer from the device' >&2\nexit 3\n")
+                            << "The update tool ended with exit status 3: the update may not have been made."
+                            << "Bank 1: sent\nBank 2: no answer from the device\n";
+    QTest::newRow("killed") << QByteArray("kill -9 $$\n")
+                            << "The update tool was stopped (signal or exception 9): the update may not have been made."
+                            << "";
+    QTest::newRow("still running at the limit")
+        << QByteArray() << "The update tool is still running after 150 seconds; this window no longer waits for it."
+        << "";
+}
+
+void TestUpdateWindow::showsHowTheToolEnded()
+{
+    QFETCH(QByteArray, tool);
+    QFETCH(QString, result);
+    QFETCH(QString, printed);
+
+    Fixture f;
+    if (tool.isEmpty()) {
+        f.dlg->setToolStarter([](const QString&, const QString&, bool) {
+            ToolRun run;
+            run.started = true;
+            return run;
+        });
+    } else {
+        QVERIFY(!writeUpdateTool(f.path(), tool).isEmpty());
+        f.dlg->setToolStarter(nullptr);
+    }
+    showAndWait(*f.dlg);
+    const QSize before = f.dlg->size();
+    auto* shown = f.get<QLabel>("L_Update_Result");
+    QVERIFY(!shown->isVisible());
+
+    QTest::mouseClick(f.get<QPushButton>("Btn_Update"), Qt::LeftButton);
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join('\n')));
+    QVERIFY(f.dlg->isVisible());
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->text(), result);
+    auto* output = f.get<QPlainTextEdit>("M_Update_Output");
+    QCOMPARE(output->isVisible(), !printed.isEmpty());
+    QCOMPARE(output->toPlainText(), printed);
+    QVERIFY(output->isReadOnly());
+    // Below the buttons, inside the window, which grew for it.
+    QVERIFY(f.dlg->height() > before.height());
+    const QRect inWindow(shown->mapTo(f.dlg.get(), QPoint()), shown->size());
+    QVERIFY(f.dlg->rect().contains(inWindow));
+    QVERIFY(inWindow.top() > f.get<QPushButton>("Btn_Update")->mapTo(f.dlg.get(), QPoint()).y());
+
+    f.dlg->hide();
+    showAndWait(*f.dlg);
+    QVERIFY(!shown->isVisible());
+    QCOMPARE(f.dlg->size(), before);
+}
+
+// Execute with an option that sends firmware asks first when the firmware file is missing; No
+// checks nothing, writes no job and starts no tool.
+void TestUpdateWindow::asksWhenTheFirmwareIsMissing_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<bool>("missing");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asks");
+
+    QTest::newRow("firmware + configuration, missing, No") << "Firmware + Configuration" << true << false << true;
+    QTest::newRow("firmware + configuration, missing, Yes") << "Firmware + Configuration" << true << true << true;
+    QTest::newRow("firmware, missing, No") << "Firmware" << true << false << true;
+    QTest::newRow("configuration only, missing") << "Configuration" << true << false << false;
+    QTest::newRow("firmware, there") << "Firmware" << false << false << false;
+}
+
+void TestUpdateWindow::asksWhenTheFirmwareIsMissing()
+{
+    QFETCH(QString, option);
+    QFETCH(bool, missing);
+    QFETCH(bool, answer);
+    QFETCH(bool, asks);
+
+    Fixture f;
+    if (missing)
+        QVERIFY(QFile::remove(f.firmwareFile()));
+    showAndWait(*f.dlg);
+    f.dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.dlg.get()));
+    pick(f.get<QComboBox>("CB_Update_Options"), option);
+    f.messages.answers = {answer};
+    QTest::mouseClick(f.get<QPushButton>("Btn_Update"), Qt::LeftButton);
+
+    const QString question = QStringLiteral("The firmware file does not exist, so the update tool cannot send the "
+                                            "firmware:\n%1\n\nStart the update anyway?")
+                                 .arg(QDir::toNativeSeparators(f.firmwareFile()));
+    QCOMPARE(f.messages.texts(), asks ? QStringList{question} : QStringList());
+    const bool goesOn = !asks || answer;
+    QCOMPARE(f.echo.calls.isEmpty(), !goesOn);
+    QCOMPARE(f.started.size(), goesOn ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(f.jobFile()), goesOn);
 }
 
 QTEST_MAIN(TestUpdateWindow)

@@ -14,10 +14,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -32,6 +35,9 @@ constexpr int kAddressHeight = 49;
 constexpr int kOptionsHeight = 72;
 constexpr int kButtonsHeight = 40;
 constexpr int kClientHeight = kHeaderHeight + kConfigurationHeight + kAddressHeight + kOptionsHeight + kButtonsHeight;
+// After a run, below the buttons: how the tool ended, and what it printed.
+constexpr int kResultHeight = 40;
+constexpr int kOutputHeight = 150;
 constexpr int kAddressTop = kHeaderHeight + kConfigurationHeight;
 
 // Labels on the left, their controls from here on.
@@ -135,6 +141,26 @@ TFBoot::TFBoot(ProgramContext& ctx, QWidget* parent)
     connect(cancel_, &QPushButton::clicked, this, &TFBoot::Btn_CancelClick);
     connect(update_, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
 
+    resultPanel_ = makePanel(this, "P_Update_Result", kClientHeight + 1, kResultHeight + kOutputHeight - 1);
+    makeLine(resultPanel_, 0);
+    result_ = new QLabel(resultPanel_);
+    result_->setObjectName(QStringLiteral("L_Update_Result"));
+    result_->setGeometry(16, 6, kClientWidth - 32, kResultHeight - 8);
+    result_->setWordWrap(true);
+    QFont strong = result_->font();
+    strong.setBold(true);
+    result_->setFont(strong);
+    outputLabel_ = new QLabel(resultPanel_);
+    outputLabel_->setObjectName(QStringLiteral("L_Update_Output"));
+    outputLabel_->setGeometry(16, kResultHeight, kClientWidth - 32, 18);
+    output_ = new QPlainTextEdit(resultPanel_);
+    output_->setObjectName(QStringLiteral("M_Update_Output"));
+    output_->setReadOnly(true);
+    output_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    output_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    output_->setGeometry(16, kResultHeight + 20, kClientWidth - 32, kOutputHeight - 28);
+    resultPanel_->hide();
+
     setTabOrder(ip_[0], ip_[1]);
     setTabOrder(ip_[1], ip_[2]);
     setTabOrder(ip_[2], ip_[3]);
@@ -202,6 +228,50 @@ void TFBoot::Set_Lang()
     configurationLabel_->setText(ctx_.text(ConfigurationToSend));
     configurationLabel_->setToolTip(ctx_.text(ConfigurationToSendHint));
     showConfigurationName();
+    outputLabel_->setText(ctx_.text(ToolOutput));
+    if (resultShown_)
+        showToolEnd(lastRun_);
+}
+
+void TFBoot::showToolEnd(const ToolRun& run)
+{
+    using namespace UpdateText;
+    lastRun_ = run;
+    resultShown_ = true;
+    const bool well = run.ended && !run.crashed && run.exitStatus == 0;
+    QString text;
+    if (!run.ended)
+        text = fillNumbers(ctx_.text(ToolStillRunning), {kToolWaitLimitMs / 1000});
+    else if (run.crashed)
+        text = fillNumbers(ctx_.text(ToolStoppedBySignal), {run.exitStatus});
+    else if (run.exitStatus != 0)
+        text = fillNumbers(ctx_.text(ToolEndedWithStatus), {run.exitStatus});
+    else
+        text = ctx_.text(ToolEndedWell);
+    result_->setText(text);
+    QPalette palette = result_->palette();
+    palette.setColor(QPalette::WindowText, well ? QColor(0, 110, 0) : QColor(170, 0, 0));
+    result_->setPalette(palette);
+    // The tool's own words, as it wrote them (its locale's encoding, UTF-8 nearly always).
+    const QString printed = QString::fromLocal8Bit(run.output);
+    output_->setPlainText(printed);
+    output_->moveCursor(QTextCursor::End);
+    const bool hasOutput = !printed.trimmed().isEmpty();
+    outputLabel_->setVisible(hasOutput);
+    output_->setVisible(hasOutput);
+    const int height = kResultHeight + (hasOutput ? kOutputHeight : 0);
+    resultPanel_->setFixedHeight(height - 1);
+    resultPanel_->show();
+    setFixedSize(kClientWidth, kClientHeight + height);
+    keepOnScreen();
+}
+
+void TFBoot::hideToolEnd()
+{
+    resultShown_ = false;
+    resultPanel_->hide();
+    output_->clear();
+    setFixedSize(kClientWidth, kClientHeight);
 }
 
 void TFBoot::setConfiguration(const QString& name, const QString& converterAddress)
@@ -221,6 +291,7 @@ void TFBoot::showConfigurationName()
 
 void TFBoot::FormShow()
 {
+    hideToolEnd();
     Set_Lang();
     header()->show();
     configurationPanel_->show();
@@ -324,13 +395,26 @@ bool TFBoot::sendsToTheConverter()
         ctx_.text(UpdateText::OtherAddressQuestion), {deviceAddress(), converterAddress_, name, deviceAddress()}));
 }
 
+bool TFBoot::firmwareIsThere()
+{
+    // The configuration alone needs no firmware file.
+    if (options_->currentIndex() == 2)
+        return true;
+    const UpdateJob job = makeUpdateJob(ctx_.folders, targetAddress(), options_->currentIndex(), false, bacnetType_);
+    if (QFileInfo(job.firmwareImage).isFile())
+        return true;
+    return ctx_.messages->question(ctx_.text(UpdateText::FirmwareMissing) + QLatin1Char('\n') + job.firmwareImage
+        + QStringLiteral("\n\n") + ctx_.text(UpdateText::FirmwareMissingQuestion));
+}
+
 void TFBoot::Btn_UpdateClick()
 {
     // The check lets events through; a second click meanwhile must not start a second check.
     if (checking_)
         return;
-    if (!sendsToTheConverter())
+    if (!sendsToTheConverter() || !firmwareIsThere())
         return;
+    hideToolEnd();
     bool answered = false;
     {
         WaitCursor wait;
@@ -373,6 +457,8 @@ void TFBoot::Btn_UpdateClick()
         WaitCursor wait;
         run = starter_(tool, QString(), false);
     }
+    if (run.started)
+        showToolEnd(run);
     // A tool that never ran must not pass for an update that did.
     if (!run.started && ctx_.messages) {
         if (run.missing) {

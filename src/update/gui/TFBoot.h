@@ -17,6 +17,7 @@ class QFrame;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace tarvex {
@@ -84,6 +85,11 @@ private:
     // True unless the update would send the configuration to an address other than its
     // converter's and the user answers No.
     bool sendsToTheConverter();
+    // True unless the option sends firmware, the firmware file is missing and the user answers No.
+    bool firmwareIsThere();
+    // Below the buttons: how the tool ended and what it printed; hidden again at each opening.
+    void showToolEnd(const ToolRun& run);
+    void hideToolEnd();
 
     ProgramContext& ctx_;
     std::unique_ptr<EchoClient> ownEcho_;
@@ -113,6 +119,12 @@ private:
     QCheckBox* readBack_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* update_ = nullptr;
+    QFrame* resultPanel_ = nullptr;
+    QLabel* result_ = nullptr;
+    QLabel* outputLabel_ = nullptr;
+    QPlainTextEdit* output_ = nullptr;
+    bool resultShown_ = false;
+    ToolRun lastRun_;
 };
 
 } // namespace tarvex
