@@ -132,7 +132,7 @@ int exportTable(Table table, const tarvex::FolderModel& files, const QString& ou
             return failure(io, QStringLiteral("the CSV cannot be written to the standard output"));
         return kExitOk;
     }
-    const tarvex::SaveResult saved = tarvex::saveFileAtomically(out, bytes);
+    const tarvex::SaveResult saved = tarvex::saveFileAtomically(out, bytes, tarvex::Replace::RegularFileOnly);
     if (!saved.ok)
         return failure(io, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out), saved.error));
     return kExitOk;

@@ -7,7 +7,10 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -18,8 +21,10 @@
 #include <unistd.h>
 #ifdef Q_OS_LINUX
 #include <linux/fs.h>
+#include <linux/openat2.h>
 #include <stdio.h> // renameat2
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #endif
 #else
 #include <QSaveFile>
@@ -44,6 +49,7 @@ QString tooLargeText(qint64 limit)
     return QStringLiteral("the file is larger than %1 MB").arg(megabytes(limit));
 }
 
+#ifndef Q_OS_UNIX
 // True when path is folder or lies below it (both canonical).
 bool inside(const QString& folder, const QString& path)
 {
@@ -58,11 +64,6 @@ std::pair<QString, QString> canonicalParts(const QString& path)
 {
     const QFileInfo info(path);
     return {QFileInfo(info.absolutePath()).canonicalFilePath(), info.fileName()};
-}
-
-QString joined(const QString& folder, const QString& name)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
 struct WriteTarget {
@@ -94,6 +95,13 @@ WriteTarget resolveWriteTarget(const QString& path, QString within = QString())
     return {current, {}};
 }
 
+#endif
+
+QString joined(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
 #ifdef Q_OS_UNIX
 
 QString systemError(int error)
@@ -114,6 +122,14 @@ public:
     { }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1))
+    { }
+    Fd& operator=(Fd&& other) noexcept
+    {
+        reset(std::exchange(other.fd_, -1));
+        return *this;
+    }
     ~Fd() { reset(); }
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
@@ -284,7 +300,7 @@ void cleanFolderLeftover(int parentFd, const char* leftover, int realFd, const Q
         if (!own && realFd >= 0) {
             struct stat there { };
             if (::fstatat(realFd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
-                if (S_ISREG(here.st_mode))
+                if (!S_ISDIR(here.st_mode) && !S_ISLNK(here.st_mode))
                     own = sameFile(here, there);
                 else if (S_ISLNK(here.st_mode) && S_ISLNK(there.st_mode)) {
                     char a[4096];
@@ -334,6 +350,238 @@ void takeOver(int fd, const struct stat& old)
     // Root saving a user's file leaves it the user's; a failure leaves it root's, readable as before.
     if (::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0)
         return;
+}
+
+std::atomic<bool> stepByStep{false};
+
+// Opens `relative` (names joined by "/", none of them "." or "..") beneath the folder dirFd,
+// following no link on the way or at the end: openat2 with RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS
+// where the kernel has it, else one openat with O_NOFOLLOW per step from the folder's descriptor.
+// A link anywhere fails (ELOOP, or ENOTDIR on the way).
+int openBeneath(int dirFd, const QByteArray& relative, int flags, mode_t mode = 0)
+{
+    flags |= O_CLOEXEC | O_NOFOLLOW;
+#ifdef SYS_openat2
+    if (!stepByStep.load(std::memory_order_relaxed)) {
+        open_how how{};
+        how.flags = quint64(unsigned(flags));
+        how.mode = (flags & O_CREAT) ? mode : 0;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+        const long fd = ::syscall(SYS_openat2, dirFd, relative.constData(), &how, sizeof how);
+        // Older kernels lack the call; some sandboxes refuse it.
+        if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
+            return int(fd);
+    }
+#endif
+    const QList<QByteArray> steps = relative.split('/');
+    Fd step;
+    int at = dirFd;
+    for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
+        step.reset(::openat(at, steps[i].constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!step.valid())
+            return -1;
+        at = step.get();
+    }
+    return ::openat(at, steps.last().constData(), flags, mode);
+}
+
+// The folder at path, opened once: everything after goes through this descriptor. The folder may
+// itself be a link (a configuration folder kept elsewhere).
+Fd openFolder(const QString& path)
+{
+    return Fd(::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+Fd duplicate(int fd)
+{
+    return Fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+}
+
+// Where an entry beneath a folder leads: the folder that holds the end of its chain of links,
+// open, and the name there.
+struct Place {
+    Fd dir;
+    QByteArray name;
+    QByteArray relative; // the same, from the starting folder: "a/b/name"
+    QByteArray linkOut; // the target of the link that leads out of the starting folder
+    QString error; // a system error on the way
+    bool ok() const { return linkOut.isEmpty() && error.isEmpty(); }
+};
+
+QString linkOutText(const QByteArray& target, const char* what)
+{
+    return QStringLiteral("is a link to %1, outside its folder; %2")
+        .arg(native(QFile::decodeName(target)), QLatin1String(what));
+}
+
+// Follows the links at `relative` beneath rootFd as text: each must lead into rootFd's folder or
+// below ("../" only at its start, never above rootFd), and the folders on its way are opened with
+// openBeneath, so none of them is a link either. A link swapped in anywhere meanwhile is refused,
+// never followed.
+Place placeBeneath(int rootFd, const QByteArray& relative)
+{
+    Place place;
+    QList<QByteArray> folders = relative.split('/');
+    place.name = folders.takeLast();
+    place.dir = folders.isEmpty() ? duplicate(rootFd) : Fd(openBeneath(rootFd, folders.join('/'), O_RDONLY | O_DIRECTORY));
+    if (!place.dir.valid()) {
+        place.error = systemError(errno);
+        return place;
+    }
+    for (int hop = 0;; ++hop) {
+        place.relative = folders.isEmpty() ? place.name : folders.join('/') + '/' + place.name;
+        struct stat st { };
+        if (::fstatat(place.dir.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
+            return place;
+        if (hop == 32) {
+            place.error = QStringLiteral("too many levels of links");
+            return place;
+        }
+        char buffer[4096];
+        const ssize_t n = ::readlinkat(place.dir.get(), place.name.constData(), buffer, sizeof buffer);
+        if (n < 0) {
+            place.error = systemError(errno);
+            return place;
+        }
+        const QByteArray target(buffer, n);
+        QList<QByteArray> path = folders;
+        bool out = target.startsWith('/');
+        bool leading = true; // ".." counts only before the first name
+        for (const QByteArray& part : target.split('/')) {
+            if (out)
+                break;
+            if (part.isEmpty() || part == ".")
+                continue;
+            if (part == "..") {
+                out = !leading || path.isEmpty();
+                if (!out)
+                    path.removeLast();
+                continue;
+            }
+            leading = false;
+            path.append(part);
+        }
+        if (out || path.isEmpty()) {
+            place.linkOut = target;
+            return place;
+        }
+        place.name = path.takeLast();
+        folders = path;
+        place.dir
+            = folders.isEmpty() ? duplicate(rootFd) : Fd(openBeneath(rootFd, folders.join('/'), O_RDONLY | O_DIRECTORY));
+        if (!place.dir.valid()) {
+            // A folder on the way that is missing, or is a link (perhaps swapped in just now).
+            place.linkOut = target;
+            return place;
+        }
+    }
+}
+
+// What an entry about to be replaced is: absent, a regular file its owner may change or, where
+// the caller allows it, a FIFO, device or socket; or why it may not be replaced.
+struct Target {
+    bool exists = false;
+    bool regular = false;
+    struct stat old { };
+    QString refusal;
+};
+
+Target checkTarget(int dirFd, const QByteArray& name, Replace replace = Replace::AnyFile)
+{
+    Target t;
+    if (::fstatat(dirFd, name.constData(), &t.old, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            t.refusal = systemError(errno);
+        return t;
+    }
+    t.exists = true;
+    t.regular = S_ISREG(t.old.st_mode);
+    if (S_ISDIR(t.old.st_mode) || S_ISLNK(t.old.st_mode) || (!t.regular && replace == Replace::RegularFileOnly)) {
+        t.refusal = kindOf(t.old.st_mode);
+        return t;
+    }
+    if (!t.regular)
+        return t;
+    // A file its owner may not change is not replaced either (the folder alone would allow it).
+    if (::faccessat(dirFd, name.constData(), W_OK, 0) != 0) {
+        t.refusal = systemError(errno);
+        return t;
+    }
+    Fd existing(::openat(dirFd, name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (existing.valid() && isImmutable(existing.get()))
+        t.refusal = systemError(EPERM);
+    return t;
+}
+
+// The check after the new file is ready: the entry is still what checkTarget saw.
+bool unchanged(int dirFd, const QByteArray& name, const Target& t)
+{
+    struct stat now { };
+    if (::fstatat(dirFd, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return !t.exists && errno == ENOENT;
+    return t.exists && (now.st_mode & S_IFMT) == (t.old.st_mode & S_IFMT) && sameFile(now, t.old);
+}
+
+QString changedMeanwhileText()
+{
+    return QStringLiteral("was replaced by something else while it was saved; nothing was written");
+}
+
+// A new file beside the entry name of dirFd, written, synced, with the mode of what it replaces:
+// the first half of every save.
+struct Prepared {
+    QByteArray tempName;
+    int error = 0; // when tempName is empty
+};
+
+Prepared prepareBeside(int dirFd, const QByteArray& name, const Target& target, const QByteArray& bytes)
+{
+    Prepared p;
+    QByteArray tempName;
+    int error = 0;
+    Fd fd(createTemp(dirFd, tempPrefix(QFile::decodeName(name)), false, tempName, error));
+    if (!fd.valid()) {
+        p.error = error;
+        return p;
+    }
+    if (target.regular)
+        takeOver(fd.get(), target.old);
+    if (!writeAll(fd.get(), bytes, error) || ::fsync(fd.get()) != 0) {
+        p.error = error ? error : errno;
+        ::unlinkat(dirFd, tempName.constData(), 0);
+        return p;
+    }
+    p.tempName = tempName;
+    return p;
+}
+
+// saveFileAtomically on the entry `relative` beneath the folder rootFd.
+SaveResult saveBeneath(int rootFd, const QByteArray& relative, const QByteArray& bytes, Replace replace = Replace::AnyFile)
+{
+    const Place place = placeBeneath(rootFd, relative);
+    if (!place.linkOut.isEmpty())
+        return {false, linkOutText(place.linkOut, "nothing is written through it")};
+    if (!place.error.isEmpty())
+        return {false, place.error};
+    const int dirFd = place.dir.get();
+    const Target target = checkTarget(dirFd, place.name, replace);
+    if (!target.refusal.isEmpty())
+        return {false, target.refusal};
+    removeLeftovers(dirFd, QFile::decodeName(place.name));
+    const Prepared p = prepareBeside(dirFd, place.name, target, bytes);
+    if (p.tempName.isEmpty())
+        return {false, systemError(p.error)};
+    if (!unchanged(dirFd, place.name, target)) {
+        ::unlinkat(dirFd, p.tempName.constData(), 0);
+        return {false, changedMeanwhileText()};
+    }
+    if (::renameat(dirFd, p.tempName.constData(), dirFd, place.name.constData()) != 0) {
+        const int error = errno;
+        ::unlinkat(dirFd, p.tempName.constData(), 0);
+        return {false, systemError(error)};
+    }
+    ::fsync(dirFd);
+    return {};
 }
 
 #endif
@@ -481,52 +729,20 @@ FileRead readRegularFile(const QString& path, qint64 maxBytes)
 #endif
 }
 
-SaveResult saveFileAtomically(const QString& path, const QByteArray& bytes)
+SaveResult saveFileAtomically(const QString& path, const QByteArray& bytes, Replace replace)
 {
+#ifdef Q_OS_UNIX
+    const QFileInfo info(path);
+    const Fd root = openFolder(info.absolutePath());
+    if (!root.valid())
+        return {false, systemError(errno)};
+    return saveBeneath(root.get(), encoded(info.fileName()), bytes, replace);
+#else
     const WriteTarget target = resolveWriteTarget(path);
     if (!target.error.isEmpty())
         return {false, target.error};
-#ifdef Q_OS_UNIX
-    const QFileInfo info(target.path);
-    const QString name = info.fileName();
-    Fd dirFd(::open(encoded(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dirFd.valid())
-        return {false, systemError(errno)};
-    const QByteArray fileName = encoded(name);
-    struct stat old { };
-    const bool exists = ::fstatat(dirFd.get(), fileName.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-    if (exists && S_ISDIR(old.st_mode))
-        return {false, kindOf(old.st_mode)};
-    if (exists && S_ISREG(old.st_mode)) {
-        // A file its owner may not change is not replaced either (the folder alone would allow it).
-        if (::faccessat(dirFd.get(), fileName.constData(), W_OK, 0) != 0)
-            return {false, systemError(errno)};
-        Fd existing(::openat(dirFd.get(), fileName.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-        if (existing.valid() && isImmutable(existing.get()))
-            return {false, systemError(EPERM)};
-    }
-    removeLeftovers(dirFd.get(), name);
-
-    QByteArray tempName;
-    int error = 0;
-    Fd fd(createTemp(dirFd.get(), tempPrefix(name), false, tempName, error));
-    if (!fd.valid())
-        return {false, systemError(error)};
-    const auto fail = [&](int err) -> SaveResult {
-        ::unlinkat(dirFd.get(), tempName.constData(), 0);
-        return {false, systemError(err)};
-    };
-    if (!writeAll(fd.get(), bytes, error))
-        return fail(error);
-    if (exists && S_ISREG(old.st_mode))
-        takeOver(fd.get(), old);
-    if (::fsync(fd.get()) != 0)
-        return fail(errno);
-    if (::renameat(dirFd.get(), tempName.constData(), dirFd.get(), fileName.constData()) != 0)
-        return fail(errno);
-    ::fsync(dirFd.get());
-    return {};
-#else
+    if (replace == Replace::RegularFileOnly && QFileInfo::exists(target.path) && !QFileInfo(target.path).isFile())
+        return {false, QStringLiteral("is not a regular file")};
     QSaveFile file(target.path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return {false, file.errorString()};
@@ -557,60 +773,59 @@ FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& 
         return result;
     };
     const QFileInfo given(folder);
-    if (folder.isEmpty() || !given.isDir())
+    if (folder.isEmpty())
         return fail({}, QStringLiteral("the folder does not exist"));
-    const auto [parent, ownName] = canonicalParts(folder);
-    const QString real = given.canonicalFilePath();
-    if (given.isSymLink()) {
-        const QString parentOfReal = QFileInfo(real).absolutePath();
-        if (!inside(parent, parentOfReal))
-            return fail({},
-                QStringLiteral("it is a link to %1, outside its folder; nothing is written through it")
-                    .arg(native(real)));
-    }
+
+#if defined(Q_OS_LINUX)
+    // The configuration folder by its path, once; the image folder and all in it beneath it.
+    const Fd top = openFolder(given.absolutePath());
+    if (!top.valid())
+        return fail({}, QStringLiteral("the folder does not exist"));
+    const Place place = placeBeneath(top.get(), encoded(given.fileName()));
+    if (!place.linkOut.isEmpty())
+        return fail({}, QStringLiteral("it ") + linkOutText(place.linkOut, "nothing is written through it"));
+    if (!place.error.isEmpty())
+        return fail({}, place.error);
+    const int parentFd = place.dir.get();
+    const QByteArray realName = place.name;
+    const QString real = joined(given.path(), QFile::decodeName(place.relative));
+    const Fd realFd(openBeneath(parentFd, realName, O_RDONLY | O_DIRECTORY));
+    if (!realFd.valid())
+        return fail({},
+            errno == ENOENT || errno == ENOTDIR ? QStringLiteral("the folder does not exist") : systemError(errno));
 
     // One by one, where there is no exchange of folders.
     const auto oneByOne = [&]() {
         for (const FolderFile& f : files) {
-            const QString path = joined(real, f.name);
-            const SaveResult saved = saveFileAtomically(path, f.bytes);
+            const SaveResult saved = saveBeneath(realFd.get(), encoded(f.name), f.bytes);
             if (!saved.ok) {
                 result.incomplete = !result.replaced.isEmpty();
                 return fail(f.name, saved.error);
             }
-            result.replaced.append(path);
+            result.replaced.append(joined(real, f.name));
         }
         result.ok = true;
         return result;
     };
 
-#if defined(Q_OS_LINUX)
-    const QFileInfo realInfo(real);
-    const QByteArray realName = encoded(realInfo.fileName());
-    if (realName.isEmpty())
-        return fail({}, systemError(EBUSY));
-    Fd parentFd(::open(encoded(realInfo.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    Fd realFd(::open(encoded(real).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!parentFd.valid() || !realFd.valid())
-        return fail({}, systemError(errno));
     struct stat realStat { };
     struct stat parentStat { };
-    if (::fstat(realFd.get(), &realStat) != 0 || ::fstat(parentFd.get(), &parentStat) != 0)
+    if (::fstat(realFd.get(), &realStat) != 0 || ::fstat(parentFd, &parentStat) != 0)
         return fail({}, systemError(errno));
     // A folder that is a mount point of its own cannot be exchanged with one beside it.
     if (realStat.st_dev != parentStat.st_dev)
         return oneByOne();
     // A folder its owner may not change is not replaced either (its parent alone would allow it).
-    if (::faccessat(parentFd.get(), realName.constData(), W_OK, 0) != 0)
+    if (::faccessat(parentFd, realName.constData(), W_OK, 0) != 0)
         return fail({}, systemError(errno));
 
     QList<QByteArray> ownNames;
     for (const FolderFile& f : files)
         ownNames.append(encoded(f.name));
-    removeLeftovers(parentFd.get(), realInfo.fileName(), realFd.get(), ownNames);
+    removeLeftovers(parentFd, QFile::decodeName(realName), realFd.get(), ownNames);
 
-    // What the folder holds: the files to replace must be files (or links within the folder),
-    // everything else is carried over.
+    // What the folder holds: the files to replace must be files (or links within the
+    // configuration folder), everything else but folders is carried over.
     QList<QByteArray> carried;
     {
         const std::optional<QList<QByteArray>> names = namesIn(realFd.get());
@@ -631,25 +846,20 @@ FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& 
                 if (S_ISLNK(st.st_mode)) {
                     // Replaced by the new file, not written through; still, a folder taken from
                     // elsewhere must not point its images out of its configuration.
-                    const WriteTarget t = resolveWriteTarget(joined(real, shown), realInfo.absolutePath());
-                    if (!t.error.isEmpty())
-                        return fail(shown, t.error);
-                } else if (!S_ISREG(st.st_mode)) {
-                    return fail(shown, kindOf(st.st_mode));
+                    const Place link = placeBeneath(parentFd, realName + '/' + name);
+                    if (!link.linkOut.isEmpty())
+                        return fail(shown, linkOutText(link.linkOut, "nothing is written through it"));
                 } else {
-                    if (::faccessat(realFd.get(), name.constData(), W_OK, 0) != 0)
-                        return fail(shown, systemError(errno));
-                    Fd existing(
-                        ::openat(realFd.get(), name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-                    if (existing.valid() && isImmutable(existing.get()))
-                        return fail(shown, systemError(EPERM));
+                    const Target t = checkTarget(realFd.get(), name, Replace::RegularFileOnly);
+                    if (!t.refusal.isEmpty())
+                        return fail(shown, t.refusal);
                 }
                 continue;
             }
-            if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+            if (S_ISDIR(st.st_mode))
                 return fail({},
                     QStringLiteral("it holds %1, which %2; the files are only replaced together in a folder "
-                                   "of files")
+                                   "without folders")
                         .arg(shown, kindOf(st.st_mode)));
             carried.append(name);
         }
@@ -657,31 +867,33 @@ FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& 
 
     QByteArray tempName;
     int error = 0;
-    Fd tempFd(createTemp(parentFd.get(), tempPrefix(realInfo.fileName()), true, tempName, error));
+    Fd tempFd(createTemp(parentFd, tempPrefix(QFile::decodeName(realName)), true, tempName, error));
     if (!tempFd.valid())
         return fail({}, systemError(error));
     // Removes the new folder again, on every failure before the exchange.
     const auto abandon = [&](const QString& name, int err) {
         for (const QByteArray& n : ownNames + carried)
             ::unlinkat(tempFd.get(), n.constData(), 0);
-        ::unlinkat(parentFd.get(), tempName.constData(), AT_REMOVEDIR);
+        ::unlinkat(parentFd, tempName.constData(), AT_REMOVEDIR);
         return fail(name, systemError(err));
     };
 
     for (const FolderFile& f : files) {
         const QByteArray name = encoded(f.name);
         struct stat old { };
-        const bool existed = ::fstatat(realFd.get(), name.constData(), &old, 0) == 0 && S_ISREG(old.st_mode);
+        const bool existed = ::fstatat(realFd.get(), name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(old.st_mode);
         Fd fd(::openat(tempFd.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!fd.valid())
             return abandon(f.name, errno);
-        if (!writeAll(fd.get(), f.bytes, error))
-            return abandon(f.name, error);
         if (existed)
             takeOver(fd.get(), old);
+        if (!writeAll(fd.get(), f.bytes, error))
+            return abandon(f.name, error);
         if (::fsync(fd.get()) != 0)
             return abandon(f.name, errno);
     }
+    // The folder's other entries, FIFOs and sockets too, as hard links: they stay what they are.
     for (const QByteArray& name : carried) {
         struct stat st { };
         if (::fstatat(realFd.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -702,7 +914,14 @@ FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& 
     if (::fsync(tempFd.get()) != 0)
         return abandon({}, errno);
 
-    if (::renameat2(parentFd.get(), tempName.constData(), parentFd.get(), realName.constData(), RENAME_EXCHANGE) != 0) {
+    // Still the folder that was read: a folder or link swapped in meanwhile is not exchanged.
+    struct stat now { };
+    if (::fstatat(parentFd, realName.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(now.st_mode)
+        || !sameFile(now, realStat)) {
+        abandon({}, 0);
+        return fail({}, QStringLiteral("it ") + changedMeanwhileText());
+    }
+    if (::renameat2(parentFd, tempName.constData(), parentFd, realName.constData(), RENAME_EXCHANGE) != 0) {
         const int err = errno;
         // A file system without the exchange, or a folder that is a mount point of its own.
         if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == EBUSY || err == EXDEV) {
@@ -712,16 +931,33 @@ FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& 
         }
         return abandon({}, err);
     }
-    ::fsync(parentFd.get());
+    ::fsync(parentFd);
     for (const FolderFile& f : files)
         result.replaced.append(joined(real, f.name));
     result.ok = true;
 
     // The temporary name now holds the old folder: its files go.
-    cleanFolderLeftover(parentFd.get(), tempName.constData(), tempFd.get(), ownNames);
+    cleanFolderLeftover(parentFd, tempName.constData(), tempFd.get(), ownNames);
     return result;
 #else
-    return oneByOne();
+    if (!given.isDir())
+        return fail({}, QStringLiteral("the folder does not exist"));
+    const auto [parent, ownName] = canonicalParts(folder);
+    const QString real = given.canonicalFilePath();
+    if (given.isSymLink() && !inside(parent, QFileInfo(real).absolutePath()))
+        return fail({},
+            QStringLiteral("it is a link to %1, outside its folder; nothing is written through it").arg(native(real)));
+    for (const FolderFile& f : files) {
+        const QString path = joined(real, f.name);
+        const SaveResult saved = saveFileAtomically(path, f.bytes);
+        if (!saved.ok) {
+            result.incomplete = !result.replaced.isEmpty();
+            return fail(f.name, saved.error);
+        }
+        result.replaced.append(path);
+    }
+    result.ok = true;
+    return result;
 #endif
 }
 
@@ -750,21 +986,88 @@ FileSnapshot FileSnapshot::of(const QString& path)
 
 KeepResult keepBeside(const QString& path, const QDateTime& when)
 {
+    const QString suffix = QStringLiteral(".unreadable-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+#ifdef Q_OS_UNIX
+    const QFileInfo info(path);
+    const Fd root = openFolder(info.absolutePath());
+    if (!root.valid())
+        return {};
+    const Place place = placeBeneath(root.get(), encoded(info.fileName()));
+    // What a link out of the folder leads to is none of this configuration's business: it is
+    // neither read nor copied (it could be anyone's secret), and the save does not go on.
+    if (!place.linkOut.isEmpty())
+        return {{}, linkOutText(place.linkOut, "nothing is kept from it or written through it")};
+    if (!place.error.isEmpty())
+        return {{}, place.error};
+    struct stat st { };
+    if (::fstatat(place.dir.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? KeepResult() : KeepResult{{}, systemError(errno)};
+    if (!S_ISREG(st.st_mode))
+        return {};
+    const Fd source(openBeneath(place.dir.get(), place.name, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    struct stat opened { };
+    if (!source.valid() || ::fstat(source.get(), &opened) != 0)
+        return {{}, systemError(errno)};
+    if (!S_ISREG(opened.st_mode) || !sameFile(opened, st))
+        return {{}, changedMeanwhileText()};
+
+    // A copy under a temporary name first, with the file's mode before any byte is in it; then
+    // its own name, which is never taken from anyone.
+    QByteArray tempName;
+    int error = 0;
+    const QString shownName = info.fileName();
+    const Fd copy(createTemp(root.get(), tempPrefix(shownName), false, tempName, error));
+    if (!copy.valid())
+        return {{}, systemError(error)};
+    struct stat tightened = opened;
+    tightened.st_mode &= 0777;
+    takeOver(copy.get(), tightened);
+    const auto fail = [&](int err) {
+        ::unlinkat(root.get(), tempName.constData(), 0);
+        return KeepResult{{}, systemError(err)};
+    };
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(source.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail(errno);
+        if (n == 0)
+            break;
+        if (!writeAll(copy.get(), QByteArray::fromRawData(buffer, n), error))
+            return fail(error);
+    }
+    if (::fsync(copy.get()) != 0)
+        return fail(errno);
+    for (int n = 1; n < 1000; ++n) {
+        const QString keptName = shownName + suffix + (n == 1 ? QString() : QLatin1Char('-') + QString::number(n));
+        const QByteArray kept = encoded(keptName);
+        if (::linkat(root.get(), tempName.constData(), root.get(), kept.constData(), 0) == 0) {
+            ::unlinkat(root.get(), tempName.constData(), 0);
+            ::fsync(root.get());
+            return {path + keptName.mid(shownName.size()), {}};
+        }
+        if (errno == EEXIST)
+            continue;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
+            return fail(errno);
+        // No hard links here: a rename, into a name that is free now.
+        struct stat taken { };
+        if (::fstatat(root.get(), kept.constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+            continue;
+        if (::renameat(root.get(), tempName.constData(), root.get(), kept.constData()) != 0)
+            return fail(errno);
+        ::fsync(root.get());
+        return {path + keptName.mid(shownName.size()), {}};
+    }
+    return fail(EEXIST);
+#else
     if (!QFileInfo(path).isFile())
         return {};
-    const QString base = path + QStringLiteral(".unreadable-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString kept = base;
+    QString kept = path + suffix;
     for (int n = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n)
-        kept = base + QLatin1Char('-') + QString::number(n);
-#ifdef Q_OS_UNIX
-    // A second name for the same bytes: nothing is copied, and nothing can be half kept.
-    // Through a link to its file: the link's target is what the next save overwrites.
-    if (::linkat(AT_FDCWD, encoded(path).constData(), AT_FDCWD, encoded(kept).constData(), AT_SYMLINK_FOLLOW) == 0)
-        return {kept, {}};
-    const int error = errno;
-    if (error != EPERM && error != EXDEV && error != EMLINK && error != EOPNOTSUPP)
-        return {{}, systemError(error)};
-#endif
+        kept = path + suffix + QLatin1Char('-') + QString::number(n);
     const FileRead read = readRegularFile(path);
     if (!read.ok())
         return {{}, read.status == FileRead::Status::Missing ? QStringLiteral("the file does not exist") : read.error};
@@ -772,6 +1075,123 @@ KeepResult keepBeside(const QString& path, const QDateTime& when)
     if (!saved.ok)
         return {{}, saved.error};
     return {kept, {}};
+#endif
+}
+
+FolderSave saveFilesTogether(const QString& folder, const QList<FolderFile>& files)
+{
+    FolderSave result;
+    const auto fail = [&result](const QString& name, const QString& error) {
+        result.failedName = name;
+        result.error = error;
+        return result;
+    };
+#ifdef Q_OS_UNIX
+    const Fd root = openFolder(folder);
+    if (!root.valid())
+        return fail({}, systemError(errno));
+    struct Pending {
+        QString name;
+        Place place;
+        Target target;
+        QByteArray tempName;
+        QByteArray oldName; // a second name of the file replaced, to put it back
+    };
+    std::vector<Pending> pending;
+    const auto dropTemps = [&pending]() {
+        for (const Pending& p : pending) {
+            if (!p.tempName.isEmpty())
+                ::unlinkat(p.place.dir.get(), p.tempName.constData(), 0);
+            if (!p.oldName.isEmpty())
+                ::unlinkat(p.place.dir.get(), p.oldName.constData(), 0);
+        }
+    };
+
+    // Every file written beside its target, and every target checked, before any is replaced.
+    for (const FolderFile& f : files) {
+        Pending p{f.name, placeBeneath(root.get(), encoded(f.name)), {}, {}, {}};
+        if (!p.place.linkOut.isEmpty() || !p.place.error.isEmpty()) {
+            dropTemps();
+            return fail(f.name,
+                p.place.error.isEmpty() ? linkOutText(p.place.linkOut, "nothing is written through it") : p.place.error);
+        }
+        const int dirFd = p.place.dir.get();
+        p.target = checkTarget(dirFd, p.place.name);
+        if (!p.target.refusal.isEmpty()) {
+            dropTemps();
+            return fail(f.name, p.target.refusal);
+        }
+        removeLeftovers(dirFd, QFile::decodeName(p.place.name));
+        const Prepared prepared = prepareBeside(dirFd, p.place.name, p.target, f.bytes);
+        if (prepared.tempName.isEmpty()) {
+            dropTemps();
+            return fail(f.name, systemError(prepared.error));
+        }
+        p.tempName = prepared.tempName;
+        pending.push_back(std::move(p));
+    }
+
+    // The renames; a failure puts back what the earlier ones replaced.
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        Pending& p = pending[i];
+        const int dirFd = p.place.dir.get();
+        if (p.target.exists) {
+            const QByteArray oldName = tempPrefix(p.name) + "old-" + randomSuffix();
+            if (::linkat(dirFd, p.place.name.constData(), dirFd, oldName.constData(), 0) == 0)
+                p.oldName = oldName;
+        }
+        int error = 0;
+        QString why;
+        if (!unchanged(dirFd, p.place.name, p.target))
+            why = changedMeanwhileText();
+        else if (::renameat(dirFd, p.tempName.constData(), dirFd, p.place.name.constData()) != 0)
+            error = errno;
+        else
+            p.tempName.clear();
+        if (why.isEmpty() && error == 0)
+            continue;
+        for (std::size_t j = 0; j < i; ++j) {
+            Pending& done = pending[j];
+            const int doneFd = done.place.dir.get();
+            const bool back = done.oldName.isEmpty()
+                ? !done.target.exists && ::unlinkat(doneFd, done.place.name.constData(), 0) == 0
+                : ::renameat(doneFd, done.oldName.constData(), doneFd, done.place.name.constData()) == 0;
+            if (back)
+                done.oldName.clear();
+            else
+                result.incomplete = true;
+        }
+        dropTemps();
+        return fail(p.name, why.isEmpty() ? systemError(error) : why);
+    }
+    for (const Pending& p : pending) {
+        if (!p.oldName.isEmpty())
+            ::unlinkat(p.place.dir.get(), p.oldName.constData(), 0);
+        ::fsync(p.place.dir.get());
+        result.replaced.append(joined(folder, p.name));
+    }
+    result.ok = true;
+    return result;
+#else
+    for (const FolderFile& f : files) {
+        const QString path = joined(folder, f.name);
+        const SaveResult saved = saveFileAtomically(path, f.bytes);
+        if (!saved.ok) {
+            result.incomplete = !result.replaced.isEmpty();
+            return fail(f.name, saved.error);
+        }
+        result.replaced.append(path);
+    }
+    result.ok = true;
+    return result;
+#endif
+}
+
+void resolveStepByStepForTests([[maybe_unused]] bool on)
+{
+#ifdef Q_OS_UNIX
+    stepByStep = on;
+#endif
 }
 
 } // namespace tarvex

@@ -504,7 +504,7 @@ ReportFormat reportFormatOf(const QString& path)
 
 SaveResult writeHtmlReport(const QString& path, const ReportDocument& doc)
 {
-    return saveFileAtomically(path, doc.html.toUtf8());
+    return saveFileAtomically(path, doc.html.toUtf8(), Replace::RegularFileOnly);
 }
 
 namespace {

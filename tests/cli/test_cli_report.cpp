@@ -14,6 +14,8 @@
 
 #include "CliRun.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 // A configuration of hand-written files: a two-byte light sensor at place 4 goes out to BACnet;
@@ -206,6 +208,16 @@ void TestCliReport::reportCannotBeWritten()
     QCOMPARE(taken.code, 1);
     QVERIFY2(taken.err.contains("taken.pdf: "), qPrintable(taken.err));
     QVERIFY(QFileInfo(tmp.filePath("taken.pdf")).isDir());
+    // A FIFO there has a reader waiting on it: it was silently replaced by a file, now it stays.
+    for (const QString name : {"pipe.pdf", "pipe.html"}) {
+        const QString fifo = tmp.filePath(name);
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
+        const Run piped = headless(TARVEX_CLI, {"report", tmp.path(), "--out", fifo});
+        QCOMPARE(piped.code, 1);
+        QVERIFY2(piped.err.contains(name + ": is a named pipe (FIFO), not a regular file"), qPrintable(piped.err));
+        struct stat st { };
+        QVERIFY(::lstat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    }
 }
 
 // A tarvex-cli whose PDF writer is not beside it (nor installed) fails clearly, writes nothing, and

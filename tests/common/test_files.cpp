@@ -437,7 +437,10 @@ void TestFiles::replaceTogetherCarriesFilesAndLinks()
     QVERIFY(writeFile(b.filePath(QStringLiteral("bank2.bin")), "old two"));
     QVERIFY(writeFile(b.filePath(QStringLiteral("notes.txt")), "notes"));
     QVERIFY(::symlink("notes.txt", QFile::encodeName(b.filePath(QStringLiteral("latest"))).constData()) == 0);
+    // A FIFO some tool reads from once kept every compile from writing the images.
+    QVERIFY(makeFifo(b.filePath(QStringLiteral("pipe"))));
     const ino_t notes = inode(b.filePath(QStringLiteral("notes.txt")));
+    const ino_t pipe = inode(b.filePath(QStringLiteral("pipe")));
 
     const FolderSave saved = replaceFilesTogether(bin, kNewPair);
     QVERIFY2(saved.ok, qPrintable(saved.error));
@@ -446,8 +449,9 @@ void TestFiles::replaceTogetherCarriesFilesAndLinks()
     QCOMPARE(readBytes(b.filePath(QStringLiteral("bank1.bin"))), QByteArray("new one"));
     QCOMPARE(readBytes(b.filePath(QStringLiteral("bank2.bin"))), QByteArray("new two"));
     QCOMPARE(inode(b.filePath(QStringLiteral("notes.txt"))), notes);
+    QCOMPARE(inode(b.filePath(QStringLiteral("pipe"))), pipe);
     QCOMPARE(QFileInfo(b.filePath(QStringLiteral("latest"))).symLinkTarget(), b.filePath(QStringLiteral("notes.txt")));
-    QCOMPARE(entries(bin), QStringList({"bank1.bin", "bank2.bin", "latest", "notes.txt"}));
+    QCOMPARE(entries(bin), QStringList({"bank1.bin", "bank2.bin", "latest", "notes.txt", "pipe"}));
     QCOMPARE(entries(config.path()), QStringList({"bin"}));
     QCOMPARE(mode(bin), mode_t(0750));
 }

@@ -37,6 +37,10 @@ private slots:
     void nothingToKeep();
     void keepingThatFailsWritesNothing();
     void keptNamesDoNotCollide();
+    void keptCopyHasTheFileMode_data();
+    void keptCopyHasTheFileMode();
+    void linkOutOfTheFolderIsNotKept_data();
+    void linkOutOfTheFolderIsNotKept();
 };
 
 void TestEditedFiles::changesSinceRead_data()
@@ -251,6 +255,73 @@ void TestEditedFiles::keptNamesDoNotCollide()
     QCOMPARE(two.keptPath, path + QStringLiteral(".unreadable-20240309-140507-3"));
     QCOMPARE(readBytes(two.keptPath), QByteArray("first"));
     QCOMPARE(readBytes(path + QStringLiteral(".unreadable-20240309-140507-2")), QByteArray("someone else's"));
+}
+
+void TestEditedFiles::keptCopyHasTheFileMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("owner only") << 0600;
+    QTest::newRow("group may read") << 0640;
+    QTest::newRow("anyone may read") << 0644;
+    QTest::newRow("set-user-ID dropped") << 04700;
+}
+
+// The copy is no easier to read than the file was.
+void TestEditedFiles::keptCopyHasTheFileMode()
+{
+    QFETCH(int, mode);
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("ParGen.xml"));
+    writeFile(path, "<Par_Gen>");
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+    const KeepResult kept = keepBeside(path);
+    QVERIFY2(!kept.keptPath.isEmpty(), qPrintable(kept.error));
+    struct stat st { };
+    QVERIFY(::lstat(QFile::encodeName(kept.keptPath).constData(), &st) == 0);
+    QCOMPARE(int(st.st_mode & 07777), mode & 0777);
+    QCOMPARE(readBytes(kept.keptPath), QByteArray("<Par_Gen>"));
+}
+
+void TestEditedFiles::linkOutOfTheFolderIsNotKept_data()
+{
+    QTest::addColumn<QString>("link"); // the target of ParGen.xml, from the configuration folder
+    QTest::newRow("to a file beside the folder") << "../secret";
+    QTest::newRow("by its absolute path") << "ABSOLUTE";
+    QTest::newRow("through a link to a folder outside") << "out/secret";
+}
+
+// ParGen.xml was a link to someone's 0600 file elsewhere; OK in Set Communication kept a 0644
+// copy of it (or a hard link to it) in the configuration. Now the link gets a message, nothing is
+// made beside it and the save does not go on.
+void TestEditedFiles::linkOutOfTheFolderIsNotKept()
+{
+    QFETCH(QString, link);
+    QTemporaryDir tmp;
+    const QString config = tmp.filePath(QStringLiteral("config"));
+    QVERIFY(QDir().mkpath(config));
+    const QString secret = tmp.filePath(QStringLiteral("secret"));
+    const QByteArray secretBytes = "password=only-for-root\n";
+    writeFile(secret, secretBytes);
+    QVERIFY(::chmod(QFile::encodeName(secret).constData(), 0600) == 0);
+    QVERIFY(QFile::link(QStringLiteral(".."), QDir(config).filePath(QStringLiteral("out"))));
+    const QString path = QDir(config).filePath(QStringLiteral("ParGen.xml"));
+    QVERIFY(QFile::link(link == QLatin1String("ABSOLUTE") ? secret : link, path));
+
+    EditedFiles files;
+    files.opened({path});
+    files.readFailed(path);
+    ScriptedMessages messages;
+    QCOMPARE(files.beforeSave(messages, english()), Go::CannotKeep);
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY2(messages.shown.first().text.contains(QLatin1String("outside its folder")),
+        qPrintable(messages.shown.first().text));
+    QCOMPARE(QDir(config).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name),
+        QStringList({"ParGen.xml", "out"}));
+    struct stat st { };
+    QVERIFY(::stat(QFile::encodeName(secret).constData(), &st) == 0);
+    QCOMPARE(st.st_nlink, nlink_t(1));
+    QCOMPARE(readBytes(secret), secretBytes);
+    QVERIFY(QFileInfo(path).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestEditedFiles)

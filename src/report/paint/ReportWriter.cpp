@@ -108,7 +108,7 @@ SaveResult writeReport(const QString& path, const ReportDocument& doc)
 {
     switch (reportFormatOf(path)) {
     case ReportFormat::Pdf:
-        return saveFileAtomically(path, pdfBytes(doc));
+        return saveFileAtomically(path, pdfBytes(doc), Replace::RegularFileOnly);
     case ReportFormat::Html:
         return writeHtmlReport(path, doc);
     case ReportFormat::Unknown:
