@@ -423,7 +423,8 @@ Place placeBeneath(int rootFd, const QByteArray& relative)
     Place place;
     QList<QByteArray> folders = relative.split('/');
     place.name = folders.takeLast();
-    place.dir = folders.isEmpty() ? duplicate(rootFd) : Fd(openBeneath(rootFd, folders.join('/'), O_RDONLY | O_DIRECTORY));
+    place.dir
+        = folders.isEmpty() ? duplicate(rootFd) : Fd(openBeneath(rootFd, folders.join('/'), O_RDONLY | O_DIRECTORY));
     if (!place.dir.valid()) {
         place.error = systemError(errno);
         return place;
@@ -467,8 +468,8 @@ Place placeBeneath(int rootFd, const QByteArray& relative)
         }
         place.name = path.takeLast();
         folders = path;
-        place.dir
-            = folders.isEmpty() ? duplicate(rootFd) : Fd(openBeneath(rootFd, folders.join('/'), O_RDONLY | O_DIRECTORY));
+        place.dir = folders.isEmpty() ? duplicate(rootFd)
+                                      : Fd(openBeneath(rootFd, folders.join('/'), O_RDONLY | O_DIRECTORY));
         if (!place.dir.valid()) {
             // A folder on the way that is missing, or is a link (perhaps swapped in just now).
             place.linkOut = target;
@@ -556,7 +557,8 @@ Prepared prepareBeside(int dirFd, const QByteArray& name, const Target& target, 
 }
 
 // saveFileAtomically on the entry `relative` beneath the folder rootFd.
-SaveResult saveBeneath(int rootFd, const QByteArray& relative, const QByteArray& bytes, Replace replace = Replace::AnyFile)
+SaveResult saveBeneath(
+    int rootFd, const QByteArray& relative, const QByteArray& bytes, Replace replace = Replace::AnyFile)
 {
     const Place place = placeBeneath(rootFd, relative);
     if (!place.linkOut.isEmpty())
@@ -791,8 +793,8 @@ FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& 
     const QString real = joined(given.path(), QFile::decodeName(place.relative));
     const Fd realFd(openBeneath(parentFd, realName, O_RDONLY | O_DIRECTORY));
     if (!realFd.valid())
-        return fail({},
-            errno == ENOENT || errno == ENOTDIR ? QStringLiteral("the folder does not exist") : systemError(errno));
+        return fail(
+            {}, errno == ENOENT || errno == ENOTDIR ? QStringLiteral("the folder does not exist") : systemError(errno));
 
     // One by one, where there is no exchange of folders.
     const auto oneByOne = [&]() {
@@ -881,8 +883,8 @@ FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& 
     for (const FolderFile& f : files) {
         const QByteArray name = encoded(f.name);
         struct stat old { };
-        const bool existed = ::fstatat(realFd.get(), name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISREG(old.st_mode);
+        const bool existed
+            = ::fstatat(realFd.get(), name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
         Fd fd(::openat(tempFd.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!fd.valid())
             return abandon(f.name, errno);
@@ -1113,7 +1115,8 @@ FolderSave saveFilesTogether(const QString& folder, const QList<FolderFile>& fil
         if (!p.place.linkOut.isEmpty() || !p.place.error.isEmpty()) {
             dropTemps();
             return fail(f.name,
-                p.place.error.isEmpty() ? linkOutText(p.place.linkOut, "nothing is written through it") : p.place.error);
+                p.place.error.isEmpty() ? linkOutText(p.place.linkOut, "nothing is written through it")
+                                        : p.place.error);
         }
         const int dirFd = p.place.dir.get();
         p.target = checkTarget(dirFd, p.place.name);

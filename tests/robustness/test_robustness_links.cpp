@@ -33,8 +33,8 @@ namespace {
 
 const QString kCli = QStringLiteral(TARVEX_CLI);
 // The files outside; for tarvex-cli a file it reads as one of its own, so that it goes on to save.
-const QByteArray kVictim
-    = "<BACnet_Master_Access><BACnet_Read/><BACnet_Write/></BACnet_Master_Access>\n<!-- the root-owned file outside -->\n";
+const QByteArray kVictim = "<BACnet_Master_Access><BACnet_Read/><BACnet_Write/></BACnet_Master_Access>\n<!-- the "
+                           "root-owned file outside -->\n";
 const QByteArray kInside
     = "<BACnet_Master_Access><BACnet_Read/><BACnet_Write/></BACnet_Master_Access>\n<!-- inside, the link target -->\n";
 constexpr qint64 kAttackMilliseconds = 1000;
@@ -191,8 +191,9 @@ QString csvOfEmptyTable(const QString& scratch)
     const QString empty = QDir(scratch).filePath(QStringLiteral("empty"));
     QDir().mkpath(empty);
     const QString csv = QDir(scratch).filePath(QStringLiteral("read.csv"));
-    QProcess::execute(kCli, {QStringLiteral("table"), QStringLiteral("export"), empty, QStringLiteral("bacnet-read"),
-                                QStringLiteral("--out"), csv});
+    QProcess::execute(kCli,
+        {QStringLiteral("table"), QStringLiteral("export"), empty, QStringLiteral("bacnet-read"),
+            QStringLiteral("--out"), csv});
     return csv;
 }
 
@@ -275,8 +276,8 @@ void TestRobustnessLinks::tableImportStaysInside()
         QProcess cli;
         cli.setStandardOutputFile(QProcess::nullDevice());
         cli.setStandardErrorFile(QProcess::nullDevice());
-        cli.start(
-            kCli, {QStringLiteral("table"), QStringLiteral("import"), stage.config, QStringLiteral("bacnet-read"), csv});
+        cli.start(kCli,
+            {QStringLiteral("table"), QStringLiteral("import"), stage.config, QStringLiteral("bacnet-read"), csv});
         cli.waitForFinished(10000);
         return QString();
     };
