@@ -96,18 +96,18 @@ enum : int {
 // What the start says when the program's data folder cannot be made.
 namespace ProgramStartText {
 enum : int {
-    DataFolderMissing = 1370, // followed by the folder
-    DataFolderConsequence = 1371,
+    DataFolderMissing = 47, // followed by the folder
+    DataFolderConsequence = 48,
 };
 } // namespace ProgramStartText
 
 // The buttons of every message and question box.
 namespace MessageBoxText {
 enum : int {
-    Yes = 1000,
-    No = 1001,
-    Ok = 1002,
-    Cancel = 1003,
+    Yes = 31,
+    No = 32,
+    Ok = 33,
+    Cancel = 34,
 };
 } // namespace MessageBoxText
 

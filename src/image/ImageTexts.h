@@ -6,15 +6,15 @@ namespace tarvex {
 
 namespace CompilerText {
 enum : int {
-    NotCompiled = 1700, // appended to every compile fault: no image was written
-    NotStarted = 1701, // appended when the update stops at the images
-    Unreadable = 1702, // %s: the system's reason
-    Malformed = 1703, // %d line, %d column, %s the parser's reason
-    KeyGap = 1704, // %s list, %d row, %s key, %d rows below
-    NoImages = 1705,
-    NoFolder = 1706, // %s the folder
-    PairIncomplete = 1707, // %s the folder, %s the reason
-    NotWritten = 1708, // %s the file, %s the reason
+    NotCompiled = 854, // appended to every compile fault: no image was written
+    NotStarted = 855, // appended when the update stops at the images
+    Unreadable = 856, // %s: the system's reason
+    Malformed = 857, // %d line, %d column, %s the parser's reason
+    KeyGap = 858, // %s list, %d row, %s key, %d rows below
+    NoImages = 859,
+    NoFolder = 860, // %s the folder
+    PairIncomplete = 861, // %s the folder, %s the reason
+    NotWritten = 862, // %s the file, %s the reason
 };
 } // namespace CompilerText
 

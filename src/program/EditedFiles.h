@@ -19,12 +19,12 @@ class Messages;
 
 namespace FileSafetyText {
 enum : int {
-    KeptIntro = 1320, // "This file could not be read when the window opened; it is now saved anew:"
-    KeptWhere = 1321, // "What it held is kept beside it, in:"
-    ChangedIntro = 1322, // "This file was changed by another program since this window opened:"
-    OverwriteQuestion = 1323, // "Overwrite it?"
-    CannotKeep = 1324, // "... its content cannot be kept beside it, so it is not replaced:"
-    SettingsUnreadable = 1325, // "The program's settings could not be read; it starts with the defaults:"
+    KeptIntro = 35, // "This file could not be read when the window opened; it is now saved anew:"
+    KeptWhere = 36, // "What it held is kept beside it, in:"
+    ChangedIntro = 37, // "This file was changed by another program since this window opened:"
+    OverwriteQuestion = 38, // "Overwrite it?"
+    CannotKeep = 39, // "... its content cannot be kept beside it, so it is not replaced:"
+    SettingsUnreadable = 40, // "The program's settings could not be read; it starts with the defaults:"
 };
 } // namespace FileSafetyText
 

@@ -1,93 +1,93 @@
 #pragma once
-// Language table indices of the report and of the map of the internal data array (2600 - 2699).
+// Language table indices of the report and of the map of the internal data array (210 - 285).
 // The numbers are those of the language files: they never change.
 
 namespace tarvex {
 
-// The report (2600 - 2619, 2640 - 2669).
+// The report (210 - 229, 250 - 279).
 namespace ReportText {
 enum : int {
-    Title = 2600, // "Commissioning Report"
-    Configuration = 2601,
-    Date = 2602,
-    Program = 2603,
-    Folder = 2604,
-    Problems = 2605, // heading of what the checks and readers found
-    ChecksPass = 2606,
-    Files = 2607,
-    File = 2608,
-    LastChanged = 2609,
-    FileMissing = 2610, // "missing: the defaults apply"
-    Communication = 2611,
-    Setting = 2612,
-    Value = 2613,
-    GatewayNotUsed = 2614,
-    Yes = 2615,
-    No = 2616,
-    NoChoice = 2617,
-    DaliDevices = 2618,
-    AddressesInUse = 2619, // "%d of 64 short addresses in use"
-    ShortAddress = 2640,
-    SetAccessRules = 2641,
-    Functions = 2642,
-    FunctionChains = 2643,
-    StartedBy = 2644, // "started by"
-    ChainBackTo = 2645, // "back to %d"
-    NoSuchFunction = 2646, // "%d (no such function)"
-    BACnetReadPoints = 2647,
-    BACnetWritePoints = 2648,
-    Destination = 2649,
-    None = 2650, // "none"
-    CompiledImages = 2651,
-    Image = 2652,
-    Size = 2653,
-    Bytes = 2654, // "%d bytes"
-    Checksum = 2655,
-    InBinFolder = 2656,
-    SameAsCompiled = 2657,
-    DiffersFromCompiled = 2658,
-    NotInBinFolder = 2659,
-    NotCompiled = 2660, // followed by the compiler's reason
-    BACnetRecords = 2661,
-    InputRules = 2662,
-    FunctionRules = 2663,
-    DataArraySizeLabel = 2664,
-    Page = 2665, // "Page %d of %d"
-    NotWritten = 2666, // "The report could not be written: "
-    NoChecksum = 2667, // for bank2.bin, which carries none
-    MapConflicts = 2675, // "Conflicts in the internal data array: %d"
+    Title = 210, // "Commissioning Report"
+    Configuration = 211,
+    Date = 212,
+    Program = 213,
+    Folder = 214,
+    Problems = 215, // heading of what the checks and readers found
+    ChecksPass = 216,
+    Files = 217,
+    File = 218,
+    LastChanged = 219,
+    FileMissing = 220, // "missing: the defaults apply"
+    Communication = 221,
+    Setting = 222,
+    Value = 223,
+    GatewayNotUsed = 224,
+    Yes = 225,
+    No = 226,
+    NoChoice = 227,
+    DaliDevices = 228,
+    AddressesInUse = 229, // "%d of 64 short addresses in use"
+    ShortAddress = 250,
+    SetAccessRules = 251,
+    Functions = 252,
+    FunctionChains = 253,
+    StartedBy = 254, // "started by"
+    ChainBackTo = 255, // "back to %d"
+    NoSuchFunction = 256, // "%d (no such function)"
+    BACnetReadPoints = 257,
+    BACnetWritePoints = 258,
+    Destination = 259,
+    None = 260, // "none"
+    CompiledImages = 261,
+    Image = 262,
+    Size = 263,
+    Bytes = 264, // "%d bytes"
+    Checksum = 265,
+    InBinFolder = 266,
+    SameAsCompiled = 267,
+    DiffersFromCompiled = 268,
+    NotInBinFolder = 269,
+    NotCompiled = 270, // followed by the compiler's reason
+    BACnetRecords = 271,
+    InputRules = 272,
+    FunctionRules = 273,
+    DataArraySizeLabel = 274,
+    Page = 275, // "Page %d of %d"
+    NotWritten = 276, // "The report could not be written: "
+    NoChecksum = 277, // for bank2.bin, which carries none
+    MapConflicts = 285, // "Conflicts in the internal data array: %d"
 };
 } // namespace ReportText
 
-// The map (2620 - 2639, 2670 - 2679).
+// The map (230 - 249, 280 - 285).
 namespace MapText {
 enum : int {
-    Place = 2620,
-    WrittenBy = 2621,
-    ReadBy = 2622,
-    Conflict = 2623,
-    OnePlace = 2624, // "Place %d"
-    Places = 2625, // "Places %d to %d"
-    TwoWriters = 2626,
-    Unwritten = 2627,
-    BeyondArray = 2628, // "... whose last place is %d"
-    BeyondSize = 2629, // "... of %d places that bank1.bin gives"
-    DaliTargets = 2630,
-    Target = 2631,
-    Unplaced = 2632,
-    Conflicts = 2633,
-    NoConflict = 2634,
-    DataArray = 2635,
-    DataArraySize = 2636, // "... in bank1.bin: %d places"
-    DataArraySizeUnknown = 2637,
-    UnplacedToPlace0 = 2638,
-    UnplacedToDevice0 = 2639,
-    NoPlaceUsed = 2670,
-    PlaceOrTarget = 2671, // the first heading of the Data array page
+    Place = 230,
+    WrittenBy = 231,
+    ReadBy = 232,
+    Conflict = 233,
+    OnePlace = 234, // "Place %d"
+    Places = 235, // "Places %d to %d"
+    TwoWriters = 236,
+    Unwritten = 237,
+    BeyondArray = 238, // "... whose last place is %d"
+    BeyondSize = 239, // "... of %d places that bank1.bin gives"
+    DaliTargets = 240,
+    Target = 241,
+    Unplaced = 242,
+    Conflicts = 243,
+    NoConflict = 244,
+    DataArray = 245,
+    DataArraySize = 246, // "... in bank1.bin: %d places"
+    DataArraySizeUnknown = 247,
+    UnplacedToPlace0 = 248,
+    UnplacedToDevice0 = 249,
+    NoPlaceUsed = 280,
+    PlaceOrTarget = 281, // the first heading of the Data array page
     // The tables as the map names a rule: "Set Access 2", "BACnet Read 3", "BACnet Write 1".
-    SetAccessName = 2672,
-    BACnetReadName = 2673,
-    BACnetWriteName = 2674,
+    SetAccessName = 282,
+    BACnetReadName = 283,
+    BACnetWriteName = 284,
 };
 } // namespace MapText
 

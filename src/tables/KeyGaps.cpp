@@ -5,9 +5,9 @@
 namespace tarvex {
 
 namespace {
-constexpr int kTextGap = 1300;
-constexpr int kTextGapYes = 1301;
-constexpr int kTextGapNo = 1302;
+constexpr int kTextGap = 976;
+constexpr int kTextGapYes = 977;
+constexpr int kTextGapNo = 978;
 } // namespace
 
 QString keyGapMessage(const LanguageTable& lang, const TableGap& gap)

@@ -37,7 +37,7 @@ enum : int {
     ToolOutput = 874, // the label over what the tool printed
     FirmwareMissing = 875, // followed by the firmware file's path
     FirmwareMissingQuestion = 876,
-    JobFileNotWritten = 1709, // %s the job file, %s the reason
+    JobFileNotWritten = 863, // %s the job file, %s the reason
 };
 } // namespace UpdateText
 

@@ -12,13 +12,18 @@
 #include "app/gui/TFOptions.h"
 #include "bacnet/gui/TFBACnetAccess.h"
 #include "common/constants.h"
+#include "common/gui/FileDialog.h"
 #include "dali/DaliAccessData.h"
 #include "dali/gui/TFDALI_Access.h"
+#include "image/Compiler.h"
 #include "pargen/gui/TFParGen.h"
+#include "program/EditedFiles.h"
 #include "program/ProgramSettings.h"
+#include "report/ReportDocument.h"
 #include "support/Files.h"
 #include "support/ScriptedMessages.h"
 #include "support/WindowDriver.h"
+#include "tables/KeyGaps.h"
 #include "tables/gui/RuleTableView.h"
 #include "update/gui/TFBoot.h"
 
@@ -32,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
@@ -158,6 +164,30 @@ QByteArray markedLanguageFile()
     return file;
 }
 
+// The blocks of the language table that the windows of sibling models own: their language
+// files fill them, so a Tarvex text kept there would show another product's words.
+struct IndexBlock {
+    int first;
+    int last;
+};
+constexpr IndexBlock kForeignBlocks[] = {{1000, 1199}, {1300, 1399}, {1700, 1799}, {1900, 2499}, {2600, 2699}};
+
+// The marks «n» of a text whose n lies in one of those blocks.
+QStringList foreignMarks(const QString& text)
+{
+    QStringList found;
+    static const QRegularExpression mark(QStringLiteral("«(\\d+)»"));
+    for (auto it = mark.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int index = m.captured(1).toInt();
+        for (const IndexBlock& b : kForeignBlocks) {
+            if (index >= b.first && index <= b.last)
+                found.append(m.captured(0));
+        }
+    }
+    return found;
+}
+
 QString plain(const QLabel* label)
 {
     const bool rich = label->textFormat() == Qt::RichText
@@ -195,6 +225,8 @@ public:
     {
         if (!text.isEmpty() && !passes(text, window_))
             faults.append(QStringLiteral("%1: \"%2\"").arg(where, text));
+        if (const QStringList foreign = foreignMarks(text); !foreign.isEmpty())
+            faults.append(QStringLiteral("%1: \"%2\" comes from a sibling model's block").arg(where, text));
     }
 
     virtual void walk(QWidget* window, const QString& state)
@@ -513,6 +545,7 @@ private slots:
     void everyCaptionFollowsTheLanguage_data();
     void everyCaptionFollowsTheLanguage();
     void walkSeesEveryKindOfText();
+    void noTextFromASiblingModelsBlock();
     void captionsFitInEveryShippedLanguage_data();
     void captionsFitInEveryShippedLanguage();
 };
@@ -549,6 +582,84 @@ void TestCaptions::everyCaptionFollowsTheLanguage()
         walk.check(QStringLiteral("message box"), message);
 
     QVERIFY2(walk.faults.isEmpty(), qPrintable(QStringLiteral("still unmarked:\n") + walk.faults.join('\n')));
+}
+
+void TestCaptions::noTextFromASiblingModelsBlock()
+{
+    // The shared texts the window walk does not reach: the buttons of the message boxes, the file
+    // dialog's captions, the compiler's and the file-safety messages, the gap question and the
+    // report. With every index marked, none may carry the mark of a sibling model's block.
+    Program p(Moment::AtStart, 0);
+    QVERIFY(p.start);
+    const LanguageTable& lang = p.start->context().lang;
+    QCOMPARE(lang.text(1000), QStringLiteral("«1000»"));
+    QStringList texts;
+    QStringList faults;
+    auto look = [&](const QString& where, const QString& text) {
+        QVERIFY2(!text.isEmpty(), qPrintable(where));
+        if (!foreignMarks(text).isEmpty())
+            faults.append(QStringLiteral("%1: \"%2\"").arg(where, text));
+    };
+
+    // The Qt message boxes of a program that shows its own: Step 5 without a bin folder.
+    const QDir config(p.dir.filePath(QStringLiteral("PROJECTS/") + kConfiguration));
+    QVERIFY(QDir(config.filePath(QStringLiteral("bin"))).removeRecursively());
+    ProgramStart own(p.dir.path(), nullptr);
+    QCOMPARE(own.context().lang.text(0), QStringLiteral("«0»"));
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = true;
+        look(QStringLiteral("message box"), box->text());
+        for (QAbstractButton* button : box->buttons())
+            look(QStringLiteral("message box button"), button->text());
+        box->done(0);
+    });
+    poll.start(20);
+    click(find(own.mainWindow(), "Btn_CreateBin"));
+    poll.stop();
+    QVERIFY(shown);
+    // The texts the buttons of other boxes take are the same four, by the same function.
+    ScriptedMessages messages;
+
+    const FileDialogTexts dialog = FileDialogTexts::from([&](int i) { return lang.text(i); });
+    for (const QString& caption :
+        {dialog.open, dialog.save, dialog.cancel, dialog.fileName, dialog.fileType, dialog.lookIn})
+        look(QStringLiteral("file dialog"), caption);
+
+    const ConfigurationFiles files = ConfigurationFiles::inFolder(config.path());
+    look(QStringLiteral("compile"),
+        Update_Device_Compile(files, config.filePath(QStringLiteral("bin")), QLatin1Char('.'), &lang));
+    writeFile(config.filePath(QStringLiteral("DALI2_Access.xml")), "<DALI2_Access><DALI2_Functions_Rules>");
+    look(QStringLiteral("compile fault"), CompileConfiguration(files, QLatin1Char('.'), &lang).error);
+
+    TableGap gap;
+    gap.table = RuleTable::DaliSetAccess;
+    gap.gap = {2, 1};
+    gap.tableName = QStringLiteral("Set Access");
+    look(QStringLiteral("gap question"), keyGapQuestion(lang, gap));
+
+    // Files another program changed, and one that could not be read.
+    const QString parGen = config.filePath(QStringLiteral("ParGen.xml"));
+    EditedFiles edited;
+    edited.opened({parGen});
+    writeFile(parGen, "<Par_Gen><BACnet_Type>1</BACnet_Type></Par_Gen>");
+    edited.readFailed(parGen);
+    QCOMPARE(edited.beforeSave(messages, lang), EditedFiles::Go::Save);
+    edited.saved(parGen);
+    edited.afterSave(messages, lang);
+    QCOMPARE(messages.texts().size(), 2);
+    for (const QString& text : messages.texts())
+        look(QStringLiteral("file safety"), text);
+
+    QFile::remove(config.filePath(QStringLiteral("DALI2_Access.xml")));
+    const ReportDocument report
+        = buildReport(snapshotConfiguration(config.path(), lang), lang, QDateTime::currentDateTime());
+    look(QStringLiteral("report"), report.html + report.title + report.footer + report.pageNumbers);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestCaptions::walkSeesEveryKindOfText()

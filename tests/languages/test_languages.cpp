@@ -82,6 +82,14 @@ QString listOf(const QList<int>& indices)
     return parts.join(QLatin1String(", "));
 }
 
+// The blocks that the windows of sibling models own. Their language files fill them, so a slot
+// of Tarvex's there would show another product's words on Tarvex's buttons and messages.
+struct IndexBlock {
+    int first;
+    int last;
+};
+constexpr IndexBlock kSiblingBlocks[] = {{1000, 1199}, {1300, 1399}, {1700, 1799}, {1900, 2499}, {2600, 2699}};
+
 } // namespace
 
 class TestLanguages : public QObject {
@@ -89,6 +97,8 @@ class TestLanguages : public QObject {
 private slots:
     void everyLineLoads_data();
     void everyLineLoads();
+    void noSlotInASiblingsBlock_data();
+    void noSlotInASiblingsBlock();
     void translationMatchesEnglish_data();
     void translationMatchesEnglish();
     void deviceRowsNameTheirAddress_data();
@@ -124,6 +134,26 @@ void TestLanguages::everyLineLoads()
     // slot English; a line that lands on another line's slot overwrites it.
     QCOMPARE(f.stored, f.strLines);
     QCOMPARE(f.set.size(), f.strLines);
+}
+
+void TestLanguages::noSlotInASiblingsBlock_data()
+{
+    everyLineLoads_data();
+}
+
+void TestLanguages::noSlotInASiblingsBlock()
+{
+    QFETCH(QString, path);
+    const LanguageFile f = readLanguageFile(path);
+    QVERIFY(!f.set.isEmpty());
+    QList<int> inside;
+    for (int i : f.set.keys()) {
+        for (const IndexBlock& b : kSiblingBlocks) {
+            if (i >= b.first && i <= b.last)
+                inside.append(i);
+        }
+    }
+    QVERIFY2(inside.isEmpty(), qPrintable(QStringLiteral("slots of a sibling's block: ") + listOf(inside)));
 }
 
 void TestLanguages::translationMatchesEnglish_data()

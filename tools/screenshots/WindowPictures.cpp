@@ -526,7 +526,7 @@ void WindowPictures::shippedLanguages()
     // A question as the program asks it: its buttons in the language too.
     const LanguageTable& lang = start.context().lang;
     QtMessages boxes([&lang] {
-        return MessageButtonTexts{lang.text(1002), lang.text(1003), lang.text(1000), lang.text(1001)};
+        return MessageButtonTexts{lang.text(33), lang.text(34), lang.text(31), lang.text(32)};
     });
     QTimer::singleShot(50, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {

@@ -13,13 +13,13 @@ namespace tarvex {
 // Language table indices of the dialog's captions.
 namespace FileDialogText {
 enum : int {
-    Open = 1350,
-    FileName = 1351,
-    FileType = 1352,
-    LookIn = 1353,
-    Save = 1354,
-    Replace = 1355, // %s the file
-    Cancel = 1003, // the Cancel of the message boxes
+    Open = 41,
+    FileName = 42,
+    FileType = 43,
+    LookIn = 44,
+    Save = 45,
+    Replace = 46, // %s the file
+    Cancel = 34, // the Cancel of the message boxes
 };
 } // namespace FileDialogText
 
