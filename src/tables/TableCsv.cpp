@@ -43,6 +43,43 @@ QString quotingMessage(const DelimitedRead& read, const LanguageTable& lang)
     return fillNumbers(lang.text(index), {read.line, read.column});
 }
 
+// A spreadsheet opening the file takes a cell that starts with "=", "+", "-" or "@" (some a tab or
+// a carriage return too) for a formula, and a formula can open links or run commands: such a cell
+// is written after a "'", which spreadsheets show as text. A cell that starts with "'" gets one
+// more, so that reading takes exactly one away and every text comes back as it was. A plain
+// negative number is no formula and stays as it is.
+bool isPlainNegativeNumber(const QString& text)
+{
+    qsizetype i = 1;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128)
+            ++i;
+        return i > from;
+    };
+    if (!text.startsWith(u'-') || !digits())
+        return false;
+    if (i < text.size() && (text.at(i) == u'.' || text.at(i) == u',')) {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    return i == text.size();
+}
+
+QString spreadsheetText(const QString& text)
+{
+    static const QString kFormulaStarts = QStringLiteral("=+-@\t\r'");
+    if (text.isEmpty() || !kFormulaStarts.contains(text.front()) || isPlainNegativeNumber(text))
+        return text;
+    return u'\'' + text;
+}
+
+QString fromSpreadsheetText(const QString& cell)
+{
+    return cell.startsWith(u'\'') ? cell.mid(1) : cell;
+}
+
 QString cellMessage(
     const LanguageTable& lang, int index, int line, int field, const QString& heading, const QString& value)
 {
@@ -57,8 +94,13 @@ QByteArray tableCsvBytes(const TableCsvLayout& layout, const QList<QStringList>&
     for (const CsvColumn& column : layout.columns)
         names.append(column.name);
     QString text = delimitedLine(names, kComma, kAlsoQuoted) + QStringLiteral("\r\n");
-    for (const QStringList& row : rows)
-        text += delimitedLine(row, kComma, kAlsoQuoted) + QStringLiteral("\r\n");
+    for (const QStringList& row : rows) {
+        QStringList cells;
+        cells.reserve(row.size());
+        for (const QString& cell : row)
+            cells.append(spreadsheetText(cell));
+        text += delimitedLine(cells, kComma, kAlsoQuoted) + QStringLiteral("\r\n");
+    }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
@@ -164,7 +206,7 @@ TableCsvImport importTableCsv(
         for (qsizetype i : order) {
             const CsvColumn& column = layout.columns.at(i);
             const int field = fieldOf.at(i);
-            const QString& value = record.fields.at(field);
+            const QString value = fromSpreadsheetText(record.fields.at(field));
             const CellInput input = cellInput(grid, row, column.gridColumn, value);
             if (input.accepted()) {
                 grid.setText(row, column.gridColumn, input.text);

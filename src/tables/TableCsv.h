@@ -3,7 +3,10 @@
 // configuration file stores the columns under, every column (hidden ones too) one field.
 // Written as UTF-8 with a byte order mark, "," between fields, CR LF line ends and RFC 4180
 // quoting; read back with "," or ";" between fields, the cells taking each value by the rules of
-// typing (cellInput), so a file read back holds what the window could have stored.
+// typing (cellInput), so a file read back holds what the window could have stored. A cell a
+// spreadsheet would take for a formula (starting with "=", "+", "-", "@", a tab or a carriage
+// return) is written after a "'", and so is one that starts with "'"; reading takes one leading
+// "'" away, so an export read back gives every text as it was.
 
 #include "tables/Grid.h"
 

@@ -7,6 +7,9 @@
 #include "pargen/ParGenData.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -103,6 +106,23 @@ void saveOddConfiguration(const QString& dir)
     QVERIFY(Save_BACnet_Access(d.filePath(QStringLiteral("BACnet_Master_Access.xml")), bacnet, 0).ok);
 }
 
+// Mnemonics as an EDE file can plant them, and what the export writes for each (before CSV
+// quoting).
+const QList<std::pair<QString, QString>> kFormulaTexts = {
+    {"=HYPERLINK(\"http://attacker.example/\";\"Click for the manual\")",
+        "'=HYPERLINK(\"http://attacker.example/\";\"Click for the manual\")"},
+    {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+    {"-2+3", "'-2+3"},
+    {"@SUM(1+1)", "'@SUM(1+1)"},
+    {"'quoted already", "''quoted already"},
+    {"\tTAB", "'\tTAB"},
+    {"\rcarriage return", "'\rcarriage return"},
+    {"-5", "-5"}, // a plain negative number is no formula
+    {"-2,5", "-2,5"},
+    {"a=b", "a=b"},
+    {" =1+1", " =1+1"},
+};
+
 QString fileOf(const QString& table)
 {
     if (table == QLatin1String("dali-devices"))
@@ -132,8 +152,13 @@ private slots:
     void messagesInTheChosenLanguage();
     void usageErrors_data();
     void usageErrors();
+    void formulasStayText();
+    void spreadsheetShowsNoFormula();
 
 private:
+    // Read rules whose Mnemonics a spreadsheet would take for formulas (an EDE file's object names
+    // become them), saved in the configuration.
+    void saveFormulaMnemonics();
     QString path(const QString& name) const { return dir_->filePath(name); }
     void writeCsv(const QByteArray& bytes) { writeFile(path(QStringLiteral("in.csv")), bytes); }
 
@@ -407,6 +432,93 @@ void TestCliTable::usageErrors()
     QCOMPARE(run.code, 2);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("Usage: tarvex-cli table export CONFIG_DIR TABLE")), qPrintable(run.err));
+}
+
+void TestCliTable::saveFormulaMnemonics()
+{
+    BACnetAccessData data;
+    for (const auto& [text, written] : kFormulaTexts) {
+        BACnetReadRow r;
+        r.IP_Address_Slave_ID = QStringLiteral("192.168.0.5");
+        r.Object_Type = QStringLiteral("Analog Input");
+        r.Instance = QString::number(data.ReadRows.size());
+        r.Property = QStringLiteral("Present Value (85)");
+        r.NumByte = QStringLiteral("4");
+        r.PollTime = QStringLiteral("1000");
+        r.MaxError = QStringLiteral("0");
+        r.Position = QString::number(100 + data.ReadRows.size() * 4);
+        r.StartBit = QStringLiteral("0");
+        r.Mnemonic = text;
+        data.ReadRows.append(r);
+    }
+    QVERIFY(Save_BACnet_Access(config_ + QStringLiteral("/BACnet_Master_Access.xml"), data, 0).ok);
+}
+
+// A cell a spreadsheet would run as a formula is exported after a "'" (one more "'" for a text
+// that starts with one), and the import gives every text back, the file byte for byte.
+void TestCliTable::formulasStayText()
+{
+    saveFormulaMnemonics();
+    const QString file = config_ + QStringLiteral("/BACnet_Master_Access.xml");
+    const QByteArray before = readBytes(file);
+    QCOMPARE(cli({"table", "export", config_, "bacnet-read", "--out", path("f.csv")}).code, 0);
+    const QStringList lines = QString::fromUtf8(readBytes(path("f.csv")).mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), kFormulaTexts.size() + 2); // the header, the rows, the last line end
+    for (qsizetype i = 0; i < kFormulaTexts.size(); ++i) {
+        QString cell = kFormulaTexts.at(i).second;
+        if (cell.contains(u'"') || cell.contains(u';') || cell.contains(u',') || cell.contains(u'\t')
+            || cell.contains(u'\r') || cell.startsWith(u' '))
+            cell = u'"' + QString(cell).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+        QVERIFY2(lines.at(i + 1).endsWith(u',' + cell), qPrintable(lines.at(i + 1)));
+    }
+    writeFile(file, before + "<!-- to be dropped -->\n");
+    const Run imported = cli({"table", "import", config_, "bacnet-read", path("f.csv")});
+    QVERIFY2(imported.code == 0, qPrintable(imported.err));
+    QCOMPARE(readBytes(file), before);
+}
+
+// What a spreadsheet makes of the export: LibreOffice Calc, run headless, reads it and writes its
+// flat file format, which marks every formula cell with table:formula. There must be none, and the
+// texts must be there as text.
+void TestCliTable::spreadsheetShowsNoFormula()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (libreoffice-calc-nogui) is not installed");
+    saveFormulaMnemonics();
+    QCOMPARE(cli({"table", "export", config_, "bacnet-read", "--out", path("points.csv")}).code, 0);
+    QProcess office;
+    office.setProcessChannelMode(QProcess::MergedChannels);
+    // A profile of its own, so that no other LibreOffice (or another test) gets in the way; the
+    // filter options: "," between fields, '"' around them, UTF-8.
+    office.start(soffice,
+        {QStringLiteral("-env:UserInstallation=file://") + path(QStringLiteral("profile")), QStringLiteral("--headless"),
+            QStringLiteral("--infilter=CSV:44,34,76"), QStringLiteral("--convert-to"), QStringLiteral("fods"),
+            QStringLiteral("--outdir"), path(QStringLiteral("out")), path(QStringLiteral("points.csv"))});
+    QVERIFY2(office.waitForFinished(120000), "LibreOffice did not finish in two minutes");
+    const QByteArray sheet = readBytes(path(QStringLiteral("out/points.fods")));
+    QVERIFY2(!sheet.isEmpty(), office.readAll().constData());
+
+    QXmlStreamReader xml(sheet);
+    int formulas = 0;
+    QStringList shown;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.qualifiedName() == QLatin1String("table:table-cell")
+            && xml.attributes().hasAttribute(QStringLiteral("table:formula")))
+            ++formulas;
+        if (xml.qualifiedName() == QLatin1String("text:p"))
+            shown.append(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+    }
+    QVERIFY(!xml.hasError());
+    QCOMPARE(formulas, 0);
+    // Calc shows the marked cells with their "'": text, never a value or a link. (Its tab and line
+    // break are elements of their own.)
+    for (const auto& [text, written] : kFormulaTexts) {
+        if (written != text && !text.contains(u'\t') && !text.contains(u'\r'))
+            QVERIFY2(shown.contains(written), qPrintable(written));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliTable)
