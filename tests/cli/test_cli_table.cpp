@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QXmlStreamReader>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include "CliRun.h"
@@ -492,9 +492,10 @@ void TestCliTable::spreadsheetShowsNoFormula()
     // A profile of its own, so that no other LibreOffice (or another test) gets in the way; the
     // filter options: "," between fields, '"' around them, UTF-8.
     office.start(soffice,
-        {QStringLiteral("-env:UserInstallation=file://") + path(QStringLiteral("profile")), QStringLiteral("--headless"),
-            QStringLiteral("--infilter=CSV:44,34,76"), QStringLiteral("--convert-to"), QStringLiteral("fods"),
-            QStringLiteral("--outdir"), path(QStringLiteral("out")), path(QStringLiteral("points.csv"))});
+        {QStringLiteral("-env:UserInstallation=file://") + path(QStringLiteral("profile")),
+            QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76"), QStringLiteral("--convert-to"),
+            QStringLiteral("fods"), QStringLiteral("--outdir"), path(QStringLiteral("out")),
+            path(QStringLiteral("points.csv"))});
     QVERIFY2(office.waitForFinished(120000), "LibreOffice did not finish in two minutes");
     const QByteArray sheet = readBytes(path(QStringLiteral("out/points.fods")));
     QVERIFY2(!sheet.isEmpty(), office.readAll().constData());
