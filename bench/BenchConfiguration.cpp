@@ -128,7 +128,7 @@ FullConfiguration buildFullConfiguration()
         f.Mnemonic = QStringLiteral("Function %1").arg(k);
         d.Functions.append(f);
     }
-    const QStringList selFunct = Compile_Function(d.Functions);
+    const QStringList selFunct = functionChoices(d.Functions);
     for (int i = 0; i < kDaliSetAccessRows; ++i) {
         SetAccessRule r;
         r.Enable = true;
@@ -210,14 +210,14 @@ QString checkFullConfiguration(const FullConfiguration& config)
 QString writeConfiguration(const QString& dir, const FullConfiguration& config)
 {
     const QDir folder(dir);
-    const SaveResult parGen = WriteParGenFile(folder.filePath(QStringLiteral("ParGen.xml")), config.parGen);
+    const SaveResult parGen = writeParGenFile(folder.filePath(QStringLiteral("ParGen.xml")), config.parGen);
     if (!parGen.ok)
         return parGen.error;
-    const DaliAccessSave dali = Save_DALI_Access_Data(folder.filePath(QStringLiteral("DALI_Access.xml")),
+    const DaliAccessSave dali = saveDaliAccess(folder.filePath(QStringLiteral("DALI_Access.xml")),
         folder.filePath(QStringLiteral("DALI2_Access.xml")), config.dali);
     if (!dali.ok)
         return dali.error;
-    const SaveResult bacnet = Save_BACnet_Access(
+    const SaveResult bacnet = saveBACnetAccess(
         folder.filePath(QStringLiteral("BACnet_Master_Access.xml")), config.bacnet, config.parGen.BACnet_Type);
     if (!bacnet.ok)
         return bacnet.error;

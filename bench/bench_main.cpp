@@ -487,10 +487,10 @@ int main(int argc, char** argv)
     // ---- compiling ----
     if (wanted("compile")) {
         std::fprintf(stderr, "compiling...\n");
-        const CompileResult check = CompileConfiguration(files);
+        const CompileResult check = compileConfiguration(files);
         if (!check.ok || check.bacnetRecords != 1024 || check.inputRules != 256 || check.functionRules != 250)
             die(QStringLiteral("the configuration did not compile whole: ") + check.error);
-        const std::vector<double> ms = medianTurnsMs({[&] { (void)CompileConfiguration(files); },
+        const std::vector<double> ms = medianTurnsMs({[&] { (void)compileConfiguration(files); },
             [&] { readAndParse(allFiles); }, [&] { readAndStream(allFiles); }});
         add({QStringLiteral("Compile configuration (4 files -> 2 images)"), ms[0], ms[1], 1.0, kNoTarget});
         add({QStringLiteral("  the same against the streaming floor"), ms[0], ms[2], 1.3, kNoTarget});
@@ -518,12 +518,12 @@ int main(int argc, char** argv)
             add({QLatin1String(name), medianMs([&] { (void)XmlReader(path).finish(); }), kNoTarget, kNoTarget, 50});
         }
         // The two images exchanged as a pair, against the two files saved one by one.
-        const CompileResult images = CompileConfiguration(files);
+        const CompileResult images = compileConfiguration(files);
         const QString bin = rootDir.filePath(QStringLiteral("images/bin"));
         QDir().mkpath(bin);
         const auto [ms, floorMs] = medianPairMs(
             [&] {
-                if (!WriteImageFiles(bin, images).ok)
+                if (!writeImageFiles(bin, images).ok)
                     die(QStringLiteral("the images could not be written"));
             },
             [&] {
@@ -579,8 +579,8 @@ int main(int argc, char** argv)
                     // holds them).
                     Grid read(kBACnetGridRows, ReadCol::Count);
                     Grid write(kBACnetGridRows, WriteCol::Count);
-                    Init_Read_Grid(read);
-                    Init_Write_Grid(write);
+                    setUpReadGrid(read);
+                    setUpWriteGrid(write);
                     fillReadGrid(read, {});
                     fillWriteGrid(write, {});
                     t.restart();
@@ -642,7 +642,7 @@ int main(int argc, char** argv)
         TFBACnetAccess& window = program.setBACnetAccess();
         showAndWait(&window);
         Grid source(kBACnetGridRows, WriteCol::Count);
-        Init_Write_Grid(source);
+        setUpWriteGrid(source);
         const QList<int> columns = source.shownDataColumns().mid(0, 17);
         QList<int> rows;
         for (int r = 1; r < source.rowCount(); ++r) {

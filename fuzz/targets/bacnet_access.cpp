@@ -7,7 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using fuzz::require;
     const QByteArray bytes = fuzz::bytesOf(data, size);
     const QString path = fuzz::writeInput(QStringLiteral("BACnet_Master_Access.xml"), bytes);
-    const BACnetAccessLoad fromFile = Load_BACnet_Access(path);
+    const BACnetAccessLoad fromFile = loadBACnetAccess(path);
     const BACnetAccessLoad fromBytes = parseBACnetAccess(bytes);
     require(fromFile.status == fromBytes.status && fromFile.data == fromBytes.data,
         "the file and the same bytes read differently");
@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         BACnetAccessData expected;
         expected.ReadRows = fuzz::leadingRows(fromFile.data.ReadRows, keyed);
         expected.WriteRows = fuzz::leadingRows(fromFile.data.WriteRows, keyed);
-        require(Save_BACnet_Access(copy, fromFile.data, bacnetType).ok, "the file could not be saved");
-        const BACnetAccessLoad back = Load_BACnet_Access(copy);
+        require(saveBACnetAccess(copy, fromFile.data, bacnetType).ok, "the file could not be saved");
+        const BACnetAccessLoad back = loadBACnetAccess(copy);
         require(back.status == XmlLoad::Status::Ok && back.clean(), "the saved file does not read cleanly");
         require(back.data == expected, "the rows do not read back as saved");
     }

@@ -301,21 +301,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QChar separator = QLatin1Char(',');
 
     // The editors' readings and checks; any message stops here: no promise for such a file.
-    const ParGenFileRead parGen = ReadParGenFile(files.parGen);
+    const ParGenFileRead parGen = readParGenFile(files.parGen);
     if (parGen.failed() || (exists(files.parGen) && checkParGen(parGen.data, english())))
         return 0;
-    const DaliAccessRead dali = Load_DALI_Access_Data(files.daliAccess, files.dali2Access);
+    const DaliAccessRead dali = loadDaliAccess(files.daliAccess, files.dali2Access);
     if (!dali.errors.isEmpty() || !daliGaps(dali.data, english()).isEmpty()
         || checkDaliAccess(dali.data, english(), separator))
         return 0;
     const BACnetTypeRead typeRead = readBACnetType(files.parGen);
     const int type = typeRead.found ? typeRead.type : 0;
-    const BACnetAccessLoad bacnet = Load_BACnet_Access(files.bacnetMasterAccess);
+    const BACnetAccessLoad bacnet = loadBACnetAccess(files.bacnetMasterAccess);
     if (!bacnet.clean() || !bacnetGaps(bacnet.data, type, english()).isEmpty()
         || checkBACnetAccess(bacnet.data, type, english()))
         return 0;
 
-    const CompileResult image = CompileConfiguration(files, separator);
+    const CompileResult image = compileConfiguration(files, separator);
     require(image.ok, "a configuration every editor accepts does not compile");
     require(image.bacnetType == type, "the compiler's BACnet type is not the window's");
     if (exists(files.parGen))

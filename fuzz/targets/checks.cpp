@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString bacnetPath = fuzz::writeInput(QStringLiteral("BACnet_Master_Access.xml"), parts[3]);
     const LanguageTable& lang = english();
 
-    const ParGenFileRead parGen = ReadParGenFile(parGenPath);
-    const DaliAccessRead dali = Load_DALI_Access_Data(devicePath, rulesPath);
-    const BACnetAccessLoad bacnet = Load_BACnet_Access(bacnetPath);
+    const ParGenFileRead parGen = readParGenFile(parGenPath);
+    const DaliAccessRead dali = loadDaliAccess(devicePath, rulesPath);
+    const BACnetAccessLoad bacnet = loadBACnetAccess(bacnetPath);
     const BACnetTypeRead type = readBACnetType(parGenPath);
     const int bacnetType = type.found ? type.type : 0;
 
@@ -78,13 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QString folder = QFileInfo(fuzz::writeInput(QStringLiteral("checked/ParGen.xml"), QByteArray())).path();
     const ConfigurationFiles files = ConfigurationFiles::inFolder(folder);
-    require(WriteParGenFile(files.parGen, parGen.data).ok, "ParGen.xml could not be saved");
-    require(Save_DALI_Access(files.daliAccess, dali.data.Devices).ok, "DALI_Access.xml could not be saved");
-    require(Save_DALI2_Access(files.dali2Access, dali.data.Functions, dali.data.SetAccessRules).ok,
+    require(writeParGenFile(files.parGen, parGen.data).ok, "ParGen.xml could not be saved");
+    require(saveDaliDevices(files.daliAccess, dali.data.Devices).ok, "DALI_Access.xml could not be saved");
+    require(saveDali2Rules(files.dali2Access, dali.data.Functions, dali.data.SetAccessRules).ok,
         "DALI2_Access.xml could not be saved");
-    require(Save_BACnet_Access(files.bacnetMasterAccess, bacnet.data, parGen.data.BACnet_Type).ok,
+    require(saveBACnetAccess(files.bacnetMasterAccess, bacnet.data, parGen.data.BACnet_Type).ok,
         "BACnet_Master_Access.xml could not be saved");
-    const CompileResult images = CompileConfiguration(files, QLatin1Char('.'));
+    const CompileResult images = compileConfiguration(files, QLatin1Char('.'));
     require(images.ok, "a configuration that passed every check does not compile");
     require(images.bank1.size() == 2048 && images.bank2.size() == 57600, "images of the wrong size");
     return 0;

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     files.daliAccess = fuzz::writeInput(QStringLiteral("DALI_Access.xml"), parts[1]);
     files.dali2Access = fuzz::writeInput(QStringLiteral("DALI2_Access.xml"), parts[2]);
     files.bacnetMasterAccess = fuzz::writeInput(QStringLiteral("BACnet_Master_Access.xml"), parts[3]);
-    const CompileResult result = CompileConfiguration(files, QLatin1Char('.'));
+    const CompileResult result = compileConfiguration(files, QLatin1Char('.'));
     if (result.ok && (result.bank1.size() != 2048 || result.bank2.size() != 57600))
         __builtin_trap();
     return 0;

@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         paths.append(path);
     }
     const ConfigurationFiles files{paths[0], paths[1], paths[2], paths[3]};
-    const CompileResult compiled = CompileConfiguration(files, QLatin1Char('.'));
-    const CompileResult again = CompileConfiguration({empty[0], empty[1], empty[2], empty[3]}, QLatin1Char('.'));
+    const CompileResult compiled = compileConfiguration(files, QLatin1Char('.'));
+    const CompileResult again = compileConfiguration({empty[0], empty[1], empty[2], empty[3]}, QLatin1Char('.'));
     require(compiled.ok == again.ok && compiled.error == again.error && compiled.bank1 == again.bank1
             && compiled.bank2 == again.bank2,
         "a missing file and an empty path compile differently");
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QString bin = QFileInfo(paths[0]).dir().filePath(QStringLiteral("bin"));
     QDir().mkpath(bin);
-    const WriteResult written = WriteImageFiles(bin, compiled);
+    const WriteResult written = writeImageFiles(bin, compiled);
     require(written.ok, "the images could not be written");
     QFile one(QDir(bin).filePath(QStringLiteral("bank1.bin")));
     QFile two(QDir(bin).filePath(QStringLiteral("bank2.bin")));

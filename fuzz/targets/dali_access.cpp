@@ -12,10 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Defaults other than the built-in ones, so a reader that ignores them shows.
     const DaliDeviceDefaults defaults{true, kRecallOldValue};
-    const DaliDevicesRead devices = Load_DALI_Access(devicePath, defaults);
-    const Dali2RulesRead rules = Load_DALI2_Access(rulesPath);
-    (void)Read_DALI2_Enabled_Positions(rulesPath);
-    const DaliAccessRead both = Load_DALI_Access_Data(devicePath, rulesPath, defaults);
+    const DaliDevicesRead devices = loadDaliDevices(devicePath, defaults);
+    const Dali2RulesRead rules = loadDali2Rules(rulesPath);
+    (void)readDali2Positions(rulesPath);
+    const DaliAccessRead both = loadDaliAccess(devicePath, rulesPath, defaults);
     require(both.data.Devices == devices.devices && both.data.Functions == rules.functions
             && both.data.SetAccessRules == rules.rules,
         "the combined reading differs from the two readings");
@@ -27,13 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What was read writes and reads back unchanged (the rules down to the first empty key).
     const QString deviceCopy = fuzz::writeInput(QStringLiteral("DALI_Access-copy.xml"), QByteArray());
     const QString rulesCopy = fuzz::writeInput(QStringLiteral("DALI2_Access-copy.xml"), QByteArray());
-    require(Save_DALI_Access(deviceCopy, devices.devices).ok, "the device file could not be saved");
-    const DaliDevicesRead devicesBack = Load_DALI_Access(deviceCopy, defaults);
+    require(saveDaliDevices(deviceCopy, devices.devices).ok, "the device file could not be saved");
+    const DaliDevicesRead devicesBack = loadDaliDevices(deviceCopy, defaults);
     require(devicesBack.status == XmlLoad::Status::Ok && !devicesBack.failed(), "the saved device file does not read");
     require(devicesBack.devices == devices.devices, "the device file does not read back as saved");
 
-    require(Save_DALI2_Access(rulesCopy, rules.functions, rules.rules).ok, "the rules file could not be saved");
-    const Dali2RulesRead rulesBack = Load_DALI2_Access(rulesCopy);
+    require(saveDali2Rules(rulesCopy, rules.functions, rules.rules).ok, "the rules file could not be saved");
+    const Dali2RulesRead rulesBack = loadDali2Rules(rulesCopy);
     require(rulesBack.status == XmlLoad::Status::Ok && !rulesBack.failed(), "the saved rules file does not read");
     const QList<FunctionRule> functions = rules.functions.mid(0, storedFunctionCount(rules.functions));
     const QList<SetAccessRule> setAccess = rules.rules.mid(0, storedSetAccessCount(rules.rules));
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (r.Enable)
             positions.append(r.Position);
     }
-    require(Read_DALI2_Enabled_Positions(rulesCopy).positions == positions,
+    require(readDali2Positions(rulesCopy).positions == positions,
         "the enabled positions differ from the enabled rows saved");
     return 0;
 }

@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             "the read table does not hold the rows added");
         require(tables.WriteRows.size() == added.writeAdded && tables.WriteRows.size() <= kBACnetMaxRows,
             "the write table does not hold the rows added");
-        require(Save_BACnet_Access(copy, tables, bacnetType).ok, "the imported rows could not be saved");
-        const BACnetAccessLoad back = Load_BACnet_Access(copy);
+        require(saveBACnetAccess(copy, tables, bacnetType).ok, "the imported rows could not be saved");
+        const BACnetAccessLoad back = loadBACnetAccess(copy);
         require(back.status == XmlLoad::Status::Ok && back.clean(), "the saved import does not read cleanly");
         require(back.data == tables, "the imported rows do not read back as saved");
 

@@ -4,7 +4,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString answer = QString::fromUtf8(tarvex::fuzz::bytesOf(data, size));
-    (void)tarvex::Conv_Version(answer);
-    (void)tarvex::Check_Version(answer);
+    (void)tarvex::versionNumber(answer);
+    (void)tarvex::isNewerVersion(answer);
     return 0;
 }

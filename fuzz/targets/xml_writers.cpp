@@ -79,11 +79,11 @@ void checkParGen(Texts& t)
         *s = textElementValue(*s);
 
     const QString path = fuzz::writeInput(QStringLiteral("ParGen.xml"), QByteArray());
-    require(WriteParGenFile(path, d).ok, "ParGen.xml could not be saved");
-    const ParGenFileRead back = ReadParGenFile(path);
+    require(writeParGenFile(path, d).ok, "ParGen.xml could not be saved");
+    const ParGenFileRead back = readParGenFile(path);
     require(back.status == XmlLoad::Status::Ok, "the saved ParGen.xml does not read");
     require(back.data == expected, "ParGen.xml does not read back as saved");
-    require(WriteParGenFile(path, back.data).ok && ReadParGenFile(path).data == back.data,
+    require(writeParGenFile(path, back.data).ok && readParGenFile(path).data == back.data,
         "ParGen.xml saved again reads differently");
 }
 
@@ -141,13 +141,13 @@ void checkDali2(Texts& t)
     }
 
     const QString path = fuzz::writeInput(QStringLiteral("DALI2_Access.xml"), QByteArray());
-    require(Save_DALI2_Access(path, functions, rules).ok, "DALI2_Access.xml could not be saved");
+    require(saveDali2Rules(path, functions, rules).ok, "DALI2_Access.xml could not be saved");
     const QByteArray first = fileBytes(path);
-    const Dali2RulesRead back = Load_DALI2_Access(path);
+    const Dali2RulesRead back = loadDali2Rules(path);
     require(back.status == XmlLoad::Status::Ok && !back.failed(), "the saved DALI2_Access.xml does not read");
     require(back.functions == expectedFunctions, "the function rules do not read back as saved");
     require(back.rules == expectedRules, "the set-access rules do not read back as saved");
-    require(Save_DALI2_Access(path, back.functions, back.rules).ok && fileBytes(path) == first,
+    require(saveDali2Rules(path, back.functions, back.rules).ok && fileBytes(path) == first,
         "DALI2_Access.xml saved again differs");
 }
 

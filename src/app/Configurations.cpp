@@ -96,7 +96,7 @@ int compareNames(const QString& a, const QString& b)
 
 } // namespace
 
-QStringList Load_Existing_Configuration(const QString& projectsDir)
+QStringList configurationNames(const QString& projectsDir)
 {
     if (projectsDir.isEmpty())
         return {};
@@ -124,7 +124,7 @@ QString configurationsFolderProblem(const QString& projectsDir)
 #endif
 }
 
-int Search_Open_Conf(const QStringList& list, const QString& name)
+int findConfiguration(const QStringList& list, const QString& name)
 {
     // On a file system that tells letter case apart, "plant_a" and "Plant_A" are two folders:
     // the one spelt exactly so is the open one.

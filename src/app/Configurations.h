@@ -25,24 +25,24 @@ bool isConfigurationName(const QString& name);
 // made, with the system's reason in *reason); on failure nothing is created or changed.
 int createConfiguration(FolderModel& folders, const QString& name, QString* reason = nullptr);
 
-// Load_Existing_Configuration: the folders in projectsDir, sorted as a person reads them: letter
+// configurationNames: the folders in projectsDir, sorted as a person reads them: letter
 // case ignored, runs of digits by their value ("plant 9" before "plant 10"); empty when the folder
 // is missing or cannot be listed.
-QStringList Load_Existing_Configuration(const QString& projectsDir);
+QStringList configurationNames(const QString& projectsDir);
 
 // Why projectsDir cannot be listed (the system's reason: missing, not a folder, no permission), or
 // an empty text when it can; an empty folder can.
 QString configurationsFolderProblem(const QString& projectsDir);
 
-// Search_Open_Conf: position of name in list, spelt exactly so, else the first that differs in
+// findConfiguration: position of name in list, spelt exactly so, else the first that differs in
 // letter case only; -1 when absent.
-int Search_Open_Conf(const QStringList& list, const QString& name);
+int findConfiguration(const QStringList& list, const QString& name);
 
 // The open configuration's folder name (activeConfigDir without projectsDir), empty when none is open.
 QString openConfigurationName(const FolderModel& folders);
 
 // Start: reopens the configuration named by activeConfigName when it is a configuration name and
-// its folder exists; otherwise none is open. Then Set_Files.
+// its folder exists; otherwise none is open. Then setConfigurationFiles.
 void reopenLastConfiguration(FolderModel& folders);
 
 } // namespace tarvex

@@ -23,7 +23,7 @@ QString startProgramState(ProgramContext& ctx, const ProgramLocation& location)
     if (read == XmlLoad::Status::Unreadable || read == XmlLoad::Status::Malformed)
         ctx.settingsFile.readFailed(settingsFile);
 
-    Init_Language(ctx.lang, ctx.settings.language, ctx.folders.languageDirs());
+    loadLanguageTexts(ctx.lang, ctx.settings.language, ctx.folders.languageDirs());
 
     reopenLastConfiguration(ctx.folders);
 

@@ -37,10 +37,10 @@ void setVersionQueryTimeoutMs(int ms)
     timeoutStorage() = ms > 0 ? ms : kVersionQueryDefaultTimeoutMs;
 }
 
-int Conv_Version(const QString& Ver_str)
+int versionNumber(const QString& text)
 {
-    const qsizetype blank = Ver_str.indexOf(QLatin1Char(' '));
-    const QString t = trimBlanks(blank < 0 ? Ver_str : Ver_str.mid(blank + 1));
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    const QString t = trimBlanks(blank < 0 ? text : text.mid(blank + 1));
     if (t.size() < 5)
         return -1;
     // Character 2 is the point of "d.ddd".
@@ -48,13 +48,13 @@ int Conv_Version(const QString& Ver_str)
     return parseInt32(digits).value_or(-1);
 }
 
-bool Check_Version(const QString& answer)
+bool isNewerVersion(const QString& answer)
 {
     const QString upper = trimUpper(answer);
     if (upper.isEmpty() || upper == QLatin1String("VER. 0.000"))
         return false;
-    const int local = Conv_Version(kProgramVersion);
-    const int remote = Conv_Version(trimBlanks(answer));
+    const int local = versionNumber(kProgramVersion);
+    const int remote = versionNumber(trimBlanks(answer));
     return local != -1 && remote != -1 && remote > local;
 }
 
@@ -309,7 +309,7 @@ QString fetchVersionAnswer()
 
 bool checkForNewVersion()
 {
-    return Check_Version(fetchVersionAnswer());
+    return isNewerVersion(fetchVersionAnswer());
 }
 
 } // namespace tarvex

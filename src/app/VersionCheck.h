@@ -1,6 +1,6 @@
 #pragma once
 // Asking the maker's web server whether a newer version of the program exists.
-// The decision (Conv_Version, Check_Version(answer)) is kept apart from the HTTP query so that
+// The decision (versionNumber, isNewerVersion(answer)) is kept apart from the HTTP query so that
 // it can be tried on any answer text; checkForNewVersion() joins the two for the windows.
 
 #include <QString>
@@ -19,10 +19,10 @@ void setVersionQueryTimeoutMs(int ms);
 // The text after the first blank (or the whole text without one), trimmed; its characters
 // 1, 3, 4 and 5 read as an integer ("VER. 1.002" -> 1002, "1.000" -> 1000); -1 when that text is
 // shorter than five characters or those characters are not a number.
-int Conv_Version(const QString& Ver_str);
+int versionNumber(const QString& text);
 
 // True when the server's answer names a version newer than this program's.
-bool Check_Version(const QString& answer);
+bool isNewerVersion(const QString& answer);
 
 // GET versionQueryUrl() and return the body. Waits with a local event loop that holds back user
 // input until the answer is in, for at most versionQueryTimeoutMs() in all, up to three
@@ -34,7 +34,7 @@ bool Check_Version(const QString& answer);
 // the interruption) gives "".
 QString fetchVersionAnswer();
 
-// Check_Version(fetchVersionAnswer()): the periodic and on-demand check.
+// isNewerVersion(fetchVersionAnswer()): the periodic and on-demand check.
 bool checkForNewVersion();
 
 } // namespace tarvex

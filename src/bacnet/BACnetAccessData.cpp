@@ -392,7 +392,7 @@ BACnetAccessLoad readAccess(XmlReader& xml, const QString& path)
 
 } // namespace
 
-BACnetAccessLoad Load_BACnet_Access(const QString& path)
+BACnetAccessLoad loadBACnetAccess(const QString& path)
 {
     XmlReader xml(path);
     return readAccess(xml, path);
@@ -412,7 +412,7 @@ QByteArray bacnetAccessBytes(const BACnetAccessData& data, int bacnetType)
     return xml.toBytes();
 }
 
-SaveResult Save_BACnet_Access(const QString& path, const BACnetAccessData& data, int bacnetType)
+SaveResult saveBACnetAccess(const QString& path, const BACnetAccessData& data, int bacnetType)
 {
     return saveFileAtomically(path, bacnetAccessBytes(data, bacnetType));
 }

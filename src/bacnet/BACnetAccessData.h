@@ -232,7 +232,7 @@ struct BACnetAccessLoad {
 // Reads the file in one pass: the "row" children of each list, up to 512, each attribute on its
 // own with its default; other child elements are no rules. A missing file gives two empty lists and no
 // problem. Never fails: what could be read is returned.
-BACnetAccessLoad Load_BACnet_Access(const QString& path);
+BACnetAccessLoad loadBACnetAccess(const QString& path);
 // The same rules for bytes already in memory (a file that exists).
 BACnetAccessLoad parseBACnetAccess(const QByteArray& bytes);
 
@@ -241,6 +241,6 @@ BACnetAccessLoad parseBACnetAccess(const QByteArray& bytes);
 QByteArray bacnetAccessBytes(const BACnetAccessData& data, int bacnetType);
 
 // Writes the file atomically.
-SaveResult Save_BACnet_Access(const QString& path, const BACnetAccessData& data, int bacnetType);
+SaveResult saveBACnetAccess(const QString& path, const BACnetAccessData& data, int bacnetType);
 
 } // namespace tarvex

@@ -42,7 +42,7 @@ int checkAddress(const QString& cell, int bacnetType, const TableTexts& t)
 {
     const QString address = trimBlanks(cell);
     if (bacnetType == 0)
-        return Check_IP_Address(address) ? 0 : t.ipAddress;
+        return isIPv4Address(address) ? 0 : t.ipAddress;
     if (bacnetType == 1)
         return intInRange(address, 0, 254) ? 0 : t.slaveId;
     return 0;
@@ -67,7 +67,7 @@ DestFailure checkDestination(
             return intInRange(address, 1, 65535) ? DestFailure{} : DestFailure{t.destAddress2, 2};
         case 6: {
             IpPort ipPort;
-            return Split_IP_Port(trimBlanks(address), ipPort) ? DestFailure{} : DestFailure{t.destAddress6, 2};
+            return parseIPv4Port(trimBlanks(address), ipPort) ? DestFailure{} : DestFailure{t.destAddress6, 2};
         }
         default:
             return {t.destLength, 1};
@@ -76,7 +76,7 @@ DestFailure checkDestination(
     const QString m = trimUpper(length);
     if (m.size() != 2 || m.at(0) != QLatin1Char('M') || m.at(1) < QLatin1Char('1') || m.at(1) > QLatin1Char('8'))
         return {t.destLengthWrong, 1};
-    const int failure = Check_Dest_Add(address, m.at(1).unicode() - u'0', inRead);
+    const int failure = checkDestinationAddress(address, m.at(1).unicode() - u'0', inRead);
     return failure == 0 ? DestFailure{} : DestFailure{failure, 2};
 }
 
@@ -96,7 +96,7 @@ qint64 instanceValue(const QString& text)
 
 } // namespace
 
-int Check_Object_Type(const QString& text, BACnetTable table)
+int objectTypeCheckCode(const QString& text, BACnetTable table)
 {
     const QString name = trimUpper(text);
     for (const BACnetObjectTypeInfo& t : bacnetObjectTypes()) {
@@ -109,7 +109,7 @@ int Check_Object_Type(const QString& text, BACnetTable table)
     return -1;
 }
 
-int Check_Property(const QString& text, BACnetTable table, int Obj_Type)
+int propertyCheckCode(const QString& text, BACnetTable table, int objectCode)
 {
     const QString name = trimUpper(text);
     for (const BACnetPropertyInfo& p : bacnetProperties()) {
@@ -117,9 +117,9 @@ int Check_Property(const QString& text, BACnetTable table, int Obj_Type)
             continue;
         if (table == BACnetTable::Write && !p.writable)
             return -1;
-        if (!p.onlyFor.isEmpty() && !p.onlyFor.contains(Obj_Type))
+        if (!p.onlyFor.isEmpty() && !p.onlyFor.contains(objectCode))
             return -1;
-        if (p.notFor.contains(Obj_Type))
+        if (p.notFor.contains(objectCode))
             return -1;
         return p.byteCode;
     }
@@ -128,9 +128,9 @@ int Check_Property(const QString& text, BACnetTable table, int Obj_Type)
     return -1;
 }
 
-QString Aspected_Data_Type_Value(int Obj_Type)
+QString presentValueDataType(int objectCode)
 {
-    switch (Obj_Type) {
+    switch (objectCode) {
     case 3: // Multi-State Output
     case 11: // Multi-State Value
     case 10: // Positive Integer Value
@@ -150,13 +150,13 @@ QString Aspected_Data_Type_Value(int Obj_Type)
     }
 }
 
-int Check_Data_Type(const QString& text, int Obj_Type, int Property_val)
+int checkWriteDataType(const QString& text, int objectCode, int propertyCode)
 {
-    if (Property_val != kPresentValueCode)
+    if (propertyCode != kPresentValueCode)
         return 0;
-    if (inRange(Obj_Type, kProprietaryObjectMin, kProprietaryObjectMax))
+    if (inRange(objectCode, kProprietaryObjectMin, kProprietaryObjectMax))
         return 0;
-    const QString expected = Aspected_Data_Type_Value(Obj_Type);
+    const QString expected = presentValueDataType(objectCode);
     if (expected.isEmpty())
         return -1; // life safety objects: no present value can be written
     return trimUpper(text) == expected.toUpper() ? 0 : -1;
@@ -169,7 +169,7 @@ bool isDataTypeName(const QString& text)
         [&name](const BACnetDataTypeInfo& d) { return name == d.name.toUpper(); });
 }
 
-int Check_Num_Byte_Max(const QString& dataType)
+int maxNumBytes(const QString& dataType)
 {
     const QString name = trimUpper(dataType);
     for (const BACnetDataTypeInfo& d : bacnetDataTypes()) {
@@ -179,9 +179,9 @@ int Check_Num_Byte_Max(const QString& dataType)
     return 255;
 }
 
-int Check_Dest_Add(const QString& values, int NumByte, bool InRead)
+int checkDestinationAddress(const QString& values, int numBytes, bool inRead)
 {
-    const TableTexts& t = InRead ? kReadTexts : kWriteTexts;
+    const TableTexts& t = inRead ? kReadTexts : kWriteTexts;
     const QString address = trimBlanks(values);
     if (address.isEmpty())
         return t.destTooFew;
@@ -192,10 +192,10 @@ int Check_Dest_Add(const QString& values, int NumByte, bool InRead)
     for (const QString& piece : pieces) {
         if (!intInRange(trimBlanks(piece), 0, 255))
             return t.destByte;
-        if (++count > NumByte)
+        if (++count > numBytes)
             return t.destTooMany;
     }
-    return count < NumByte ? t.destTooFew : 0;
+    return count < numBytes ? t.destTooFew : 0;
 }
 
 CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, const LanguageTable& lang)
@@ -213,12 +213,12 @@ CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, cons
         };
         if (const int t = checkAddress(r.IP_Address_Slave_ID, bacnetType, rt))
             return fail(ReadCol::Address, t);
-        const int objectCode = Check_Object_Type(r.Object_Type, Table::Read);
+        const int objectCode = objectTypeCheckCode(r.Object_Type, Table::Read);
         if (objectCode == -1)
             return fail(ReadCol::ObjectType, rt.objectType);
         if (!inRange(instanceValue(r.Instance), 0, kMaxInstance))
             return fail(ReadCol::Instance, rt.instance);
-        if (Check_Property(r.Property, Table::Read, objectCode) == -1)
+        if (propertyCheckCode(r.Property, Table::Read, objectCode) == -1)
             return fail(ReadCol::Property, rt.property);
         if (!intInRange(r.NumByte, 0, 255))
             return fail(ReadCol::NumByte, rt.nbyte);
@@ -248,25 +248,25 @@ CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, cons
         };
         if (const int t = checkAddress(w.IP_Address_Slave_ID, bacnetType, wt))
             return fail(WriteCol::Address, t);
-        const int objectCode = Check_Object_Type(w.Object_Type, Table::Write);
+        const int objectCode = objectTypeCheckCode(w.Object_Type, Table::Write);
         if (objectCode == -1)
             return fail(WriteCol::ObjectType, wt.objectType);
         if (!inRange(instanceValue(w.Instance), 0, kMaxInstance))
             return fail(WriteCol::Instance, wt.instance);
-        const int propertyCode = Check_Property(w.Property, Table::Write, objectCode);
+        const int propertyCode = propertyCheckCode(w.Property, Table::Write, objectCode);
         if (propertyCode == -1)
             return fail(WriteCol::Property, wt.property);
         if (!isDataTypeName(w.Data_Type))
             return fail(WriteCol::DataType, kWriteDataType);
-        if (Check_Data_Type(w.Data_Type, objectCode, propertyCode) == -1) {
-            const QString expected = Aspected_Data_Type_Value(objectCode);
+        if (checkWriteDataType(w.Data_Type, objectCode, propertyCode) == -1) {
+            const QString expected = presentValueDataType(objectCode);
             if (!expected.isEmpty())
                 return fail(WriteCol::DataType, kWriteDataTypeExpected, expected);
             return fail(WriteCol::DataType, kWriteDataType);
         }
         if (!intInRange(w.Priority, 0, 16))
             return fail(WriteCol::Priority, kWritePriority);
-        const int maxNByte = Check_Num_Byte_Max(w.Data_Type);
+        const int maxNByte = maxNumBytes(w.Data_Type);
         if (!intInRange(w.NumByte, 0, maxNByte))
             return fail(WriteCol::NumByte, wt.nbyte, QString::number(maxNByte));
         if (isTickedText(w.Enable_Destination)) {
@@ -315,14 +315,14 @@ QList<TableGap> bacnetGaps(const BACnetAccessData& data, int bacnetType, const L
     return gaps;
 }
 
-QString Str_Hint_Read(const QString& objectType, const QString& property)
+QString readPropertyHint(const QString& objectType, const QString& property)
 {
     if (trimBlanks(objectType).isEmpty() || trimBlanks(property).isEmpty())
         return QString();
-    const int objectCode = Check_Object_Type(objectType, BACnetTable::Read);
+    const int objectCode = objectTypeCheckCode(objectType, BACnetTable::Read);
     if (objectCode == -1)
         return QString();
-    const int code = Check_Property(property, BACnetTable::Read, objectCode);
+    const int code = propertyCheckCode(property, BACnetTable::Read, objectCode);
     if (code >= 1 && code <= 49)
         return QString::number(code);
     if (code != kPresentValueCode)

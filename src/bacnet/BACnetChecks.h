@@ -12,32 +12,32 @@ namespace tarvex {
 
 class LanguageTable;
 
-// Check_Object_Type: the checks' own code of an object type name (trimmed, any letter case),
+// objectTypeCheckCode: the checks' own code of an object type name (trimmed, any letter case),
 // or of a proprietary number 128 .. 1023 (the number itself); -1 when the text is not accepted
 // in that table.
-int Check_Object_Type(const QString& text, BACnetTable table);
+int objectTypeCheckCode(const QString& text, BACnetTable table);
 
-// Check_Property: the property code for a name allowed in that table with the object code
-// Obj_Type (its byte count; 100 for "Present Value (85)") or 200 for a proprietary number
+// propertyCheckCode: the property code for a name allowed in that table with the object code
+// objectCode (its byte count; 100 for "Present Value (85)") or 200 for a proprietary number
 // 512 .. 4184303; -1 otherwise.
-int Check_Property(const QString& text, BACnetTable table, int Obj_Type);
+int propertyCheckCode(const QString& text, BACnetTable table, int objectCode);
 
-// Check_Data_Type: 0 when the write data type fits the object and property, -1 when it does not.
-int Check_Data_Type(const QString& text, int Obj_Type, int Property_val);
+// checkWriteDataType: 0 when the write data type fits the object and property, -1 when it does not.
+int checkWriteDataType(const QString& text, int objectCode, int propertyCode);
 
-// Aspected_Data_Type_Value: the one data type a present value of this object type takes
+// presentValueDataType: the one data type a present value of this object type takes
 // ("Unsigned Int", "Signed Int", "Real", "Double", "Enumerated"); empty when there is none.
-QString Aspected_Data_Type_Value(int Obj_Type);
+QString presentValueDataType(int objectCode);
 
 // True when the text is one of the data type names (trimmed, any letter case).
 bool isDataTypeName(const QString& text);
 
-// Check_Num_Byte_Max: the largest NByte for a data type name (255 for an unknown name).
-int Check_Num_Byte_Max(const QString& dataType);
+// maxNumBytes: the largest NByte for a data type name (255 for an unknown name).
+int maxNumBytes(const QString& dataType);
 
-// Check_Dest_Add: an "M" destination address of NumByte bytes, "b1,b2,...". Answers 0 when it
-// passes, else the language text index of the failure (read or write text by InRead).
-int Check_Dest_Add(const QString& values, int NumByte, bool InRead);
+// checkDestinationAddress: an "M" destination address of numBytes bytes, "b1,b2,...". Answers 0 when it
+// passes, else the language text index of the failure (read or write text by inRead).
+int checkDestinationAddress(const QString& values, int numBytes, bool inRead);
 
 // Checks the rules of the read table, then of the write table (each table's rows down to its
 // first empty key); rules whose Enable is not ticked are skipped. Every text of an enabled rule
@@ -55,8 +55,8 @@ qsizetype rulesWithUnfitAddress(const BACnetAccessData& data, int bacnetType);
 // The gaps of the two tables, read first, each named by its page and its key column's heading.
 QList<TableGap> bacnetGaps(const BACnetAccessData& data, int bacnetType, const LanguageTable& lang);
 
-// Str_Hint_Read: the hint over a read row's Property cell: the property's byte count, or for the
+// readPropertyHint: the hint over a read row's Property cell: the property's byte count, or for the
 // present value the byte count of the object type's value; empty when there is nothing to say.
-QString Str_Hint_Read(const QString& objectType, const QString& property);
+QString readPropertyHint(const QString& objectType, const QString& property);
 
 } // namespace tarvex

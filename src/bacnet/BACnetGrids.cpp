@@ -71,7 +71,7 @@ template <typename Row> QList<Row> rowsFromGrid(const Grid& grid)
 
 } // namespace
 
-void Init_Read_Grid(Grid& read)
+void setUpReadGrid(Grid& read)
 {
     using K = ColumnKind;
     applyColumns(read,
@@ -99,7 +99,7 @@ void Init_Read_Grid(Grid& read)
         read.setColumnHidden(c, true);
 }
 
-void Init_Write_Grid(Grid& write)
+void setUpWriteGrid(Grid& write)
 {
     using K = ColumnKind;
     applyColumns(write,
@@ -154,7 +154,7 @@ void setWriteHeaders(Grid& write, const LanguageTable& lang, int bacnetType)
     showAddressColumn(write, bacnetType);
 }
 
-void Prepare_Devices_Position_Columns(Grid& read, Grid& write, const QStringList& dali2Positions)
+void setPositionLists(Grid& read, Grid& write, const QStringList& dali2Positions)
 {
     read.setColumnItems(ReadCol::Position, readPositionNames());
     write.setColumnItems(WriteCol::Position, devicePositionNames() + dali2Positions);
@@ -209,9 +209,9 @@ bool bacnetRowHasKey(const Grid& grid, int row, int bacnetType)
 void closeBACnetGap(Grid& grid, int bacnetType)
 {
     Grid::Batch batch(grid);
-    Close_Key_Gap(
+    closeKeyGaps(
         grid, [&grid, bacnetType](int row) { return bacnetRowHasKey(grid, row, bacnetType); },
-        [&grid](int row) { Delete_Row(row, grid); });
+        [&grid](int row) { deleteGridRow(row, grid); });
 }
 
 EdeImportResult importEdeIntoGrids(Grid& read, Grid& write, const QList<EdeObject>& objects, const QString& address,

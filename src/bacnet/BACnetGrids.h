@@ -16,8 +16,8 @@ class LanguageTable;
 inline constexpr int kBACnetGridRows = kBACnetMaxRows + 1;
 
 // Column kinds, fixed lists and hidden columns (read 14-16, write 18-20), once at creation.
-void Init_Read_Grid(Grid& read);
-void Init_Write_Grid(Grid& write);
+void setUpReadGrid(Grid& read);
+void setUpWriteGrid(Grid& write);
 
 // The language-table index of each column's heading, column 0 first; the address column's
 // depends on the BACnet type ("Slave ID" for 1, "IP Address" otherwise).
@@ -29,16 +29,16 @@ QList<int> writeHeadingTexts(int bacnetType);
 void setReadHeaders(Grid& read, const LanguageTable& lang, int bacnetType);
 void setWriteHeaders(Grid& write, const LanguageTable& lang, int bacnetType);
 
-// Prepare_Devices_Position_Columns: the read Position list (97 DALI targets) and the write
+// setPositionLists: the read Position list (97 DALI targets) and the write
 // Position list (the 64 devices, then the given DALI-2 positions as they are).
-void Prepare_Devices_Position_Columns(Grid& read, Grid& write, const QStringList& dali2Positions);
+void setPositionLists(Grid& read, Grid& write, const QStringList& dali2Positions);
 
 // Every row numbered; the rows from the file, then every row after them a new rule
 // (newReadRule, newWriteRule: the texts a rule typed in is stored with). Rows beyond the grid are
 // left out.
 void fillReadGrid(Grid& read, const QList<BACnetReadRow>& rows);
 void fillWriteGrid(Grid& write, const QList<BACnetWriteRow>& rows);
-// Makes the row a new rule again, after Insert_Row emptied it or Delete_Row emptied the last row.
+// Makes the row a new rule again, after insertGridRow emptied it or deleteGridRow emptied the last row.
 void startNewRule(Grid& grid, BACnetTable table, int row);
 
 // Every table row as the model, cells as they stand (hidden columns included).
@@ -49,7 +49,7 @@ BACnetAccessData bacnetDataFromGrids(const Grid& read, const Grid& write);
 // The key cell of a row (column 2, the address, for types 0 and 1; column 3, the object type,
 // otherwise) is not empty; the same cell in both tables.
 bool bacnetRowHasKey(const Grid& grid, int row, int bacnetType);
-// Close_Key_Gap with the tables' own Delete_Row.
+// closeKeyGaps with the tables' own deleteGridRow.
 void closeBACnetGap(Grid& grid, int bacnetType);
 
 // The EDE import into the tables as they stand (see addEdeRows).

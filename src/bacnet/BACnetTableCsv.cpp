@@ -48,9 +48,9 @@ BACnetCsvImport importBACnetTableCsv(BACnetTable table, const BACnetAccessData& 
     // Both grids as the window fills them; the one read into takes the values by its lists.
     Grid read(kBACnetGridRows, ReadCol::Count);
     Grid write(kBACnetGridRows, WriteCol::Count);
-    Init_Read_Grid(read);
-    Init_Write_Grid(write);
-    Prepare_Devices_Position_Columns(read, write, dali2Positions);
+    setUpReadGrid(read);
+    setUpWriteGrid(write);
+    setPositionLists(read, write, dali2Positions);
     fillReadGrid(read, current.ReadRows);
     fillWriteGrid(write, current.WriteRows);
     const bool isRead = table == BACnetTable::Read;

@@ -14,14 +14,14 @@ namespace tarvex {
 struct BACnetObjectTypeInfo {
     QString name; // as offered and stored, e.g. "Analog Input"
     int bacnetNumber; // BACnet object type identifier
-    int checkCode; // 1 .. 15, the code Check_Object_Type gives
+    int checkCode; // 1 .. 15, the code objectTypeCheckCode gives
     bool writable; // offered by (and accepted in) the write table
 };
 
 // In the read table's list order.
 const QList<BACnetObjectTypeInfo>& bacnetObjectTypes();
 
-// One property of the read table's list. byteCode is the code Check_Property gives for the name
+// One property of the read table's list. byteCode is the code propertyCheckCode gives for the name
 // (the property's byte count, 100 for the present value).
 struct BACnetPropertyInfo {
     QString name; // e.g. "Present Value (85)"

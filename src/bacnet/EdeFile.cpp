@@ -395,7 +395,7 @@ QString addressKey(const QString& address, int bacnetType)
         return QString();
     if (bacnetType == 0) {
         std::array<QString, 4> parts;
-        if (Split_IP_Address(address, parts)) {
+        if (splitIPv4Address(address, parts)) {
             QString key;
             for (const QString& p : parts)
                 key += QString::number(checkInt(p)) + QLatin1Char('.');
@@ -719,10 +719,10 @@ bool isWritableEdeType(int edeType)
     static const QList<bool> writable = [] {
         QList<bool> list;
         for (const EdeObjectTypeInfo& t : edeObjectTypes()) {
-            const int objectCode = Check_Object_Type(t.name, BACnetTable::Write);
+            const int objectCode = objectTypeCheckCode(t.name, BACnetTable::Write);
             const int propertyCode
-                = objectCode < 0 ? -1 : Check_Property(presentValueName(), BACnetTable::Write, objectCode);
-            list.append(propertyCode >= 0 && Check_Data_Type(t.dataType, objectCode, propertyCode) >= 0);
+                = objectCode < 0 ? -1 : propertyCheckCode(presentValueName(), BACnetTable::Write, objectCode);
+            list.append(propertyCode >= 0 && checkWriteDataType(t.dataType, objectCode, propertyCode) >= 0);
         }
         return list;
     }();

@@ -42,7 +42,7 @@ std::optional<BACnetPeer> parsePeer(const QString& text, quint16 defaultPort)
     quint16 port = defaultPort;
     if (const qsizetype colon = trimmed.indexOf(QLatin1Char(':')); colon >= 0) {
         IpPort split;
-        if (!Split_IP_Port(trimmed, split))
+        if (!parseIPv4Port(trimmed, split))
             return std::nullopt;
         address = trimmed.left(colon);
         port = quint16(split.port);

@@ -21,7 +21,7 @@ int run(const QStringList& args, Io& io)
     const QString configDir = parsed.positional.first();
     const QString outDir = parsed.values.value(QStringLiteral("out"), QDir(configDir).filePath(QStringLiteral("bin")));
 
-    const tarvex::CompileResult images = tarvex::CompileConfiguration(tarvex::ConfigurationFiles::inFolder(configDir));
+    const tarvex::CompileResult images = tarvex::compileConfiguration(tarvex::ConfigurationFiles::inFolder(configDir));
     if (!images.ok) {
         io.err << images.error << '\n';
         return kExitFailure;
@@ -36,7 +36,7 @@ int run(const QStringList& args, Io& io)
     // folder that comes with the configuration must stay inside it.
     const QString target
         = parsed.values.contains(QStringLiteral("out")) ? QFileInfo(outDir).canonicalFilePath() : outDir;
-    const tarvex::WriteResult written = tarvex::WriteImageFiles(target, images);
+    const tarvex::WriteResult written = tarvex::writeImageFiles(target, images);
     for (const QString& path : written.written)
         io.out << "wrote " << QDir::toNativeSeparators(path) << " (" << QFileInfo(path).size() << " bytes)\n";
     if (!written.ok) {

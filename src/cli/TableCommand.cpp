@@ -96,7 +96,7 @@ int failure(Io& io, const QString& message)
 // error, since writing the table back would lose what could not be read.
 bool loadDali(const tarvex::FolderModel& files, tarvex::DaliAccessData& data, QString& error)
 {
-    const tarvex::DaliAccessRead read = tarvex::Load_DALI_Access_Data(files.daliAccessFile, files.dali2AccessFile);
+    const tarvex::DaliAccessRead read = tarvex::loadDaliAccess(files.daliAccessFile, files.dali2AccessFile);
     data = read.data;
     error = read.errors.join(QLatin1Char('\n'));
     return read.errors.isEmpty();
@@ -104,7 +104,7 @@ bool loadDali(const tarvex::FolderModel& files, tarvex::DaliAccessData& data, QS
 
 bool loadBACnet(const tarvex::FolderModel& files, tarvex::BACnetAccessData& data, QString& error)
 {
-    const tarvex::BACnetAccessLoad load = tarvex::Load_BACnet_Access(files.bacnetMasterAccessFile);
+    const tarvex::BACnetAccessLoad load = tarvex::loadBACnetAccess(files.bacnetMasterAccessFile);
     data = load.data;
     error = load.problem(files.bacnetMasterAccessFile);
     return load.clean();
@@ -163,13 +163,13 @@ int importTable(
         if (!loadDali(files, current, error))
             return failure(io, error);
         const tarvex::DaliCsvImport imported
-            = tarvex::importDaliTableCsv(daliTable(table), current, csv, lang, tarvex::Get_Decimal_Separator());
+            = tarvex::importDaliTableCsv(daliTable(table), current, csv, lang, tarvex::userDecimalSeparator());
         message = imported.message;
         rows = imported.rows;
         if (message.isEmpty()) {
             saved = table == Table::DaliDevices
-                ? tarvex::Save_DALI_Access(target, imported.data.Devices)
-                : tarvex::Save_DALI2_Access(target, imported.data.Functions, imported.data.SetAccessRules);
+                ? tarvex::saveDaliDevices(target, imported.data.Devices)
+                : tarvex::saveDali2Rules(target, imported.data.Functions, imported.data.SetAccessRules);
         }
     } else {
         tarvex::BACnetAccessData current;
@@ -181,13 +181,13 @@ int importTable(
             io.err << "tarvex-cli table: note: " << lang.text(tarvex::BACnetAccessText::TypeMissing)
                    << " (read as BACnet type 0)\n";
         const int bacnetType = type.found ? type.type : 0;
-        const QStringList positions = tarvex::Read_DALI2_Enabled_Positions(files.dali2AccessFile).positions;
+        const QStringList positions = tarvex::readDali2Positions(files.dali2AccessFile).positions;
         const tarvex::BACnetCsvImport imported
             = tarvex::importBACnetTableCsv(bacnetTable(table), current, csv, bacnetType, positions, lang);
         message = imported.message;
         rows = imported.rows;
         if (message.isEmpty())
-            saved = tarvex::Save_BACnet_Access(target, imported.data, bacnetType);
+            saved = tarvex::saveBACnetAccess(target, imported.data, bacnetType);
     }
     if (!message.isEmpty())
         return failure(io, QStringLiteral("%1: %2\nnothing was written").arg(shownCsv, message));
@@ -231,7 +231,7 @@ int run(const QStringList& args, Io& io)
 
     tarvex::FolderModel files;
     files.activeConfigDir = configDir;
-    files.Set_Files();
+    files.setConfigurationFiles();
     if (isExport)
         return exportTable(*table, files, parsed.values.value(QStringLiteral("out")), io);
 

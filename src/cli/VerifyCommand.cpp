@@ -36,7 +36,7 @@ int run(const QStringList& args, Io& io)
     const bool json = parsed.flags.contains(QStringLiteral("json"));
     const ConfigurationFiles files = ConfigurationFiles::inFolder(parsed.positional.first());
 
-    const ParGenFileRead parGen = ReadParGenFile(files.parGen);
+    const ParGenFileRead parGen = readParGenFile(files.parGen);
     if (parGen.failed()) {
         io.err << "tarvex-cli verify: " << parGen.error << '\n';
         return kExitFailure;
@@ -64,7 +64,7 @@ int run(const QStringList& args, Io& io)
         return usageError(
             io, command(), QStringLiteral("--port must be 1 to 65535, --timeout 1 to 60000 ms, --retries 0 to 10"));
 
-    const BACnetAccessLoad rules = Load_BACnet_Access(files.bacnetMasterAccess);
+    const BACnetAccessLoad rules = loadBACnetAccess(files.bacnetMasterAccess);
     if (rules.status == XmlLoad::Status::Unreadable || rules.status == XmlLoad::Status::Malformed) {
         io.err << "tarvex-cli verify: " << rules.problem(files.bacnetMasterAccess) << '\n';
         return kExitFailure;

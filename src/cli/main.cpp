@@ -179,7 +179,7 @@ std::optional<int> loadLanguage(
         ProgramSettings settings;
         QString configuration;
         readSettingsFile(folders.settingsFile(), settings, configuration);
-        Init_Language(lang, settings.language, folders.languageDirs());
+        loadLanguageTexts(lang, settings.language, folders.languageDirs());
     }
     return std::nullopt;
 }

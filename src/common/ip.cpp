@@ -30,7 +30,7 @@ bool splitFour(QStringView text, std::array<QStringView, 4>& parts)
 }
 } // namespace
 
-bool Check_IP_Address(const QString& text)
+bool isIPv4Address(const QString& text)
 {
     std::array<QStringView, 4> parts;
     if (!splitFour(text, parts))
@@ -42,7 +42,7 @@ bool Check_IP_Address(const QString& text)
     return true;
 }
 
-bool Split_IP_Port(const QString& text, IpPort& out)
+bool parseIPv4Port(const QString& text, IpPort& out)
 {
     const QStringView trimmed = trimBlanks(QStringView(text));
     const qsizetype colon = trimmed.indexOf(QLatin1Char(':'));
@@ -66,7 +66,7 @@ bool Split_IP_Port(const QString& text, IpPort& out)
     return true;
 }
 
-bool Split_IP_Address(const QString& text, std::array<QString, 4>& parts)
+bool splitIPv4Address(const QString& text, std::array<QString, 4>& parts)
 {
     parts = {};
     QString rest = trimBlanks(text);
@@ -88,7 +88,7 @@ bool Split_IP_Address(const QString& text, std::array<QString, 4>& parts)
 std::optional<QString> plainIPv4(const QString& text)
 {
     std::array<QString, 4> parts;
-    if (!Split_IP_Address(text, parts))
+    if (!splitIPv4Address(text, parts))
         return std::nullopt;
     QStringList numbers;
     for (const QString& part : parts)

@@ -159,7 +159,7 @@ const QStringList& daliRecallLevels()
     return list;
 }
 
-QString Check_ReCall_Level(const QString& text)
+QString recallLevelOrNone(const QString& text)
 {
     if (text == kRecallMinMax || text == kRecallOldValue)
         return text;
@@ -193,7 +193,7 @@ std::optional<QString> conditionForEvent(const QString& value)
     return nandEvents.contains(value) ? kNandLogic : kAndLogic;
 }
 
-QStringList Compile_Function(const QList<FunctionRule>& functions)
+QStringList functionChoices(const QList<FunctionRule>& functions)
 {
     QStringList list;
     list.reserve(kDaliFunctionRows + 1);

@@ -152,8 +152,8 @@ inline const QString kDaliDevice = QStringLiteral("Device");
 inline const QString kDaliSensor = QStringLiteral("Sensor");
 inline const QString kNoFunction = QStringLiteral("0 - None");
 
-// Check_ReCall_Level: the text itself when it is exactly one of the two recall texts, else "None".
-QString Check_ReCall_Level(const QString& text);
+// recallLevelOrNone: the text itself when it is exactly one of the two recall texts, else "None".
+QString recallLevelOrNone(const QString& text);
 
 // The number an event stands for as a function's Value ("Short Press" 2.0, "Vacant" 2.0, ...);
 // nullopt for a text that is not one of daliEvents() exactly.
@@ -163,9 +163,9 @@ std::optional<float> eventValue(const QString& event);
 // "AND Logic with Value"); nullopt for any other text. Exact, case-sensitive comparison.
 std::optional<QString> conditionForEvent(const QString& value);
 
-// Compile_Function: the function list SelFunct, 251 entries: "0 - None", then "k - <mnemonic of
+// functionChoices: the function list SelFunct, 251 entries: "0 - None", then "k - <mnemonic of
 // row k>" for k = 1..250 (the entry ends in " - " when the row has no mnemonic).
-QStringList Compile_Function(const QList<FunctionRule>& functions);
+QStringList functionChoices(const QList<FunctionRule>& functions);
 
 // The size of a sensor's value by its Num Bytes text, trimmed: empty or "1" one byte, "2" two;
 // nullopt for any other text.

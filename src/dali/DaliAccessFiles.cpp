@@ -197,7 +197,7 @@ QString daliRecallKey(int n)
     return daliDeviceKey(n) + QStringLiteral("_RECALL_LEVEL");
 }
 
-DaliDevicesRead Load_DALI_Access(const QString& path, const DaliDeviceDefaults& defaults)
+DaliDevicesRead loadDaliDevices(const QString& path, const DaliDeviceDefaults& defaults)
 {
     DaliDevicesRead result;
     for (DaliDeviceSettings& d : result.devices) {
@@ -225,7 +225,7 @@ DaliDevicesRead Load_DALI_Access(const QString& path, const DaliDeviceDefaults& 
             else if (k % 3 == 1)
                 d.MinMax_Value = text == kOne;
             else
-                d.ReCall_Level = Check_ReCall_Level(text);
+                d.ReCall_Level = recallLevelOrNone(text);
         }
     }
     result.file = xml.finish();
@@ -236,7 +236,7 @@ DaliDevicesRead Load_DALI_Access(const QString& path, const DaliDeviceDefaults& 
     return result;
 }
 
-SaveResult Save_DALI_Access(const QString& path, const DaliDevices& devices)
+SaveResult saveDaliDevices(const QString& path, const DaliDevices& devices)
 {
     XmlBuilder builder(kDaliAccessRoot);
     const auto root = builder.root();
@@ -249,7 +249,7 @@ SaveResult Save_DALI_Access(const QString& path, const DaliDevices& devices)
     return saveXml(path, builder);
 }
 
-Dali2RulesRead Load_DALI2_Access(const QString& path)
+Dali2RulesRead loadDali2Rules(const QString& path)
 {
     Dali2RulesRead result;
     const Dali2Pass pass = readDali2(path, true);
@@ -281,8 +281,7 @@ Dali2RulesRead Load_DALI2_Access(const QString& path)
     return result;
 }
 
-SaveResult Save_DALI2_Access(
-    const QString& path, const QList<FunctionRule>& functions, const QList<SetAccessRule>& rules)
+SaveResult saveDali2Rules(const QString& path, const QList<FunctionRule>& functions, const QList<SetAccessRule>& rules)
 {
     XmlBuilder xml(kDali2AccessRoot);
     const auto functionList = xml.addElement(xml.root(), kDali2FunctionsList);
@@ -307,7 +306,7 @@ SaveResult Save_DALI2_Access(
     return saveXml(path, xml);
 }
 
-Dali2PositionsRead Read_DALI2_Enabled_Positions(const QString& path)
+Dali2PositionsRead readDali2Positions(const QString& path)
 {
     Dali2PositionsRead result;
     const Dali2Pass pass = readDali2(path, false);
@@ -333,16 +332,15 @@ Dali2PositionsRead Read_DALI2_Enabled_Positions(const QString& path)
     return result;
 }
 
-DaliAccessRead Load_DALI_Access_Data(
-    const QString& deviceFile, const QString& rulesFile, const DaliDeviceDefaults& defaults)
+DaliAccessRead loadDaliAccess(const QString& deviceFile, const QString& rulesFile, const DaliDeviceDefaults& defaults)
 {
     DaliAccessRead result;
-    const DaliDevicesRead devices = Load_DALI_Access(deviceFile, defaults);
+    const DaliDevicesRead devices = loadDaliDevices(deviceFile, defaults);
     result.data.Devices = devices.devices;
     result.deviceStatus = devices.status;
     if (devices.failed())
         result.errors.append(devices.error);
-    const Dali2RulesRead rules = Load_DALI2_Access(rulesFile);
+    const Dali2RulesRead rules = loadDali2Rules(rulesFile);
     result.data.Functions = rules.functions;
     result.data.SetAccessRules = rules.rules;
     result.rulesStatus = rules.status;
@@ -352,12 +350,12 @@ DaliAccessRead Load_DALI_Access_Data(
     return result;
 }
 
-DaliAccessSave Save_DALI_Access_Data(const QString& deviceFile, const QString& rulesFile, const DaliAccessData& data)
+DaliAccessSave saveDaliAccess(const QString& deviceFile, const QString& rulesFile, const DaliAccessData& data)
 {
     DaliAccessSave result;
-    SaveResult saved = Save_DALI_Access(deviceFile, data.Devices);
+    SaveResult saved = saveDaliDevices(deviceFile, data.Devices);
     if (saved.ok) {
-        saved = Save_DALI2_Access(rulesFile, data.Functions, data.SetAccessRules);
+        saved = saveDali2Rules(rulesFile, data.Functions, data.SetAccessRules);
         if (!saved.ok)
             result.failedFile = rulesFile;
     } else {

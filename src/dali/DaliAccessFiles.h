@@ -30,16 +30,16 @@ struct DaliDevicesRead {
     bool failed() const { return !error.isEmpty(); }
 };
 
-// Load_DALI_Access: an address is in use only when DALI_ID_DEVICE_<n> holds exactly "1".
+// loadDaliDevices: an address is in use only when DALI_ID_DEVICE_<n> holds exactly "1".
 // DALI_ID_DEVICE_<n>_MIN_MAN_VALUE present: set only for exactly "1"; absent: the default.
-// DALI_ID_DEVICE_<n>_RECALL_LEVEL present: Check_ReCall_Level of its text; absent: the default.
+// DALI_ID_DEVICE_<n>_RECALL_LEVEL present: recallLevelOrNone of its text; absent: the default.
 // The root is the first top-level element, whatever its name. A missing file gives every address
 // unused with the defaults, and no error; an unreadable or malformed one the same, with an error.
-DaliDevicesRead Load_DALI_Access(const QString& path, const DaliDeviceDefaults& defaults = {});
+DaliDevicesRead loadDaliDevices(const QString& path, const DaliDeviceDefaults& defaults = {});
 
-// Save_DALI_Access: all 192 elements, address 0 to 63, each as use, _MIN_MAN_VALUE ("1"/"0")
+// saveDaliDevices: all 192 elements, address 0 to 63, each as use, _MIN_MAN_VALUE ("1"/"0")
 // and _RECALL_LEVEL (the text as held), then the version comment; saved atomically.
-SaveResult Save_DALI_Access(const QString& path, const DaliDevices& devices);
+SaveResult saveDaliDevices(const QString& path, const DaliDevices& devices);
 
 struct Dali2RulesRead {
     QList<FunctionRule> functions; // row i of the file is table row i+1; at most 250
@@ -58,17 +58,16 @@ struct Dali2RulesRead {
     bool failed() const { return !error.isEmpty(); }
 };
 
-// Load_DALI2_Access: DALI2_Access is looked up by name among the top-level elements, the two
+// loadDali2Rules: DALI2_Access is looked up by name among the top-level elements, the two
 // lists by name among its children, and every "row" child in order; other child elements are no
 // rules. An absent attribute reads as empty; Enable absent reads as "Y", and its text has the
 // check-box meaning (isTickedText: "Y" in either case, blanks around ignored).
-Dali2RulesRead Load_DALI2_Access(const QString& path);
+Dali2RulesRead loadDali2Rules(const QString& path);
 
-// Save_DALI2_Access: both lists, always, functions first. Each list is written from its first
+// saveDali2Rules: both lists, always, functions first. Each list is written from its first
 // row down to, not including, the first row whose key (Function / DeviceSensor) is empty after
 // trimming; every attribute in its fixed order, texts unchanged, Enable as "Y" / "N".
-SaveResult Save_DALI2_Access(
-    const QString& path, const QList<FunctionRule>& functions, const QList<SetAccessRule>& rules);
+SaveResult saveDali2Rules(const QString& path, const QList<FunctionRule>& functions, const QList<SetAccessRule>& rules);
 
 // The Position texts of the enabled set-access rules, in file order, for the BACnet write table:
 // the rules as the DALI Access window and the compiler take them (the "row" elements down to the
@@ -82,7 +81,7 @@ struct Dali2PositionsRead {
 
     bool failed() const { return !error.isEmpty(); }
 };
-Dali2PositionsRead Read_DALI2_Enabled_Positions(const QString& path);
+Dali2PositionsRead readDali2Positions(const QString& path);
 
 // Both files into one model (the window's and the command-line check's reading).
 struct DaliAccessRead {
@@ -92,7 +91,7 @@ struct DaliAccessRead {
     XmlLoad::Status deviceStatus = XmlLoad::Status::Missing;
     XmlLoad::Status rulesStatus = XmlLoad::Status::Missing;
 };
-DaliAccessRead Load_DALI_Access_Data(
+DaliAccessRead loadDaliAccess(
     const QString& deviceFile, const QString& rulesFile, const DaliDeviceDefaults& defaults = {});
 
 // Writes the device file, then the rules file. A failure stops there: a device file already
@@ -102,6 +101,6 @@ struct DaliAccessSave {
     QString failedFile;
     QString error;
 };
-DaliAccessSave Save_DALI_Access_Data(const QString& deviceFile, const QString& rulesFile, const DaliAccessData& data);
+DaliAccessSave saveDaliAccess(const QString& deviceFile, const QString& rulesFile, const DaliAccessData& data);
 
 } // namespace tarvex

@@ -55,7 +55,7 @@ int conditionMessage(const QString& requiredCondition)
 
 } // namespace
 
-QChar Get_Decimal_Separator()
+QChar userDecimalSeparator()
 {
     const QString point = QLocale::system().decimalPoint();
     if (point == QLatin1String(",") || point == QLatin1String("."))
@@ -111,7 +111,7 @@ std::optional<double> parseDecimal(const QString& text, QChar decimalSeparator)
     return value;
 }
 
-bool Is_Valid_Float(const QString& text, QChar separator)
+bool isValidFloat(const QString& text, QChar separator)
 {
     const auto value = parseDecimal(text, separator);
     return value && std::fabs(*value) <= double(FLT_MAX);
@@ -122,7 +122,7 @@ std::optional<float> functionValueOf(const QString& text, QChar separator)
     const QString trimmed = trimBlanks(text);
     if (const auto event = eventValue(trimmed))
         return event;
-    // Is_Valid_Float(), with the number it reads kept.
+    // isValidFloat(), with the number it reads kept.
     const auto value = parseDecimal(trimmed, separator);
     if (!value || std::fabs(*value) > double(FLT_MAX))
         return std::nullopt;
@@ -147,7 +147,7 @@ CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lan
         if (const auto required = conditionForEvent(value)) {
             if (condition != *required)
                 return functionFailure(lang, FunCol::Condition, conditionMessage(*required), {row});
-        } else if (!Is_Valid_Float(value, decimalSeparator)) {
+        } else if (!isValidFloat(value, decimalSeparator)) {
             return functionFailure(lang, FunCol::Value, 2551, {row});
         }
         const QString channel = trimBlanks(f.Channel);
@@ -220,7 +220,7 @@ QList<TableGap> daliGaps(const DaliAccessData& data, const LanguageTable& lang)
 
 CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lang)
 {
-    return checkDaliAccess(data, lang, Get_Decimal_Separator());
+    return checkDaliAccess(data, lang, userDecimalSeparator());
 }
 
 } // namespace tarvex

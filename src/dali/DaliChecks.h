@@ -12,8 +12,8 @@
 
 namespace tarvex {
 
-// Get_Decimal_Separator: the user's decimal separator when it is "," or "."; "," otherwise.
-QChar Get_Decimal_Separator();
+// userDecimalSeparator: the user's decimal separator when it is "," or "."; "," otherwise.
+QChar userDecimalSeparator();
 
 // A decimal number with decimalSeparator as its decimal point, optionally signed, with an
 // optional exponent and blanks around it. The other of "," and "." is first turned into the
@@ -22,13 +22,13 @@ QChar Get_Decimal_Separator();
 // range of a double; "inf", "nan", hexadecimal and the empty text are no numbers.
 std::optional<double> parseDecimal(const QString& text, QChar decimalSeparator);
 
-// Is_Valid_Float: the text is a number by parseDecimal that fits a single-precision float (the
+// isValidFloat: the text is a number by parseDecimal that fits a single-precision float (the
 // device stores the value as one), so "1e39" is refused.
-bool Is_Valid_Float(const QString& text, QChar separator);
+bool isValidFloat(const QString& text, QChar separator);
 
 // The value a function's Value text stands for, as the check accepts it and the compiler stores
 // it: an event name (trimmed, exact) gives the event's value, any other text must pass
-// Is_Valid_Float. nullopt otherwise.
+// isValidFloat. nullopt otherwise.
 std::optional<float> functionValueOf(const QString& text, QChar separator);
 
 // Every check in its fixed order; the first failure (table, row and cell included), or nullopt
@@ -39,7 +39,7 @@ std::optional<float> functionValueOf(const QString& text, QChar separator);
 // empty or 0..255; a rule's Dev/Sen is "Device" or "Sensor", and a sensor's Num Bytes is empty
 // (one byte), "1" or "2".
 CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lang, QChar decimalSeparator);
-// The same with the separator of Get_Decimal_Separator().
+// The same with the separator of userDecimalSeparator().
 CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lang);
 
 // The gaps of the two rule tables, Functions first, each named as the window names its page.

@@ -30,7 +30,7 @@ static_assert(FunCol::Function + FunctionRule::kFieldCount == FunCol::Count);
 
 } // namespace
 
-void Init_Device_Grid(Grid& devices)
+void setUpDeviceGrid(Grid& devices)
 {
     devices.setColumnKind(DeviceCol::Enable, ColumnKind::CheckBox);
     devices.setColumnKind(DeviceCol::MinMax, ColumnKind::CheckBox);
@@ -38,7 +38,7 @@ void Init_Device_Grid(Grid& devices)
     devices.setColumnItems(DeviceCol::Recall, daliRecallLevels());
 }
 
-void Init_Table(Grid& setAccess)
+void setUpSetAccessGrid(Grid& setAccess)
 {
     for (int c = 1; c < RuleCol::Count; ++c)
         setAccess.setColumnKind(c, ColumnKind::Text);
@@ -48,7 +48,7 @@ void Init_Table(Grid& setAccess)
     setAccess.numberRows();
 }
 
-void Init_Function_Grid(Grid& functions)
+void setUpFunctionGrid(Grid& functions)
 {
     functions.setColumnKind(FunCol::Function, ColumnKind::PickList);
     functions.setColumnItems(FunCol::Function, daliFunctionNames());
@@ -215,7 +215,7 @@ DaliAccessData dataFromGrids(const Grid& devices, const Grid& setAccess, const G
     return data;
 }
 
-void SetConditionOnEvent(Grid& functions, const QString& event, int row)
+void setConditionForEvent(Grid& functions, const QString& event, int row)
 {
     if (const auto condition = conditionForEvent(event))
         functions.setText(row, FunCol::Condition, *condition);
@@ -259,20 +259,20 @@ template <typename Map> void renumberReferences(Grid& functions, Grid& setAccess
 
 } // namespace
 
-void Delete_Function_Row(Grid& functions, Grid& setAccess, int row)
+void deleteFunctionRow(Grid& functions, Grid& setAccess, int row)
 {
     if (!functions.isDataRow(row))
         return;
-    Delete_Row(row, functions);
+    deleteGridRow(row, functions);
     renumberReferences(functions, setAccess, [row](int k) { return k == row ? 0 : k > row ? k - 1 : k; });
 }
 
-void Insert_Function_Row(Grid& functions, Grid& setAccess, int row)
+void insertFunctionRow(Grid& functions, Grid& setAccess, int row)
 {
     if (!functions.isDataRow(row))
         return;
     const int last = functions.rowCount() - 1;
-    Insert_Row(row, functions, false);
+    insertGridRow(row, functions, false);
     renumberReferences(functions, setAccess, [row, last](int k) { return k < row ? k : k >= last ? 0 : k + 1; });
 }
 
@@ -309,18 +309,18 @@ bool functionRowHasKey(const Grid& functions, int row)
 void closeSetAccessGap(Grid& setAccess)
 {
     Grid::Batch batch(setAccess);
-    Close_Key_Gap(
+    closeKeyGaps(
         setAccess, [&setAccess](int row) { return setAccessRowHasKey(setAccess, row); },
-        [&setAccess](int row) { Delete_Rule_Row(setAccess, row, true); });
+        [&setAccess](int row) { deleteRuleRow(setAccess, row, true); });
 }
 
 void closeFunctionGap(Grid& functions, Grid& setAccess)
 {
     Grid::Batch functionBatch(functions);
     Grid::Batch ruleBatch(setAccess);
-    Close_Key_Gap(
+    closeKeyGaps(
         functions, [&functions](int row) { return functionRowHasKey(functions, row); },
-        [&functions, &setAccess](int row) { Delete_Function_Row(functions, setAccess, row); });
+        [&functions, &setAccess](int row) { deleteFunctionRow(functions, setAccess, row); });
 }
 
 } // namespace tarvex

@@ -44,9 +44,9 @@ inline constexpr int kSetAccessGridRows = kDaliSetAccessRows + 1;
 inline constexpr int kFunctionGridRows = kDaliFunctionRows + 1;
 
 // Column kinds and fixed lists of each table (once, at window creation).
-void Init_Device_Grid(Grid& devices);
-void Init_Table(Grid& setAccess);
-void Init_Function_Grid(Grid& functions);
+void setUpDeviceGrid(Grid& devices);
+void setUpSetAccessGrid(Grid& setAccess);
+void setUpFunctionGrid(Grid& functions);
 
 // The language-table index of each column's heading, column 0 first.
 const QList<int>& deviceHeadingTexts();
@@ -80,9 +80,9 @@ QList<SetAccessRule> rulesFromGrid(const Grid& setAccess);
 QList<FunctionRule> functionsFromGrid(const Grid& functions);
 DaliAccessData dataFromGrids(const Grid& devices, const Grid& setAccess, const Grid& functions);
 
-// SetConditionOnEvent: picking an event in the Event / Value cell of a row sets that row's
+// setConditionForEvent: picking an event in the Event / Value cell of a row sets that row's
 // Condition to the event's condition; any other text leaves it alone.
-void SetConditionOnEvent(Grid& functions, const QString& event, int row);
+void setConditionForEvent(Grid& functions, const QString& event, int row);
 
 // ---- Function references follow their functions ----
 //
@@ -90,12 +90,12 @@ void SetConditionOnEvent(Grid& functions, const QString& event, int row);
 // mnemonic>") and from a Functions "Next_Function" cell (the number k). The row commands of the
 // Functions table move functions, so they renumber the references with them.
 
-// Delete_Function_Row: Delete_Row of the Functions table; references to the deleted function become
+// deleteFunctionRow: deleteGridRow of the Functions table; references to the deleted function become
 // "0 - None" (Set Access) and "0" (Next_Function), references to a later function go down by one.
-void Delete_Function_Row(Grid& functions, Grid& setAccess, int row);
-// Insert_Function_Row: Insert_Row of the Functions table; references from row up go up by one, and
+void deleteFunctionRow(Grid& functions, Grid& setAccess, int row);
+// insertFunctionRow: insertGridRow of the Functions table; references from row up go up by one, and
 // references to the last function, whose row the insert drops, become none.
-void Insert_Function_Row(Grid& functions, Grid& setAccess, int row);
+void insertFunctionRow(Grid& functions, Grid& setAccess, int row);
 // Every Set Access reference written as a label, "k - ...", gets the label of function k as the
 // Functions table holds it now, so the cell always names the function it runs.
 void relabelFunctionReferences(const Grid& functions, Grid& setAccess);
@@ -105,8 +105,8 @@ void relabelFunctionReferences(const Grid& functions, Grid& setAccess);
 // The rows of each rule table whose key is not empty (Dev/Sen; Function).
 bool setAccessRowHasKey(const Grid& setAccess, int row);
 bool functionRowHasKey(const Grid& functions, int row);
-// Close_Key_Gap with each table's own delete: Set Access rows as Delete_Rule_Row deletes them,
-// Functions rows with Delete_Function_Row, so the references follow.
+// closeKeyGaps with each table's own delete: Set Access rows as deleteRuleRow deletes them,
+// Functions rows with deleteFunctionRow, so the references follow.
 void closeSetAccessGap(Grid& setAccess);
 void closeFunctionGap(Grid& functions, Grid& setAccess);
 

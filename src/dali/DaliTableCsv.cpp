@@ -122,7 +122,7 @@ DaliCsvImport importDaliTableCsv(DaliCsvTable table, const DaliAccessData& curre
     switch (table) {
     case DaliCsvTable::Devices: {
         Grid grid(kDeviceGridRows, DeviceCol::Count);
-        Init_Device_Grid(grid);
+        setUpDeviceGrid(grid);
         fillDeviceGrid(grid, current.Devices);
         read = importTableCsv(grid, csv, layout, lang);
         result.data.Devices = devicesFromGrid(grid);
@@ -130,8 +130,8 @@ DaliCsvImport importDaliTableCsv(DaliCsvTable table, const DaliAccessData& curre
     }
     case DaliCsvTable::SetAccessRules: {
         Grid grid(kSetAccessGridRows, RuleCol::Count);
-        Init_Table(grid);
-        const QStringList selFunct = Compile_Function(current.Functions);
+        setUpSetAccessGrid(grid);
+        const QStringList selFunct = functionChoices(current.Functions);
         grid.setItemsProvider(
             [&grid, selFunct](int row, int column) { return setAccessItems(grid, row, column, selFunct); });
         fillSetAccessGrid(grid, current.SetAccessRules);
@@ -141,7 +141,7 @@ DaliCsvImport importDaliTableCsv(DaliCsvTable table, const DaliAccessData& curre
     }
     case DaliCsvTable::Functions: {
         Grid grid(kFunctionGridRows, FunCol::Count);
-        Init_Function_Grid(grid);
+        setUpFunctionGrid(grid);
         fillFunctionGrid(grid, current.Functions);
         read = importTableCsv(grid, csv, layout, lang);
         result.data.Functions = functionsFromGrid(grid);

@@ -347,7 +347,7 @@ void compileDestination(const QString& lengthText, const QString& address, BACne
         r.destinationAddress[1] = quint8(value);
     } else {
         IpPort ip;
-        if (Split_IP_Port(address, ip)) {
+        if (parseIPv4Port(address, ip)) {
             for (int i = 0; i < 4; ++i)
                 r.destinationAddress[std::size_t(i)] = quint8(ip.bytes[std::size_t(i)]);
             r.destinationAddress[4] = quint8(ip.port >> 8);
@@ -463,7 +463,7 @@ ConfigurationFiles ConfigurationFiles::inFolder(const QString& configDir)
         dir.filePath(QStringLiteral("DALI2_Access.xml")), dir.filePath(QStringLiteral("BACnet_Master_Access.xml"))};
 }
 
-CompileResult CompileConfiguration(
+CompileResult compileConfiguration(
     const ConfigurationFiles& files, QChar decimalSeparator, const LanguageTable* lang, EditorChecks checks)
 {
     const Texts messages(lang, checks);
@@ -477,7 +477,7 @@ CompileResult CompileConfiguration(
     g.daliDeviceTableAddress = kDeviceTableAddress;
     // Each file is read by the reader of its editor, into the model the editor and its checks
     // see, just before its part is compiled.
-    const ParGenFileRead parGen = ReadParGenFile(files.parGen);
+    const ParGenFileRead parGen = readParGenFile(files.parGen);
     if (const auto error = readFault(files.parGen, parGen.file, messages))
         return failed(*error);
     if (parGen.file.ok()) {
@@ -486,13 +486,13 @@ CompileResult CompileConfiguration(
         result.bacnetType = compileParGen(parGen, g);
     }
 
-    const DaliDevicesRead devices = Load_DALI_Access(files.daliAccess);
+    const DaliDevicesRead devices = loadDaliDevices(files.daliAccess);
     if (const auto error = readFault(files.daliAccess, devices.file, messages))
         return failed(*error);
     if (devices.file.ok())
         compileDevices(devices.devices, tables->devices);
 
-    const Dali2RulesRead rules = Load_DALI2_Access(files.dali2Access);
+    const Dali2RulesRead rules = loadDali2Rules(files.dali2Access);
     if (const auto error = readFault(files.dali2Access, rules.file, messages))
         return failed(*error);
     if (rules.file.ok()) {
@@ -501,7 +501,7 @@ CompileResult CompileConfiguration(
     }
 
     g.bacnetRuleTableAddress = kBACnetRuleTableAddress;
-    const BACnetAccessLoad bacnet = Load_BACnet_Access(files.bacnetMasterAccess);
+    const BACnetAccessLoad bacnet = loadBACnetAccess(files.bacnetMasterAccess);
     if (const auto error = readFault(files.bacnetMasterAccess, bacnet.file, messages))
         return failed(*error);
     if (bacnet.file.ok()) {
@@ -517,7 +517,7 @@ CompileResult CompileConfiguration(
     return result;
 }
 
-WriteResult WriteImageFiles(const QString& binDir, const CompileResult& images, const LanguageTable* lang)
+WriteResult writeImageFiles(const QString& binDir, const CompileResult& images, const LanguageTable* lang)
 {
     const Texts messages(lang);
     WriteResult result;
@@ -546,14 +546,14 @@ WriteResult WriteImageFiles(const QString& binDir, const CompileResult& images, 
     return result;
 }
 
-QString Update_Device_Compile(
+QString compileAndWriteImages(
     const ConfigurationFiles& files, const QString& binDir, QChar decimalSeparator, const LanguageTable* lang)
 {
     const Texts messages(lang);
-    const CompileResult images = CompileConfiguration(files, decimalSeparator, lang);
+    const CompileResult images = compileConfiguration(files, decimalSeparator, lang);
     if (!images.ok)
         return images.error + messages.text(CompilerText::NotStarted);
-    const WriteResult written = WriteImageFiles(binDir, images, lang);
+    const WriteResult written = writeImageFiles(binDir, images, lang);
     if (!written.ok)
         return written.error + messages.text(CompilerText::NotStarted);
     return QString();

@@ -51,7 +51,7 @@ struct CompileResult {
 // (the data-array size the map shows while a table is edited). Step 5 and tarvex-cli compile run
 // them.
 enum class EditorChecks { Run, Skip };
-CompileResult CompileConfiguration(const ConfigurationFiles& files,
+CompileResult compileConfiguration(const ConfigurationFiles& files,
     QChar decimalSeparator = image::systemDecimalSeparator(), const LanguageTable* lang = nullptr,
     EditorChecks checks = EditorChecks::Run);
 
@@ -67,11 +67,11 @@ struct WriteResult {
 // Replaces bank1.bin and bank2.bin in binDir together (replaceFilesTogether): a reader sees the
 // old pair or the new one, and a failure leaves the old pair. The folder is not created: a
 // missing folder is a failure, and so is a link to a folder outside binDir's parent.
-WriteResult WriteImageFiles(const QString& binDir, const CompileResult& images, const LanguageTable* lang = nullptr);
+WriteResult writeImageFiles(const QString& binDir, const CompileResult& images, const LanguageTable* lang = nullptr);
 
 // Step 5 of the main window: compile, then write into binDir. Returns an empty text on success,
 // else the message to show; the update must not go on then.
-QString Update_Device_Compile(const ConfigurationFiles& files, const QString& binDir,
+QString compileAndWriteImages(const ConfigurationFiles& files, const QString& binDir,
     QChar decimalSeparator = image::systemDecimalSeparator(), const LanguageTable* lang = nullptr);
 
 // One BACnet rule as the converter receives it in bank2.bin: what it will ask the slave (object,

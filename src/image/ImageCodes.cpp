@@ -314,7 +314,7 @@ QString conditionName(int code)
 
 QChar systemDecimalSeparator()
 {
-    return Get_Decimal_Separator();
+    return userDecimalSeparator();
 }
 
 float functionValue(const QString& text, QChar decimalSeparator)

@@ -140,7 +140,7 @@ bool loadFirstUsable(LanguageTable& table, const QStringList& dirs, const QStrin
 }
 } // namespace
 
-void Init_Language(LanguageTable& table, QString& language, const QStringList& languageDirs)
+void loadLanguageTexts(LanguageTable& table, QString& language, const QStringList& languageDirs)
 {
     table.resetToDefaults();
     // The name comes from Tarvex.xml: only a plain name stays inside the language folders.
@@ -150,9 +150,9 @@ void Init_Language(LanguageTable& table, QString& language, const QStringList& l
     loadFirstUsable(table, languageDirs, QStringLiteral("English.lng"));
 }
 
-void Init_Language(LanguageTable& table, QString& language, const QString& languageDir)
+void loadLanguageTexts(LanguageTable& table, QString& language, const QString& languageDir)
 {
-    Init_Language(table, language, QStringList{languageDir});
+    loadLanguageTexts(table, language, QStringList{languageDir});
 }
 
 QString fillNumbers(const QString& format, std::initializer_list<qint64> numbers)

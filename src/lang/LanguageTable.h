@@ -36,21 +36,15 @@ private:
     QVector<QString> slots_;
 };
 
-// Load_Language_File: the name the Parts use for LanguageTable::loadLanguageFile.
-inline int Load_Language_File(LanguageTable& table, const QString& path)
-{
-    return table.loadLanguageFile(path);
-}
-
-// Init_Language: fills the table with the built-in texts and overlays languageDir/<language>.lng.
+// loadLanguageTexts: fills the table with the built-in texts and overlays languageDir/<language>.lng.
 // When that file does not exist, or language is not a plain file name (isPlainFileName: a stored
 // "../../x" must not load a file outside the folder), language becomes "English" and
 // languageDir/English.lng is loaded if it exists.
-void Init_Language(LanguageTable& table, QString& language, const QString& languageDir);
+void loadLanguageTexts(LanguageTable& table, QString& language, const QString& languageDir);
 // The same over several folders, the user's first: the first <language>.lng that gives at least
 // one text wins, so an unreadable or empty file does not hide one of the same name further on.
 // language becomes "English" only when no folder holds <language>.lng.
-void Init_Language(LanguageTable& table, QString& language, const QStringList& languageDirs);
+void loadLanguageTexts(LanguageTable& table, QString& language, const QStringList& languageDirs);
 
 // Replaces each "%d" of format, in order, with the next number (as the texts of the messages expect).
 QString fillNumbers(const QString& format, std::initializer_list<qint64> numbers);

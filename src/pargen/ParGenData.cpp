@@ -97,7 +97,7 @@ void readKey(const Key& key, const std::optional<QString>& value, ParGenData& da
 
 } // namespace
 
-ParGenFileRead ReadParGenFile(const QString& path)
+ParGenFileRead readParGenFile(const QString& path)
 {
     ParGenFileRead read;
     XmlReader xml(path);
@@ -133,7 +133,7 @@ ParGenFileRead ReadParGenFile(const QString& path)
     return read;
 }
 
-SaveResult WriteParGenFile(const QString& path, const ParGenData& data)
+SaveResult writeParGenFile(const QString& path, const ParGenData& data)
 {
     XmlBuilder builder(kParGenRoot);
     const auto root = builder.root();
@@ -161,7 +161,7 @@ QList<std::pair<QLatin1String, QString>> parGenKeyValues(const ParGenData& data)
 
 BACnetTypeRead readBACnetType(const QString& path)
 {
-    return ReadParGenFile(path).bacnetType;
+    return readParGenFile(path).bacnetType;
 }
 
 const QStringList& bacnetTypeNames()

@@ -126,14 +126,14 @@ struct ParGenFileRead {
 
 // Reads ParGen.xml in one pass. A missing file, a missing key or a key without plain text gives
 // the default of that key; a file that is not well-formed gives all defaults and an error text.
-ParGenFileRead ReadParGenFile(const QString& path);
+ParGenFileRead readParGenFile(const QString& path);
 
 // Rebuilds ParGen.xml from data alone (the 28 keys in order, then the version comment) and
 // saves it atomically.
-SaveResult WriteParGenFile(const QString& path, const ParGenData& data);
+SaveResult writeParGenFile(const QString& path, const ParGenData& data);
 
 // The first top-level element is the root; its first child BACnet_Type, read as an integer
-// (ReadParGenFile(path).bacnetType).
+// (readParGenFile(path).bacnetType).
 BACnetTypeRead readBACnetType(const QString& path);
 
 } // namespace tarvex

@@ -42,7 +42,7 @@ QStringList FolderModel::languageDirs() const
     return dirs;
 }
 
-void FolderModel::Set_Files()
+void FolderModel::setConfigurationFiles()
 {
     parGenFile = join(activeConfigDir, QStringLiteral("ParGen.xml"));
     daliAccessFile = join(activeConfigDir, QStringLiteral("DALI_Access.xml"));
@@ -54,7 +54,7 @@ void FolderModel::openConfiguration(const QString& name)
 {
     activeConfigName = name;
     activeConfigDir = name.isEmpty() ? QString() : join(projectsDir, name);
-    Set_Files();
+    setConfigurationFiles();
 }
 
 QString FolderModel::settingsFile() const

@@ -31,10 +31,10 @@ struct FolderModel {
     bool createProgramFolders() const;
     // The folders whose language files the program offers: languageDir, then shippedLanguageDir.
     QStringList languageDirs() const;
-    // Set_Files: recomputes the four configuration file paths from activeConfigDir.
-    void Set_Files();
+    // setConfigurationFiles: recomputes the four configuration file paths from activeConfigDir.
+    void setConfigurationFiles();
     // Opens the configuration of that name (activeConfigDir := projectsDir/name), or none when
-    // name is empty; then Set_Files.
+    // name is empty; then setConfigurationFiles.
     void openConfiguration(const QString& name);
 
     bool isConfigurationOpen() const { return !activeConfigDir.isEmpty(); }

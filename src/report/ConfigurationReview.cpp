@@ -47,7 +47,7 @@ private:
 void reviewParGen(ConfigurationReview& r, Findings& findings, const LanguageTable& lang)
 {
     const QString& path = r.files.parGenFile;
-    r.parGen = ReadParGenFile(path);
+    r.parGen = readParGenFile(path);
     if (r.parGen.status == XmlLoad::Status::Missing)
         return findings.add(path, Kind::Missing);
     if (r.parGen.failed())
@@ -63,7 +63,7 @@ void reviewDali(ConfigurationReview& r, Findings& findings, const LanguageTable&
     const QString& deviceFile = r.files.daliAccessFile;
     const QString& rulesFile = r.files.dali2AccessFile;
     // Both files into one model, as the window reads them; each reading fault names its file.
-    r.dali = Load_DALI_Access_Data(deviceFile, rulesFile);
+    r.dali = loadDaliAccess(deviceFile, rulesFile);
     QStringList deviceFaults;
     QStringList rulesFaults;
     for (const QString& error : std::as_const(r.dali.errors)) {
@@ -104,7 +104,7 @@ void reviewBACnet(ConfigurationReview& r, Findings& findings, const LanguageTabl
     r.bacnetType = type.found ? type.type : 0;
 
     const QString& path = r.files.bacnetMasterAccessFile;
-    r.bacnet = Load_BACnet_Access(path);
+    r.bacnet = loadBACnetAccess(path);
     if (r.bacnet.status == XmlLoad::Status::Missing)
         return findings.add(path, Kind::Missing);
     if (r.bacnet.status != XmlLoad::Status::Ok)
@@ -156,7 +156,7 @@ ConfigurationReview reviewConfiguration(const QString& configDir, const Language
 {
     ConfigurationReview r;
     r.files.activeConfigDir = configDir;
-    r.files.Set_Files();
+    r.files.setConfigurationFiles();
     Findings findings(r.findings);
     reviewParGen(r, findings, lang);
     reviewDali(r, findings, lang);
@@ -169,7 +169,7 @@ ConfigurationSnapshot snapshotConfiguration(const QString& configDir, const Lang
     ConfigurationSnapshot s;
     s.review = reviewConfiguration(configDir, lang);
     // The images as Step 5 makes them: none when a check refuses the configuration.
-    s.images = CompileConfiguration(ConfigurationFiles::inFolder(configDir), image::systemDecimalSeparator(), &lang);
+    s.images = compileConfiguration(ConfigurationFiles::inFolder(configDir), image::systemDecimalSeparator(), &lang);
     s.map = buildDataArrayMap(s.review.dali.data, s.review.bacnet.data, s.review.bacnetType,
         s.images.ok ? std::optional<qint64>(s.images.dataArraySize) : std::nullopt);
     return s;
@@ -179,8 +179,8 @@ DataArrayMap mapWithBACnetTables(const QString& configDir, const BACnetAccessDat
 {
     ConfigurationReview where;
     where.files.activeConfigDir = configDir;
-    where.files.Set_Files();
-    const Dali2RulesRead rules = Load_DALI2_Access(where.files.dali2AccessFile);
+    where.files.setConfigurationFiles();
+    const Dali2RulesRead rules = loadDali2Rules(where.files.dali2AccessFile);
     DaliAccessData dali;
     dali.Functions = rules.functions;
     dali.SetAccessRules = rules.rules;
@@ -189,7 +189,7 @@ DataArrayMap mapWithBACnetTables(const QString& configDir, const BACnetAccessDat
     files.bacnetMasterAccess.clear();
     // The size the rules give even while a table would not pass its check.
     const CompileResult images
-        = CompileConfiguration(files, image::systemDecimalSeparator(), nullptr, EditorChecks::Skip);
+        = compileConfiguration(files, image::systemDecimalSeparator(), nullptr, EditorChecks::Skip);
     return buildDataArrayMap(
         dali, tables, bacnetType, images.ok ? std::optional<qint64>(images.dataArraySize) : std::nullopt);
 }

@@ -303,8 +303,8 @@ ConfigurationDiff compareConfigurations(const QString& dirA, const QString& dirB
     const ConfigurationReview a = reviewConfiguration(dirA, lang);
     const ConfigurationReview b = reviewConfiguration(dirB, lang);
     diff.groups = diffModels(a, b);
-    const CompileResult imagesA = CompileConfiguration(ConfigurationFiles::inFolder(dirA));
-    const CompileResult imagesB = CompileConfiguration(ConfigurationFiles::inFolder(dirB));
+    const CompileResult imagesA = compileConfiguration(ConfigurationFiles::inFolder(dirA));
+    const CompileResult imagesB = compileConfiguration(ConfigurationFiles::inFolder(dirB));
     DiffGroup images{Part::Images, {}};
     if (!imagesA.ok)
         diff.imagesProblem = imagesA.error;
@@ -322,7 +322,7 @@ ConfigurationDiff compareWithImages(const QString& configDir, const QString& ima
     diff.a = configDir;
     diff.b = imagesDir;
     const CompileResult compiled
-        = CompileConfiguration(ConfigurationFiles::inFolder(configDir), image::systemDecimalSeparator(), &lang);
+        = compileConfiguration(ConfigurationFiles::inFolder(configDir), image::systemDecimalSeparator(), &lang);
     const QDir dir(imagesDir);
     const image::ImageFileRead bank1
         = image::readImageFile(dir.filePath(QStringLiteral("bank1.bin")), image::ImageKind::Bank1);

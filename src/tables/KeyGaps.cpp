@@ -23,7 +23,7 @@ QString keyGapQuestion(const LanguageTable& lang, const TableGap& gap)
         + lang.text(kTextGapNo);
 }
 
-void Close_Key_Gap(
+void closeKeyGaps(
     const Grid& table, const std::function<bool(int row)>& hasKey, const std::function<void(int row)>& deleteRow)
 {
     int last = table.rowCount() - 1;

@@ -27,9 +27,9 @@ QString keyGapMessage(const LanguageTable& lang, const TableGap& gap);
 // The question asked at OK: the message, then what Yes and No do.
 QString keyGapQuestion(const LanguageTable& lang, const TableGap& gap);
 
-// Close_Key_Gap: removes, with deleteRow, every row with an empty key that lies above the last
+// closeKeyGaps: removes, with deleteRow, every row with an empty key that lies above the last
 // row with a key, so the rules close up in their order. hasKey tells a row with a key.
-void Close_Key_Gap(
+void closeKeyGaps(
     const Grid& table, const std::function<bool(int row)>& hasKey, const std::function<void(int row)>& deleteRow);
 
 } // namespace tarvex

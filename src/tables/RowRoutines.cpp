@@ -66,7 +66,7 @@ void emptyRuleRow(Grid& table, int row, bool tickNewRow, bool locked)
 
 } // namespace
 
-void Copy_Row(const Grid& table, int row, RowClipboard& clipboard)
+void copyGridRow(const Grid& table, int row, RowClipboard& clipboard)
 {
     if (!table.isDataRow(row))
         return;
@@ -75,7 +75,7 @@ void Copy_Row(const Grid& table, int row, RowClipboard& clipboard)
         clipboard.cells.append(table.text(row, c));
 }
 
-PasteResult Paste_Row(
+PasteResult pasteGridRow(
     Grid& table, int row, bool copied, const RowClipboard& clipboard, Messages& messages, const LanguageTable& lang)
 {
     const QList<int> columns = table.shownDataColumns();
@@ -89,7 +89,7 @@ PasteResult Paste_Row(
     return result;
 }
 
-void Delete_Row(int row, Grid& table)
+void deleteGridRow(int row, Grid& table)
 {
     if (!table.isDataRow(row))
         return;
@@ -100,7 +100,7 @@ void Delete_Row(int row, Grid& table)
     table.clearRow(last);
 }
 
-void Insert_Row(int row, Grid& table, bool mark)
+void insertGridRow(int row, Grid& table, bool mark)
 {
     if (!table.isDataRow(row))
         return;
@@ -112,7 +112,7 @@ void Insert_Row(int row, Grid& table, bool mark)
         table.setText(row, 1, QStringLiteral("Y"));
 }
 
-void Delete_Rule_Row(Grid& table, int row, bool tickNewRow)
+void deleteRuleRow(Grid& table, int row, bool tickNewRow)
 {
     if (!table.isDataRow(row))
         return;
@@ -123,7 +123,7 @@ void Delete_Rule_Row(Grid& table, int row, bool tickNewRow)
     emptyRuleRow(table, last, tickNewRow, true);
 }
 
-void Insert_Rule_Row(Grid& table, int row, bool tickNewRow)
+void insertRuleRow(Grid& table, int row, bool tickNewRow)
 {
     if (!table.isDataRow(row))
         return;
@@ -133,7 +133,7 @@ void Insert_Rule_Row(Grid& table, int row, bool tickNewRow)
     emptyRuleRow(table, row, tickNewRow, false);
 }
 
-void Copy_Rule_Row(const Grid& table, int row, RowClipboard& clipboard)
+void copyRuleRow(const Grid& table, int row, RowClipboard& clipboard)
 {
     if (!table.isDataRow(row))
         return;
@@ -146,7 +146,7 @@ void Copy_Rule_Row(const Grid& table, int row, RowClipboard& clipboard)
     }
 }
 
-PasteResult Paste_Rule_Row(
+PasteResult pasteRuleRow(
     Grid& table, int row, bool copied, const RowClipboard& clipboard, Messages& messages, const LanguageTable& lang)
 {
     const QList<int> columns = allDataColumns(table);
@@ -157,7 +157,7 @@ PasteResult Paste_Rule_Row(
     Grid::Batch batch(table);
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const int c = columns.at(i);
-        // The marks can be stale after a plain Copy_Row; the target's own kind keeps a check-box
+        // The marks can be stale after a plain copyGridRow; the target's own kind keeps a check-box
         // cell holding "Y" or "N" whatever the clipboard says.
         const bool marked = i < clipboard.checkBoxMarks.size() && clipboard.checkBoxMarks.at(i);
         if (marked || table.isCheckBoxColumn(c))

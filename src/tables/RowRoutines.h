@@ -27,40 +27,40 @@ inline constexpr int kTextNothingCopied = 902;
 
 // Empties the clipboard and stores the row's texts of the shown columns 1 .. shown - 1, in order.
 // The check-box marks are left as they are.
-void Copy_Row(const Grid& table, int row, RowClipboard& clipboard);
+void copyGridRow(const Grid& table, int row, RowClipboard& clipboard);
 
 // Writes the clipboard into the shown columns of the row, after the checks: copied flag (902),
 // size == shown columns - 1 (901), and when any shown non-check-box cell is not blank, question 900.
-PasteResult Paste_Row(
+PasteResult pasteGridRow(
     Grid& table, int row, bool copied, const RowClipboard& clipboard, Messages& messages, const LanguageTable& lang);
 
 // Later rows move up one, in every data column (hidden ones too); the last row is emptied.
 // Column 0 keeps its numbers.
-void Delete_Row(int row, Grid& table);
+void deleteGridRow(int row, Grid& table);
 
 // Rows row .. last - 1 move down one (the last row's content is lost) in every data column; the
 // row is emptied, and with mark its column 1 becomes "Y".
-void Insert_Row(int row, Grid& table, bool mark);
+void insertGridRow(int row, Grid& table, bool mark);
 
 // --- Set Access routines: cells move with their check state and edit lock --------------------
 // They act on every data column 1 .. columnCount() - 1.
 
 // Later rows move up one (text or check state, and lock). The last row is emptied: text cells
 // empty, the column 1 check box ticked when tickNewRow, other check boxes unticked, all locked.
-void Delete_Rule_Row(Grid& table, int row, bool tickNewRow);
+void deleteRuleRow(Grid& table, int row, bool tickNewRow);
 
 // Rows move down one from row (the last row's content is lost); the row is emptied as by
-// Delete_Rule_Row, but unlocked.
-void Insert_Rule_Row(Grid& table, int row, bool tickNewRow);
+// deleteRuleRow, but unlocked.
+void insertRuleRow(Grid& table, int row, bool tickNewRow);
 
 // Empties the clipboard and stores every data column: "Y"/"N" marked as a check box for a
 // check-box cell, the text otherwise.
-void Copy_Rule_Row(const Grid& table, int row, RowClipboard& clipboard);
+void copyRuleRow(const Grid& table, int row, RowClipboard& clipboard);
 
-// Checks as Paste_Row, against columnCount() - 1 values; check-box cells are never "in use".
+// Checks as pasteGridRow, against columnCount() - 1 values; check-box cells are never "in use".
 // A column marked as a check box (or a check-box column) is ticked for "Y", unticked otherwise;
 // other columns take the text. Locks stay as they are.
-PasteResult Paste_Rule_Row(
+PasteResult pasteRuleRow(
     Grid& table, int row, bool copied, const RowClipboard& clipboard, Messages& messages, const LanguageTable& lang);
 
 } // namespace tarvex

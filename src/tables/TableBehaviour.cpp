@@ -6,7 +6,7 @@
 
 namespace tarvex {
 
-EnterResult Enter_Next_Cell(const Grid& table, CellPos current, int key, const ProgramSettings& settings)
+EnterResult nextCellOnEnter(const Grid& table, CellPos current, int key, const ProgramSettings& settings)
 {
     EnterResult result{false, current};
     if (!settings.jumpFieldTables || (key != Qt::Key_Return && key != Qt::Key_Enter))

@@ -22,7 +22,7 @@ struct EnterResult {
 // Enter moves to the next shown column of the row, or to the first shown data column of the
 // next row (row 1 after the last row). Acts only when JumpFieldTables is on and key is
 // Qt::Key_Return or Qt::Key_Enter; then the key is always consumed, even where the cell stays.
-EnterResult Enter_Next_Cell(const Grid& table, CellPos current, int key, const ProgramSettings& settings);
+EnterResult nextCellOnEnter(const Grid& table, CellPos current, int key, const ProgramSettings& settings);
 
 // True when a double click at clickedRow should fit the column: DoubleClickAutoSize is on and
 // the click was on the header row 0. The fitting itself is done by the view (it needs fonts).

@@ -22,7 +22,7 @@ void SystemCheckTiming::waitStep(int ms)
     loop.exec();
 }
 
-bool Send_Ping(EchoClient& client, const QString& host, PingResult& result, CheckTiming& timing, QString* systemError)
+bool pingHost(EchoClient& client, const QString& host, PingResult& result, CheckTiming& timing, QString* systemError)
 {
     result = PingResult::None;
     if (systemError)

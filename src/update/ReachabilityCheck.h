@@ -46,12 +46,12 @@ inline void PingReply(PingResult& result, int bytesReceived)
     result = bytesReceived > 0 ? PingResult::Answered : PingResult::NoAnswer;
 }
 
-// Send_Ping: echo attempts carrying host as their data until two are answered or 5 s have passed
+// pingHost: echo attempts carrying host as their data until two are answered or 5 s have passed
 // (tested after each attempt). True exactly when the last attempt was answered. An error of the
 // echo client ends the check at once with false and leaves the result as it was; *systemError
 // then holds what the system said (no route to the network, no permission), or stays empty when
 // the address itself is unusable.
-bool Send_Ping(
+bool pingHost(
     EchoClient& client, const QString& host, PingResult& result, CheckTiming& timing, QString* systemError = nullptr);
 
 } // namespace tarvex

@@ -138,7 +138,7 @@ QByteArray jobFileBytes(const UpdateJob& job)
     return xml.bytes();
 }
 
-SaveResult Compile_XML_Parameter_New_Boot(const QString& path, const UpdateJob& job)
+SaveResult saveJobFile(const QString& path, const UpdateJob& job)
 {
     return saveFileAtomically(path, jobFileBytes(job));
 }

@@ -36,8 +36,8 @@ UpdateJob makeUpdateJob(
 // first, no declaration.
 QByteArray jobFileBytes(const UpdateJob& job);
 
-// Compile_XML_Parameter_New_Boot: builds the job document anew and saves it atomically to path
+// saveJobFile: builds the job document anew and saves it atomically to path
 // (ProgramDir/Ethernet_Update.xml), replacing any earlier file.
-SaveResult Compile_XML_Parameter_New_Boot(const QString& path, const UpdateJob& job);
+SaveResult saveJobFile(const QString& path, const UpdateJob& job);
 
 } // namespace tarvex

@@ -54,7 +54,7 @@ QString findUpdateTool(const QString& programDir, const QString& executableDir)
 
 #ifdef _WIN32
 
-ToolRun Start_Program(const QString& program, const QString& parameter, bool hidden, int limitMs)
+ToolRun runAndWait(const QString& program, const QString& parameter, bool hidden, int limitMs)
 {
     ToolRun run;
     QString commandLine = QLatin1Char('"') + QDir::toNativeSeparators(program) + QLatin1Char('"');
@@ -89,7 +89,7 @@ ToolRun Start_Program(const QString& program, const QString& parameter, bool hid
 
 #else
 
-ToolRun Start_Program(const QString& program, const QString& parameter, bool hidden, int limitMs)
+ToolRun runAndWait(const QString& program, const QString& parameter, bool hidden, int limitMs)
 {
     Q_UNUSED(hidden) // no window to hide here: the tool opens its own
     ToolRun run;

@@ -36,12 +36,12 @@ struct ToolRun {
     QString error; // why it was not started, the system's words
 };
 
-// Start_Program: starts program directly (no shell) with parameter split into its arguments, in
+// runAndWait: starts program directly (no shell) with parameter split into its arguments, in
 // this program's current folder, and polls every 10 ms, handling no events, until it ends or
 // limitMs have passed. hidden starts it without a window where the platform has that choice.
 // A program that cannot be started returns at once. One still running at the limit keeps
 // running after this program ends too; it is reaped in the background, so it leaves no zombie,
 // and what it still writes is read and dropped there, so it never blocks on a full pipe.
-ToolRun Start_Program(const QString& program, const QString& parameter, bool hidden, int limitMs = kToolWaitLimitMs);
+ToolRun runAndWait(const QString& program, const QString& parameter, bool hidden, int limitMs = kToolWaitLimitMs);
 
 } // namespace tarvex

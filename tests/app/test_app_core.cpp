@@ -293,13 +293,13 @@ void TestAppCore::createConfiguration()
     writeFile(QDir(folders.projectsDir).filePath(QStringLiteral("AFile")), "x");
     QVERIFY(QFile::link(QStringLiteral("gone"), QDir(folders.projectsDir).filePath(QStringLiteral("Dangling"))));
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    const QStringList projectsBefore = Load_Existing_Configuration(folders.projectsDir);
+    const QStringList projectsBefore = configurationNames(folders.projectsDir);
 
     QCOMPARE(tarvex::createConfiguration(folders, name), failure);
     if (failure != 0) {
         QVERIFY(!folders.isConfigurationOpen());
         QVERIFY(folders.parGenFile.isEmpty());
-        QCOMPARE(Load_Existing_Configuration(folders.projectsDir), projectsBefore);
+        QCOMPARE(configurationNames(folders.projectsDir), projectsBefore);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
         return;
     }
@@ -364,7 +364,7 @@ void TestAppCore::listConfigurations()
     for (const char* name : {"Beta", "alpha", ".hidden", "Gamma"})
         QVERIFY(projects.mkpath(QString::fromLatin1(name) + QStringLiteral("/bin")));
     writeFile(dir.filePath(QStringLiteral("notes.txt")), "a file is no configuration");
-    QStringList names = Load_Existing_Configuration(dir.path());
+    QStringList names = configurationNames(dir.path());
     names.sort();
     QCOMPARE(names, (QStringList{".hidden", "Beta", "Gamma", "alpha"}));
 }
@@ -378,17 +378,17 @@ void TestAppCore::listIsSortedForReading()
     const QStringList made{"plant 10", "Plant_A", "beta", "plant 9", "plant_a", "Alpha", "plant 09b", "alpha"};
     for (const QString& name : made)
         QVERIFY(projects.mkpath(name));
-    QCOMPARE(Load_Existing_Configuration(dir.path()),
+    QCOMPARE(configurationNames(dir.path()),
         (QStringList{"Alpha", "alpha", "beta", "plant 9", "plant 09b", "plant 10", "Plant_A", "plant_a"}));
 }
 
 void TestAppCore::listWithoutProjectsFolder()
 {
     QTemporaryDir dir;
-    QCOMPARE(Load_Existing_Configuration(dir.filePath(QStringLiteral("missing"))), QStringList());
+    QCOMPARE(configurationNames(dir.filePath(QStringLiteral("missing"))), QStringList());
     writeFile(dir.filePath(QStringLiteral("file")), "x");
-    QCOMPARE(Load_Existing_Configuration(dir.filePath(QStringLiteral("file"))), QStringList());
-    QCOMPARE(Load_Existing_Configuration(QString()), QStringList());
+    QCOMPARE(configurationNames(dir.filePath(QStringLiteral("file"))), QStringList());
+    QCOMPARE(configurationNames(QString()), QStringList());
 }
 
 void TestAppCore::searchOpenConfiguration_data()
@@ -413,7 +413,7 @@ void TestAppCore::searchOpenConfiguration()
     QFETCH(QStringList, list);
     QFETCH(QString, name);
     QFETCH(int, position);
-    QCOMPARE(Search_Open_Conf(list, name), position);
+    QCOMPARE(findConfiguration(list, name), position);
 }
 
 // ---------------------------------------------------------------- program start

@@ -504,7 +504,7 @@ void TestAppWindows::newConfigurationRefusals()
     QCOMPARE(window->result(), int(QDialog::Rejected));
     QVERIFY(!p.ctx().folders.isConfigurationOpen());
     QCOMPARE(p.line1(), QStringLiteral("None Configuration Opened "));
-    QCOMPARE(Load_Existing_Configuration(p.ctx().folders.projectsDir), QStringList{"Existing"});
+    QCOMPARE(configurationNames(p.ctx().folders.projectsDir), QStringList{"Existing"});
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("PROJECTS/Notes"))).isFile());
 
     // Every opening starts with an empty box.
@@ -590,7 +590,7 @@ void TestAppWindows::openPreselectsFirstWhenOpenOneIsGone()
         click(p.find("Btn_Cancel", window));
     });
     click(p.find("Btn_Open"));
-    QCOMPARE(lines, Load_Existing_Configuration(dir.filePath(QStringLiteral("PROJECTS"))));
+    QCOMPARE(lines, configurationNames(dir.filePath(QStringLiteral("PROJECTS"))));
     QCOMPARE(row, 0);
     QCOMPARE(chosen, lines.value(0));
     QCOMPARE(p.ctx().folders.activeConfigName, QStringLiteral("Beta")); // cancelled
@@ -842,7 +842,7 @@ void TestAppWindows::changeLanguageRewritesEveryText()
     QObject::connect(&p.main(), &TFMain::languageChanged, &p.main(), [&] { order << QStringLiteral("second"); });
 
     p.ctx().settings.language = QStringLiteral("Test");
-    Init_Language(p.ctx().lang, p.ctx().settings.language, p.ctx().folders.languageDir);
+    loadLanguageTexts(p.ctx().lang, p.ctx().settings.language, p.ctx().folders.languageDir);
     p.main().Change_Language();
     QCOMPARE(order, (QStringList{"first:T0", "second"})); // the main window comes first
 

@@ -632,9 +632,9 @@ void TestCaptions::noTextFromASiblingModelsBlock()
 
     const ConfigurationFiles files = ConfigurationFiles::inFolder(config.path());
     look(QStringLiteral("compile"),
-        Update_Device_Compile(files, config.filePath(QStringLiteral("bin")), QLatin1Char('.'), &lang));
+        compileAndWriteImages(files, config.filePath(QStringLiteral("bin")), QLatin1Char('.'), &lang));
     writeFile(config.filePath(QStringLiteral("DALI2_Access.xml")), "<DALI2_Access><DALI2_Functions_Rules>");
-    look(QStringLiteral("compile fault"), CompileConfiguration(files, QLatin1Char('.'), &lang).error);
+    look(QStringLiteral("compile fault"), compileConfiguration(files, QLatin1Char('.'), &lang).error);
 
     TableGap gap;
     gap.table = RuleTable::DaliSetAccess;

@@ -91,7 +91,7 @@ void TestConfigurationWarnings::typeChangeNamesTheRulesItLeavesUnfit()
         BACnetAccessData rules;
         for (const QString& address : addresses)
             rules.ReadRows.append(readRule(address));
-        QVERIFY(Save_BACnet_Access(f.bacnetMasterAccessFile, rules, fileType).ok);
+        QVERIFY(saveBACnetAccess(f.bacnetMasterAccessFile, rules, fileType).ok);
     }
     const QByteArray before = readBytes(f.parGenFile);
 
@@ -128,7 +128,7 @@ void TestConfigurationWarnings::typeChangeNamesTheRulesItLeavesUnfit()
         QCOMPARE(p.messages.texts(), QStringList());
     }
     QVERIFY(!w.isVisible());
-    QCOMPARE(ReadParGenFile(f.parGenFile).data.BACnet_Type, savedType);
+    QCOMPARE(readParGenFile(f.parGenFile).data.BACnet_Type, savedType);
 }
 
 QTEST_MAIN(TestConfigurationWarnings)

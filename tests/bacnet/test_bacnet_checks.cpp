@@ -337,8 +337,8 @@ void TestBACnetChecks::objectTypeCodes()
     QFETCH(QString, name);
     QFETCH(int, readCode);
     QFETCH(int, writeCode);
-    QCOMPARE(Check_Object_Type(name, BACnetTable::Read), readCode);
-    QCOMPARE(Check_Object_Type(name, BACnetTable::Write), writeCode);
+    QCOMPARE(objectTypeCheckCode(name, BACnetTable::Read), readCode);
+    QCOMPARE(objectTypeCheckCode(name, BACnetTable::Write), writeCode);
 }
 
 void TestBACnetChecks::readHint_data()
@@ -389,7 +389,7 @@ void TestBACnetChecks::readHint()
     QFETCH(QString, objectType);
     QFETCH(QString, property);
     QFETCH(QString, hint);
-    QCOMPARE(Str_Hint_Read(objectType, property), hint);
+    QCOMPARE(readPropertyHint(objectType, property), hint);
 }
 
 // The rules a change of BACnet type leaves with an address of the other kind: both tables, the

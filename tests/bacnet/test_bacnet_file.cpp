@@ -92,8 +92,8 @@ void TestBACnetFile::roundTripKeepsEveryText()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("BACnet_Master_Access.xml"));
-    QVERIFY(Save_BACnet_Access(path, data, 0).ok);
-    const BACnetAccessLoad load = Load_BACnet_Access(path);
+    QVERIFY(saveBACnetAccess(path, data, 0).ok);
+    const BACnetAccessLoad load = loadBACnetAccess(path);
     QVERIFY(load.clean());
     QCOMPARE(load.data, data);
 }
@@ -216,7 +216,7 @@ void TestBACnetFile::otherElementsAreNoRules()
 void TestBACnetFile::missingFileIsEmptyAndClean()
 {
     QTemporaryDir dir;
-    const BACnetAccessLoad load = Load_BACnet_Access(dir.filePath(QStringLiteral("none.xml")));
+    const BACnetAccessLoad load = loadBACnetAccess(dir.filePath(QStringLiteral("none.xml")));
     QVERIFY(load.clean());
     QVERIFY(load.problem(QStringLiteral("x")).isEmpty());
     QVERIFY(load.data.ReadRows.isEmpty() && load.data.WriteRows.isEmpty());
@@ -227,7 +227,7 @@ void TestBACnetFile::malformedFileIsReported()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("BACnet_Master_Access.xml"));
     QVERIFY(writeFile(path, "<BACnet_Master_Access>\n<BACnet_Read><row Enable=\"Y\">\n</BACnet_Master_Access>"));
-    const BACnetAccessLoad load = Load_BACnet_Access(path);
+    const BACnetAccessLoad load = loadBACnetAccess(path);
     QCOMPARE(load.status, XmlLoad::Status::Malformed);
     QVERIFY(!load.clean());
     const QString problem = load.problem(path);
@@ -276,7 +276,7 @@ void TestBACnetFile::saveIntoMissingFolderFails()
 {
     QTemporaryDir dir;
     const SaveResult result
-        = Save_BACnet_Access(dir.filePath(QStringLiteral("gone/BACnet_Master_Access.xml")), BACnetAccessData{}, 0);
+        = saveBACnetAccess(dir.filePath(QStringLiteral("gone/BACnet_Master_Access.xml")), BACnetAccessData{}, 0);
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
 }

@@ -252,7 +252,7 @@ void TestBACnetWindows::pasteWithinTable()
     BACnetAccessData data;
     data.ReadRows = {validReadRow("10.0.0.1"), validReadRow("10.0.0.2"), validReadRow("10.0.0.3")};
     data.ReadRows[2].Mnemonic = QStringLiteral("third");
-    QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
+    QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     TFBACnetAccess w(f.ctx);
     open(w);
     w.readTable()->setCurrentCell(3, 4);
@@ -299,7 +299,7 @@ void TestBACnetWindows::deleteAsks()
     f.setType("0");
     BACnetAccessData data;
     data.WriteRows = {validWriteRow("10.0.0.1"), validWriteRow("10.0.0.2"), validWriteRow("10.0.0.3")};
-    QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
+    QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     TFBACnetAccess w(f.ctx);
     open(w);
     w.findChild<QTabWidget*>(QStringLiteral("PC_BACnet"))->setCurrentIndex(1);
@@ -325,7 +325,7 @@ void TestBACnetWindows::rowCommandsActOnTheRowOfAClickedBox()
     BACnetAccessData data;
     for (int i = 1; i <= 14; ++i)
         data.ReadRows.append(validReadRow(QStringLiteral("10.0.0.%1").arg(i)));
-    QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
+    QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     TFBACnetAccess w(f.ctx);
     open(w);
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -362,7 +362,7 @@ void TestBACnetWindows::hiddenColumnsSurviveRoundTrip()
     wr.ConvertFrom = QStringLiteral("(Int to Float) / 10");
     data.ReadRows = {r, validReadRow("10.0.0.2")};
     data.WriteRows = {wr};
-    QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
+    QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
 
     TFBACnetAccess w(f.ctx);
     open(w);
@@ -370,7 +370,7 @@ void TestBACnetWindows::hiddenColumnsSurviveRoundTrip()
     w.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
     QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join('\n')));
     QCOMPARE(w.result(), int(QDialog::Accepted));
-    const BACnetAccessLoad load = Load_BACnet_Access(f.bacnetFile());
+    const BACnetAccessLoad load = loadBACnetAccess(f.bacnetFile());
     QVERIFY(load.clean());
     QCOMPARE(load.data, data);
 }
@@ -404,7 +404,7 @@ void TestBACnetWindows::okShowsFirstFailureAndWritesNothing()
     w.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
     QVERIFY(f.messages.texts().isEmpty());
     QVERIFY(!w.isVisible());
-    QCOMPARE(Load_BACnet_Access(f.bacnetFile()).data.WriteRows.size(), 2);
+    QCOMPARE(loadBACnetAccess(f.bacnetFile()).data.WriteRows.size(), 2);
 }
 
 void TestBACnetWindows::gapIsAskedAboutAtOk()
@@ -441,7 +441,7 @@ void TestBACnetWindows::gapIsAskedAboutAtOk()
     QCOMPARE(f.messages.texts(), QStringList{question});
     QVERIFY(!w.isVisible());
     // 511 rules saved in their order; only the last one, pushed out by the insert, is gone.
-    const QList<BACnetReadRow> saved = Load_BACnet_Access(f.bacnetFile()).data.ReadRows;
+    const QList<BACnetReadRow> saved = loadBACnetAccess(f.bacnetFile()).data.ReadRows;
     QCOMPARE(saved.size(), 511);
     QCOMPARE(saved.at(1).Instance, QStringLiteral("2"));
     QCOMPARE(saved.last().Instance, QStringLiteral("511"));
@@ -570,7 +570,7 @@ void TestBACnetWindows::cancelDiscardsEdits()
     f.setType("0");
     BACnetAccessData data;
     data.ReadRows = {validReadRow("10.0.0.1")};
-    QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
+    QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     TFBACnetAccess w(f.ctx);
     open(w);
     w.readGrid().setText(1, ReadCol::Address, QStringLiteral("9.9.9.9"));
@@ -581,7 +581,7 @@ void TestBACnetWindows::cancelDiscardsEdits()
     QCOMPARE(w.readGrid().text(1, ReadCol::Address), QStringLiteral("10.0.0.1"));
     QCOMPARE(w.readGrid().text(5, ReadCol::Address), QString());
     QCOMPARE(w.readGrid().text(5, ReadCol::Enable), QStringLiteral("Y"));
-    QCOMPARE(Load_BACnet_Access(f.bacnetFile()).data, data);
+    QCOMPARE(loadBACnetAccess(f.bacnetFile()).data, data);
 }
 
 // Escape (also the one meant for a list that had already closed), the close box and Cancel ask
@@ -609,7 +609,7 @@ void TestBACnetWindows::escapeAndCloseBoxAskAfterAChange()
     f.setType("0");
     BACnetAccessData data;
     data.ReadRows = {validReadRow("10.0.0.1")};
-    QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
+    QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     const QByteArray before = readBytes(f.bacnetFile());
     QVERIFY(!before.isEmpty());
     TFBACnetAccess w(f.ctx);
@@ -689,7 +689,7 @@ void TestBACnetWindows::handEnteredRulesAreStoredLikeImportedOnes()
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
     QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join('\n')));
 
-    const BACnetAccessData saved = Load_BACnet_Access(f.bacnetFile()).data;
+    const BACnetAccessData saved = loadBACnetAccess(f.bacnetFile()).data;
     QCOMPARE(saved.ReadRows.size(), 2);
     QCOMPARE(saved.WriteRows.size(), 2);
     for (const BACnetReadRow& r : saved.ReadRows) {
@@ -776,7 +776,7 @@ void TestBACnetWindows::importAddsRowsAfterExistingOnes()
     data.WriteRows = {validWriteRow("10.0.0.1")};
     data.WriteRows[0].Position = QStringLiteral("100");
     data.WriteRows[0].NumByte = QStringLiteral("2");
-    QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
+    QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     TFBACnetAccess w(f.ctx);
     QStringList asked;
     w.setFileChooser([&asked](QWidget*, const QString& folder, const QString& filter) {
@@ -820,7 +820,7 @@ void TestBACnetWindows::importAddsRowsAfterExistingOnes()
     // The imported rows pass the checks and are saved with the rest.
     w.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
     QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join('\n')));
-    const BACnetAccessLoad load = Load_BACnet_Access(f.bacnetFile());
+    const BACnetAccessLoad load = loadBACnetAccess(f.bacnetFile());
     QCOMPARE(load.data.ReadRows.size(), 3);
     QCOMPARE(load.data.WriteRows.size(), 2);
 
@@ -1164,7 +1164,7 @@ void TestBACnetWindows::importAsksAboutObjectsAlreadyInTables()
     data.ReadRows[1].Object_Type = QStringLiteral("Binary Input");
     data.WriteRows = {validWriteRow(QStringLiteral("192.168.0.50"))};
     data.WriteRows[0].Instance = QStringLiteral("2");
-    QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
+    QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     const QString file = f.dir.filePath(QStringLiteral("six.csv"));
     writeFile(file, sixObjects());
     TFBACnetAccess w(f.ctx);
@@ -1239,7 +1239,7 @@ void TestBACnetWindows::importSaysWhatWasNotAdded()
     BACnetAccessData data;
     for (int i = 0; i < 510; ++i)
         data.ReadRows.append(validReadRow(QStringLiteral("10.0.0.1")));
-    QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
+    QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     const QString file = f.dir.filePath(QStringLiteral("six.csv"));
     writeFile(file, sixObjects());
     TFBACnetAccess w(f.ctx);
@@ -1352,7 +1352,7 @@ void TestBACnetWindows::clipboardCopyPasteCutDelete()
     data.ReadRows = {validReadRow("10.0.0.1"), validReadRow("10.0.0.2")};
     data.ReadRows[0].Mnemonic = QStringLiteral("Hall; \"east\"");
     data.ReadRows[1].StartBit = QStringLiteral("3"); // a hidden column
-    QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
+    QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     TFBACnetAccess w(f.ctx);
     openActive(w);
     RuleTableView* t = w.readTable();
@@ -1426,7 +1426,7 @@ void TestBACnetWindows::pasteRefusedWhole()
     f.setType("0");
     BACnetAccessData data;
     data.ReadRows = {validReadRow("10.0.0.1"), validReadRow("10.0.0.2")};
-    QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
+    QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     TFBACnetAccess w(f.ctx);
     openActive(w);
     const BACnetAccessData before = w.Get_Data();
@@ -1473,7 +1473,7 @@ void TestBACnetWindows::undoAndRedo()
     f.setType("0");
     BACnetAccessData data;
     data.ReadRows = {validReadRow("10.0.0.1"), validReadRow("10.0.0.2")};
-    QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
+    QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     TFBACnetAccess w(f.ctx);
     openActive(w);
     RuleTableView* t = w.readTable();
@@ -1528,7 +1528,7 @@ void TestBACnetWindows::findField()
     data.ReadRows[2].Mnemonic = QStringLiteral("TEMP outside");
     data.WriteRows = {validWriteRow("10.0.0.9")};
     data.WriteRows[0].Mnemonic = QStringLiteral("Valve");
-    QVERIFY(Save_BACnet_Access(f.bacnetFile(), data, 0).ok);
+    QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     TFBACnetAccess w(f.ctx);
     openActive(w);
     RuleTableView* t = w.readTable();

@@ -41,8 +41,8 @@ void writeConfiguration(const QString& dir, const BACnetAccessData& rules, int b
 {
     ParGenData parGen;
     parGen.BACnet_Type = bacnetType;
-    QVERIFY(WriteParGenFile(dir + QStringLiteral("/ParGen.xml"), parGen).ok);
-    QVERIFY(Save_BACnet_Access(dir + QStringLiteral("/BACnet_Master_Access.xml"), rules, bacnetType).ok);
+    QVERIFY(writeParGenFile(dir + QStringLiteral("/ParGen.xml"), parGen).ok);
+    QVERIFY(saveBACnetAccess(dir + QStringLiteral("/BACnet_Master_Access.xml"), rules, bacnetType).ok);
 }
 
 } // namespace

@@ -91,12 +91,11 @@ struct Config {
     void save(const QString& dir) const
     {
         const QDir d(dir);
-        QVERIFY(WriteParGenFile(d.filePath(QStringLiteral("ParGen.xml")), parGen).ok);
-        QVERIFY(Save_DALI_Access(d.filePath(QStringLiteral("DALI_Access.xml")), dali.Devices).ok);
+        QVERIFY(writeParGenFile(d.filePath(QStringLiteral("ParGen.xml")), parGen).ok);
+        QVERIFY(saveDaliDevices(d.filePath(QStringLiteral("DALI_Access.xml")), dali.Devices).ok);
+        QVERIFY(saveDali2Rules(d.filePath(QStringLiteral("DALI2_Access.xml")), dali.Functions, dali.SetAccessRules).ok);
         QVERIFY(
-            Save_DALI2_Access(d.filePath(QStringLiteral("DALI2_Access.xml")), dali.Functions, dali.SetAccessRules).ok);
-        QVERIFY(
-            Save_BACnet_Access(d.filePath(QStringLiteral("BACnet_Master_Access.xml")), bacnet, parGen.BACnet_Type).ok);
+            saveBACnetAccess(d.filePath(QStringLiteral("BACnet_Master_Access.xml")), bacnet, parGen.BACnet_Type).ok);
     }
 };
 
@@ -379,7 +378,7 @@ void TestCliCheck::bacnetTypeAsTheWindowReadsIt()
                          "section (checked as BACnet type 0)");
 
     config.parGen.BACnet_Type = 0;
-    QVERIFY(WriteParGenFile(parGen, config.parGen).ok);
+    QVERIFY(writeParGenFile(parGen, config.parGen).ok);
     Run r = cli({QStringLiteral("check"), dir.path()});
     QCOMPARE(r.code, 1);
     QCOMPARE(lines(r.out).last(), ipMessage);
@@ -442,7 +441,7 @@ void TestCliCheck::missingFiles()
     // Only the rules file: the device file is missing, the rules still checked.
     const Config config = Config::working();
     QVERIFY(
-        Save_DALI2_Access(QDir(dir.path()).filePath(QStringLiteral("DALI2_Access.xml")), {}, config.dali.SetAccessRules)
+        saveDali2Rules(QDir(dir.path()).filePath(QStringLiteral("DALI2_Access.xml")), {}, config.dali.SetAccessRules)
             .ok);
     r = cli({QStringLiteral("check"), dir.path()});
     QCOMPARE(r.code, 1);

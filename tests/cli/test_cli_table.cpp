@@ -40,14 +40,14 @@ void saveOddConfiguration(const QString& dir)
     const QDir d(dir);
     ParGenData parGen;
     parGen.BACnet_Type = 0;
-    QVERIFY(WriteParGenFile(d.filePath(QStringLiteral("ParGen.xml")), parGen).ok);
+    QVERIFY(writeParGenFile(d.filePath(QStringLiteral("ParGen.xml")), parGen).ok);
 
     DaliDevices devices{};
     devices[0].Enable = true;
     devices[5].MinMax_Value = true;
     devices[63].Enable = true;
     devices[63].ReCall_Level = kRecallOldValue;
-    QVERIFY(Save_DALI_Access(d.filePath(QStringLiteral("DALI_Access.xml")), devices).ok);
+    QVERIFY(saveDaliDevices(d.filePath(QStringLiteral("DALI_Access.xml")), devices).ok);
 
     const QList<FunctionRule> functions{
         {"Set Out", "When Equal to Value", "Button Pressed", "DALI Channel 0", "254", "2", "Hall; east, \"main\""},
@@ -69,7 +69,7 @@ void saveOddConfiguration(const QString& dir)
     disabled.Enable = false;
     disabled.ChannelNumber = QStringLiteral("99"); // stored as typed: a disabled rule is not checked
     disabled.Mnemonic = QStringLiteral(" ");
-    QVERIFY(Save_DALI2_Access(d.filePath(QStringLiteral("DALI2_Access.xml")), functions, {rule, disabled}).ok);
+    QVERIFY(saveDali2Rules(d.filePath(QStringLiteral("DALI2_Access.xml")), functions, {rule, disabled}).ok);
 
     BACnetReadRow read;
     read.IP_Address_Slave_ID = QStringLiteral("192.168.0.5");
@@ -103,7 +103,7 @@ void saveOddConfiguration(const QString& dir)
     write.StartBit = QStringLiteral("0");
     write.Mnemonic = QStringLiteral("Ventil; \"West\" Übergröße");
     BACnetAccessData bacnet{{read, second}, {write}};
-    QVERIFY(Save_BACnet_Access(d.filePath(QStringLiteral("BACnet_Master_Access.xml")), bacnet, 0).ok);
+    QVERIFY(saveBACnetAccess(d.filePath(QStringLiteral("BACnet_Master_Access.xml")), bacnet, 0).ok);
 }
 
 // Mnemonics as an EDE file can plant them, and what the export writes for each (before CSV
@@ -242,20 +242,20 @@ void TestCliTable::importReplacesOnlyItsTable()
         + "Enable,DeviceSensor,Type,ChannelNumber,Instance,Command,TimeSend,TimeOut,Function,Position,NumBytes,"
           "Mnemonic\r\n"
           "N,Device,Led Lamp,2,0,5,100,200,0 - None,3,1,new\r\n");
-    const Dali2RulesRead before = Load_DALI2_Access(config_ + QStringLiteral("/DALI2_Access.xml"));
+    const Dali2RulesRead before = loadDali2Rules(config_ + QStringLiteral("/DALI2_Access.xml"));
     const Run run = cli({"table", "import", config_, "dali-rules", path("in.csv")});
     QVERIFY2(run.code == 0, qPrintable(run.err));
     QVERIFY2(run.out.startsWith(QStringLiteral("1 row of ")), qPrintable(run.out));
-    const Dali2RulesRead after = Load_DALI2_Access(config_ + QStringLiteral("/DALI2_Access.xml"));
+    const Dali2RulesRead after = loadDali2Rules(config_ + QStringLiteral("/DALI2_Access.xml"));
     QCOMPARE(after.functions, before.functions);
     QCOMPARE(after.rules.size(), 1);
     QCOMPARE(after.rules.at(0).Enable, false);
     QCOMPARE(after.rules.at(0).Mnemonic, QStringLiteral("new"));
 
     writeCsv((kReadHeader + "\n" + kReadRow + "\n").toUtf8());
-    const BACnetAccessData bacnet = Load_BACnet_Access(config_ + QStringLiteral("/BACnet_Master_Access.xml")).data;
+    const BACnetAccessData bacnet = loadBACnetAccess(config_ + QStringLiteral("/BACnet_Master_Access.xml")).data;
     QCOMPARE(cli({"table", "import", config_, "bacnet-read", path("in.csv")}).code, 0);
-    const BACnetAccessData now = Load_BACnet_Access(config_ + QStringLiteral("/BACnet_Master_Access.xml")).data;
+    const BACnetAccessData now = loadBACnetAccess(config_ + QStringLiteral("/BACnet_Master_Access.xml")).data;
     QCOMPARE(now.WriteRows, bacnet.WriteRows);
     QCOMPARE(now.ReadRows.size(), 1);
     QCOMPARE(now.ReadRows.at(0).Mnemonic, QStringLiteral("Hall"));
@@ -278,7 +278,7 @@ void TestCliTable::spreadsheetFiles()
     const Run run = cli({"table", "import", config_, "bacnet-read", file});
     QVERIFY2(run.code == 0, qPrintable(run.err));
     const QList<BACnetReadRow> rows
-        = Load_BACnet_Access(config_ + QStringLiteral("/BACnet_Master_Access.xml")).data.ReadRows;
+        = loadBACnetAccess(config_ + QStringLiteral("/BACnet_Master_Access.xml")).data.ReadRows;
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.at(0).Mnemonic, QStringLiteral("Hall; temperature °C"));
     QCOMPARE(rows.at(1).Enable, QStringLiteral("Y"));
@@ -298,7 +298,7 @@ void TestCliTable::devicesByAddress()
              "2;None;0;1\n");
     const Run run = cli({"table", "import", config_, "dali-devices", path("in.csv")});
     QVERIFY2(run.code == 0, qPrintable(run.err));
-    const DaliDevices devices = Load_DALI_Access(config_ + QStringLiteral("/DALI_Access.xml")).devices;
+    const DaliDevices devices = loadDaliDevices(config_ + QStringLiteral("/DALI_Access.xml")).devices;
     for (int n = 0; n < kDaliDeviceCount; ++n) {
         QCOMPARE(devices[n].Enable, n == 7 || n == 2);
         QCOMPARE(devices[n].MinMax_Value, n == 7);
@@ -389,7 +389,7 @@ void TestCliTable::tooManyRows()
     writeCsv(csv);
     Run run = cli({"table", "import", config_, "bacnet-read", path("in.csv")});
     QVERIFY2(run.code == 0, qPrintable(run.err));
-    QCOMPARE(Load_BACnet_Access(config_ + QStringLiteral("/BACnet_Master_Access.xml")).data.ReadRows.size(), 512);
+    QCOMPARE(loadBACnetAccess(config_ + QStringLiteral("/BACnet_Master_Access.xml")).data.ReadRows.size(), 512);
 
     writeCsv(csv + kReadRow.toUtf8() + "\n");
     run = cli({"table", "import", config_, "bacnet-read", path("in.csv")});
@@ -451,7 +451,7 @@ void TestCliTable::saveFormulaMnemonics()
         r.Mnemonic = text;
         data.ReadRows.append(r);
     }
-    QVERIFY(Save_BACnet_Access(config_ + QStringLiteral("/BACnet_Master_Access.xml"), data, 0).ok);
+    QVERIFY(saveBACnetAccess(config_ + QStringLiteral("/BACnet_Master_Access.xml"), data, 0).ok);
 }
 
 // A cell a spreadsheet would run as a formula is exported after a "'" (one more "'" for a text

@@ -290,9 +290,9 @@ void TestDaliChecks::floats()
 {
     QFETCH(QString, text);
     QFETCH(bool, valid);
-    QCOMPARE(Is_Valid_Float(text, '.'), valid);
-    QCOMPARE(Is_Valid_Float(text, ','), valid);
-    const QChar separator = Get_Decimal_Separator();
+    QCOMPARE(isValidFloat(text, '.'), valid);
+    QCOMPARE(isValidFloat(text, ','), valid);
+    const QChar separator = userDecimalSeparator();
     QVERIFY(separator == '.' || separator == ',');
 }
 
@@ -344,7 +344,7 @@ void TestDaliChecks::recallLevel()
 {
     QFETCH(QString, text);
     QFETCH(QString, level);
-    QCOMPARE(Check_ReCall_Level(text), level);
+    QCOMPARE(recallLevelOrNone(text), level);
 }
 
 void TestDaliChecks::functionList()
@@ -352,7 +352,7 @@ void TestDaliChecks::functionList()
     QList<FunctionRule> functions(3);
     functions[0].Mnemonic = "Hall";
     functions[2].Mnemonic = " two words ";
-    const QStringList list = Compile_Function(functions);
+    const QStringList list = functionChoices(functions);
     QCOMPARE(list.size(), 251);
     QCOMPARE(list.mid(0, 4), QStringList({"0 - None", "1 - Hall", "2 - ", "3 -  two words "}));
     QCOMPARE(list.at(250), QStringLiteral("250 - "));

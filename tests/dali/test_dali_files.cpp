@@ -101,7 +101,7 @@ void TestDaliFiles::deviceElements()
     // A declaration first and a root of another name: the root is the first element, unnamed.
     const QString file = path(QStringLiteral("devices.xml"));
     writeFile(file, "<?xml version=\"1.0\"?><Other>" + children + "</Other><!--SW_VERSION = 1.000-->");
-    const DaliDevicesRead read = Load_DALI_Access(file, unusualDefaults());
+    const DaliDevicesRead read = loadDaliDevices(file, unusualDefaults());
     QVERIFY2(!read.failed(), qPrintable(read.error));
     QCOMPARE(read.devices[5].Enable, enable);
     QCOMPARE(read.devices[5].MinMax_Value, minMax);
@@ -126,7 +126,7 @@ void TestDaliFiles::deviceFileMissingOrBroken()
     QFile::remove(file);
     if (!bytes.isEmpty())
         writeFile(file, bytes);
-    const DaliDevicesRead read = Load_DALI_Access(file, unusualDefaults());
+    const DaliDevicesRead read = loadDaliDevices(file, unusualDefaults());
     for (const DaliDeviceSettings& d : read.devices) {
         QCOMPARE(d.Enable, false);
         QCOMPARE(d.MinMax_Value, true);
@@ -146,7 +146,7 @@ void TestDaliFiles::deviceFileWritesAll192Elements()
     devices[4] = {false, true, kRecallOldValue}; // unused addresses keep and store their options
     devices[63] = {true, false, kRecallNone};
     const QString file = path(QStringLiteral("DALI_Access.xml"));
-    QVERIFY(Save_DALI_Access(file, devices).ok);
+    QVERIFY(saveDaliDevices(file, devices).ok);
 
     const QByteArray bytes = readBytes(file);
     QVERIFY(bytes.startsWith("<DALI_Access>"));
@@ -172,7 +172,7 @@ void TestDaliFiles::deviceFileWritesAll192Elements()
         QStringList({"DALI_ID_DEVICE_63", "DALI_ID_DEVICE_63_MIN_MAN_VALUE", "DALI_ID_DEVICE_63_RECALL_LEVEL"}));
     QCOMPARE(texts.mid(189, 3), QStringList({"1", "0", "None"}));
 
-    const DaliDevicesRead read = Load_DALI_Access(file, unusualDefaults());
+    const DaliDevicesRead read = loadDaliDevices(file, unusualDefaults());
     QVERIFY(read.devices == devices);
 }
 
@@ -207,7 +207,7 @@ void TestDaliFiles::rulesWrittenUpToFirstEmptyKey()
         rules.append(r);
     }
     const QString file = path(QStringLiteral("DALI2_Access.xml"));
-    QVERIFY(Save_DALI2_Access(file, functions, rules).ok);
+    QVERIFY(saveDali2Rules(file, functions, rules).ok);
 
     QDomDocument doc;
     QVERIFY(doc.setContent(readBytes(file)));
@@ -220,7 +220,7 @@ void TestDaliFiles::rulesWrittenUpToFirstEmptyKey()
     QCOMPARE(int(f.elementsByTagName("row").size()), functionRows);
     QCOMPARE(int(s.elementsByTagName("row").size()), ruleRows);
 
-    const Dali2RulesRead read = Load_DALI2_Access(file);
+    const Dali2RulesRead read = loadDali2Rules(file);
     QVERIFY2(!read.failed(), qPrintable(read.error));
     QCOMPARE(read.functions, functions.mid(0, functionRows));
     QCOMPARE(read.rules, rules.mid(0, ruleRows));
@@ -244,7 +244,7 @@ void TestDaliFiles::rulesFileExactBytes()
     rule.NumBytes = "2";
     rule.Mnemonic = "Door";
     const QString file = path(QStringLiteral("exact.xml"));
-    QVERIFY(Save_DALI2_Access(file, functions, {rule}).ok);
+    QVERIFY(saveDali2Rules(file, functions, {rule}).ok);
     const QByteArray expected
         = "<DALI2_Access>\n"
           " <DALI2_Functions_Rules>\n"
@@ -270,8 +270,8 @@ void TestDaliFiles::rulesTextsRoundTripUnchanged()
     rule.Mnemonic = "  ";
     rule.Position = " 7";
     const QString file = path(QStringLiteral("texts.xml"));
-    QVERIFY(Save_DALI2_Access(file, functions, {rule}).ok);
-    const Dali2RulesRead read = Load_DALI2_Access(file);
+    QVERIFY(saveDali2Rules(file, functions, {rule}).ok);
+    const Dali2RulesRead read = loadDali2Rules(file);
     QVERIFY(!read.failed());
     QCOMPARE(read.functions, functions);
     QCOMPARE(read.rules, QList<SetAccessRule>{rule});
@@ -305,12 +305,12 @@ void TestDaliFiles::enableAttribute()
     writeFile(file,
         "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules><row " + attribute
             + " DeviceSensor=\"Device\" Position=\"12\"/></DALI2_SetAccess_Rules></DALI2_Access>");
-    const Dali2RulesRead read = Load_DALI2_Access(file);
+    const Dali2RulesRead read = loadDali2Rules(file);
     QCOMPARE(read.rules.size(), 1);
     QCOMPARE(read.rules.first().Enable, enabled);
     QCOMPARE(read.rules.first().Position, QStringLiteral("12"));
     QCOMPARE(read.rules.first().Type, QString()); // absent attribute: empty cell
-    QCOMPARE(Read_DALI2_Enabled_Positions(file).positions, enabled ? QStringList{"12"} : QStringList{});
+    QCOMPARE(readDali2Positions(file).positions, enabled ? QStringList{"12"} : QStringList{});
     QCOMPARE(read.notes.size(), noted ? 1 : 0);
     if (noted)
         QVERIFY2(
@@ -352,7 +352,7 @@ void TestDaliFiles::rulesFileFaults()
     QFETCH(int, rules);
     const QString file = path(QStringLiteral("faults.xml"));
     writeFile(file, bytes);
-    const Dali2RulesRead read = Load_DALI2_Access(file);
+    const Dali2RulesRead read = loadDali2Rules(file);
     QCOMPARE(read.failed(), !fault.isEmpty());
     if (!fault.isEmpty()) {
         QVERIFY(read.error.startsWith(file));
@@ -373,7 +373,7 @@ void TestDaliFiles::surplusRowsAreLeftOut()
     bytes += "</DALI2_SetAccess_Rules></DALI2_Access>";
     const QString file = path(QStringLiteral("surplus.xml"));
     writeFile(file, bytes);
-    const Dali2RulesRead read = Load_DALI2_Access(file);
+    const Dali2RulesRead read = loadDali2Rules(file);
     QCOMPARE(read.functions.size(), 250);
     QCOMPARE(read.functions.last().Mnemonic, QStringLiteral("250"));
     QCOMPARE(read.rules.size(), 256);
@@ -398,12 +398,12 @@ void TestDaliFiles::enabledPositions()
         "<row DeviceSensor=\" \" Position=\"20\"/>"
         "<row DeviceSensor=\"Device\" Position=\"21\"/>"
         "</DALI2_SetAccess_Rules></DALI2_Access>");
-    const Dali2PositionsRead read = Read_DALI2_Enabled_Positions(file);
+    const Dali2PositionsRead read = readDali2Positions(file);
     QVERIFY(!read.failed());
     QCOMPARE(read.positions, QStringList({"3", "", "3"}));
     QCOMPARE(read.numBytes, QStringList({"", "1", "2"})); // the same rows' counts
 
-    const Dali2PositionsRead missing = Read_DALI2_Enabled_Positions(path(QStringLiteral("none.xml")));
+    const Dali2PositionsRead missing = readDali2Positions(path(QStringLiteral("none.xml")));
     QVERIFY(!missing.failed());
     QVERIFY(missing.positions.isEmpty());
 }
@@ -419,16 +419,16 @@ void TestDaliFiles::bothFilesSavedDeviceFirst()
     // A folder where the rules file should be: its write fails, the device file stays written.
     const QString rules = path(QStringLiteral("rules_is_folder"));
     QVERIFY(QDir().mkpath(rules));
-    const DaliAccessSave saved = Save_DALI_Access_Data(devices, rules, data);
+    const DaliAccessSave saved = saveDaliAccess(devices, rules, data);
     QVERIFY(!saved.ok);
     QCOMPARE(saved.failedFile, rules);
     QVERIFY(saved.error.startsWith(rules + ": "));
     QVERIFY(saved.error.size() > rules.size() + 2);
-    QVERIFY(Load_DALI_Access(devices).devices[2].Enable);
+    QVERIFY(loadDaliDevices(devices).devices[2].Enable);
 
     const QString rulesFile = path(QStringLiteral("both_rules.xml"));
-    QVERIFY(Save_DALI_Access_Data(devices, rulesFile, data).ok);
-    const DaliAccessRead read = Load_DALI_Access_Data(devices, rulesFile);
+    QVERIFY(saveDaliAccess(devices, rulesFile, data).ok);
+    const DaliAccessRead read = loadDaliAccess(devices, rulesFile);
     QVERIFY(read.errors.isEmpty());
     QVERIFY(read.data == data);
 }

@@ -34,8 +34,8 @@ struct ChainTables {
 
     ChainTables()
     {
-        Init_Function_Grid(functions);
-        Init_Table(setAccess);
+        setUpFunctionGrid(functions);
+        setUpSetAccessGrid(setAccess);
         const struct {
             const char* mnemonic;
             const char* next;
@@ -94,7 +94,7 @@ void TestDaliGrids::setAccessDropDowns()
     QFETCH(QString, deviceSensor);
     QFETCH(QStringList, items);
     Grid grid(kSetAccessGridRows, RuleCol::Count);
-    Init_Table(grid);
+    setUpSetAccessGrid(grid);
     grid.setText(7, RuleCol::DeviceSensor, deviceSensor);
     QCOMPARE(setAccessItems(grid, 7, column, {"0 - None", "1 - A"}), items);
 }
@@ -118,9 +118,9 @@ void TestDaliGrids::pickingAnEventSetsTheCondition()
     QFETCH(QString, event);
     QFETCH(QString, condition);
     Grid grid(kFunctionGridRows, FunCol::Count);
-    Init_Function_Grid(grid);
+    setUpFunctionGrid(grid);
     grid.setText(4, FunCol::Condition, "OR Logic with Value");
-    SetConditionOnEvent(grid, event, 4);
+    setConditionForEvent(grid, event, 4);
     QCOMPARE(grid.text(4, FunCol::Condition), condition);
     QCOMPARE(grid.text(3, FunCol::Condition), QString());
 }
@@ -128,7 +128,7 @@ void TestDaliGrids::pickingAnEventSetsTheCondition()
 void TestDaliGrids::showingReplacesEverything()
 {
     Grid grid(kSetAccessGridRows, RuleCol::Count);
-    Init_Table(grid);
+    setUpSetAccessGrid(grid);
     // Left over from an earlier showing: text, an unticked box, a lock.
     grid.setText(200, RuleCol::Mnemonic, "old");
     grid.setChecked(200, RuleCol::Enable, false);
@@ -170,9 +170,9 @@ void TestDaliGrids::cellsMapToTheModel()
     Grid devices(kDeviceGridRows, DeviceCol::Count);
     Grid setAccess(kSetAccessGridRows, RuleCol::Count);
     Grid functions(kFunctionGridRows, FunCol::Count);
-    Init_Device_Grid(devices);
-    Init_Table(setAccess);
-    Init_Function_Grid(functions);
+    setUpDeviceGrid(devices);
+    setUpSetAccessGrid(setAccess);
+    setUpFunctionGrid(functions);
     fillDeviceGrid(devices, data.Devices);
     fillSetAccessGrid(setAccess, data.SetAccessRules);
     fillFunctionGrid(functions, data.Functions);
@@ -236,9 +236,9 @@ void TestDaliGrids::chainFollowsRowCommands()
     ChainTables t;
     QCOMPARE(t.chainOf(1), kChain);
     if (insert)
-        Insert_Function_Row(t.functions, t.setAccess, row);
+        insertFunctionRow(t.functions, t.setAccess, row);
     else
-        Delete_Function_Row(t.functions, t.setAccess, row);
+        deleteFunctionRow(t.functions, t.setAccess, row);
     QCOMPARE(t.chainOf(1), kChain);
     QCOMPARE(t.chainOf(2), kChain.mid(2));
     QVERIFY(t.chainOf(3).isEmpty());
@@ -254,7 +254,7 @@ void TestDaliGrids::chainFollowsRowCommands()
 void TestDaliGrids::deletedFunctionIsReferredToNoMore()
 {
     ChainTables t;
-    Delete_Function_Row(t.functions, t.setAccess, 5); // c3
+    deleteFunctionRow(t.functions, t.setAccess, 5); // c3
     QCOMPARE(t.setAccess.text(2, RuleCol::Function), QStringLiteral("0 - None"));
     QCOMPARE(t.chainOf(1), (QStringList{"c1", "c2"})); // c2 ran c3, and now runs none
     QCOMPARE(t.functions.text(4, FunCol::Next_Function), QStringLiteral("0"));
@@ -268,7 +268,7 @@ void TestDaliGrids::deletedFunctionIsReferredToNoMore()
     last.functions.setText(250, FunCol::Mnemonic, "end");
     last.functions.setText(8, FunCol::Next_Function, "250");
     last.setAccess.setText(3, RuleCol::Function, "250 - end");
-    Insert_Function_Row(last.functions, last.setAccess, 1);
+    insertFunctionRow(last.functions, last.setAccess, 1);
     QCOMPARE(last.functions.text(9, FunCol::Next_Function), QStringLiteral("0"));
     QCOMPARE(last.setAccess.text(3, RuleCol::Function), QStringLiteral("0 - None"));
     QCOMPARE(last.chainOf(1), kChain);
@@ -288,7 +288,7 @@ void TestDaliGrids::labelsNameTheirFunction()
     QCOMPARE(t.setAccess.text(4, RuleCol::Function), QStringLiteral("2"));
     QCOMPARE(t.setAccess.text(5, RuleCol::Function), QStringLiteral("9 - "));
     // A bare number follows its function too, and stays bare.
-    Insert_Function_Row(t.functions, t.setAccess, 1);
+    insertFunctionRow(t.functions, t.setAccess, 1);
     QCOMPARE(t.setAccess.text(4, RuleCol::Function), QStringLiteral("3"));
 }
 

@@ -296,7 +296,7 @@ void TestDaliWindow::writeFailureKeepsWindowOpen()
     QVERIFY(messages_->shown.first().text.startsWith(QDir::toNativeSeparators(ctx_->folders.dali2AccessFile) + ": "));
     QVERIFY(window().isVisible());
     // The device file was written first and stays written.
-    QVERIFY(Load_DALI_Access(ctx_->folders.daliAccessFile).devices[2].Enable);
+    QVERIFY(loadDaliDevices(ctx_->folders.daliAccessFile).devices[2].Enable);
     QVERIFY(window().deviceGrid().isChecked(3, DeviceCol::Enable));
 }
 
@@ -355,11 +355,11 @@ void TestDaliWindow::okKeepsUnreadableAndAsksAboutChanged()
         rules += "<row Enable=\"Y\" Mnemonic=\"rule " + QByteArray::number(i) + (i == 300 ? " R&D" : "") + "\"/>";
     rules += "</DALI2_SetAccess_Rules></DALI2_Access>\n";
     writeFile(ctx_->folders.dali2AccessFile, rules);
-    QVERIFY(Save_DALI_Access(ctx_->folders.daliAccessFile, DaliDevices{}).ok);
+    QVERIFY(saveDaliDevices(ctx_->folders.daliAccessFile, DaliDevices{}).ok);
     open();
     QTRY_COMPARE(messages_->shown.size(), 1); // the rules file's fault
     messages_->clear();
-    QVERIFY(Save_DALI_Access(ctx_->folders.daliAccessFile,
+    QVERIFY(saveDaliDevices(ctx_->folders.daliAccessFile,
         [] {
             DaliDevices d{};
             d[5].Enable = true;
@@ -390,8 +390,8 @@ void TestDaliWindow::okKeepsUnreadableAndAsksAboutChanged()
     QCOMPARE(readBytes(config.filePath(kept.first())), rules);
     QVERIFY(messages_->shown.at(1).text.contains(QDir::toNativeSeparators(config.filePath(kept.first()))));
     QVERIFY(!window().isVisible());
-    QVERIFY(Load_DALI_Access(ctx_->folders.daliAccessFile).devices[0].Enable);
-    QCOMPARE(Load_DALI2_Access(ctx_->folders.dali2AccessFile).status, XmlLoad::Status::Ok);
+    QVERIFY(loadDaliDevices(ctx_->folders.daliAccessFile).devices[0].Enable);
+    QCOMPARE(loadDali2Rules(ctx_->folders.dali2AccessFile).status, XmlLoad::Status::Ok);
 }
 
 void TestDaliWindow::cancelAndCloseWriteNothing()
@@ -702,7 +702,7 @@ void TestDaliWindow::gapIsAskedAboutAtOk()
         (QStringList{"Functions: row 2 has no \"Function\", so the 1 rules below it would not be saved." + choice,
             "Set Access: row 2 has no \"Dev/Sen\", so the 1 rules below it would not be saved." + choice}));
     QVERIFY(!window().isVisible());
-    const Dali2RulesRead saved = Load_DALI2_Access(ctx_->folders.dali2AccessFile);
+    const Dali2RulesRead saved = loadDali2Rules(ctx_->folders.dali2AccessFile);
     QCOMPARE(saved.functions.size(), 2);
     QCOMPARE(saved.functions.at(1).Mnemonic, QStringLiteral("f3"));
     QCOMPARE(saved.rules.size(), 2);

@@ -159,7 +159,7 @@ public:
     tarvex::CompileResult compile(
         QChar separator = QLatin1Char('.'), tarvex::EditorChecks checks = tarvex::EditorChecks::Run) const
     {
-        return tarvex::CompileConfiguration(tarvex::ConfigurationFiles::inFolder(path()), separator, nullptr, checks);
+        return tarvex::compileConfiguration(tarvex::ConfigurationFiles::inFolder(path()), separator, nullptr, checks);
     }
     // The compiler's own reading of texts a hand-edited file may hold and the checks refuse.
     tarvex::CompileResult compileUnchecked() const { return compile(QLatin1Char('.'), tarvex::EditorChecks::Skip); }

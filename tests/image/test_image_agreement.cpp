@@ -51,11 +51,11 @@ Readings readBACnet(const QString& readRows)
     Readings r;
     Config config;
     config.write(QStringLiteral("BACnet_Master_Access.xml"), bacnetFile(readRows, QString()));
-    const BACnetAccessLoad load = Load_BACnet_Access(config.file(QStringLiteral("BACnet_Master_Access.xml")));
+    const BACnetAccessLoad load = loadBACnetAccess(config.file(QStringLiteral("BACnet_Master_Access.xml")));
     Grid read(kBACnetGridRows, ReadCol::Count);
     Grid write(kBACnetGridRows, WriteCol::Count);
-    Init_Read_Grid(read);
-    Init_Write_Grid(write);
+    setUpReadGrid(read);
+    setUpWriteGrid(write);
     fillReadGrid(read, load.data.ReadRows);
     fillWriteGrid(write, load.data.WriteRows);
     const BACnetAccessData shown = bacnetDataFromGrids(read, write);
@@ -81,13 +81,13 @@ Readings readDali(const QString& functionRows, const QString& ruleRows, bool pro
     Readings r;
     Config config;
     config.write(QStringLiteral("DALI2_Access.xml"), dali2File(functionRows, ruleRows));
-    const Dali2RulesRead load = Load_DALI2_Access(config.file(QStringLiteral("DALI2_Access.xml")));
+    const Dali2RulesRead load = loadDali2Rules(config.file(QStringLiteral("DALI2_Access.xml")));
     Grid devices(kDeviceGridRows, DeviceCol::Count);
     Grid setAccess(kSetAccessGridRows, RuleCol::Count);
     Grid functions(kFunctionGridRows, FunCol::Count);
-    Init_Device_Grid(devices);
-    Init_Table(setAccess);
-    Init_Function_Grid(functions);
+    setUpDeviceGrid(devices);
+    setUpSetAccessGrid(setAccess);
+    setUpFunctionGrid(functions);
     fillSetAccessGrid(setAccess, load.rules);
     fillFunctionGrid(functions, load.functions);
     const DaliAccessData shown = dataFromGrids(devices, setAccess, functions);
@@ -335,15 +335,15 @@ void TestImageAgreement::values()
     // The check of the editor of that file, on what the editor reads.
     CheckResult check;
     if (file == QLatin1String("ParGen.xml")) {
-        check = checkParGen(ReadParGenFile(config.file(file)).data, english());
+        check = checkParGen(readParGenFile(config.file(file)).data, english());
     } else if (file == QLatin1String("DALI2_Access.xml")) {
-        const Dali2RulesRead read = Load_DALI2_Access(config.file(file));
+        const Dali2RulesRead read = loadDali2Rules(config.file(file));
         DaliAccessData data;
         data.Functions = read.functions;
         data.SetAccessRules = read.rules;
         check = checkDaliAccess(data, english(), QLatin1Char('.'));
     } else {
-        check = checkBACnetAccess(Load_BACnet_Access(config.file(file)).data, 0, english());
+        check = checkBACnetAccess(loadBACnetAccess(config.file(file)).data, 0, english());
     }
     QCOMPARE(check ? check->textIndex : 0, refusal);
     const CompileResult image = config.compile();

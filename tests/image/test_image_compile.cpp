@@ -696,14 +696,14 @@ void TestImageCompile::messagesFollowTheLanguage()
     const CompileResult images = config.compile();
     QVERIFY(images.ok);
     const QString gone = config.file(QStringLiteral("gone/bin"));
-    const WriteResult written = WriteImageFiles(gone, images, &lang);
+    const WriteResult written = writeImageFiles(gone, images, &lang);
     QVERIFY2(written.error.endsWith(noFolder), qPrintable(written.error));
     const QString update
-        = Update_Device_Compile(ConfigurationFiles::inFolder(config.path()), gone, QLatin1Char('.'), &lang);
+        = compileAndWriteImages(ConfigurationFiles::inFolder(config.path()), gone, QLatin1Char('.'), &lang);
     QVERIFY2(update.endsWith(noFolder + notStarted), qPrintable(update));
 
     config.write(QStringLiteral("ParGen.xml"), QStringLiteral("<Par_Gen>\n<BACnet_Type>1</Par_Gen>"));
-    const CompileResult r = CompileConfiguration(ConfigurationFiles::inFolder(config.path()), QLatin1Char('.'), &lang);
+    const CompileResult r = compileConfiguration(ConfigurationFiles::inFolder(config.path()), QLatin1Char('.'), &lang);
     QVERIFY(!r.ok);
     QVERIFY2(r.error.contains(malformed.at(0)), qPrintable(r.error));
     QVERIFY2(r.error.endsWith(malformed.at(1)), qPrintable(r.error));
@@ -808,7 +808,7 @@ void TestImageCompile::failuresLeaveOldImages()
     QVERIFY2(r.error.contains(QLatin1String("no image was written")), qPrintable(r.error));
 
     const QString message
-        = Update_Device_Compile(ConfigurationFiles::inFolder(config.path()), config.binDir(), QLatin1Char('.'));
+        = compileAndWriteImages(ConfigurationFiles::inFolder(config.path()), config.binDir(), QLatin1Char('.'));
     QVERIFY(message.startsWith(r.error));
     QVERIFY(message.endsWith(QLatin1String("The update was not started.")));
     QCOMPARE(config.read(QStringLiteral("bin/bank1.bin")), QByteArray("old bank1"));
@@ -883,7 +883,7 @@ void TestImageCompile::writeImages()
     config.writeBytes(QStringLiteral("bin/bank1.bin"), "old bank1");
     const CompileResult images = config.compile();
     QVERIFY2(images.ok, qPrintable(images.error));
-    const WriteResult w = WriteImageFiles(config.binDir(), images);
+    const WriteResult w = writeImageFiles(config.binDir(), images);
     QVERIFY2(w.ok, qPrintable(w.error));
     QVERIFY(!w.incomplete);
     QCOMPARE(w.written.size(), 2);
@@ -891,7 +891,7 @@ void TestImageCompile::writeImages()
     QCOMPARE(config.read(QStringLiteral("bin/bank2.bin")), images.bank2);
     QCOMPARE(config.read(QStringLiteral("bin/bank1.bin")).mid(0x060, 2), hx("00 20"));
 
-    QVERIFY(Update_Device_Compile(ConfigurationFiles::inFolder(config.path()), config.binDir()).isEmpty());
+    QVERIFY(compileAndWriteImages(ConfigurationFiles::inFolder(config.path()), config.binDir()).isEmpty());
 }
 
 void TestImageCompile::writeFailures()
@@ -903,19 +903,19 @@ void TestImageCompile::writeFailures()
     {
         // The compiler does not make the bin folder.
         const QString missing = config.file(QStringLiteral("gone/bin"));
-        const WriteResult w = WriteImageFiles(missing, images);
+        const WriteResult w = writeImageFiles(missing, images);
         QVERIFY(!w.ok);
         QVERIFY(!w.incomplete);
         QVERIFY2(w.error.contains(QLatin1String("does not exist")), qPrintable(w.error));
         QVERIFY(!QFileInfo::exists(missing));
-        const QString message = Update_Device_Compile(ConfigurationFiles::inFolder(config.path()), missing);
+        const QString message = compileAndWriteImages(ConfigurationFiles::inFolder(config.path()), missing);
         QVERIFY2(message.endsWith(QLatin1String("The update was not started.")), qPrintable(message));
     }
     {
         // bank1.bin cannot be replaced: nothing is written.
         QDir(config.binDir()).mkdir(QStringLiteral("bank1.bin"));
         config.writeBytes(QStringLiteral("bin/bank2.bin"), "old bank2");
-        const WriteResult w = WriteImageFiles(config.binDir(), images);
+        const WriteResult w = writeImageFiles(config.binDir(), images);
         QVERIFY(!w.ok);
         QVERIFY(!w.incomplete);
         QVERIFY(w.written.isEmpty());
@@ -928,7 +928,7 @@ void TestImageCompile::writeFailures()
         // bank2.bin cannot be replaced: bank1.bin is not replaced either, the old pair stays.
         config.writeBytes(QStringLiteral("bin/bank1.bin"), "old bank1");
         QDir(config.binDir()).mkdir(QStringLiteral("bank2.bin"));
-        const WriteResult w = WriteImageFiles(config.binDir(), images);
+        const WriteResult w = writeImageFiles(config.binDir(), images);
         QVERIFY(!w.ok);
         QVERIFY(!w.incomplete);
         QVERIFY(w.written.isEmpty());
@@ -939,7 +939,7 @@ void TestImageCompile::writeFailures()
     }
     {
         const CompileResult failed = CompileResult{};
-        QVERIFY(!WriteImageFiles(config.binDir(), failed).ok);
+        QVERIFY(!writeImageFiles(config.binDir(), failed).ok);
     }
 }
 

@@ -144,7 +144,7 @@ void TestLanguageTable::encodings()
     const QString path = dir.filePath(QStringLiteral("x.lng"));
     writeFile(path, bytes);
     LanguageTable table;
-    QCOMPARE(Load_Language_File(table, path), 2);
+    QCOMPARE(table.loadLanguageFile(path), 2);
     QCOMPARE(table.text(1), text1);
     QCOMPARE(table.text(2), QStringLiteral("two"));
 }
@@ -185,15 +185,15 @@ void TestLanguageTable::unreadableFileChangesNothing()
     QTemporaryDir dir;
     LanguageTable table;
     table.resetToDefaults();
-    QCOMPARE(Load_Language_File(table, dir.filePath(QStringLiteral("missing.lng"))), 0);
-    QCOMPARE(Load_Language_File(table, dir.path()), 0);
+    QCOMPARE(table.loadLanguageFile(dir.filePath(QStringLiteral("missing.lng"))), 0);
+    QCOMPARE(table.loadLanguageFile(dir.path()), 0);
     // Neither blocks on a FIFO nor reads a device without end.
     const QString fifo = dir.filePath(QStringLiteral("Pipe.lng"));
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
-    QCOMPARE(Load_Language_File(table, fifo), 0);
+    QCOMPARE(table.loadLanguageFile(fifo), 0);
     const QString zero = dir.filePath(QStringLiteral("Zero.lng"));
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
-    QCOMPARE(Load_Language_File(table, zero), 0);
+    QCOMPARE(table.loadLanguageFile(zero), 0);
     QCOMPARE(table.text(18), QStringLiteral("Error! Project not Valid"));
 }
 
@@ -310,7 +310,7 @@ void TestLanguageTable::initLanguagePlainNamesOnly()
         writeFile(root.filePath(place), "STR18 = Evil\n");
     writeFile(QDir(folder).filePath(QStringLiteral("English.lng")), "STR18 = From file\n");
     LanguageTable table;
-    Init_Language(table, language, folder);
+    loadLanguageTexts(table, language, folder);
     QCOMPARE(language, QStringLiteral("English"));
     QCOMPARE(table.text(18), QStringLiteral("From file"));
 }
@@ -332,7 +332,7 @@ void TestLanguageTable::initLanguage()
         writeFile(dir.filePath(entry.left(eq)), entry.mid(eq + 1).toLatin1());
     }
     LanguageTable table;
-    Init_Language(table, language, dir.path());
+    loadLanguageTexts(table, language, dir.path());
     QCOMPARE(language, languageAfter);
     QCOMPARE(table.text(18), text18);
     QCOMPARE(table.text(0), QStringLiteral("Begin"));
@@ -345,10 +345,10 @@ void TestLanguageTable::initRebuildsTheWholeTable()
     writeFile(dir.filePath(QStringLiteral("Deutsch.lng")), "STR18 = Fehler\r\nSTR99 = extra\r\n");
     LanguageTable table;
     QString language = QStringLiteral("Deutsch");
-    Init_Language(table, language, dir.path());
+    loadLanguageTexts(table, language, dir.path());
     QCOMPARE(table.text(99), QStringLiteral("extra"));
     language = QStringLiteral("English");
-    Init_Language(table, language, dir.path());
+    loadLanguageTexts(table, language, dir.path());
     QCOMPARE(table.text(18), QStringLiteral("Error! Project not Valid"));
     QCOMPARE(table.text(99), QStringLiteral(" "));
 }
@@ -421,7 +421,7 @@ void TestLanguageTable::initLanguageOverFolders()
             writeFile(path, content.toLatin1());
     }
     LanguageTable table;
-    Init_Language(
+    loadLanguageTexts(
         table, language, QStringList{dir.filePath(QStringLiteral("user")), dir.filePath(QStringLiteral("shipped"))});
     QCOMPARE(language, languageAfter);
     QCOMPARE(table.text(18), text18);

@@ -201,7 +201,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, expected);
-        QCOMPARE(Conv_Version(text), expected);
+        QCOMPARE(versionNumber(text), expected);
     }
 
     // Each answer as the server sends it: what the query returns, its version number and whether
@@ -265,8 +265,8 @@ private slots:
         const qint64 elapsed = clock.elapsed();
 
         QCOMPARE(received, answer);
-        QCOMPARE(Conv_Version(trimBlanks(received)), version);
-        QCOMPARE(Check_Version(received), newer);
+        QCOMPARE(versionNumber(trimBlanks(received)), version);
+        QCOMPARE(isNewerVersion(received), newer);
         if (server == QLatin1String("silent"))
             QVERIFY2(elapsed >= kShortTimeoutMs - 50, qPrintable(QString::number(elapsed)));
         QVERIFY2(elapsed < kShortTimeoutMs + 3000, qPrintable(QString::number(elapsed)));
@@ -355,7 +355,7 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(bool, newer);
-        QCOMPARE(Check_Version(answer), newer);
+        QCOMPARE(isNewerVersion(answer), newer);
     }
 
     // The request as it arrives: a GET of the fixed path with the software code; a cookie the

@@ -92,7 +92,7 @@ private slots:
 void TestParGenFile::missingFileGivesDefaults()
 {
     QTemporaryDir dir;
-    const ParGenFileRead read = ReadParGenFile(dir.filePath("ParGen.xml"));
+    const ParGenFileRead read = readParGenFile(dir.filePath("ParGen.xml"));
     QCOMPARE(read.status, XmlLoad::Status::Missing);
     QVERIFY(!read.failed());
     QVERIFY(read.error.isEmpty());
@@ -121,7 +121,7 @@ void TestParGenFile::missingFileGivesDefaults()
 
 void TestParGenFile::readsEveryKey()
 {
-    const ParGenFileRead read = ReadParGenFile(kData + "/full.xml");
+    const ParGenFileRead read = readParGenFile(kData + "/full.xml");
     QCOMPARE(read.status, XmlLoad::Status::Ok);
     const ParGenData& d = read.data;
     QCOMPARE(
@@ -153,7 +153,7 @@ void TestParGenFile::writesTheKeysInOrder()
     d.BACnet_EN_GAT = true;
     d.BACnet_Ser_Parity = -1;
     d.DALI_ENABLE_DALI_2 = true;
-    QVERIFY(WriteParGenFile(path, d).ok);
+    QVERIFY(writeParGenFile(path, d).ok);
 
     QVERIFY2(readBytes(path).startsWith("<Par_Gen>"), "no declaration before the root");
 
@@ -188,8 +188,8 @@ void TestParGenFile::roundTripKeepsTextsAsTyped()
     d.BACnet_Type = -1;
     d.BACnet_Ser_Baudrate = 0;
     d.BACnet_Ser_Parity = 2;
-    QVERIFY(WriteParGenFile(path, d).ok);
-    const ParGenFileRead read = ReadParGenFile(path);
+    QVERIFY(writeParGenFile(path, d).ok);
+    const ParGenFileRead read = readParGenFile(path);
     QCOMPARE(read.status, XmlLoad::Status::Ok);
     QCOMPARE(read.data.BACnet_IP1, QString("007"));
     QCOMPARE(read.data.BACnet_SM4, QString("  "));
@@ -201,13 +201,13 @@ void TestParGenFile::unknownAndDuplicateElementsAreDropped()
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
     QVERIFY(QFile::copy(kData + "/extra_and_duplicate.xml", path));
-    const ParGenFileRead read = ReadParGenFile(path);
+    const ParGenFileRead read = readParGenFile(path);
     QCOMPARE(read.status, XmlLoad::Status::Ok);
     QCOMPARE(read.data.BACnet_IP1, QString("11")); // the first of the two
     QCOMPARE(read.data.DALI_CONSOLE_PORT, QString("2000"));
     QCOMPARE(read.data.BACnet_IP2, QString("168")); // nested deeper: not a key of the root
 
-    QVERIFY(WriteParGenFile(path, read.data).ok);
+    QVERIFY(writeParGenFile(path, read.data).ok);
     const auto keys = writtenKeys(path);
     QStringList names;
     for (const auto& k : keys)
@@ -316,9 +316,9 @@ void TestParGenFile::valueConversions()
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
     writeFile(path, QStringLiteral("<Par_Gen><%1>%2</%1></Par_Gen>").arg(key, content).toUtf8());
-    const ParGenFileRead read = ReadParGenFile(path);
+    const ParGenFileRead read = readParGenFile(path);
     QCOMPARE(read.status, XmlLoad::Status::Ok);
-    QVERIFY(WriteParGenFile(path, read.data).ok);
+    QVERIFY(writeParGenFile(path, read.data).ok);
     QCOMPARE(writtenText(writtenKeys(path), key), saved);
 }
 
@@ -327,7 +327,7 @@ void TestParGenFile::malformedFileGivesDefaultsAndError()
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
     writeFile(path, "<Par_Gen>\n<BACnet_IP1>10</BACnet_IP1>\n<BACnet_IP2>20</Par_Gen>\n");
-    const ParGenFileRead read = ReadParGenFile(path);
+    const ParGenFileRead read = readParGenFile(path);
     QCOMPARE(read.status, XmlLoad::Status::Malformed);
     QVERIFY(read.failed());
     QVERIFY2(read.error.contains(path), qPrintable(read.error));

@@ -204,7 +204,7 @@ void TestParGenWindow::typeSwitchRelaysAndKeepsHiddenValues()
     QVERIFY2(messages_->shown.isEmpty(), qPrintable(messages_->texts().join('\n')));
     QVERIFY(!window_->isVisible());
     QCOMPARE(window_->result(), int(QDialog::Accepted));
-    const ParGenData saved = ReadParGenFile(path()).data;
+    const ParGenData saved = readParGenFile(path()).data;
     QCOMPARE(saved.BACnet_Type, 1);
     QCOMPARE(saved.BACnet_PORT, QString("10000"));
     QCOMPARE(saved.BACnet_NAME_STA, QString("bad name"));
@@ -244,7 +244,7 @@ void TestParGenWindow::typeOutsideListLaysOutAsMstp()
     find<QLineEdit>("E_BACnetIP_IP1")->setText("10");
     pressOK();
     QVERIFY(messages_->shown.isEmpty());
-    QCOMPARE(ReadParGenFile(path()).data.BACnet_Type, 1);
+    QCOMPARE(readParGenFile(path()).data.BACnet_Type, 1);
 }
 
 void TestParGenWindow::cancelAsksOnlyAfterAChange_data()
@@ -465,7 +465,7 @@ void TestParGenWindow::fileReadsBackUnchanged()
 {
     QVERIFY(QFile::copy(kData + "/full.xml", path()));
     QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
-    const ParGenData before = ReadParGenFile(path()).data;
+    const ParGenData before = readParGenFile(path()).data;
     open();
     QVERIFY(window_->Get_Data() == before);
     QCOMPARE(find<QLineEdit>("E_BACnetIP_IP4")->text(), QString("040"));
@@ -475,7 +475,7 @@ void TestParGenWindow::fileReadsBackUnchanged()
     QVERIFY(!window_->isChanged());
     pressOK();
     QVERIFY2(messages_->shown.isEmpty(), qPrintable(messages_->texts().join('\n')));
-    QVERIFY(ReadParGenFile(path()).data == before);
+    QVERIFY(readParGenFile(path()).data == before);
 }
 
 void TestParGenWindow::longNameIsShownWholeAndRefused()
@@ -498,7 +498,7 @@ void TestParGenWindow::longNameIsShownWholeAndRefused()
     QTest::keyClicks(name, "Boilerroom1");
     pressOK();
     QVERIFY(messages_->shown.isEmpty());
-    QCOMPARE(ReadParGenFile(path()).data.BACnet_NAME_STA, QString("Boilerroom1"));
+    QCOMPARE(readParGenFile(path()).data.BACnet_NAME_STA, QString("Boilerroom1"));
     writeFile(path(), "<Par_Gen/>");
     open();
     QCOMPARE(name->maxLength(), 15);
@@ -544,7 +544,7 @@ void TestParGenWindow::malformedFileShowsOneErrorAndDefaults()
         "This file could not be read when the window opened; it is now saved anew:\n" + path()
             + "\n\nWhat it held is kept beside it, in:\n" + QDir::toNativeSeparators(dir_->filePath(kept.first())));
     QVERIFY(!window_->isVisible());
-    const ParGenFileRead reread = ReadParGenFile(path());
+    const ParGenFileRead reread = readParGenFile(path());
     QCOMPARE(reread.status, XmlLoad::Status::Ok);
     QVERIFY(reread.data == ParGenData());
 
@@ -560,8 +560,8 @@ void TestParGenWindow::malformedFileShowsOneErrorAndDefaults()
 // and No keeps the window open with the edits and the other program's file as they are.
 void TestParGenWindow::changedFileIsOverwrittenOnlyWhenAsked()
 {
-    const ParGenFileRead full = ReadParGenFile(kData + "/full.xml");
-    QVERIFY(WriteParGenFile(path(), full.data).ok);
+    const ParGenFileRead full = readParGenFile(kData + "/full.xml");
+    QVERIFY(writeParGenFile(path(), full.data).ok);
     open();
     auto* name = find<QLineEdit>("E_BACnetIP_IP4");
     name->selectAll();
@@ -584,7 +584,7 @@ void TestParGenWindow::changedFileIsOverwrittenOnlyWhenAsked()
     pressOK();
     QCOMPARE(messages_->shown.size(), 1);
     QVERIFY(!window_->isVisible());
-    QCOMPARE(ReadParGenFile(path()).data.BACnet_IP4, QString("41"));
+    QCOMPARE(readParGenFile(path()).data.BACnet_IP4, QString("41"));
 
     // A file saved again with the same bytes, or touched only, is no change.
     open();
@@ -626,7 +626,7 @@ void TestParGenWindow::specialFileOpensWithDefaults()
         QVERIFY(messages_->shown.isEmpty());
         QVERIFY(!window_->isVisible());
         QVERIFY(QFileInfo(path()).isFile());
-        QCOMPARE(ReadParGenFile(path()).status, XmlLoad::Status::Ok);
+        QCOMPARE(readParGenFile(path()).status, XmlLoad::Status::Ok);
     } else {
         QCOMPARE(messages_->shown.size(), 1);
         QVERIFY2(
@@ -660,7 +660,7 @@ void TestParGenWindow::failedWriteKeepsWindowOpen()
     pressOK();
     QVERIFY(messages_->shown.isEmpty());
     QVERIFY(!window_->isVisible());
-    QCOMPARE(ReadParGenFile(path()).data.BACnet_IP1, QString("10"));
+    QCOMPARE(readParGenFile(path()).data.BACnet_IP1, QString("10"));
 }
 
 void TestParGenWindow::languageChangeRetitles()

@@ -105,10 +105,10 @@ struct Hall {
     void save(const QString& dir) const
     {
         const QDir d(dir);
-        QVERIFY(WriteParGenFile(d.filePath("ParGen.xml"), parGen).ok);
-        QVERIFY(Save_DALI_Access(d.filePath("DALI_Access.xml"), dali.Devices).ok);
-        QVERIFY(Save_DALI2_Access(d.filePath("DALI2_Access.xml"), dali.Functions, dali.SetAccessRules).ok);
-        QVERIFY(Save_BACnet_Access(d.filePath("BACnet_Master_Access.xml"), bacnet, parGen.BACnet_Type).ok);
+        QVERIFY(writeParGenFile(d.filePath("ParGen.xml"), parGen).ok);
+        QVERIFY(saveDaliDevices(d.filePath("DALI_Access.xml"), dali.Devices).ok);
+        QVERIFY(saveDali2Rules(d.filePath("DALI2_Access.xml"), dali.Functions, dali.SetAccessRules).ok);
+        QVERIFY(saveBACnetAccess(d.filePath("BACnet_Master_Access.xml"), bacnet, parGen.BACnet_Type).ok);
     }
 };
 
@@ -280,7 +280,7 @@ void TestReport::problemsComeFirst_data()
         hall.dali.SetAccessRules[1].Position = "1441";
         QTemporaryDir tmp;
         const QString path = tmp.filePath("DALI2_Access.xml");
-        Save_DALI2_Access(path, hall.dali.Functions, hall.dali.SetAccessRules);
+        saveDali2Rules(path, hall.dali.Functions, hall.dali.SetAccessRules);
         rules = readBytes(path);
     }
     QTest::newRow("a check fails") << "DALI2_Access.xml" << rules
@@ -341,9 +341,9 @@ void TestReport::imagesInTheBinFolder()
     };
     QVERIFY(rowOf("bank1.bin").contains("not there"));
 
-    const CompileResult images = CompileConfiguration(ConfigurationFiles::inFolder(tmp.path()));
+    const CompileResult images = compileConfiguration(ConfigurationFiles::inFolder(tmp.path()));
     QVERIFY(QDir().mkpath(bin));
-    QVERIFY(WriteImageFiles(bin, images).ok);
+    QVERIFY(writeImageFiles(bin, images).ok);
     // The checksum the converter checks: the byte sum of bank1.bin before its last four bytes.
     quint32 sum = 0;
     for (int i = 0; i < 0x7FC; ++i)

@@ -32,7 +32,7 @@ SaveOutcome saveParGen(const QString& path, int variant)
         d.BACnet_Type = 1;
         d.DALI_ENABLE_DALI_2 = true;
     }
-    return fromSave(WriteParGenFile(path, d));
+    return fromSave(writeParGenFile(path, d));
 }
 
 SaveOutcome saveDali(const QString& path, int variant)
@@ -43,7 +43,7 @@ SaveOutcome saveDali(const QString& path, int variant)
         devices[n].MinMax_Value = variant == 1;
         devices[n].ReCall_Level = variant == 1 ? kRecallOldValue : kRecallNone;
     }
-    return fromSave(Save_DALI_Access(path, devices));
+    return fromSave(saveDaliDevices(path, devices));
 }
 
 SaveOutcome saveDali2(const QString& path, int variant)
@@ -62,7 +62,7 @@ SaveOutcome saveDali2(const QString& path, int variant)
         r.Mnemonic = QStringLiteral("rule %1 of model %2").arg(i).arg(variant);
         rules.append(r);
     }
-    return fromSave(Save_DALI2_Access(path, functions, rules));
+    return fromSave(saveDali2Rules(path, functions, rules));
 }
 
 SaveOutcome saveBACnet(const QString& path, int variant)
@@ -84,7 +84,7 @@ SaveOutcome saveBACnet(const QString& path, int variant)
         w.Mnemonic = QStringLiteral("write %1").arg(i);
         data.WriteRows.append(w);
     }
-    return fromSave(Save_BACnet_Access(path, data, 0));
+    return fromSave(saveBACnetAccess(path, data, 0));
 }
 
 SaveOutcome saveSettings(const QString& path, int variant)
@@ -109,7 +109,7 @@ SaveOutcome saveJob(const QString& path, int variant)
     job.firmwareImage = QStringLiteral("/opt/converter/MASTER/firmware.sim");
     job.bank1Image = QStringLiteral("/home/user/configurations/%1/bin/bank1.bin").arg(variant ? "second" : "first");
     job.bank2Image = QStringLiteral("/home/user/configurations/%1/bin/bank2.bin").arg(variant ? "second" : "first");
-    return fromSave(Compile_XML_Parameter_New_Boot(path, job));
+    return fromSave(saveJobFile(path, job));
 }
 
 SaveOutcome saveImages(const QString& folder, int variant)
@@ -118,7 +118,7 @@ SaveOutcome saveImages(const QString& folder, int variant)
     images.ok = true;
     images.bank1 = QByteArray(2048, variant == 1 ? '\x5A' : '\xA5');
     images.bank2 = QByteArray(57600, variant == 1 ? '\x3C' : '\xC3');
-    const WriteResult r = WriteImageFiles(folder, images);
+    const WriteResult r = writeImageFiles(folder, images);
     return {r.ok, r.incomplete, r.error};
 }
 

@@ -46,8 +46,8 @@ bool writeVersion(const QString& config, int version)
     row.Position = QStringLiteral("1");
     rules.ReadRows.append(row);
     const QDir dir(config);
-    return WriteParGenFile(dir.filePath(QStringLiteral("ParGen.xml")), parGen).ok
-        && Save_BACnet_Access(dir.filePath(QStringLiteral("BACnet_Master_Access.xml")), rules, version).ok;
+    return writeParGenFile(dir.filePath(QStringLiteral("ParGen.xml")), parGen).ok
+        && saveBACnetAccess(dir.filePath(QStringLiteral("BACnet_Master_Access.xml")), rules, version).ok;
 }
 
 QStringList leftovers(const QString& config)
@@ -95,7 +95,7 @@ void TestRobustnessCompile::killedCompileLeavesAPair()
     QList<CompileResult> pairs;
     for (int version : {0, 1}) {
         QVERIFY(writeVersion(config, version));
-        pairs.append(CompileConfiguration(ConfigurationFiles::inFolder(config)));
+        pairs.append(compileConfiguration(ConfigurationFiles::inFolder(config)));
         QVERIFY2(pairs.last().ok, qPrintable(pairs.last().error));
     }
     QVERIFY(pairs[0].bank1 != pairs[1].bank1 && pairs[0].bank2 != pairs[1].bank2);

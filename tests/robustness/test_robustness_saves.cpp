@@ -496,7 +496,7 @@ void TestRobustnessSaves::imagesFailTogether()
         images.ok = true;
         images.bank1 = *newImages[0];
         images.bank2 = *newImages[1];
-        const tarvex::WriteResult r = tarvex::WriteImageFiles(bin, images);
+        const tarvex::WriteResult r = tarvex::writeImageFiles(bin, images);
         QCOMPARE(r.written, QStringList());
         outcome = {r.ok, r.incomplete, r.error};
     }

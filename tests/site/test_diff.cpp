@@ -222,7 +222,7 @@ private slots:
         writeFiles(folder.filePath("C"), {{"DALI_Access.xml", daliXml({"5"})}});
         const QString bin = folder.filePath("device");
         QDir().mkpath(bin);
-        const CompileResult compiled = CompileConfiguration(ConfigurationFiles::inFolder(folder.filePath("C")));
+        const CompileResult compiled = compileConfiguration(ConfigurationFiles::inFolder(folder.filePath("C")));
         QVERIFY(compiled.ok);
         QVERIFY(writeFile(bin + "/bank1.bin", compiled.bank1));
         QVERIFY(writeFile(bin + "/bank2.bin", compiled.bank2));

@@ -22,7 +22,7 @@ void TemporaryProgram::openConfiguration(const QString& name)
 void TemporaryProgram::openFolderAsConfiguration()
 {
     ctx.folders.activeConfigDir = dir.path();
-    ctx.folders.Set_Files();
+    ctx.folders.setConfigurationFiles();
 }
 
 } // namespace tarvex::testing

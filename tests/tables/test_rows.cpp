@@ -131,13 +131,13 @@ void TestRows::paste()
 
     RowClipboard clip;
     clip.checkBoxMarks = {true, false}; // left alone by the plain copy
-    Copy_Row(g, 3, clip);
+    copyGridRow(g, 3, clip);
     QCOMPARE(clip.cells, (QStringList{"Y", "10.0.0.1", "Analog Input", "N", "Mn3"}));
     QCOMPARE(clip.checkBoxMarks, (QList<bool>{true, false}));
 
     ScriptedMessages box;
     box.answers = answers;
-    QCOMPARE(int(Paste_Row(g, 7, copied, clip, box, lang_)), result);
+    QCOMPARE(int(pasteGridRow(g, 7, copied, clip, box, lang_)), result);
     QCOMPARE(box.texts(), messages);
     for (const auto& shown : box.shown)
         QCOMPARE(shown.kind, shown.text == kInUse ? ScriptedMessages::Kind::Question : ScriptedMessages::Kind::Error);
@@ -178,9 +178,9 @@ void TestRows::pasteShape()
         source.setText(2, c, QStringLiteral("v%1").arg(c));
 
     RowClipboard clip;
-    Copy_Row(source, 2, clip);
+    copyGridRow(source, 2, clip);
     ScriptedMessages box;
-    const PasteResult result = Paste_Row(target, 1, true, clip, box, lang_);
+    const PasteResult result = pasteGridRow(target, 1, true, clip, box, lang_);
     QCOMPARE(result, pasted ? PasteResult::Pasted : PasteResult::WrongShape);
     QCOMPARE(box.texts(), pasted ? QStringList() : QStringList{kMismatch});
     QCOMPARE(target.text(1, 1).isEmpty(), !pasted);
@@ -218,9 +218,9 @@ void TestRows::deleteInsert()
     auto g = lettersGrid();
     g->setHeaders({"N", "Enable", "Name", "Hidden"});
     if (op == QLatin1String("delete"))
-        Delete_Row(row, *g);
+        deleteGridRow(row, *g);
     else
-        Insert_Row(row, *g, op == QLatin1String("insert+mark"));
+        insertGridRow(row, *g, op == QLatin1String("insert+mark"));
 
     QStringList after;
     for (int r = 1; r < 6; ++r)
@@ -278,9 +278,9 @@ void TestRows::ruleRowsMoveLocks()
     for (const QString& op : ops) {
         const int row = op.mid(1).toInt();
         if (op.startsWith(QLatin1Char('d')))
-            Delete_Rule_Row(g, row, true);
+            deleteRuleRow(g, row, true);
         else
-            Insert_Rule_Row(g, row, true);
+            insertRuleRow(g, row, true);
     }
     for (qsizetype i = 0; i < probeRows.size(); ++i) {
         const int r = probeRows.at(i);
@@ -290,7 +290,7 @@ void TestRows::ruleRowsMoveLocks()
     }
 }
 
-// Copy_Rule_Row of row 2 ("Y", "Sensor", ..., "N" in check-box column 3), pasted into row 5.
+// copyRuleRow of row 2 ("Y", "Sensor", ..., "N" in check-box column 3), pasted into row 5.
 void TestRows::rulePaste_data()
 {
     QTest::addColumn<QString>("target");
@@ -327,13 +327,13 @@ void TestRows::rulePaste()
     g.setLocked(5, 2, true);
 
     RowClipboard clip;
-    Copy_Rule_Row(g, 2, clip);
+    copyRuleRow(g, 2, clip);
     QCOMPARE(clip.cells, (QStringList{"Y", "Sensor", "N", "Mn"}));
     QCOMPARE(clip.checkBoxMarks, (QList<bool>{true, false, true, false}));
 
     ScriptedMessages box;
     box.answers = answers;
-    QCOMPARE(int(Paste_Rule_Row(g, 5, copied, clip, box, lang_)), result);
+    QCOMPARE(int(pasteRuleRow(g, 5, copied, clip, box, lang_)), result);
     QCOMPARE(rowText(g, 5), after);
     QCOMPARE(lockText(g, 5), QStringLiteral("2"));
 }
@@ -347,12 +347,12 @@ void TestRows::rulePasteAfterPlainCopy()
     functions.setText(1, 1, QStringLiteral("Set Out"));
 
     RowClipboard clip;
-    Copy_Rule_Row(setAccess, 1, clip);
-    Copy_Row(functions, 1, clip);
+    copyRuleRow(setAccess, 1, clip);
+    copyGridRow(functions, 1, clip);
     QCOMPARE(clip.cells.size(), 7);
 
     ScriptedMessages box;
-    QCOMPARE(Paste_Rule_Row(setAccess, 3, true, clip, box, lang_), PasteResult::WrongShape);
+    QCOMPARE(pasteRuleRow(setAccess, 3, true, clip, box, lang_), PasteResult::WrongShape);
     QCOMPARE(box.texts(), QStringList{kMismatch});
     QCOMPARE(rowText(setAccess, 3), QStringLiteral("|||||||||||"));
 }
@@ -392,7 +392,7 @@ void TestRows::enterNextCell()
     g.setColumnHidden(3, true);
     ProgramSettings settings;
     settings.jumpFieldTables = jump;
-    const EnterResult r = Enter_Next_Cell(g, {row, column}, key, settings);
+    const EnterResult r = nextCellOnEnter(g, {row, column}, key, settings);
     QCOMPARE(r.consumed, consumed);
     QCOMPARE(r.next, (CellPos{nextRow, nextColumn}));
 }
@@ -404,12 +404,12 @@ void TestRows::batchSignalsOnce()
     for (int r = 1; r < 513; ++r)
         g.setText(r, 5, QString::number(r));
     QSignalSpy spy(&g, &Grid::cellsChanged);
-    Insert_Row(3, g, true);
+    insertGridRow(3, g, true);
     QCOMPARE(spy.size(), 1);
     const QList<QVariant> args = spy.takeFirst();
     QCOMPARE(args.at(0).toInt(), 3);
     QCOMPARE(args.at(2).toInt(), 512);
-    Delete_Row(600, g);
+    deleteGridRow(600, g);
     QCOMPARE(spy.size(), 0);
 }
 

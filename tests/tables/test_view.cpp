@@ -89,7 +89,7 @@ void TestView::modelMapsGridCoordinates()
 
     // A row routine on the grid shows at once, and rows are never added.
     QSignalSpy changed(f.view->model(), &QAbstractItemModel::dataChanged);
-    Insert_Row(1, g, true);
+    insertGridRow(1, g, true);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(f.view->indexOf(4, 5).data().toString(), QStringLiteral("third"));
     QCOMPARE(f.view->indexOf(1, 1).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);

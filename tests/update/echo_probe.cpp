@@ -186,7 +186,7 @@ int main(int argc, char** argv)
         tarvex::SystemCheckTiming timing;
         tarvex::PingResult result = tarvex::PingResult(-1);
         QString systemError;
-        const bool answered = tarvex::Send_Ping(client, host, result, timing, &systemError);
+        const bool answered = tarvex::pingHost(client, host, result, timing, &systemError);
         std::printf("check %d ping_res %d ms %lld %s\n", int(answered), int(result),
             static_cast<long long>(clock.elapsed()), qPrintable(systemError));
         return answered ? 0 : 1;

@@ -227,7 +227,7 @@ void TestUpdateJob::jobFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Ethernet_Update.xml"));
     const UpdateJob job = makeUpdateJob(folders(), QStringLiteral("192.168.2.205"), option, readBack, bacnetType);
-    QVERIFY(Compile_XML_Parameter_New_Boot(path, job).ok);
+    QVERIFY(saveJobFile(path, job).ok);
     QCOMPARE(readJobFile(path), expected);
 }
 
@@ -270,7 +270,7 @@ void TestUpdateJob::replacesEarlierFile()
     QVERIFY(writeFile(path, "<Ethernet_Update><Version>9</Version><Extra>left over</Extra></Ethernet_Update>"));
     // The address goes out as typed, whatever it holds.
     const UpdateJob job = makeUpdateJob(folders(), QStringLiteral("1&2.<3>.0.07"), 1, false, 0);
-    QVERIFY(Compile_XML_Parameter_New_Boot(path, job).ok);
+    QVERIFY(saveJobFile(path, job).ok);
     QStringList expected = fill(fill(kHeader, "%A", "1&2.<3>.0.07"), "%P", "0x15F");
     expected += underOperations(fill(fill(kFirmware, "%R", "0"), "%G", "1"));
     QCOMPARE(readJobFile(path), expected);
@@ -282,7 +282,7 @@ void TestUpdateJob::unwritablePathIsReported()
     // A folder where the file should be: nothing can replace it.
     const QString path = dir.filePath(QStringLiteral("Ethernet_Update.xml"));
     QVERIFY(QDir().mkpath(path));
-    const SaveResult result = Compile_XML_Parameter_New_Boot(path, makeUpdateJob(folders(), "10.0.0.1", 0, true, 0));
+    const SaveResult result = saveJobFile(path, makeUpdateJob(folders(), "10.0.0.1", 0, true, 0));
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
     QVERIFY(QFileInfo(path).isDir());

@@ -68,7 +68,7 @@ void TestUpdatePing::checkLoop()
     ScriptedEcho echo(&timing, script);
     const qint64 start = timing.now;
     PingResult recorded = PingResult(-1); // none of the outcomes: the check must set it
-    QCOMPARE(Send_Ping(echo, QStringLiteral("192.168.2.205"), recorded, timing), answered);
+    QCOMPARE(pingHost(echo, QStringLiteral("192.168.2.205"), recorded, timing), answered);
     QCOMPARE(recorded, result);
     QCOMPARE(echo.calls.size(), attempts);
     const qint64 elapsed = timing.now - start;
@@ -85,7 +85,7 @@ void TestUpdatePing::checkSendsAddressAsData()
     FakeTiming timing;
     ScriptedEcho echo(&timing);
     PingResult result = PingResult::None;
-    QVERIFY(Send_Ping(echo, QStringLiteral("10.0.0.07"), result, timing));
+    QVERIFY(pingHost(echo, QStringLiteral("10.0.0.07"), result, timing));
     for (const ScriptedEcho::Call& call : echo.calls) {
         QCOMPARE(call.host, QStringLiteral("10.0.0.07"));
         QCOMPARE(call.data, QByteArray("10.0.0.07"));
@@ -117,7 +117,7 @@ void TestUpdatePing::unusableAddressIsAnError()
     // The check then stops at once with nothing recorded, which the window reports as a bad address.
     SystemCheckTiming timing;
     PingResult result = PingResult(-1);
-    QVERIFY(!Send_Ping(client, host, result, timing));
+    QVERIFY(!pingHost(client, host, result, timing));
     QCOMPARE(result, PingResult::None);
 }
 
@@ -135,7 +135,7 @@ void TestUpdatePing::realEchoToLoopback()
     QElapsedTimer clock;
     clock.start();
     PingResult result = PingResult::None;
-    QVERIFY(Send_Ping(client, host, result, timing));
+    QVERIFY(pingHost(client, host, result, timing));
     QCOMPARE(result, PingResult::Answered);
     QVERIFY(clock.elapsed() < 1000);
 }

@@ -125,7 +125,7 @@ void TestUpdateTool::waitsForTool()
     QTimer::singleShot(0, &scope, [&] { eventHandled = true; });
     QElapsedTimer clock;
     clock.start();
-    const ToolRun run = Start_Program(updateToolPath(programDir.path()), parameter, false, 5000);
+    const ToolRun run = runAndWait(updateToolPath(programDir.path()), parameter, false, 5000);
     const qint64 elapsed = clock.elapsed();
 
     QVERIFY(run.started);
@@ -145,7 +145,7 @@ void TestUpdateTool::toolRunningAtLimitKeepsRunning()
 
     QElapsedTimer clock;
     clock.start();
-    const ToolRun run = Start_Program(updateToolPath(programDir.path()), QString(), false, 200);
+    const ToolRun run = runAndWait(updateToolPath(programDir.path()), QString(), false, 200);
     const qint64 elapsed = clock.elapsed();
 
     QVERIFY(run.started);
@@ -189,7 +189,7 @@ void TestUpdateTool::howTheToolEnded()
 
     QTemporaryDir programDir;
     QVERIFY(!writeUpdateTool(programDir.path(), body).isEmpty());
-    const ToolRun run = Start_Program(updateToolPath(programDir.path()), QString(), false, 5000);
+    const ToolRun run = runAndWait(updateToolPath(programDir.path()), QString(), false, 5000);
     QVERIFY(run.started);
     QVERIFY(run.ended);
     QCOMPARE(run.crashed, crashed);
@@ -207,7 +207,7 @@ void TestUpdateTool::toolWritingAfterTheLimitIsNeverBlocked()
     QVERIFY(!writeUpdateTool(programDir.path(),
         "sleep 0.4\nhead -c 400000 /dev/zero\nhead -c 400000 /dev/zero >&2\necho finished > '" + done.toUtf8() + "'\n")
                  .isEmpty());
-    const ToolRun run = Start_Program(updateToolPath(programDir.path()), QString(), false, 100);
+    const ToolRun run = runAndWait(updateToolPath(programDir.path()), QString(), false, 100);
     QVERIFY(run.started);
     QVERIFY(!run.ended);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(done), 5000);
@@ -250,7 +250,7 @@ void TestUpdateTool::toolThatCannotStartReturnsSilently()
     }
     QElapsedTimer clock;
     clock.start();
-    const ToolRun run = Start_Program(path, QString(), false, 5000);
+    const ToolRun run = runAndWait(path, QString(), false, 5000);
     QVERIFY(!run.started);
     QVERIFY(clock.elapsed() < 500);
 }

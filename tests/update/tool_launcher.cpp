@@ -12,7 +12,7 @@ int main(int argc, char** argv)
     if (argc < 3)
         return 64;
     const tarvex::ToolRun run
-        = tarvex::Start_Program(QString::fromLocal8Bit(argv[1]), QString(), false, QByteArray(argv[2]).toInt());
+        = tarvex::runAndWait(QString::fromLocal8Bit(argv[1]), QString(), false, QByteArray(argv[2]).toInt());
     std::printf("%d %d %lld\n", int(run.started), int(run.ended), static_cast<long long>(run.pid));
     return 0;
 }

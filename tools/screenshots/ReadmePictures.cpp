@@ -169,10 +169,10 @@ void ReadmePictures::init()
     const QDir root(dir_->path());
     const QString config = root.filePath(QStringLiteral("PROJECTS/") + kConfiguration);
     QVERIFY(QDir().mkpath(config + QStringLiteral("/bin")));
-    QVERIFY(WriteParGenFile(config + QStringLiteral("/ParGen.xml"), communication()).ok);
-    QVERIFY(Save_DALI_Access(config + QStringLiteral("/DALI_Access.xml"), devices()).ok);
-    QVERIFY(Save_DALI2_Access(config + QStringLiteral("/DALI2_Access.xml"), functions(), setAccessRules()).ok);
-    QVERIFY(Save_BACnet_Access(config + QStringLiteral("/BACnet_Master_Access.xml"), bacnetRules(), 0).ok);
+    QVERIFY(writeParGenFile(config + QStringLiteral("/ParGen.xml"), communication()).ok);
+    QVERIFY(saveDaliDevices(config + QStringLiteral("/DALI_Access.xml"), devices()).ok);
+    QVERIFY(saveDali2Rules(config + QStringLiteral("/DALI2_Access.xml"), functions(), setAccessRules()).ok);
+    QVERIFY(saveBACnetAccess(config + QStringLiteral("/BACnet_Master_Access.xml"), bacnetRules(), 0).ok);
     writeFile(root.filePath(QStringLiteral("room-controller.csv")), roomController());
     ProgramSettings settings;
     settings.lastIPAddress = kConverter;

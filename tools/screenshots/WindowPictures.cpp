@@ -223,7 +223,7 @@ void WindowPictures::bacnetAccess()
     data.WriteRows[1].Data_Type = QStringLiteral("Enumerated");
     data.WriteRows[1].OnTimer = QStringLiteral("Y");
     data.WriteRows[1].Mnemonic = QStringLiteral("Fan");
-    QVERIFY(Save_BACnet_Access(ctx.folders.bacnetMasterAccessFile, data, 0).ok);
+    QVERIFY(saveBACnetAccess(ctx.folders.bacnetMasterAccessFile, data, 0).ok);
 
     TFBACnetAccess w(ctx);
     w.show();

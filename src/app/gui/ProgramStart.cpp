@@ -127,7 +127,7 @@ void ProgramStart::createWindows()
     options_ = createWindow<TFOptions>();
     parGen_ = createWindow<TFParGen>();
     parGen_->setRulesWithUnfitAddress([this](int bacnetType) {
-        return rulesWithUnfitAddress(Load_BACnet_Access(ctx_.folders.bacnetMasterAccessFile).data, bacnetType);
+        return rulesWithUnfitAddress(loadBACnetAccess(ctx_.folders.bacnetMasterAccessFile).data, bacnetType);
     });
     daliAccess_ = createWindow<TFDALI_Access>();
     boot_ = createWindow<TFBoot>();
@@ -163,7 +163,7 @@ int ProgramStart::Get_Type_BACnet() const
 void ProgramStart::Update_Device()
 {
     const FolderModel& f = ctx_.folders;
-    const QString failure = Update_Device_Compile(
+    const QString failure = compileAndWriteImages(
         ConfigurationFiles{f.parGenFile, f.daliAccessFile, f.dali2AccessFile, f.bacnetMasterAccessFile}, f.binDir(),
         image::systemDecimalSeparator(), &ctx_.lang);
     if (!failure.isEmpty()) {
@@ -173,7 +173,7 @@ void ProgramStart::Update_Device()
     TFBoot& boot = updateDevice();
     boot.setBACnetType(Get_Type_BACnet());
     // The images carry the address of ParGen.xml (its defaults when there is none).
-    const ParGenData parGen = ReadParGenFile(f.parGenFile).data;
+    const ParGenData parGen = readParGenFile(f.parGenFile).data;
     boot.setConfiguration(f.activeConfigName,
         QStringList{parGen.BACnet_IP1, parGen.BACnet_IP2, parGen.BACnet_IP3, parGen.BACnet_IP4}.join(QLatin1Char('.')));
     boot.setFormType(TFBoot::FormType::Ethernet);

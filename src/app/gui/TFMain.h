@@ -39,7 +39,7 @@ public:
     // Replaces the save-file dialog of the Report button (tests); empty restores the standard one.
     void setReportFileChooser(FileChooser chooser);
 
-    // Check_Version for the periodic check: true when the server reports a newer version.
+    // isNewerVersion for the periodic check: true when the server reports a newer version.
     // Without one the check finds nothing. It runs on a thread of its own, on a copy taken when
     // the query starts.
     void setVersionCheck(std::function<bool()> versionCheck);

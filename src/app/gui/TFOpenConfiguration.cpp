@@ -77,13 +77,13 @@ void TFOpenConfiguration::Set_Lang()
 
 void TFOpenConfiguration::FormShow()
 {
-    const QStringList names = Load_Existing_Configuration(ctx_.folders.projectsDir);
+    const QStringList names = configurationNames(ctx_.folders.projectsDir);
     {
         const QSignalBlocker quiet(list_);
         list_->clear();
         list_->addItems(names);
     }
-    int row = Search_Open_Conf(names, openConfigurationName(ctx_.folders));
+    int row = findConfiguration(names, openConfigurationName(ctx_.folders));
     if (row < 0 && !names.isEmpty())
         row = 0;
     if (row >= 0) {

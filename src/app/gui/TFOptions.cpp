@@ -312,7 +312,7 @@ void TFOptions::Language_Click(int slot)
     languageInUse_ = language.name;
     // The stored setting changes only on OK; the table follows the choice at once.
     QString loading = language.name;
-    Init_Language(ctx_.lang, loading, ctx_.folders.languageDirs());
+    loadLanguageTexts(ctx_.lang, loading, ctx_.folders.languageDirs());
     if (isSignalConnected(QMetaMethod::fromSignal(&TFOptions::languageChosen)))
         emit languageChosen();
     else

@@ -86,8 +86,8 @@ TFBACnetAccess::TFBACnetAccess(ProgramContext& ctx, QWidget* parent)
     , writeGrid_(kBACnetGridRows, WriteCol::Count)
 {
     askBeforeDiscarding(ctx_.messages);
-    Init_Read_Grid(readGrid_);
-    Init_Write_Grid(writeGrid_);
+    setUpReadGrid(readGrid_);
+    setUpWriteGrid(writeGrid_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -114,8 +114,8 @@ TFBACnetAccess::TFBACnetAccess(ProgramContext& ctx, QWidget* parent)
     addPage(QStringLiteral("TS_Write"), writeTable_, writeGrid_, writeColors());
     writeTable_->setObjectName(QStringLiteral("ACG2"));
     // ACG1GridHint: only the read table's Property column has a hint.
-    readTable_->setCellHint([this](int row, int column) { return Str_Hint_Read(row, column); });
-    writeTable_->setCellHint([this](int row, int column) { return Str_Hint_Write(row, column); });
+    readTable_->setCellHint([this](int row, int column) { return readCellHint(row, column); });
+    writeTable_->setCellHint([this](int row, int column) { return writeCellHint(row, column); });
     layout->addWidget(pages_, 1);
     connect(pages_, &QTabWidget::currentChanged, this, &TFBACnetAccess::pageChanged);
 
@@ -252,14 +252,14 @@ BACnetAccessData TFBACnetAccess::Get_Data() const
     return bacnetDataFromGrids(readGrid_, writeGrid_);
 }
 
-QString TFBACnetAccess::Str_Hint_Read(int row, int column) const
+QString TFBACnetAccess::readCellHint(int row, int column) const
 {
     if (column != ReadCol::Property || !readGrid_.isDataRow(row))
         return QString();
-    return tarvex::Str_Hint_Read(readGrid_.text(row, ReadCol::ObjectType), readGrid_.text(row, ReadCol::Property));
+    return tarvex::readPropertyHint(readGrid_.text(row, ReadCol::ObjectType), readGrid_.text(row, ReadCol::Property));
 }
 
-QString TFBACnetAccess::Str_Hint_Write(int, int) const
+QString TFBACnetAccess::writeCellHint(int, int) const
 {
     return QString();
 }
@@ -270,7 +270,7 @@ void TFBACnetAccess::FormShow()
     appBACnetType_ = type.found ? type.type : 0;
 
     QStringList problems;
-    const Dali2PositionsRead positions = Read_DALI2_Enabled_Positions(ctx_.folders.dali2AccessFile);
+    const Dali2PositionsRead positions = readDali2Positions(ctx_.folders.dali2AccessFile);
     dali2Positions_ = positions.positions;
     dali2Places_ = dali2FilledPlaces(positions.positions, positions.numBytes);
     if (positions.failed())
@@ -278,7 +278,7 @@ void TFBACnetAccess::FormShow()
 
     const QString path = ctx_.folders.bacnetMasterAccessFile;
     edited_.opened({path});
-    const BACnetAccessLoad load = Load_BACnet_Access(path);
+    const BACnetAccessLoad load = loadBACnetAccess(path);
     if (!load.clean())
         problems.append(load.problem(path));
     if (load.status == XmlLoad::Status::Unreadable || load.status == XmlLoad::Status::Malformed)
@@ -288,7 +288,7 @@ void TFBACnetAccess::FormShow()
     fillWriteGrid(writeGrid_, load.data.WriteRows);
     pages_->setCurrentIndex(0);
     applyBACnetType();
-    Prepare_Devices_Position_Columns();
+    refreshPositionLists();
     copied_[0] = copied_[1] = false;
     // Each opening starts afresh: nothing to undo, no find field.
     history_->clear();
@@ -313,9 +313,9 @@ void TFBACnetAccess::applyBACnetType()
     applyWidths(writeTable_, kWriteWidths, WriteCol::Property);
 }
 
-void TFBACnetAccess::Prepare_Devices_Position_Columns()
+void TFBACnetAccess::refreshPositionLists()
 {
-    tarvex::Prepare_Devices_Position_Columns(readGrid_, writeGrid_, dali2Positions_);
+    tarvex::setPositionLists(readGrid_, writeGrid_, dali2Positions_);
 }
 
 std::optional<BACnetTable> TFBACnetAccess::shownTable() const
@@ -384,7 +384,7 @@ void TFBACnetAccess::Btn_OKClick()
     if (edited_.beforeSave(*ctx_.messages, ctx_.lang) != EditedFiles::Go::Save)
         return;
     const QString path = ctx_.folders.bacnetMasterAccessFile;
-    const SaveResult saved = Save_BACnet_Access(path, data, appBACnetType_);
+    const SaveResult saved = saveBACnetAccess(path, data, appBACnetType_);
     if (!saved.ok) {
         ctx_.messages->error(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), saved.error));
         return;
@@ -428,7 +428,7 @@ void TFBACnetAccess::Btn_DelRowClick()
         return;
     Grid& grid = table->grid();
     history_->record([&] {
-        Delete_Row(row, grid);
+        deleteGridRow(row, grid);
         startNewRule(grid, *shown, grid.rowCount() - 1);
     });
 }
@@ -443,7 +443,7 @@ void TFBACnetAccess::Btn_InsRowClick()
     if (!table->grid().isDataRow(row))
         return;
     history_->record([&] {
-        Insert_Row(row, table->grid(), true);
+        insertGridRow(row, table->grid(), true);
         startNewRule(table->grid(), *shown, row);
     });
 }
@@ -458,7 +458,7 @@ void TFBACnetAccess::Btn_CopyRowClick()
     const int row = table->currentRow();
     if (!table->grid().isDataRow(row))
         return;
-    Copy_Row(table->grid(), row, ctx_.clipboard);
+    copyGridRow(table->grid(), row, ctx_.clipboard);
     // The copy counts for its own table only.
     copied_[index(shown)] = true;
     copied_[1 - index(shown)] = false;
@@ -475,7 +475,7 @@ void TFBACnetAccess::Btn_PasteRowClick()
     if (!table->grid().isDataRow(row))
         return;
     history_->record(
-        [&] { Paste_Row(table->grid(), row, copied_[index(shown)], ctx_.clipboard, *ctx_.messages, ctx_.lang); });
+        [&] { pasteGridRow(table->grid(), row, copied_[index(shown)], ctx_.clipboard, *ctx_.messages, ctx_.lang); });
 }
 
 QString TFBACnetAccess::chooseEdeFile(const QString& filter)

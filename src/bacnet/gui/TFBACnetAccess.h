@@ -64,10 +64,10 @@ public:
     // True when a table differs from what the window showed when it opened.
     bool isChanged() const;
 
-    // Str_Hint_Read over a read table cell: the hint of the Property column, else empty.
-    QString Str_Hint_Read(int row, int column) const;
-    // Str_Hint_Write: the write table shows no hints.
-    QString Str_Hint_Write(int row, int column) const;
+    // readPropertyHint over a read table cell: the hint of the Property column, else empty.
+    QString readCellHint(int row, int column) const;
+    // The write table shows no hints.
+    QString writeCellHint(int row, int column) const;
 
 public slots:
     void Btn_OKClick();
@@ -87,7 +87,7 @@ protected:
 
 private:
     static int index(BACnetTable table) { return table == BACnetTable::Read ? 0 : 1; }
-    void Prepare_Devices_Position_Columns();
+    void refreshPositionLists();
     void applyBACnetType();
     // The open-file dialog of the EDE import; empty when cancelled.
     QString chooseEdeFile(const QString& filter);

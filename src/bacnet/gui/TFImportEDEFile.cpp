@@ -453,7 +453,7 @@ void TFImportEDEFile::Btn_Unselect_AllClick()
 void TFImportEDEFile::Btn_OKClick()
 {
     const QString text = addressEdit_->text();
-    if (bacnetType_ == 0 && !Check_IP_Address(text)) {
+    if (bacnetType_ == 0 && !isIPv4Address(text)) {
         ctx_.messages->error(ctx_.lang.text(ImportEdeText::IpAddressWrong));
         addressEdit_->setFocus();
         return;

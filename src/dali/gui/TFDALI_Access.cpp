@@ -94,9 +94,9 @@ TFDALI_Access::TFDALI_Access(ProgramContext& ctx, QWidget* parent)
     setSizeGripEnabled(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
-    Init_Device_Grid(devices_);
-    Init_Table(setAccess_);
-    Init_Function_Grid(functions_);
+    setUpDeviceGrid(devices_);
+    setUpSetAccessGrid(setAccess_);
+    setUpFunctionGrid(functions_);
     setAccess_.setItemsProvider(
         [this](int row, int column) { return setAccessItems(setAccess_, row, column, selFunct_); });
 
@@ -303,17 +303,17 @@ void TFDALI_Access::setButtonsForPage(int index)
     }
 }
 
-void TFDALI_Access::Compile_Function()
+void TFDALI_Access::refreshFunctionList()
 {
     // The Set Access cells name their functions as the Functions table holds them now.
     relabelFunctionReferences(functions_, setAccess_);
-    selFunct_ = ::tarvex::Compile_Function(functionsFromGrid(functions_));
+    selFunct_ = ::tarvex::functionChoices(functionsFromGrid(functions_));
 }
 
 void TFDALI_Access::PC_DALIChange(int index)
 {
     setButtonsForPage(index);
-    Compile_Function();
+    refreshFunctionList();
     // An open find field goes along to the table shown.
     if (findBar_->isOpen())
         findBar_->showFor(currentTable());
@@ -337,7 +337,7 @@ void TFDALI_Access::FormShow()
     const QString deviceFile = ctx_.folders.daliAccessFile;
     const QString rulesFile = ctx_.folders.dali2AccessFile;
     edited_.opened({deviceFile, rulesFile});
-    const DaliAccessRead read = Load_DALI_Access_Data(deviceFile, rulesFile);
+    const DaliAccessRead read = loadDaliAccess(deviceFile, rulesFile);
     for (const auto& [file, status] :
         {std::pair{deviceFile, read.deviceStatus}, std::pair{rulesFile, read.rulesStatus}}) {
         if (status == XmlLoad::Status::Unreadable || status == XmlLoad::Status::Malformed)
@@ -362,7 +362,7 @@ void TFDALI_Access::FormShow()
     if (page == SelectDevicePage)
         deviceTable_->setFocus();
     setButtonsForPage(page);
-    Compile_Function();
+    refreshFunctionList();
 
     if (!read.errors.isEmpty()) {
         QString message = read.errors.join(QLatin1Char('\n'));
@@ -435,7 +435,7 @@ bool TFDALI_Access::closeGaps()
                 closeFunctionGap(functions_, setAccess_);
             else
                 closeSetAccessGap(setAccess_);
-            Compile_Function();
+            refreshFunctionList();
         });
     }
 }
@@ -454,7 +454,7 @@ void TFDALI_Access::Btn_OKClick()
     }
     if (edited_.beforeSave(*ctx_.messages, ctx_.lang) != EditedFiles::Go::Save)
         return;
-    const DaliAccessSave saved = Save_DALI_Access_Data(ctx_.folders.daliAccessFile, ctx_.folders.dali2AccessFile, data);
+    const DaliAccessSave saved = saveDaliAccess(ctx_.folders.daliAccessFile, ctx_.folders.dali2AccessFile, data);
     if (!saved.ok) {
         // The device file is written first: when only the rules file failed, the device file is
         // now this window's own.
@@ -501,10 +501,10 @@ void TFDALI_Access::Btn_DelRowClick()
     // One step of undo, whatever the command changes in any of the tables.
     history_->record([&] {
         if (page == SetAccessPage) {
-            Delete_Rule_Row(setAccess_, row, true);
+            deleteRuleRow(setAccess_, row, true);
         } else {
-            Delete_Function_Row(functions_, setAccess_, row);
-            Compile_Function();
+            deleteFunctionRow(functions_, setAccess_, row);
+            refreshFunctionList();
         }
     });
 }
@@ -515,11 +515,11 @@ void TFDALI_Access::Btn_InsRowClick()
     history_->record([&] {
         switch (currentPage()) {
         case SetAccessPage:
-            Insert_Rule_Row(setAccess_, setAccessTable_->currentRow(), true);
+            insertRuleRow(setAccess_, setAccessTable_->currentRow(), true);
             break;
         case FunctionsPage:
-            Insert_Function_Row(functions_, setAccess_, functionTable_->currentRow());
-            Compile_Function();
+            insertFunctionRow(functions_, setAccess_, functionTable_->currentRow());
+            refreshFunctionList();
             break;
         case SelectDevicePage:
             break;
@@ -533,13 +533,13 @@ void TFDALI_Access::Btn_CopyRowClick()
     switch (currentPage()) {
     case SetAccessPage:
         if (setAccess_.isDataRow(setAccessTable_->currentRow())) {
-            Copy_Rule_Row(setAccess_, setAccessTable_->currentRow(), ctx_.clipboard);
+            copyRuleRow(setAccess_, setAccessTable_->currentRow(), ctx_.clipboard);
             doCopy_ = true;
         }
         break;
     case FunctionsPage:
         if (functions_.isDataRow(functionTable_->currentRow())) {
-            Copy_Row(functions_, functionTable_->currentRow(), ctx_.clipboard);
+            copyGridRow(functions_, functionTable_->currentRow(), ctx_.clipboard);
             doCopyFun_ = true;
         }
         break;
@@ -554,11 +554,11 @@ void TFDALI_Access::Btn_PasteRowClick()
     history_->record([&] {
         switch (currentPage()) {
         case SetAccessPage:
-            Paste_Rule_Row(
-                setAccess_, setAccessTable_->currentRow(), doCopy_, ctx_.clipboard, *ctx_.messages, ctx_.lang);
+            pasteRuleRow(setAccess_, setAccessTable_->currentRow(), doCopy_, ctx_.clipboard, *ctx_.messages, ctx_.lang);
             break;
         case FunctionsPage:
-            Paste_Row(functions_, functionTable_->currentRow(), doCopyFun_, ctx_.clipboard, *ctx_.messages, ctx_.lang);
+            pasteGridRow(
+                functions_, functionTable_->currentRow(), doCopyFun_, ctx_.clipboard, *ctx_.messages, ctx_.lang);
             break;
         case SelectDevicePage:
             break;
@@ -570,7 +570,7 @@ void TFDALI_Access::ACGComboChange(int row, int column, const QString& text)
 {
     // The condition set for the event belongs to the same step as the pick.
     if (column == FunCol::Value)
-        history_->record([&] { SetConditionOnEvent(functions_, text, row); }, true);
+        history_->record([&] { setConditionForEvent(functions_, text, row); }, true);
 }
 
 } // namespace tarvex

@@ -29,7 +29,7 @@ public:
     // Captions, hints, headers and page titles from the language table.
     void Set_Lang() override;
     // Rebuilds SelFunct, the Set Access function list, from the Functions table.
-    void Compile_Function();
+    void refreshFunctionList();
 
     // The three tables (grid coordinates: row 0 the header, column 0 the number column).
     Grid& deviceGrid() { return devices_; }

@@ -417,7 +417,7 @@ void TFParGen::FormShow()
 {
     const QString path = ctx_.folders.parGenFile;
     edited_.opened({path});
-    const ParGenFileRead read = ReadParGenFile(path);
+    const ParGenFileRead read = readParGenFile(path);
     Put_Data(read.data);
     openedData_ = Get_Data();
     isChange_ = false;
@@ -488,7 +488,7 @@ void TFParGen::Btn_OKClick()
     if (edited_.beforeSave(*ctx_.messages, ctx_.lang) != EditedFiles::Go::Save)
         return;
     const QString path = ctx_.folders.parGenFile;
-    const SaveResult saved = WriteParGenFile(path, data);
+    const SaveResult saved = writeParGenFile(path, data);
     if (!saved.ok) {
         ctx_.messages->error(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), saved.error));
         return;

@@ -359,7 +359,7 @@ bool GridDelegate::eventFilter(QObject* editor, QEvent* event)
             auto* widget = static_cast<QWidget*>(editor);
             emit commitData(widget);
             emit closeEditor(widget, QAbstractItemDelegate::NoHint);
-            view_->Enter_Next_Cell(key);
+            view_->moveOnEnter(key);
             return true;
         }
     }

@@ -457,10 +457,10 @@ bool RuleTableView::jumpsOnEnter() const
     return settings_.jumpFieldTables;
 }
 
-bool RuleTableView::Enter_Next_Cell(int key)
+bool RuleTableView::moveOnEnter(int key)
 {
     const CellPos current{currentRow(), currentColumn()};
-    const EnterResult result = ::tarvex::Enter_Next_Cell(*grid_, current, key, settings_);
+    const EnterResult result = ::tarvex::nextCellOnEnter(*grid_, current, key, settings_);
     if (result.consumed && !(result.next == current))
         setCurrentCell(result.next.row, result.next.column);
     return result.consumed;
@@ -591,7 +591,7 @@ void RuleTableView::keyPressEvent(QKeyEvent* event)
     clickEdit_->stop();
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (!Enter_Next_Cell(key))
+        if (!moveOnEnter(key))
             QTableView::keyPressEvent(event);
         // Enter belongs to the table: it must not reach the dialog's default button.
         event->accept();

@@ -80,8 +80,8 @@ public:
     void Auto_Size_Column(int clickedRow, int column);
     // Width of the column's widest text (header included), the cell padding only.
     void fitColumn(int column);
-    // Applies Enter_Next_Cell to the current cell; true when the key was consumed.
-    bool Enter_Next_Cell(int key);
+    // Applies nextCellOnEnter to the current cell; true when the key was consumed.
+    bool moveOnEnter(int key);
     // JumpFieldTables as it is now: Enter closes an open editor and moves on.
     bool jumpsOnEnter() const;
 

@@ -201,7 +201,7 @@ void TFBoot::setToolStarter(ToolStarter starter)
 {
     if (!starter)
         starter = [](const QString& program, const QString& parameter, bool hidden) {
-            return Start_Program(program, parameter, hidden);
+            return runAndWait(program, parameter, hidden);
         };
     starter_ = std::move(starter);
 }
@@ -301,7 +301,7 @@ void TFBoot::FormShow()
 
     std::array<QString, 4> parts;
     const QString last = ctx_.settings.lastIPAddress;
-    if (!last.isEmpty() && Split_IP_Address(last, parts)) {
+    if (!last.isEmpty() && splitIPv4Address(last, parts)) {
         for (size_t i = 0; i < 4; ++i)
             ip_[i]->setText(parts[i]);
     }
@@ -364,16 +364,16 @@ void TFBoot::setChecking(bool checking)
     buttonsPanel_->setEnabled(!checking);
 }
 
-bool TFBoot::Send_Ping()
+bool TFBoot::pingDevice()
 {
-    return tarvex::Send_Ping(*echo_, targetAddress(), pingResult_, *timing_, &echoError_);
+    return tarvex::pingHost(*echo_, targetAddress(), pingResult_, *timing_, &echoError_);
 }
 
-SaveResult TFBoot::Compile_XML_Parameter_New_Boot()
+SaveResult TFBoot::writeJobFile()
 {
     const UpdateJob job
         = makeUpdateJob(ctx_.folders, targetAddress(), options_->currentIndex(), readBack_->isChecked(), bacnetType_);
-    return tarvex::Compile_XML_Parameter_New_Boot(ctx_.folders.jobFile(), job);
+    return tarvex::saveJobFile(ctx_.folders.jobFile(), job);
 }
 
 bool TFBoot::sendsToTheConverter()
@@ -383,7 +383,7 @@ bool TFBoot::sendsToTheConverter()
         return true;
     std::array<QString, 4> typed;
     std::array<QString, 4> configured;
-    if (!Split_IP_Address(deviceAddress(), typed) || !Split_IP_Address(converterAddress_, configured))
+    if (!splitIPv4Address(deviceAddress(), typed) || !splitIPv4Address(converterAddress_, configured))
         return true;
     bool same = true;
     for (size_t i = 0; i < 4; ++i)
@@ -420,7 +420,7 @@ void TFBoot::Btn_UpdateClick()
         WaitCursor wait;
         QPointer<QWidget> focus = focusWidget();
         setChecking(true);
-        answered = Send_Ping();
+        answered = pingDevice();
         setChecking(false);
         if (focus)
             focus->setFocus();
@@ -443,7 +443,7 @@ void TFBoot::Btn_UpdateClick()
     lastOptionIndex_ = options_->currentIndex();
     lastReadBack_ = readBack_->isChecked();
 
-    const SaveResult saved = Compile_XML_Parameter_New_Boot();
+    const SaveResult saved = writeJobFile();
     if (!saved.ok) {
         // The tool would read an old job or none: do not start it.
         if (ctx_.messages)

@@ -27,7 +27,7 @@ struct ProgramContext;
 class TFBoot : public ProgramDialog {
     Q_OBJECT
 public:
-    // Starts a program and waits for it (program, parameter, hidden); Start_Program by default.
+    // Starts a program and waits for it (program, parameter, hidden); runAndWait by default.
     using ToolStarter = std::function<ToolRun(const QString&, const QString&, bool)>;
 
     // Form_Type: how the update reaches the device; over Ethernet is the one way this program has.
@@ -54,9 +54,9 @@ public:
 
     void Set_Lang() override;
     // The reachability check of the address in the boxes; true when the device answered.
-    bool Send_Ping();
+    bool pingDevice();
     // Writes ProgramDir/Ethernet_Update.xml from the controls and BACnetType.
-    SaveResult Compile_XML_Parameter_New_Boot();
+    SaveResult writeJobFile();
     // The address as the four boxes hold it, joined with "." (what LastIPAddress keeps).
     QString deviceAddress() const;
     // The address the echo and the job file use: deviceAddress() written plainly when the window
