@@ -223,7 +223,10 @@ const char* kindKey(Kind kind)
 // Model values in quotes, so that an empty text or a blank shows; the dump's texts as they are.
 QString shown(const QString& value, bool quoted)
 {
-    return quoted ? QLatin1Char('"') + value + QLatin1Char('"') : value;
+    if (quoted)
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    // A field one record shows and the other does not.
+    return value.isEmpty() ? QStringLiteral("-") : value;
 }
 
 } // namespace
@@ -361,6 +364,14 @@ QString diffKindText(Kind kind, const LanguageTable& lang)
     return QString();
 }
 
+QString fieldChangeText(const FieldChange& change, Part part)
+{
+    // The files carry texts as entered; the images' fields are decoded texts.
+    const bool quoted = part != Part::Images;
+    return (change.field.isEmpty() ? QString() : change.field + QLatin1Char(' '))
+        + QStringLiteral("%1 -> %2").arg(shown(change.before, quoted), shown(change.after, quoted));
+}
+
 QString itemDifferenceText(const ItemDifference& item, Part part, const LanguageTable& lang)
 {
     QString text = diffKindText(item.kind, lang) + QLatin1Char(' ') + item.item;
@@ -369,12 +380,9 @@ QString itemDifferenceText(const ItemDifference& item, Part part, const Language
                                        : QStringLiteral(" (#%1 -> #%2)").arg(item.rowA).arg(item.rowB);
     else if (item.rowA || item.rowB)
         text += QStringLiteral(" (#%1)").arg(item.rowA + item.rowB);
-    // The files carry texts as entered; the images' fields are decoded texts.
-    const bool quoted = part != Part::Images;
     QStringList changes;
     for (const FieldChange& c : item.changes)
-        changes.append((c.field.isEmpty() ? QString() : c.field + QLatin1Char(' '))
-            + QStringLiteral("%1 -> %2").arg(shown(c.before, quoted), shown(c.after, quoted)));
+        changes.append(fieldChangeText(c, part));
     if (!changes.isEmpty())
         text += QStringLiteral(": ") + changes.join(QStringLiteral("; "));
     return text;

@@ -66,6 +66,8 @@ QJsonObject diffJson(const ConfigurationDiff& diff);
 // The heading of a group and the word of a kind, in the language of lang.
 QString diffGroupTitle(DiffGroup::Part part, const LanguageTable& lang);
 QString diffKindText(ItemDifference::Kind kind, const LanguageTable& lang);
+// One change: "PollTime "1000" -> "2000"" (model values quoted, so that blanks show).
+QString fieldChangeText(const FieldChange& change, DiffGroup::Part part);
 // "Analog Input (0) 3, ... (rows 2 and 4)", then the changes: "PollTime "1000" -> "2000"".
 QString itemDifferenceText(const ItemDifference& item, DiffGroup::Part part, const LanguageTable& lang);
 

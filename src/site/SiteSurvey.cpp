@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "image/ImageCodes.h"
 #include "image/ImageLayout.h"
+#include "image/ImageTables.h"
 #include "lang/LanguageTable.h"
 #include "report/ConfigurationReview.h"
 #include "report/ReportTexts.h"
@@ -90,6 +91,16 @@ QDateTime newestChange(const FolderModel& files)
     return newest;
 }
 
+// The offset of a bank1.bin field by its dump key.
+int bank1Offset(const char* key)
+{
+    for (const image::Bank1Field& field : image::bank1Fields()) {
+        if (qstrcmp(field.key, key) == 0)
+            return field.at.offset;
+    }
+    Q_UNREACHABLE();
+}
+
 int textOf(SiteConflict::Kind kind)
 {
     switch (kind) {
@@ -118,7 +129,7 @@ SiteConfiguration::Status SiteConfiguration::status() const
 
 QString SiteConfiguration::addressText(const LanguageTable& lang) const
 {
-    if (bacnetType != 1)
+    if (bacnetType != 1 || ipAddress.isEmpty())
         return ipAddress;
     return ipAddress + QStringLiteral(", ") + fillTexts(lang.text(SiteText::MstpAddress), {mstpMac, mstpNetwork});
 }
@@ -160,12 +171,29 @@ SiteConfiguration summarizeConfiguration(const QString& configDir, const Languag
     c.dir = configDir;
     c.name = QFileInfo(configDir).fileName();
     c.bacnetType = review.bacnetType;
-    c.ipAddress = QStringList{numberKey(parGen.BACnet_IP1), numberKey(parGen.BACnet_IP2), numberKey(parGen.BACnet_IP3),
-        numberKey(parGen.BACnet_IP4)}
-                      .join(QLatin1Char('.'));
-    c.deviceInstance = numberKey(c.bacnetType == 0 ? parGen.BACnet_DEV_IDE : parGen.BACnet_Ser_DEV_IDE);
-    c.mstpMac = numberKey(parGen.BACnet_Ser_ID);
-    c.mstpNetwork = numberKey(parGen.BACnet_Ser_Network);
+    // What the device gets: the compiled image's address and instance (a configuration without
+    // ParGen.xml keeps the image's initial ones); else ParGen.xml as the window reads it; and
+    // nothing when that file cannot be read, so that an unknown address conflicts with nobody.
+    const QByteArray& bank1 = snapshot.images.bank1;
+    if (snapshot.images.ok) {
+        const int ip = bank1Offset("ipAddress");
+        c.ipAddress = QStringLiteral("%1.%2.%3.%4")
+                          .arg(image::getU8(bank1, ip))
+                          .arg(image::getU8(bank1, ip + 1))
+                          .arg(image::getU8(bank1, ip + 2))
+                          .arg(image::getU8(bank1, ip + 3));
+        c.deviceInstance = QString::number(image::getU32(bank1, bank1Offset("deviceInstance")));
+        c.mstpMac = QString::number(image::getU8(bank1, bank1Offset("mstpMacAddress")));
+    } else if (!review.parGen.failed()) {
+        c.ipAddress = QStringList{numberKey(parGen.BACnet_IP1), numberKey(parGen.BACnet_IP2),
+            numberKey(parGen.BACnet_IP3), numberKey(parGen.BACnet_IP4)}
+                          .join(QLatin1Char('.'));
+        c.deviceInstance = numberKey(c.bacnetType == 0 ? parGen.BACnet_DEV_IDE : parGen.BACnet_Ser_DEV_IDE);
+        c.mstpMac = numberKey(parGen.BACnet_Ser_ID);
+    }
+    // The image does not carry the network number.
+    if (!review.parGen.failed())
+        c.mstpNetwork = numberKey(parGen.BACnet_Ser_Network);
 
     const BACnetAccessData& bacnet = review.bacnet.data;
     c.readRules = int(bacnetRuleCount(bacnet.ReadRows, c.bacnetType));
@@ -215,9 +243,12 @@ QList<SiteConflict> findSiteConflicts(QList<SiteConfiguration>& configurations)
     for (int i = 0; i < configurations.size(); ++i) {
         SiteConfiguration& c = configurations[i];
         c.conflicts.clear();
-        byKind[int(Kind::SameIpAddress)][c.ipAddress][i];
-        byKind[int(Kind::SameDeviceInstance)][c.deviceInstance][i];
-        if (c.bacnetType == 1)
+        // An address that could not be read is unknown, not a conflict.
+        if (!c.ipAddress.isEmpty())
+            byKind[int(Kind::SameIpAddress)][c.ipAddress][i];
+        if (!c.deviceInstance.isEmpty())
+            byKind[int(Kind::SameDeviceInstance)][c.deviceInstance][i];
+        if (c.bacnetType == 1 && !c.mstpMac.isEmpty() && !c.mstpNetwork.isEmpty())
             byKind[int(Kind::SameMstpMac)][c.mstpNetwork + QLatin1Char('\n') + c.mstpMac][i];
         for (const SiteWrite& w : std::as_const(c.writes))
             byKind[int(Kind::SameObjectWritten)][w.target][i].append(QLatin1Char('#') + QString::number(w.row));

@@ -26,11 +26,12 @@ struct SiteConfiguration {
     QString name; // the folder's name
     QString dir;
     int bacnetType = 0; // as Set BACnet Access reads it: 0 without ParGen.xml
-    // As ParGen.xml holds them (its defaults when a key or the file is missing).
+    // As the compiled bank1.bin carries them; without images, as ParGen.xml holds them (its
+    // defaults for a missing key); empty when ParGen.xml cannot be read.
     QString ipAddress; // the four bytes joined by dots
     QString deviceInstance; // BACnet_DEV_IDE for BACnet/IP, BACnet_Ser_DEV_IDE for the other types
     QString mstpMac; // BACnet_Ser_ID
-    QString mstpNetwork; // BACnet_Ser_Network
+    QString mstpNetwork; // BACnet_Ser_Network (no image carries it)
     // The rules each table holds (what a save writes and the compiler takes), and the devices in use.
     int readRules = 0;
     int writeRules = 0;

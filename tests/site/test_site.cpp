@@ -181,8 +181,10 @@ private slots:
         QDir(projects.path()).mkpath("New/bin");
         const SiteConfiguration c = summarizeConfiguration(projects.filePath("New"), lang_);
         QCOMPARE(c.status(), SiteConfiguration::Status::Ok);
-        QCOMPARE(c.ipAddress, QStringLiteral("192.168.0.5"));
-        QCOMPARE(c.deviceInstance, QStringLiteral("1"));
+        // What the device gets without ParGen.xml: the image's initial address and instance, not
+        // the defaults the Set Communication window would show.
+        QCOMPARE(c.ipAddress, QStringLiteral("192.168.2.205"));
+        QCOMPARE(c.deviceInstance, QStringLiteral("0"));
         QVERIFY(c.messages.isEmpty());
         QVERIFY(!c.lastChange.isValid());
     }

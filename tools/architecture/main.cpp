@@ -139,7 +139,11 @@ int main(int argc, char** argv)
                 gui("the shell: main window, New/Open Configuration, Options, About; ProgramStart builds every "
                     "window")}},
         {"cli", {900, 40, 260, 100},
-            {core("tarvex-cli: check, compile, dump, ede, map, report, table; pdf/: tarvex-pdf, its PDF writer")}},
+            {core("tarvex-cli: check, compile, diff, dump, ede, map, report, site, table; pdf/: tarvex-pdf, its PDF "
+                  "writer")}},
+        {"site", {470, 170, 260, 100},
+            {core("all configurations at once, conflicts between converters, comparing two", 1.4),
+                gui("Site, Compare Configurations")}},
         {"update", {40, 170, 200, 90}, {core("job file, update tool, ICMP echo"), gui("Update Device", 0.8)}},
         {"report", {760, 170, 400, 100},
             {core("review of the four files, data array map, function chains, the report page", 1.5),
@@ -174,6 +178,9 @@ int main(int argc, char** argv)
     arrow(p, {740, 140}, {740, 304});
     arrow(p, {800, 140}, {800, 170});
     arrow(p, {1030, 140}, {1030, 170}, QStringLiteral("every core; pdf/: paint"));
+    // The site reviews each configuration as the report does.
+    arrow(p, {600, 140}, {600, 170});
+    arrow(p, {730, 220}, {760, 220});
     // report reads and checks the whole configuration; its page is a rule table.
     arrow(p, {840, 270}, {840, 304}, QStringLiteral("and every core below"));
     arrow(p, {1140, 270}, {585, 560});

@@ -14,6 +14,8 @@
 #include "pargen/ParGenData.h"
 #include "pargen/gui/TFParGen.h"
 #include "program/ProgramSettings.h"
+#include "site/gui/TFCompare.h"
+#include "site/gui/TFSite.h"
 #include "support/BACnetRows.h"
 #include "support/EdeFiles.h"
 #include "support/Files.h"
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -140,6 +143,32 @@ QByteArray roomController()
         "14;2;Fan stage 2.01;Fan coil stage;Y;", "19;7;Occupancy mode;Floor 2 mode;Y;"});
 }
 
+// Another floor of the same building: the sample with its own address, instance and controller,
+// changed as the case needs it.
+void writeFloor(const QDir& projects, const QString& name, const std::function<void(ParGenData&)>& communicationOf,
+    const QString& controller, const std::function<void(BACnetAccessData&, DaliDevices&)>& rulesOf = {})
+{
+    const QString config = projects.filePath(name);
+    QVERIFY(QDir().mkpath(config + QStringLiteral("/bin")));
+    ParGenData d = communication();
+    communicationOf(d);
+    BACnetAccessData bacnet = bacnetRules();
+    for (BACnetReadRow& r : bacnet.ReadRows)
+        r.IP_Address_Slave_ID = controller;
+    for (BACnetWriteRow& w : bacnet.WriteRows)
+        w.IP_Address_Slave_ID = controller;
+    DaliDevices lamps = devices();
+    if (rulesOf)
+        rulesOf(bacnet, lamps);
+    QVERIFY(WriteParGenFile(config + QStringLiteral("/ParGen.xml"), d).ok);
+    QVERIFY(Save_DALI_Access(config + QStringLiteral("/DALI_Access.xml"), lamps).ok);
+    // A second light sensor at the end of the data array, so that it reaches the controller's places.
+    QList<SetAccessRule> rules = setAccessRules();
+    rules.append(sensor("Light Sensor", "23", "0", "0 - None", "113", "1", "Daylight, window side"));
+    QVERIFY(Save_DALI2_Access(config + QStringLiteral("/DALI2_Access.xml"), functions(), rules).ok);
+    QVERIFY(Save_BACnet_Access(config + QStringLiteral("/BACnet_Master_Access.xml"), bacnet, d.BACnet_Type).ok);
+}
+
 } // namespace
 
 class ReadmePictures : public QObject {
@@ -155,6 +184,8 @@ private slots:
     void bacnetAccess();
     void dataArray();
     void updateDevice();
+    void site();
+    void compare();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -252,6 +283,85 @@ void ReadmePictures::updateDevice()
     TFBoot& window = start_->updateDevice();
     showAndWait(window);
     QVERIFY(saveWindow(&window, QStringLiteral("step5-update-device.png")));
+}
+
+// The building: three office floors, the basement and the roof on one MS/TP line, the garage
+// not yet set up. Floor 3 was copied from floor 2 and kept its instance; the roof got the
+// basement's MAC.
+void ReadmePictures::site()
+{
+    const QDir projects(start_->context().folders.projectsDir);
+    writeFloor(
+        projects, kConfiguration, [](ParGenData&) {}, kRoomController);
+    writeFloor(
+        projects, QStringLiteral("Office_Floor_1"),
+        [](ParGenData& d) {
+            d.BACnet_IP4 = QStringLiteral("4");
+            d.BACnet_DEV_IDE = QStringLiteral("2000");
+        },
+        QStringLiteral("192.168.0.21"));
+    writeFloor(
+        projects, QStringLiteral("Office_Floor_3"), [](ParGenData& d) { d.BACnet_IP4 = QStringLiteral("6"); },
+        QStringLiteral("192.168.0.22"));
+    const auto mstp = [](const char* ip, const char* mac, const char* instance) {
+        return [=](ParGenData& d) {
+            d.BACnet_Type = 1;
+            d.BACnet_IP4 = QLatin1String(ip);
+            d.BACnet_Ser_ID = QLatin1String(mac);
+            d.BACnet_Ser_Network = QStringLiteral("10");
+            d.BACnet_Ser_DEV_IDE = QLatin1String(instance);
+        };
+    };
+    writeFloor(projects, QStringLiteral("Basement"), mstp("7", "3", "2100"), QStringLiteral("12"));
+    writeFloor(projects, QStringLiteral("Roof"), mstp("8", "3", "2200"), QStringLiteral("13"));
+    writeFloor(
+        projects, QStringLiteral("Garage"),
+        [](ParGenData& d) {
+            d.BACnet_IP4 = QStringLiteral("9");
+            d.BACnet_DEV_IDE = QStringLiteral("2300");
+            d.BACnet_PORT = QStringLiteral("10000");
+        },
+        QStringLiteral("192.168.0.23"));
+
+    TFSite& window = start_->site();
+    showAndWait(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.working(), 30000);
+    auto* list = find<QTableWidget>(window, QStringLiteral("Grid_Site"));
+    const QRect status = list->visualRect(list->model()->index(4, TFSite::StatusColumn));
+    click(list->viewport(), status.center());
+    QVERIFY(saveWindow(&window, QStringLiteral("site.png")));
+    window.hide();
+}
+
+// Floor 3 against floor 2, open: another address, a lamp more, a controller of its own and a
+// point more.
+void ReadmePictures::compare()
+{
+    const QDir projects(start_->context().folders.projectsDir);
+    writeFloor(
+        projects, kConfiguration, [](ParGenData&) {}, kRoomController);
+    writeFloor(
+        projects, QStringLiteral("Office_Floor_3"),
+        [](ParGenData& d) {
+            d.BACnet_IP4 = QStringLiteral("6");
+            d.BACnet_DEV_IDE = QStringLiteral("2003");
+        },
+        kRoomController,
+        [](BACnetAccessData& bacnet, DaliDevices& lamps) {
+            lamps[12].Enable = true;
+            bacnet.ReadRows[1].PollTime = QStringLiteral("5000");
+            BACnetReadRow window = bacnet.ReadRows[2];
+            window.Instance = QStringLiteral("2");
+            window.Position = QStringLiteral("110");
+            window.Mnemonic = QStringLiteral("Window 3.02");
+            bacnet.ReadRows.append(window);
+        });
+    TFCompare& window = start_->compare();
+    window.setConfigurations(kConfiguration, QStringLiteral("Office_Floor_3"));
+    showAndWait(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.working(), 30000);
+    QVERIFY(saveWindow(&window, QStringLiteral("compare.png")));
+    window.hide();
 }
 
 int runReadmePictures(int argc, char** argv)

@@ -1,6 +1,7 @@
 #include "app/gui/ProgramStart.h"
 
 #include "app/AppTexts.h"
+#include "app/Configurations.h"
 #include "app/VersionCheck.h"
 #include "app/gui/TFAbout.h"
 #include "app/gui/TFMain.h"
@@ -15,6 +16,8 @@
 #include "pargen/ParGenData.h"
 #include "pargen/gui/TFParGen.h"
 #include "report/gui/DataArrayPage.h"
+#include "site/gui/TFCompare.h"
+#include "site/gui/TFSite.h"
 #include "update/gui/TFBoot.h"
 
 #include <QEvent>
@@ -113,6 +116,15 @@ ProgramStart::ProgramStart(const ProgramLocation& location, Messages* messages, 
     QObject::connect(main, &TFMain::daliAccessRequested, main, [this] { daliAccess().exec(); });
     QObject::connect(main, &TFMain::setBACnetAccessRequested, main, [this] { setBACnetAccess().exec(); });
     QObject::connect(main, &TFMain::updateDeviceRequested, main, [this] { Update_Device(); });
+    // The Site window opens the configuration the user double-clicks.
+    QObject::connect(main, &TFMain::siteRequested, main, [this] {
+        if (site().exec() == QDialog::Accepted && !site_->chosenConfiguration().isEmpty())
+            main_->openConfigurationNamed(site_->chosenConfiguration());
+    });
+    QObject::connect(openConfiguration_, &TFOpenConfiguration::compareRequested, main, [this](const QString& name) {
+        compare().setConfigurations(openConfigurationName(ctx_.folders), name);
+        compare_->exec();
+    });
 
     deferWindows_ = windows == Windows::AfterFirstShow;
     if (!deferWindows_)
@@ -144,6 +156,11 @@ void ProgramStart::createWindows()
     // Set BACnet Access (with its EDE import window) and its Data array page follow too, so no
     // window keeps the language of the start.
     followLanguage(bacnetAccess_);
+    // The site and the comparison, with the windows they open from.
+    site_ = createWindow<TFSite>();
+    compare_ = new TFCompare(ctx_, openConfiguration_);
+    followLanguage(site_);
+    followLanguage(compare_);
     QObject::connect(main_.get(), &TFMain::languageChanged, dataArray, &DataArrayPage::Set_Lang);
     QObject::connect(options_, &TFOptions::languageChosen, main_.get(), &TFMain::Change_Language);
 }

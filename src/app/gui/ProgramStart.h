@@ -17,6 +17,8 @@ class TFParGen;
 class TFDALI_Access;
 class TFBoot;
 class TFBACnetAccess;
+class TFSite;
+class TFCompare;
 
 class ProgramStart {
 public:
@@ -45,6 +47,8 @@ public:
     TFDALI_Access& daliAccess() { return (createWindows(), *daliAccess_); }
     TFBoot& updateDevice() { return (createWindows(), *boot_); }
     TFBACnetAccess& setBACnetAccess() { return (createWindows(), *bacnetAccess_); }
+    TFSite& site() { return (createWindows(), *site_); }
+    TFCompare& compare() { return (createWindows(), *compare_); }
 
     // Shows the main window (with Windows::AfterFirstShow, the other windows follow its first paint).
     void showMainWindow();
@@ -76,6 +80,8 @@ private:
     TFDALI_Access* daliAccess_ = nullptr;
     TFBoot* boot_ = nullptr;
     TFBACnetAccess* bacnetAccess_ = nullptr;
+    TFSite* site_ = nullptr;
+    TFCompare* compare_ = nullptr;
 };
 
 } // namespace tarvex

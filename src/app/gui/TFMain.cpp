@@ -15,6 +15,7 @@
 #include "report/ReportDocument.h"
 #include "report/ReportTexts.h"
 #include "report/paint/ReportWriter.h"
+#include "site/SiteTexts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -245,6 +246,8 @@ void TFMain::layoutWindow()
 
     // Below the separator, apart from the five steps: the report of the open configuration.
     reportButton_ = addStepButton("Btn_Report", 80, 360);
+    // Every configuration at once, whether one is open or not.
+    siteButton_ = addStepButton("Btn_Site", 258, 360);
 
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("Timer_Update"));
@@ -337,6 +340,8 @@ void TFMain::Set_Lang()
     setBACnetAccessButton_->setText(t.text(BACnetAccessText::Title));
     reportButton_->setText(t.text(Report));
     reportButton_->setToolTip(t.text(ReportHint));
+    siteButton_->setText(t.text(SiteText::Button));
+    siteButton_->setToolTip(t.text(SiteText::ButtonHint));
 }
 
 void TFMain::showConfigurationLabels()
@@ -403,6 +408,8 @@ void TFMain::Btn_Click(QAbstractButton* button)
         emit infoRequested();
     } else if (button == optionsButton_) {
         emit optionsRequested();
+    } else if (button == siteButton_) {
+        emit siteRequested();
     } else if (requireConfiguration()) {
         if (button == setCommunicationButton_)
             emit setCommunicationRequested();
@@ -428,6 +435,12 @@ void TFMain::Open_Project()
     if (!openConfiguration_ || openConfiguration_->exec() != QDialog::Accepted)
         return;
     ctx_.folders.openConfiguration(openConfiguration_->Name_Conf());
+    showConfigurationLabels();
+}
+
+void TFMain::openConfigurationNamed(const QString& name)
+{
+    ctx_.folders.openConfiguration(name);
     showConfigurationLabels();
 }
 

@@ -66,6 +66,8 @@ public:
     // report there as a PDF (".pdf" is added when the name lacks it). A failure is shown with the
     // system's reason.
     void Write_Report();
+    // Opens the configuration of that name, as Open Configuration does after OK (the Site window).
+    void openConfigurationNamed(const QString& name);
     // The two lines of the configuration box, from the open configuration.
     void showConfigurationLabels();
 
@@ -84,6 +86,7 @@ signals:
     void daliAccessRequested(); // Btn_DALI_Access, Step 3
     void setBACnetAccessRequested(); // Btn_Set_BACnet_Access, Step 4
     void updateDeviceRequested(); // Btn_CreateBin, Step 5 (Update_Device)
+    void siteRequested(); // Btn_Site: the Site window, with or without an open configuration
     void optionsRequested(); // Btn_Opz: Software Options; call optionsAccepted() after its OK
     void infoRequested(); // Btn_Info: About
     // Change_Language has written this window's texts; the other windows follow.
@@ -128,6 +131,7 @@ private:
     LinkLabel* homeLink_ = nullptr;
     QFrame* separator_ = nullptr;
     QPushButton* reportButton_ = nullptr; // Btn_Report, below the separator
+    QPushButton* siteButton_ = nullptr; // Btn_Site, beside it
     QTimer* timer_ = nullptr;
     std::unique_ptr<QThread> versionQuery_; // while a periodic query runs
 };

@@ -3,6 +3,7 @@
 #include "app/AppTexts.h"
 #include "app/Configurations.h"
 #include "common/gui/DialogButton.h"
+#include "site/SiteTexts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,8 +32,10 @@ TFOpenConfiguration::TFOpenConfiguration(ProgramContext& ctx, QWidget* parent)
     // Enter in the list opens the line shown selected.
     okButton_ = makeButton(this, QStringLiteral("Btn_OK"), EnterKey::Presses);
     cancelButton_ = makeButton(this, QStringLiteral("Btn_Cancel"));
+    compareButton_ = makeButton(this, QStringLiteral("Btn_Compare"));
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(compareButton_);
     buttons->addStretch();
     buttons->addWidget(okButton_);
     buttons->addWidget(cancelButton_);
@@ -58,6 +61,7 @@ TFOpenConfiguration::TFOpenConfiguration(ProgramContext& ctx, QWidget* parent)
     });
     connect(okButton_, &QPushButton::clicked, this, &TFOpenConfiguration::Btn_OKClick);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(compareButton_, &QPushButton::clicked, this, &TFOpenConfiguration::Btn_CompareClick);
 
     Set_Lang();
 }
@@ -73,6 +77,8 @@ void TFOpenConfiguration::Set_Lang()
     list_->setToolTip(ctx_.text(ListHint));
     okButton_->setToolTip(ctx_.text(OkHint));
     cancelButton_->setToolTip(ctx_.text(CancelHint));
+    compareButton_->setText(ctx_.text(CompareText::Button));
+    compareButton_->setToolTip(ctx_.text(CompareText::ButtonHint));
 }
 
 void TFOpenConfiguration::FormShow()
@@ -108,6 +114,20 @@ void TFOpenConfiguration::Btn_OKClick()
         return;
     }
     accept();
+}
+
+void TFOpenConfiguration::Btn_CompareClick()
+{
+    const QString open = openConfigurationName(ctx_.folders);
+    if (open.isEmpty()) {
+        ctx_.messages->error(ctx_.text(CompareText::NoneOpen));
+        return;
+    }
+    if (nameConf_.isEmpty() || Search_Open_Conf({nameConf_}, open) == 0) {
+        ctx_.messages->error(ctx_.text(CompareText::SameConfiguration));
+        return;
+    }
+    emit compareRequested(nameConf_);
 }
 
 void TFOpenConfiguration::ListBox1Click()

@@ -19,6 +19,10 @@ public:
     // The chosen configuration after OK; empty when the list was empty.
     QString Name_Conf() const { return nameConf_; }
 
+signals:
+    // Btn_Compare with another configuration than the open one selected: compare it with the open one.
+    void compareRequested(const QString& name);
+
 protected:
     void FormShow() override;
 
@@ -26,11 +30,14 @@ private:
     void ListBox1Click();
     // OK: a configuration removed since the list was made is not opened; the list is made anew.
     void Btn_OKClick();
+    // Compare with...: needs an open configuration and another one selected.
+    void Btn_CompareClick();
 
     ProgramContext& ctx_;
     QLabel* listLabel_;
     QListWidget* list_;
     QPushButton* okButton_;
+    QPushButton* compareButton_;
     QPushButton* cancelButton_;
     QString nameConf_;
 };
