@@ -4,20 +4,20 @@
 #include "app/gui/ProgramStart.h"
 #include "app/gui/TFMain.h"
 #include "app/gui/TFOpenConfiguration.h"
+#include "site/SiteFixtures.h"
 #include "site/gui/TFCompare.h"
 #include "site/gui/TFSite.h"
-#include "site/SiteFixtures.h"
 #include "support/Files.h"
 #include "support/PersonInput.h"
 #include "support/ScriptedMessages.h"
 #include "support/WindowDriver.h"
 
 #include <QElapsedTimer>
-#include <QPushButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -70,8 +70,9 @@ private slots:
         Program p;
         p.configuration("Beta", {{"BACnet_IP4", "10"}, {"BACnet_DEV_IDE", "2"}});
         p.configuration("alpha", {{"BACnet_IP4", "10"}, {"BACnet_DEV_IDE", "1"}});
-        p.configuration("Delta", {{"BACnet_Type", "1"}, {"BACnet_IP4", "12"}, {"BACnet_Ser_DEV_IDE", "4"},
-                                     {"BACnet_Ser_ID", "7"}, {"BACnet_Ser_Network", "3"}});
+        p.configuration("Delta",
+            {{"BACnet_Type", "1"}, {"BACnet_IP4", "12"}, {"BACnet_Ser_DEV_IDE", "4"}, {"BACnet_Ser_ID", "7"},
+                {"BACnet_Ser_Network", "3"}});
         writeConfigurationFile(QDir(p.projects).filePath("Gamma"), "ParGen.xml", "<Par_Gen><BACnet_IP4>");
         showAndWait(p.main());
         TFSite& site = p.start->site();
@@ -112,8 +113,9 @@ private slots:
             QVERIFY(messages->toPlainText().startsWith("Messages of alpha"));
             person::waitPastDoubleClick();
             click(list->viewport(), cellRect(list, 2, TFSite::StatusColumn).center());
-            QCOMPARE(messages->toPlainText(), QStringLiteral("Messages of Delta\nEvery check passes and no other "
-                                                             "converter conflicts with this one."));
+            QCOMPARE(messages->toPlainText(),
+                QStringLiteral("Messages of Delta\nEvery check passes and no other "
+                               "converter conflicts with this one."));
             person::waitPastDoubleClick();
             person::doubleClick(list->viewport(), cellRect(list, 2, TFSite::NameColumn).center());
             opened = !site.isVisible();
@@ -135,12 +137,21 @@ private slots:
             QStringList reads;
             QStringList writes;
             for (int i = 0; i < 300; ++i) {
-                reads << QStringLiteral("10.%1.%2.%3,Analog Input,%4,Present Value (85)").arg(n).arg(i / 200).arg(i % 200 + 1).arg(i);
-                writes << QStringLiteral("10.%1.%2.%3,Analog Value,%4,Present Value (85)").arg(n).arg(i / 200 + 2).arg(i % 200 + 1).arg(i);
+                reads << QStringLiteral("10.%1.%2.%3,Analog Input,%4,Present Value (85)")
+                             .arg(n)
+                             .arg(i / 200)
+                             .arg(i % 200 + 1)
+                             .arg(i);
+                writes << QStringLiteral("10.%1.%2.%3,Analog Value,%4,Present Value (85)")
+                              .arg(n)
+                              .arg(i / 200 + 2)
+                              .arg(i % 200 + 1)
+                              .arg(i);
             }
             const QString name = QStringLiteral("Floor %1").arg(n, 2, 10, QChar('0'));
             p.configuration(name, {{"BACnet_IP4", QString::number(n + 1)}, {"BACnet_DEV_IDE", QString::number(n + 1)}});
-            writeConfigurationFile(QDir(p.projects).filePath(name), "BACnet_Master_Access.xml", bacnetXml(reads, writes));
+            writeConfigurationFile(
+                QDir(p.projects).filePath(name), "BACnet_Master_Access.xml", bacnetXml(reads, writes));
         }
         showAndWait(p.main());
         TFSite& site = p.start->site();
@@ -213,8 +224,13 @@ private slots:
                 for (int i = 0; i < tree->topLevelItemCount(); ++i) {
                     groups << tree->topLevelItem(i)->text(0);
                     if (tree->topLevelItem(i)->isExpanded()) {
-                        for (int c = 0; c < tree->topLevelItem(i)->childCount(); ++c)
-                            shown << tree->topLevelItem(i)->child(c)->text(0);
+                        for (int c = 0; c < tree->topLevelItem(i)->childCount(); ++c) {
+                            const QTreeWidgetItem* item = tree->topLevelItem(i)->child(c);
+                            shown << item->text(0);
+                            // Several changes of one item stand each on a line below it.
+                            for (int f = 0; f < item->childCount(); ++f)
+                                shown << "  " + item->child(f)->text(0);
+                        }
                     }
                 }
                 description = find<QLabel>(compare, "L_Count")->text();
@@ -227,11 +243,13 @@ private slots:
         click(find<QPushButton>(p.main(), "Btn_Open"));
         QCOMPARE(p.messages.texts(),
             QStringList{"The selected configuration is the open one; select another to compare with it."});
-        QCOMPARE(groups, (QStringList{"Communication (1)", "DALI Devices", "DALI-2 Set-Access Rules",
-                             "DALI-2 Functions", "BACnet Read Rules", "BACnet Write Rules", "Device Images (1)"}));
-        QCOMPARE(shown.value(0), QStringLiteral("changed BACnet_DEV_IDE: \"1\" -> \"2\""));
-        QVERIFY2(shown.value(1).startsWith("changed bank1.bin: general parameters: 0x134  BACnet device instance 1 -> 2"),
-            qPrintable(shown.value(1)));
+        QCOMPARE(groups,
+            (QStringList{"Communication (1)", "DALI Devices", "DALI-2 Set-Access Rules", "DALI-2 Functions",
+                "BACnet Read Rules", "BACnet Write Rules", "Device Images (1)"}));
+        QCOMPARE(shown.mid(0, 3),
+            (QStringList{"changed BACnet_DEV_IDE: \"1\" -> \"2\"", "changed bank1.bin: general parameters",
+                "  0x134  BACnet device instance 1 -> 2"}));
+        QVERIFY2(shown.value(3).startsWith("  0x7FC  Checksum "), qPrintable(shown.join('\n')));
         QCOMPARE(description, QStringLiteral("2 differences"));
         // Cancel leaves the open configuration as it was.
         QCOMPARE(p.start->context().folders.activeConfigName, QStringLiteral("North"));
