@@ -517,6 +517,27 @@ int main(int argc, char** argv)
                 die(QStringLiteral("not refused: ") + path);
             add({QLatin1String(name), medianMs([&] { (void)XmlReader(path).finish(); }), kNoTarget, kNoTarget, 50});
         }
+        // The limits in every encoding the readers take cost what they cost in UTF-8 (the floor): a
+        // declared UTF-7 once hid the attributes from the scan, and the parser took 20 s over them.
+        {
+            const QByteArray wideBytes = attributes + "/>";
+            QByteArray utf16("\xFF\xFE");
+            const QString wideText = QString::fromLatin1(wideBytes);
+            utf16.append(reinterpret_cast<const char*>(wideText.utf16()), wideText.size() * 2);
+            QByteArray utf7 = wideBytes;
+            utf7.replace("<", "+ADw-").replace(">", "+AD4-").replace("=", "+AD0-").replace("\"", "+ACI-");
+            const double utf8Ms = medianMs([&] { (void)XmlReader(wideBytes).finish(); });
+            const std::pair<const char*, QByteArray> encodings[] = {
+                {"  the same in Windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + wideBytes},
+                {"  the same in UTF-16", utf16},
+                {"  the same declared UTF-7 (refused)", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + utf7},
+            };
+            for (const auto& [name, bytes] : encodings) {
+                if (XmlReader(bytes).finish().status != XmlLoad::Status::Unreadable)
+                    die(QStringLiteral("not refused: ") + QLatin1String(name));
+                add({QLatin1String(name), medianMs([&] { (void)XmlReader(bytes).finish(); }), utf8Ms, 3.0, 50});
+            }
+        }
         // The two images exchanged as a pair, against the two files saved one by one.
         const CompileResult images = compileConfiguration(files);
         const QString bin = rootDir.filePath(QStringLiteral("images/bin"));

@@ -1,5 +1,6 @@
 #include "common/xml.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -154,6 +155,12 @@ private:
     qsizetype n_;
 };
 
+bool isUtf32(const QByteArray& bytes)
+{
+    return bytes.startsWith(QByteArray("\xFF\xFE\0\0", 4)) || bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4))
+        || bytes.startsWith(QByteArray("<\0\0\0", 4)) || bytes.startsWith(QByteArray("\0\0\0<", 4));
+}
+
 bool isUtf16(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
@@ -162,19 +169,78 @@ bool isUtf16(const QByteArray& bytes)
     return bytes.size() >= 2 && ((bytes[0] == '<' && bytes[1] == 0) || (bytes[0] == 0 && bytes[1] == '<'));
 }
 
-} // namespace
-
-QString xmlShapeFault(const QByteArray& bytes)
+QList<char16_t> utf16Units(const QByteArray& bytes, qsizetype maxUnits = -1)
 {
-    if (!isUtf16(bytes))
-        return ShapeScan<char>(bytes.constData(), bytes.size()).fault();
     const bool bigEndian = bytes.startsWith("\xFE\xFF") || bytes[0] == 0;
-    QList<char16_t> units(bytes.size() / 2);
-    for (qsizetype k = 0; k < units.size(); ++k) {
+    qsizetype count = bytes.size() / 2;
+    if (maxUnits >= 0)
+        count = std::min(count, maxUnits);
+    QList<char16_t> units(count);
+    for (qsizetype k = 0; k < count; ++k) {
         const auto a = uchar(bytes[2 * k]);
         const auto b = uchar(bytes[2 * k + 1]);
         units[k] = bigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
     }
+    return units;
+}
+
+// The encoding the XML declaration names, as written; empty when there is no declaration or it
+// names none. head: the start of the document, byte order mark removed.
+QString declaredEncoding(const QString& head)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral("^<\\?xml\\s[^?]*?\\bencoding\\s*=\\s*([\"'])([^\"']*)\\1"));
+    const QRegularExpressionMatch match = declaration.match(head);
+    return match.hasMatch() ? match.captured(2) : QString();
+}
+
+// The parser decodes a document by its declaration, and an encoding that writes "<" other than as
+// the byte "<" (UTF-7 writes "+ADw-") would hide every element from the scan below: only the
+// encodings this program writes and reads on purpose are taken, each in the width of its bytes.
+QString encodingFault(const QByteArray& bytes, bool utf16)
+{
+    static const QStringList kEightBit = {QStringLiteral("UTF-8"), QStringLiteral("WINDOWS-1252"),
+        QStringLiteral("CP1252"), QStringLiteral("ISO-8859-1"), QStringLiteral("ISO_8859-1"), QStringLiteral("LATIN1")};
+    static const QStringList kSixteenBit
+        = {QStringLiteral("UTF-16"), QStringLiteral("UTF-16LE"), QStringLiteral("UTF-16BE")};
+    if (isUtf32(bytes))
+        return QStringLiteral("the encoding UTF-32, which no configuration file uses (only UTF-8, UTF-16 and "
+                              "Windows-1252 are read)");
+    QString head;
+    if (utf16) {
+        QList<char16_t> units = utf16Units(bytes, 512);
+        if (!units.isEmpty() && units.first() == u'\xFEFF')
+            units.removeFirst();
+        head = QString(reinterpret_cast<const QChar*>(units.constData()), units.size());
+    } else {
+        head = QString::fromLatin1(bytes.left(512));
+        if (head.startsWith(QStringLiteral("\u00EF\u00BB\u00BF")))
+            head.remove(0, 3);
+    }
+    const QString declared = declaredEncoding(head);
+    if (declared.isEmpty())
+        return QString();
+    const QString name = declared.toUpper();
+    if ((utf16 ? kSixteenBit : kEightBit).contains(name))
+        return QString();
+    if ((utf16 ? kEightBit : kSixteenBit).contains(name))
+        return QStringLiteral("it declares the encoding \"%1\" but is written in %2")
+            .arg(declared, utf16 ? QStringLiteral("UTF-16") : QStringLiteral("bytes of 8 bits"));
+    return QStringLiteral("the encoding \"%1\", which no configuration file uses (only UTF-8, UTF-16 and "
+                          "Windows-1252 are read)")
+        .arg(declared);
+}
+
+} // namespace
+
+QString xmlShapeFault(const QByteArray& bytes)
+{
+    const bool utf16 = isUtf16(bytes);
+    if (QString fault = encodingFault(bytes, utf16); !fault.isEmpty())
+        return fault;
+    if (!utf16)
+        return ShapeScan<char>(bytes.constData(), bytes.size()).fault();
+    const QList<char16_t> units = utf16Units(bytes);
     return ShapeScan<char16_t>(units.constData(), units.size()).fault();
 }
 

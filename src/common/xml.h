@@ -51,10 +51,13 @@ inline constexpr int kXmlMaxAttributesPerElement = 128;
 inline constexpr qint64 kXmlMaxElements = 250000;
 inline constexpr qint64 kXmlMaxAttributes = 1000000;
 
-// Why bytes are refused before parsing, or an empty text: nesting deeper than kXmlMaxDepth, an
-// element with more than kXmlMaxAttributesPerElement attributes, more elements or attributes in
-// all than the limits, or a document type declaration (no configuration file has one, and its
-// entities could multiply the rest). A quick scan of the markup, linear in the length.
+// Why bytes are refused before parsing, or an empty text: an encoding other than UTF-8, UTF-16 and
+// Windows-1252 (or ISO-8859-1) declared, or one that does not match the width of the bytes;
+// nesting deeper than kXmlMaxDepth, an element with more than kXmlMaxAttributesPerElement
+// attributes, more elements or attributes in all than the limits, or a document type declaration
+// (no configuration file has one, and its entities could multiply the rest). A quick scan of the
+// markup, linear in the length. The parser's own check for a repeated attribute compares each
+// attribute with those before it on the element: the limit per element keeps that linear too.
 QString xmlShapeFault(const QByteArray& bytes);
 
 // Names looked up by their text: element names of the key-per-element files, attribute names of

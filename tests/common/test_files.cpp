@@ -104,6 +104,8 @@ private slots:
     void xmlShape();
     void xmlShapeLimitsInAll_data();
     void xmlShapeLimitsInAll();
+    void xmlEncodings_data();
+    void xmlEncodings();
     void saveThroughLinks_data();
     void saveThroughLinks();
     void saveIntoLinkedFolder();
@@ -275,6 +277,79 @@ void TestFiles::xmlShapeLimitsInAll()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, fault);
     QVERIFY2(xmlShapeFault(bytes).startsWith(fault), qPrintable(xmlShapeFault(bytes)));
+}
+
+namespace {
+
+// The markup characters as UTF-7 writes them, so that no byte "<", ">", "=" or quote is left.
+QByteArray asUtf7(const QByteArray& markup)
+{
+    QByteArray out = markup;
+    out.replace("<", "+ADw-").replace(">", "+AD4-").replace("=", "+AD0-").replace("\"", "+ACI-");
+    return out;
+}
+
+QByteArray asUtf16(const QString& text, bool bom = true)
+{
+    QByteArray bytes = bom ? QByteArray("\xFF\xFE") : QByteArray();
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+
+} // namespace
+
+void TestFiles::xmlEncodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("fault"); // empty: the document parses
+    const QByteArray body = "<r a=\"x\"><b>Gr\xFC\xDF"
+                            "e</b></r>"; // "Größe" in Windows-1252
+    const QString refused = QStringLiteral("the encoding \"%1\", which no configuration file uses");
+
+    // The attack: a declared UTF-7 hid 2,000 attributes on one element, and with them every limit.
+    QTest::newRow("UTF-7") << "<?xml version=\"1.0\" encoding=\"UTF-7\"?>"
+            + asUtf7("<r>" + withAttributes(2000) + "</r>")
+                           << refused.arg("UTF-7");
+    QTest::newRow("UTF-7, single quotes")
+        << "<?xml version='1.0' encoding='utf-7'?>" + asUtf7(nested(65)) << refused.arg("utf-7");
+    QTest::newRow("an EBCDIC code page") << QByteArray("<?xml version=\"1.0\" encoding=\"IBM037\"?><r/>")
+                                         << refused.arg("IBM037");
+    QTest::newRow("UTF-32 with a byte order mark")
+        << QByteArray("\xFF\xFE\0\0<\0\0\0r\0\0\0/\0\0\0>\0\0\0", 20) << "the encoding UTF-32";
+    QTest::newRow("UTF-16 declared in 8-bit bytes") << "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + nested(3)
+                                                    << "it declares the encoding \"UTF-16\" but is written in bytes";
+    QTest::newRow("8 bits declared in UTF-16")
+        << asUtf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?><r/>"))
+        << "it declares the encoding \"windows-1252\" but is written in UTF-16";
+
+    // What the program writes and reads, and what other tools write of it.
+    QTest::newRow("no declaration") << nested(3) << "";
+    QTest::newRow("utf-8 in small letters") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + nested(3) << "";
+    QTest::newRow("UTF-8 after a byte order mark")
+        << "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + nested(3) << "";
+    QTest::newRow("Windows-1252") << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + body << "";
+    QTest::newRow("ISO-8859-1") << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + body << "";
+    QTest::newRow("UTF-16 declared") << asUtf16(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r a=\"Größe\"/>"))
+                                     << "";
+    QTest::newRow("UTF-16 without a byte order mark") << asUtf16(QStringLiteral("<r/>"), false) << "";
+    // Within an accepted encoding, the limits hold as before.
+    QTest::newRow("Windows-1252, 65 levels") << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + nested(65)
+                                             << "line 1: elements nested more than 64 levels deep";
+}
+
+// Refused before the parse, naming the encoding; the accepted ones parse.
+void TestFiles::xmlEncodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, fault);
+    const XmlLoad load = XmlReader(bytes).finish();
+    if (fault.isEmpty()) {
+        QVERIFY2(load.ok(), qPrintable(load.describe(QStringLiteral("f.xml"))));
+        return;
+    }
+    QCOMPARE(load.status, XmlLoad::Status::Unreadable);
+    QVERIFY2(load.error.startsWith(fault), qPrintable(load.error));
 }
 
 void TestFiles::saveThroughLinks_data()
