@@ -1,5 +1,6 @@
 #include "bacnet/BACnetAccessData.h"
 
+#include "bacnet/BACnetColumns.h"
 #include "common/text.h"
 
 namespace tarvex {
@@ -72,50 +73,13 @@ template <typename Row> void writeList(XmlBuilder& xml, const QString& name, con
 
 const std::array<QString BACnetReadRow::*, BACnetReadRow::kFieldCount>& BACnetReadRow::fields()
 {
-    using R = BACnetReadRow;
-    static const std::array<QString R::*, kFieldCount> list = {
-        &R::Enable,
-        &R::IP_Address_Slave_ID,
-        &R::Object_Type,
-        &R::Instance,
-        &R::Property,
-        &R::NumByte,
-        &R::Enable_Destination,
-        &R::Destination_Network,
-        &R::Destination_Length,
-        &R::Destination_Address,
-        &R::PollTime,
-        &R::MaxError,
-        &R::Position,
-        &R::StartBit,
-        &R::Swap,
-        &R::ConvertFrom,
-        &R::Mnemonic,
-    };
+    static const auto list = columnMembers(kReadColumns);
     return list;
 }
 
 const QStringList& BACnetReadRow::attributeNames()
 {
-    static const QStringList names = {
-        BACnetAttr::Enable,
-        BACnetAttr::IP_Address_Slave_ID,
-        BACnetAttr::Object_Type,
-        BACnetAttr::Instance,
-        BACnetAttr::Property,
-        BACnetAttr::NumByte,
-        BACnetAttr::Enable_Destination,
-        BACnetAttr::Destination_Network,
-        BACnetAttr::Destination_Length,
-        BACnetAttr::Destination_Address,
-        BACnetAttr::PollTime,
-        BACnetAttr::MaxError,
-        BACnetAttr::Position,
-        BACnetAttr::StartBit,
-        BACnetAttr::Swap,
-        BACnetAttr::ConvertFrom,
-        BACnetAttr::Mnemonic,
-    };
+    static const QStringList names = columnAttributes(kReadColumns);
     return names;
 }
 
@@ -131,58 +95,13 @@ BACnetReadRow BACnetReadRow::fromCells(const QStringList& cells)
 
 const std::array<QString BACnetWriteRow::*, BACnetWriteRow::kFieldCount>& BACnetWriteRow::fields()
 {
-    using W = BACnetWriteRow;
-    static const std::array<QString W::*, kFieldCount> list = {
-        &W::Enable,
-        &W::IP_Address_Slave_ID,
-        &W::Object_Type,
-        &W::Data_Type,
-        &W::Instance,
-        &W::Property,
-        &W::Priority,
-        &W::NumByte,
-        &W::Enable_Destination,
-        &W::Destination_Network,
-        &W::Destination_Length,
-        &W::Destination_Address,
-        &W::OnChange,
-        &W::OnTimer,
-        &W::PollTime,
-        &W::MaxError,
-        &W::Position,
-        &W::StartBit,
-        &W::Swap,
-        &W::ConvertFrom,
-        &W::Mnemonic,
-    };
+    static const auto list = columnMembers(kWriteColumns);
     return list;
 }
 
 const QStringList& BACnetWriteRow::attributeNames()
 {
-    static const QStringList names = {
-        BACnetAttr::Enable,
-        BACnetAttr::IP_Address_Slave_ID,
-        BACnetAttr::Object_Type,
-        BACnetAttr::Data_Type,
-        BACnetAttr::Instance,
-        BACnetAttr::Property,
-        BACnetAttr::Priority,
-        BACnetAttr::NumByte,
-        BACnetAttr::Enable_Destination,
-        BACnetAttr::Destination_Network,
-        BACnetAttr::Destination_Length,
-        BACnetAttr::Destination_Address,
-        BACnetAttr::OnChange,
-        BACnetAttr::OnTimer,
-        BACnetAttr::PollTime,
-        BACnetAttr::MaxError,
-        BACnetAttr::Position,
-        BACnetAttr::StartBit,
-        BACnetAttr::Swap,
-        BACnetAttr::ConvertFrom,
-        BACnetAttr::Mnemonic,
-    };
+    static const QStringList names = columnAttributes(kWriteColumns);
     return names;
 }
 

@@ -1,5 +1,6 @@
 #include "bacnet/BACnetGrids.h"
 
+#include "bacnet/BACnetColumns.h"
 #include "bacnet/BACnetVocabulary.h"
 #include "lang/LanguageTable.h"
 #include "tables/KeyGaps.h"
@@ -11,22 +12,6 @@
 namespace tarvex {
 
 namespace {
-
-struct ColumnSetup {
-    int column;
-    ColumnKind kind;
-    QStringList items;
-};
-
-void applyColumns(Grid& grid, const QList<ColumnSetup>& columns)
-{
-    grid.setColumnKind(0, ColumnKind::ReadOnly);
-    for (const ColumnSetup& c : columns) {
-        grid.setColumnKind(c.column, c.kind);
-        if (!c.items.isEmpty())
-            grid.setColumnItems(c.column, c.items);
-    }
-}
 
 QStringList headerTexts(const LanguageTable& lang, const QList<int>& indices)
 {
@@ -73,73 +58,28 @@ template <typename Row> QList<Row> rowsFromGrid(const Grid& grid)
 
 void setUpReadGrid(Grid& read)
 {
-    using K = ColumnKind;
-    applyColumns(read,
-        {
-            {ReadCol::Enable, K::CheckBox, {}},
-            {ReadCol::Address, K::Text, {}},
-            {ReadCol::ObjectType, K::PickListText, readObjectTypeNames()},
-            {ReadCol::Instance, K::Text, {}},
-            {ReadCol::Property, K::PickListText, readPropertyNames()},
-            {ReadCol::NumByte, K::Text, {}},
-            {ReadCol::EnDest, K::CheckBox, {}},
-            {ReadCol::DNet, K::Text, {}},
-            {ReadCol::DLen, K::PickList, destinationLengthNames()},
-            {ReadCol::DAdd, K::Text, {}},
-            {ReadCol::PollTime, K::Text, {}},
-            {ReadCol::MaxErr, K::Text, {}},
-            {ReadCol::Position, K::PickList, readPositionNames()},
-            {ReadCol::StartBit, K::PickList, startBitNames()},
-            {ReadCol::Swap, K::CheckBox, {}},
-            {ReadCol::Conversion, K::PickList, readConvertNames()},
-            {ReadCol::Mnemonic, K::Text, {}},
-        });
-    // Kept and saved, but not used by the device.
-    for (int c : {int(ReadCol::StartBit), int(ReadCol::Swap), int(ReadCol::Conversion)})
-        read.setColumnHidden(c, true);
+    applyColumns(read, kReadColumns);
 }
 
 void setUpWriteGrid(Grid& write)
 {
-    using K = ColumnKind;
-    applyColumns(write,
-        {
-            {WriteCol::Enable, K::CheckBox, {}},
-            {WriteCol::Address, K::Text, {}},
-            {WriteCol::ObjectType, K::PickListText, writeObjectTypeNames()},
-            {WriteCol::DataType, K::PickList, dataTypeNames()},
-            {WriteCol::Instance, K::Text, {}},
-            {WriteCol::Property, K::PickListText, writePropertyNames()},
-            {WriteCol::Priority, K::Text, {}},
-            {WriteCol::NumByte, K::Text, {}},
-            {WriteCol::EnDest, K::CheckBox, {}},
-            {WriteCol::DNet, K::Text, {}},
-            {WriteCol::DLen, K::PickList, destinationLengthNames()},
-            {WriteCol::DAdd, K::Text, {}},
-            {WriteCol::Change, K::CheckBox, {}},
-            {WriteCol::Timer, K::CheckBox, {}},
-            {WriteCol::PollTime, K::Text, {}},
-            {WriteCol::MaxErr, K::Text, {}},
-            {WriteCol::Position, K::PickList, devicePositionNames()},
-            {WriteCol::StartBit, K::PickList, startBitNames()},
-            {WriteCol::Swap, K::CheckBox, {}},
-            {WriteCol::Conversion, K::PickList, writeConvertNames()},
-            {WriteCol::Mnemonic, K::Text, {}},
-        });
-    for (int c : {int(WriteCol::StartBit), int(WriteCol::Swap), int(WriteCol::Conversion)})
-        write.setColumnHidden(c, true);
+    applyColumns(write, kWriteColumns);
 }
 
 QList<int> readHeadingTexts(int bacnetType)
 {
-    return {1408, 1490, bacnetType == 1 ? 1410 : 1409, 1411, 1412, 1413, 1414, 1462, 1463, 1464, 1465, 1415, 1416, 1417,
-        1418, 1460, 1480, 1419};
+    QList<int> headings = columnHeadings(kReadColumns, kReadNumberHeading);
+    if (bacnetType == 1)
+        headings[ReadCol::Address] = kReadSlaveIdHeading;
+    return headings;
 }
 
 QList<int> writeHeadingTexts(int bacnetType)
 {
-    return {1420, 1491, bacnetType == 1 ? 1422 : 1421, 1423, 1424, 1425, 1426, 1427, 1428, 1466, 1467, 1468, 1469, 1429,
-        1430, 1431, 1432, 1433, 1434, 1461, 1481, 1435};
+    QList<int> headings = columnHeadings(kWriteColumns, kWriteNumberHeading);
+    if (bacnetType == 1)
+        headings[WriteCol::Address] = kWriteSlaveIdHeading;
+    return headings;
 }
 
 void setReadHeaders(Grid& read, const LanguageTable& lang, int bacnetType)

@@ -1,6 +1,7 @@
 #include "bacnet/BACnetTableCsv.h"
 
 #include "bacnet/BACnetChecks.h"
+#include "bacnet/BACnetColumns.h"
 #include "bacnet/BACnetGrids.h"
 #include "lang/LanguageTable.h"
 #include "tables/TablesTexts.h"
@@ -9,11 +10,11 @@ namespace tarvex {
 
 namespace {
 
-template <typename Row> TableCsvLayout layoutFor(int bacnetType)
+template <typename Row, std::size_t N> TableCsvLayout layoutFor(const ColumnTable<Row, N>& columns, int bacnetType)
 {
     TableCsvLayout layout;
-    for (int i = 0; i < Row::kFieldCount; ++i)
-        layout.columns.append({Row::attributeNames().at(i), i + 1});
+    for (const RuleColumn<Row>& c : columns)
+        layout.columns.append({c.attribute, c.column});
     // Column 2 (address) and 3 (object type) are at the same place in both tables.
     layout.keyColumn = keyIsUsedAsAddress(bacnetType) ? int(ReadCol::Address) : int(ReadCol::ObjectType);
     layout.emptyRow = [](Grid& grid, int row) {
@@ -37,8 +38,8 @@ template <typename Row> QList<QStringList> rowsOf(const QList<Row>& rows)
 QByteArray bacnetTableCsv(BACnetTable table, const BACnetAccessData& data)
 {
     if (table == BACnetTable::Read)
-        return tableCsvBytes(layoutFor<BACnetReadRow>(0), rowsOf(data.ReadRows));
-    return tableCsvBytes(layoutFor<BACnetWriteRow>(0), rowsOf(data.WriteRows));
+        return tableCsvBytes(layoutFor(kReadColumns, 0), rowsOf(data.ReadRows));
+    return tableCsvBytes(layoutFor(kWriteColumns, 0), rowsOf(data.WriteRows));
 }
 
 BACnetCsvImport importBACnetTableCsv(BACnetTable table, const BACnetAccessData& current, const QByteArray& csv,
@@ -54,8 +55,8 @@ BACnetCsvImport importBACnetTableCsv(BACnetTable table, const BACnetAccessData& 
     fillReadGrid(read, current.ReadRows);
     fillWriteGrid(write, current.WriteRows);
     const bool isRead = table == BACnetTable::Read;
-    const TableCsvImport imported = isRead ? importTableCsv(read, csv, layoutFor<BACnetReadRow>(bacnetType), lang)
-                                           : importTableCsv(write, csv, layoutFor<BACnetWriteRow>(bacnetType), lang);
+    const TableCsvImport imported = isRead ? importTableCsv(read, csv, layoutFor(kReadColumns, bacnetType), lang)
+                                           : importTableCsv(write, csv, layoutFor(kWriteColumns, bacnetType), lang);
     result.rows = imported.rows;
     result.data = current;
     if (isRead)

@@ -1,6 +1,7 @@
 #include "bacnet/gui/TFBACnetAccess.h"
 
 #include "bacnet/BACnetChecks.h"
+#include "bacnet/BACnetColumns.h"
 #include "bacnet/BACnetGrids.h"
 #include "bacnet/BACnetTexts.h"
 #include "bacnet/BACnetVocabulary.h"
@@ -14,6 +15,7 @@
 #include "tables/gui/RuleTableView.h"
 #include "tables/gui/TableFindBar.h"
 #include "tables/gui/TableHistory.h"
+#include "tables/gui/TableLook.h"
 
 #include <QAction>
 #include <QDir>
@@ -37,31 +39,6 @@ constexpr int kNarrowScreen = 1271;
 constexpr int kNarrowWidth = 1000;
 constexpr int kWideWidth = 1305;
 constexpr int kClientHeight = 337;
-
-QColor rgb(int value)
-{
-    return QColor::fromRgb(QRgb(value));
-}
-
-const QList<int> kReadWidths = {32, 45, 90, 125, 56, 115, 45, 50, 45, 45, 60, 58, 50, 112, 56, 38, 115, 345};
-const QList<int> kWriteWidths
-    = {32, 45, 90, 125, 100, 56, 100, 56, 45, 50, 45, 45, 60, 55, 45, 58, 50, 112, 56, 38, 115, 66};
-
-QList<QColor> readColors()
-{
-    const QColor enable = rgb(0xFFD8B0), key = rgb(0xE0FAFE), dest = rgb(0xD5D5FF), poll = rgb(0xA8FFA8),
-                 err = rgb(0xFFFFA8), pos = rgb(0xFCD6F4);
-    return {QColor(), enable, key, key, key, key, key, dest, dest, dest, dest, poll, err, pos, pos, enable, enable,
-        Qt::white};
-}
-
-QList<QColor> writeColors()
-{
-    const QColor enable = rgb(0xFFD8B0), key = rgb(0xE0FAFE), dest = rgb(0xD5D5FF), poll = rgb(0xA8FFA8),
-                 err = rgb(0xFFFFA8), pos = rgb(0xFCD6F4);
-    return {QColor(), enable, key, key, key, key, key, key, key, dest, dest, dest, dest, poll, poll, poll, err, pos,
-        pos, enable, enable, Qt::white};
-}
 
 // The widths as laid out, widened where a heading or the usual property text would not fit
 // in the font at hand.
@@ -109,9 +86,9 @@ TFBACnetAccess::TFBACnetAccess(ProgramContext& ctx, QWidget* parent)
         pageLayout->addWidget(table);
         pages_->addTab(page, QString());
     };
-    addPage(QStringLiteral("TS_Read"), readTable_, readGrid_, readColors());
+    addPage(QStringLiteral("TS_Read"), readTable_, readGrid_, TableLook::columnColours(columnGroups(kReadColumns)));
     readTable_->setObjectName(QStringLiteral("ACG1"));
-    addPage(QStringLiteral("TS_Write"), writeTable_, writeGrid_, writeColors());
+    addPage(QStringLiteral("TS_Write"), writeTable_, writeGrid_, TableLook::columnColours(columnGroups(kWriteColumns)));
     writeTable_->setObjectName(QStringLiteral("ACG2"));
     // ACG1GridHint: only the read table's Property column has a hint.
     readTable_->setCellHint([this](int row, int column) { return readCellHint(row, column); });
@@ -309,8 +286,8 @@ void TFBACnetAccess::applyBACnetType()
 {
     setReadHeaders(readGrid_, ctx_.lang, appBACnetType_);
     setWriteHeaders(writeGrid_, ctx_.lang, appBACnetType_);
-    applyWidths(readTable_, kReadWidths, ReadCol::Property);
-    applyWidths(writeTable_, kWriteWidths, WriteCol::Property);
+    applyWidths(readTable_, columnWidths(kReadColumns, kRowNumberWidth), ReadCol::Property);
+    applyWidths(writeTable_, columnWidths(kWriteColumns, kRowNumberWidth), WriteCol::Property);
 }
 
 void TFBACnetAccess::refreshPositionLists()

@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "tables/Grid.h"
 #include "tables/gui/RuleTableView.h"
+#include "tables/gui/TableLook.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -101,9 +102,9 @@ TFImportEDEFile::TFImportEDEFile(ProgramContext& ctx, QWidget* parent)
     for (int c : {int(EdeCol::Device), int(EdeCol::Keyname), int(EdeCol::Name), int(EdeCol::ObjectType),
              int(EdeCol::Instance), int(EdeCol::Unit), int(EdeCol::Description)})
         g.setColumnKind(c, ColumnKind::ReadOnly);
-    const QColor marks(0xFF, 0xD8, 0xB0);
-    const QColor info(0xE0, 0xFA, 0xFE);
-    objectsTable_->setColumnColors({QColor(), marks, marks, marks, info, info, info, info, info, info, info, info});
+    using G = ColumnGroup;
+    objectsTable_->setColumnColors(TableLook::columnColours({G::None, G::Switch, G::Switch, G::Switch, G::Identity,
+        G::Identity, G::Identity, G::Identity, G::Identity, G::Identity, G::Identity, G::Identity}));
     objectsTable_->horizontalHeader()->setStretchLastSection(true);
     connect(&g, &Grid::cellsChanged, this, &TFImportEDEFile::gridCellsChanged);
     auto* holder = new QWidget(this);

@@ -11,6 +11,7 @@
 #include "tables/gui/RuleTableView.h"
 #include "tables/gui/TableFindBar.h"
 #include "tables/gui/TableHistory.h"
+#include "tables/gui/TableLook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,12 +40,9 @@ const QList<int> kFunctionWidths{40, 140, 140, 140, 140, 140, 140, 200};
 
 QList<QColor> setAccessColours()
 {
-    const QColor orange(0xFF, 0xD8, 0xB0);
-    const QColor cyan(0xE0, 0xFA, 0xFE);
-    const QColor green(0xA8, 0xFF, 0xA8);
-    const QColor violet(0xD5, 0xD5, 0xFF);
-    const QColor pink(0xFC, 0xD6, 0xF4);
-    return {QColor(), orange, cyan, cyan, cyan, cyan, green, green, green, violet, pink, pink, QColor(Qt::white)};
+    using G = ColumnGroup;
+    return TableLook::columnColours({G::None, G::Switch, G::Identity, G::Identity, G::Identity, G::Identity, G::Timing,
+        G::Timing, G::Timing, G::Route, G::Target, G::Target, G::Plain});
 }
 
 // The given widths are those of the reference look; the fonts here are wider, so a column

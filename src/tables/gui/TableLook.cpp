@@ -5,6 +5,38 @@
 
 namespace tarvex::TableLook {
 
+QColor groupColour(ColumnGroup group)
+{
+    switch (group) {
+    case ColumnGroup::None:
+        return {};
+    case ColumnGroup::Switch:
+        return QColor(0xFF, 0xD8, 0xB0);
+    case ColumnGroup::Identity:
+        return QColor(0xE0, 0xFA, 0xFE);
+    case ColumnGroup::Route:
+        return QColor(0xD5, 0xD5, 0xFF);
+    case ColumnGroup::Timing:
+        return QColor(0xA8, 0xFF, 0xA8);
+    case ColumnGroup::Limit:
+        return QColor(0xFF, 0xFF, 0xA8);
+    case ColumnGroup::Target:
+        return QColor(0xFC, 0xD6, 0xF4);
+    case ColumnGroup::Plain:
+        return QColor(Qt::white);
+    }
+    return {};
+}
+
+QList<QColor> columnColours(const QList<ColumnGroup>& groups)
+{
+    QList<QColor> colours;
+    colours.reserve(groups.size());
+    for (ColumnGroup g : groups)
+        colours.append(groupColour(g));
+    return colours;
+}
+
 QColor headerTop()
 {
     return QColor(0xF7, 0xF9, 0xFB);

@@ -1,0 +1,123 @@
+#pragma once
+// A rule table's columns declared once, as data: the model field each column shows, the attribute
+// it is stored under, its heading, how it is edited, its fixed list, whether it is shown, its
+// laid-out width and its colour group. The readers, the writers, the grids, the CSV layouts, the
+// headings and the window's look all walk one such table, so a column is added in one place.
+
+#include "tables/Grid.h"
+
+#include <QLatin1String>
+#include <QList>
+#include <QStringList>
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace tarvex {
+
+// The colour group of a column. Core names the group; the table look (tables/gui/TableLook.h)
+// gives each group its colour, so core stays free of Qt Gui.
+enum class ColumnGroup {
+    None, // the table's own background
+    Switch, // check boxes and the choices beside them
+    Identity, // what the rule is about: address, object, property, sizes
+    Route, // where a value travels: the destination cells
+    Timing, // when it travels: poll time, on change, on timer
+    Limit, // error counts
+    Target, // the place in the device
+    Plain, // free text such as the mnemonic
+};
+
+// One column. Row is the model row type; member is the field the column shows.
+template <typename Row> struct RuleColumn {
+    int column; // the grid column; the row number is column 0
+    QString Row::* member;
+    QLatin1String attribute; // the attribute the field is stored under
+    int heading; // language-table index of the heading
+    ColumnKind kind;
+    QStringList (*items)(); // the fixed list of a pick-list column, else nullptr
+    bool hidden; // kept and saved, but not shown
+    int width; // the laid-out width in pixels (widened where the font needs it)
+    ColumnGroup group;
+};
+
+template <typename Row, std::size_t N> using ColumnTable = std::array<RuleColumn<Row>, N>;
+
+// True when the table is column 1, 2, ... up to count - 1 in order (count being the column enum's
+// Count, the row number included), and no field or attribute is listed twice. For static_assert.
+template <typename Row, std::size_t N> constexpr bool columnsAreSound(const ColumnTable<Row, N>& table, int count)
+{
+    if (int(N) != count - 1)
+        return false;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (table[i].column != int(i) + 1 || table[i].member == nullptr || table[i].width <= 0)
+            return false;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (table[j].member == table[i].member || std::string_view(table[j].attribute.data(), std::size_t(table[j].attribute.size()))
+                    == std::string_view(table[i].attribute.data(), std::size_t(table[i].attribute.size())))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The fields in column order, for a row type's fields().
+template <typename Row, std::size_t N> std::array<QString Row::*, N> columnMembers(const ColumnTable<Row, N>& table)
+{
+    std::array<QString Row::*, N> members{};
+    for (std::size_t i = 0; i < N; ++i)
+        members[i] = table[i].member;
+    return members;
+}
+
+template <typename Row, std::size_t N> QStringList columnAttributes(const ColumnTable<Row, N>& table)
+{
+    QStringList names;
+    names.reserve(qsizetype(N));
+    for (const RuleColumn<Row>& c : table)
+        names.append(c.attribute);
+    return names;
+}
+
+// The heading indices from column 0 on: rowNumberHeading, then each column's.
+template <typename Row, std::size_t N> QList<int> columnHeadings(const ColumnTable<Row, N>& table, int rowNumberHeading)
+{
+    QList<int> headings{rowNumberHeading};
+    for (const RuleColumn<Row>& c : table)
+        headings.append(c.heading);
+    return headings;
+}
+
+// The widths from column 0 on: rowNumberWidth, then each column's.
+template <typename Row, std::size_t N> QList<int> columnWidths(const ColumnTable<Row, N>& table, int rowNumberWidth)
+{
+    QList<int> widths{rowNumberWidth};
+    for (const RuleColumn<Row>& c : table)
+        widths.append(c.width);
+    return widths;
+}
+
+// The colour groups from column 0 (None) on.
+template <typename Row, std::size_t N> QList<ColumnGroup> columnGroups(const ColumnTable<Row, N>& table)
+{
+    QList<ColumnGroup> groups{ColumnGroup::None};
+    for (const RuleColumn<Row>& c : table)
+        groups.append(c.group);
+    return groups;
+}
+
+// Kinds, fixed lists and hidden columns of the grid; column 0 is read-only.
+template <typename Row, std::size_t N> void applyColumns(Grid& grid, const ColumnTable<Row, N>& table)
+{
+    grid.setColumnKind(0, ColumnKind::ReadOnly);
+    for (const RuleColumn<Row>& c : table) {
+        grid.setColumnKind(c.column, c.kind);
+        if (c.items)
+            grid.setColumnItems(c.column, c.items());
+        if (c.hidden)
+            grid.setColumnHidden(c.column, true);
+    }
+}
+
+} // namespace tarvex
