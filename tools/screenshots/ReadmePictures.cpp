@@ -160,13 +160,13 @@ void writeFloor(const QDir& projects, const QString& name, const std::function<v
     DaliDevices lamps = devices();
     if (rulesOf)
         rulesOf(bacnet, lamps);
-    QVERIFY(WriteParGenFile(config + QStringLiteral("/ParGen.xml"), d).ok);
-    QVERIFY(Save_DALI_Access(config + QStringLiteral("/DALI_Access.xml"), lamps).ok);
+    QVERIFY(writeParGenFile(config + QStringLiteral("/ParGen.xml"), d).ok);
+    QVERIFY(saveDaliDevices(config + QStringLiteral("/DALI_Access.xml"), lamps).ok);
     // A second light sensor at the end of the data array, so that it reaches the controller's places.
     QList<SetAccessRule> rules = setAccessRules();
     rules.append(sensor("Light Sensor", "23", "0", "0 - None", "113", "1", "Daylight, window side"));
-    QVERIFY(Save_DALI2_Access(config + QStringLiteral("/DALI2_Access.xml"), functions(), rules).ok);
-    QVERIFY(Save_BACnet_Access(config + QStringLiteral("/BACnet_Master_Access.xml"), bacnet, d.BACnet_Type).ok);
+    QVERIFY(saveDali2Rules(config + QStringLiteral("/DALI2_Access.xml"), functions(), rules).ok);
+    QVERIFY(saveBACnetAccess(config + QStringLiteral("/BACnet_Master_Access.xml"), bacnet, d.BACnet_Type).ok);
 }
 
 } // namespace

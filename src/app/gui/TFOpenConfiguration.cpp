@@ -123,7 +123,7 @@ void TFOpenConfiguration::Btn_CompareClick()
         ctx_.messages->error(ctx_.text(CompareText::NoneOpen));
         return;
     }
-    if (nameConf_.isEmpty() || Search_Open_Conf({nameConf_}, open) == 0) {
+    if (nameConf_.isEmpty() || findConfiguration({nameConf_}, open) == 0) {
         ctx_.messages->error(ctx_.text(CompareText::SameConfiguration));
         return;
     }
