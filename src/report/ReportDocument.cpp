@@ -21,94 +21,51 @@ namespace tarvex {
 
 namespace {
 
-// The style of the page. Browsers read all of it; the PDF layout the part that Qt's rich text knows.
-const char* const kStyle = R"(
-body { font-family: "DejaVu Sans", "Segoe UI", Arial, sans-serif; font-size: 9pt; color: #1a1a1a; }
-h1 { font-size: 17pt; margin-top: 0; margin-bottom: 6pt; }
-h2 { font-size: 12.5pt; margin-top: 16pt; margin-bottom: 5pt; color: #1f3f5f; }
-h3 { font-size: 10pt; margin-top: 9pt; margin-bottom: 4pt; color: #1f3f5f; }
-p { margin-top: 2pt; margin-bottom: 4pt; }
-table { border-collapse: collapse; border-color: #9aa5b1; }
-th { background-color: #dde6ee; text-align: left; font-weight: bold; }
-td, th { padding: 2px 4px; vertical-align: top; border: 1px solid #9aa5b1; font-size: 7.5pt; }
-table.facts td { border: none; padding: 1px 10px 1px 0; }
-tr.off td { color: #7a7a7a; }
-tr.conflict td { background-color: #fde2e2; color: #a00000; }
-.problem { color: #a00000; }
-.ok { color: #1b6e20; }
-.note { color: #555555; }
-)";
-
-QString esc(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
-
 QString trimmed(const LanguageTable& lang, int index)
 {
     return trimBlanks(lang.text(index));
 }
 
-// The page, built in order.
+// The report, built section by section in reading order.
 class Page {
 public:
-    explicit Page(const LanguageTable& lang)
+    explicit Page(const LanguageTable& lang, ReportModel& model)
         : lang_(lang)
+        , model_(model)
     { }
 
+    // A section of its own, listed in the contents.
     void heading(int level, const QString& text)
     {
-        html_ += QStringLiteral("<h%1>%2</h%1>\n").arg(level).arg(esc(text));
-    }
-    void paragraph(const QString& text, const char* cls = nullptr)
-    {
-        html_ += cls ? QStringLiteral("<p class=\"%1\">").arg(QLatin1String(cls)) : QStringLiteral("<p>");
-        html_ += esc(text) + QStringLiteral("</p>\n");
-    }
-    void list(const QStringList& items, const char* cls = nullptr)
-    {
-        html_ += QStringLiteral("<ul>\n");
-        for (const QString& item : items) {
-            html_ += cls ? QStringLiteral("<li class=\"%1\">").arg(QLatin1String(cls)) : QStringLiteral("<li>");
-            html_ += esc(item) + QStringLiteral("</li>\n");
+        if (level <= 2) {
+            model_.sections.append(ReportSection{text, {}, true, false});
+            return;
         }
-        html_ += QStringLiteral("</ul>\n");
+        add(ReportSubheading{text});
     }
-
-    // A table with its headings repeated on each printed page; wide tables take the whole width.
-    void tableStart(const QStringList& headings, bool wide = false)
+    void paragraph(const QString& text, ReportTone tone = ReportTone::Normal) { add(ReportParagraph{text, tone}); }
+    void list(const QStringList& items, ReportTone tone = ReportTone::Normal) { add(ReportList{items, tone}); }
+    void tableStart(const QStringList& headings, bool ruleTable = true)
     {
-        html_
-            += QStringLiteral("<table class=\"grid\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\"%1>\n<thead><tr>")
-                   .arg(wide ? QStringLiteral(" width=\"100%\"") : QString());
-        for (const QString& h : headings)
-            html_ += QStringLiteral("<th>%1</th>").arg(esc(h));
-        html_ += QStringLiteral("</tr></thead>\n<tbody>\n");
+        table_ = ReportTable{headings, {}, ruleTable};
     }
-    void row(const QStringList& cells, const char* cls = nullptr)
+    void row(const QStringList& cells, ReportTone tone = ReportTone::Normal) { table_.rows.append({cells, tone}); }
+    void tableEnd() { add(std::move(table_)); }
+    void facts(const QList<std::pair<QString, QString>>& pairs) { add(ReportFacts{pairs}); }
+    void add(ReportBlock block)
     {
-        html_ += cls ? QStringLiteral("<tr class=\"%1\">").arg(QLatin1String(cls)) : QStringLiteral("<tr>");
-        for (const QString& c : cells)
-            html_ += QStringLiteral("<td>%1</td>").arg(c.isEmpty() ? QStringLiteral("&nbsp;") : esc(c));
-        html_ += QStringLiteral("</tr>\n");
-    }
-    void tableEnd() { html_ += QStringLiteral("</tbody></table>\n"); }
-
-    // Label and value pairs without grid lines.
-    void facts(const QList<std::pair<QString, QString>>& pairs)
-    {
-        html_ += QStringLiteral("<table class=\"facts\" cellspacing=\"0\" cellpadding=\"1\">\n");
-        for (const auto& [label, value] : pairs)
-            html_ += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>\n").arg(esc(label), esc(value));
-        html_ += QStringLiteral("</table>\n");
+        if (model_.sections.isEmpty())
+            model_.sections.append(ReportSection{QString(), {}, false, false});
+        model_.sections.last().blocks.append(std::move(block));
     }
 
     const LanguageTable& lang() const { return lang_; }
-    const QString& html() const { return html_; }
+    ReportModel& model() { return model_; }
 
 private:
     const LanguageTable& lang_;
-    QString html_;
+    ReportModel& model_;
+    ReportTable table_;
 };
 
 QString yesNo(bool on, const LanguageTable& lang)
@@ -130,10 +87,8 @@ void problemsSection(Page& page, const ConfigurationSnapshot& s)
 {
     const LanguageTable& lang = page.lang();
     const QList<ReviewFinding> problems = s.review.problems();
-    if (problems.isEmpty() && s.images.ok && !s.map.hasConflict()) {
-        page.paragraph(lang.text(ReportText::ChecksPass), "ok");
-        return;
-    }
+    if (problems.isEmpty() && s.images.ok && !s.map.hasConflict())
+        return; // the summary says that every check passes
     page.heading(2, lang.text(ReportText::Problems));
     QStringList items;
     for (const ReviewFinding& f : problems)
@@ -142,7 +97,7 @@ void problemsSection(Page& page, const ConfigurationSnapshot& s)
         items.append(lang.text(ReportText::NotCompiled) + s.images.error);
     if (s.map.hasConflict())
         items.append(fillNumbers(lang.text(ReportText::MapConflicts), {s.map.conflicts.size()}));
-    page.list(items, "problem");
+    page.list(items, ReportTone::Problem);
 }
 
 void filesSection(Page& page, const ConfigurationSnapshot& s)
@@ -156,7 +111,7 @@ void filesSection(Page& page, const ConfigurationSnapshot& s)
         if (info.exists())
             page.row({info.fileName(), dateText(info.lastModified())});
         else
-            page.row({info.fileName(), lang.text(ReportText::FileMissing)}, "off");
+            page.row({info.fileName(), lang.text(ReportText::FileMissing)}, ReportTone::Off);
     }
     page.tableEnd();
 }
@@ -204,27 +159,40 @@ void communicationSection(Page& page, const ConfigurationSnapshot& s)
     page.tableEnd();
 }
 
+int addressesInUse(const DaliDevices& devices)
+{
+    int inUse = 0;
+    for (const DaliDeviceSettings& d : devices)
+        inUse += d.Enable ? 1 : 0;
+    return inUse;
+}
+
+// The 64 short addresses as the grid of 8 by 8, with Min-Max Value and the recall level marked.
 void devicesSection(Page& page, const ConfigurationSnapshot& s)
 {
     const LanguageTable& lang = page.lang();
     const DaliDevices& devices = s.review.dali.data.Devices;
     page.heading(2, lang.text(ReportText::DaliDevices));
-    int inUse = 0;
-    for (const DaliDeviceSettings& d : devices)
-        inUse += d.Enable ? 1 : 0;
-    page.paragraph(fillNumbers(lang.text(ReportText::AddressesInUse), {inUse}));
-    if (inUse == 0)
-        return;
-    const QList<int>& deviceHeadings = deviceHeadingTexts();
-    page.tableStart({lang.text(ReportText::ShortAddress), trimmed(lang, deviceHeadings.at(DeviceCol::MinMax)),
-                        trimmed(lang, deviceHeadings.at(DeviceCol::Recall))},
-        false);
+    page.paragraph(fillNumbers(lang.text(ReportText::AddressesInUse), {addressesInUse(devices)}));
+    const QList<int>& headings = deviceHeadingTexts();
+    const QString recall = trimmed(lang, headings.at(DeviceCol::Recall));
+    ReportDaliGrid grid;
     for (int n = 0; n < kDaliDeviceCount; ++n) {
         const DaliDeviceSettings& d = devices[std::size_t(n)];
-        if (d.Enable)
-            page.row({QString::number(n), yesNo(d.MinMax_Value, lang), d.ReCall_Level});
+        ReportDaliGrid::Address& a = grid.addresses[std::size_t(n)];
+        a.inUse = d.Enable;
+        a.minMax = d.MinMax_Value;
+        a.recall = d.ReCall_Level == kRecallMinMax ? ReportDaliGrid::RecallMinMax
+            : d.ReCall_Level == kRecallOldValue    ? ReportDaliGrid::RecallOldValue
+                                                   : ReportDaliGrid::RecallNone;
     }
-    page.tableEnd();
+    grid.caption = lang.text(ReportText::ShortAddress);
+    grid.inUseText = lang.text(ReportText::InUse);
+    grid.notInUseText = lang.text(ReportText::NotInUse);
+    grid.minMaxText = trimmed(lang, headings.at(DeviceCol::MinMax));
+    grid.recallMinMaxText = recall + QStringLiteral(": ") + kRecallMinMax;
+    grid.recallOldValueText = recall + QStringLiteral(": ") + kRecallOldValue;
+    page.add(grid);
 }
 
 // The column headings of a table, from the texts of its window.
@@ -238,15 +206,6 @@ template <class Indices> QStringList headingsOf(const LanguageTable& lang, const
 
 constexpr int kNumberColumn = 0; // the row number of every rule table
 
-// The headings of some columns of a table whose heading texts are texts, in the order given.
-QStringList columnHeadings(const LanguageTable& lang, const QList<int>& texts, std::initializer_list<int> columns)
-{
-    QStringList list;
-    for (const int c : columns)
-        list.append(trimmed(lang, texts.at(c)));
-    return list;
-}
-
 void setAccessSection(Page& page, const ConfigurationSnapshot& s)
 {
     const LanguageTable& lang = page.lang();
@@ -254,13 +213,13 @@ void setAccessSection(Page& page, const ConfigurationSnapshot& s)
     const qsizetype count = setAccessRuleCount(s.review.dali.data);
     page.heading(2, lang.text(ReportText::SetAccessRules));
     if (count == 0)
-        return page.paragraph(lang.text(ReportText::None), "note");
+        return page.paragraph(lang.text(ReportText::None), ReportTone::Note);
     page.tableStart(headingsOf(lang, setAccessHeadingTexts()));
     for (qsizetype i = 0; i < count; ++i) {
         const SetAccessRule& r = rules.at(i);
         page.row({QString::number(i + 1), yesNo(r.Enable, lang), r.DeviceSensor, r.Type, r.ChannelNumber, r.Instance,
                      r.Command, r.TimeSend, r.TimeOut, r.Function, r.Position, r.NumBytes, r.Mnemonic},
-            takesPart(r) ? nullptr : "off");
+            takesPart(r) ? ReportTone::Normal : ReportTone::Off);
     }
     page.tableEnd();
 }
@@ -274,38 +233,47 @@ QString functionStep(const QList<FunctionRule>& functions, int k)
     return QString::number(k) + QLatin1Char(' ') + what;
 }
 
-QString chainText(const FunctionChain& chain, const DaliAccessData& dali, const LanguageTable& lang)
+ReportChains chainsOf(const DaliAccessData& dali, const LanguageTable& lang)
 {
-    QStringList steps;
-    for (const int k : chain.steps)
-        steps.append(functionStep(dali.Functions, k));
-    if (chain.end == FunctionChain::End::Loop)
-        steps.append(fillNumbers(lang.text(ReportText::ChainBackTo), {chain.endNumber}));
-    else if (chain.end == FunctionChain::End::Missing)
-        steps.append(fillNumbers(lang.text(ReportText::NoSuchFunction), {chain.endNumber}));
-    QString text = steps.join(QStringLiteral(" \u2192 "));
-    if (!chain.startedBy.isEmpty()) {
-        QStringList rules;
+    ReportChains pictures;
+    for (const FunctionChain& chain : functionChains(dali)) {
+        ReportChain c;
         for (const int row : chain.startedBy)
-            rules.append(mapRuleText({MapTable::SetAccess, row, dali.SetAccessRules.at(row - 1).Mnemonic}, lang));
-        text += QStringLiteral(" (%1 %2)").arg(lang.text(ReportText::StartedBy), rules.join(QStringLiteral(", ")));
+            c.startedBy.append(mapRuleText({MapTable::SetAccess, row, dali.SetAccessRules.at(row - 1).Mnemonic}, lang));
+        for (const int k : chain.steps)
+            c.steps.append(functionStep(dali.Functions, k));
+        if (chain.end == FunctionChain::End::Loop) {
+            c.end = ReportChain::Loop;
+            c.endText = QStringLiteral("\u21BA ") + fillNumbers(lang.text(ReportText::ChainBackTo), {chain.endNumber});
+        } else if (chain.end == FunctionChain::End::Missing) {
+            c.end = ReportChain::Missing;
+            c.endText = fillNumbers(lang.text(ReportText::NoSuchFunction), {chain.endNumber});
+        }
+        pictures.chains.append(c);
     }
-    return text;
+    return pictures;
 }
 
+// The chains as pictures, each with its text below for those who read rather than look.
 void functionsSection(Page& page, const ConfigurationSnapshot& s)
+{
+    const LanguageTable& lang = page.lang();
+    const DaliAccessData& dali = s.review.dali.data;
+    const qsizetype count = functionRuleCount(dali);
+    page.heading(2, lang.text(ReportText::FunctionChains));
+    if (count == 0)
+        return page.paragraph(lang.text(ReportText::None), ReportTone::Note);
+    page.add(chainsOf(dali, lang));
+}
+
+void functionTableSection(Page& page, const ConfigurationSnapshot& s)
 {
     const LanguageTable& lang = page.lang();
     const DaliAccessData& dali = s.review.dali.data;
     const qsizetype count = functionRuleCount(dali);
     page.heading(2, lang.text(ReportText::Functions));
     if (count == 0)
-        return page.paragraph(lang.text(ReportText::None), "note");
-    page.heading(3, lang.text(ReportText::FunctionChains));
-    QStringList chains;
-    for (const FunctionChain& chain : functionChains(dali))
-        chains.append(chainText(chain, dali, lang));
-    page.list(chains);
+        return page.paragraph(lang.text(ReportText::None), ReportTone::Note);
     page.tableStart(headingsOf(lang, functionHeadingTexts()));
     for (qsizetype i = 0; i < count; ++i) {
         const FunctionRule& f = dali.Functions.at(i);
@@ -315,80 +283,85 @@ void functionsSection(Page& page, const ConfigurationSnapshot& s)
     page.tableEnd();
 }
 
-// "D Net 5, D Len M4, D Add 10,0,0,1" with the read table's headings; "-" when not routed.
-QString destination(const QString& enabled, const QString& network, const QString& length, const QString& address,
-    const LanguageTable& lang)
+// The columns of a BACnet table that its window shows: all but Start Bit, Swap and Conversion,
+// which the window hides, and the address where the BACnet type has none.
+QList<int> shownBACnetColumns(int count, std::initializer_list<int> hidden, int addressColumn, bool addressed)
 {
-    if (trimUpper(enabled) != QLatin1String("Y"))
-        return QStringLiteral("-");
-    const QList<int> texts = readHeadingTexts(0);
-    return QStringLiteral("%1 %2, %3 %4, %5 %6")
-        .arg(trimmed(lang, texts.at(ReadCol::DNet)), network, trimmed(lang, texts.at(ReadCol::DLen)), length,
-            trimmed(lang, texts.at(ReadCol::DAdd)), address);
+    QList<int> columns;
+    for (int c = 0; c < count; ++c) {
+        if (std::find(hidden.begin(), hidden.end(), c) == hidden.end() && (addressed || c != addressColumn))
+            columns.append(c);
+    }
+    return columns;
+}
+
+template <class Row>
+void bacnetTable(Page& page, const QList<Row>& rows, int heading, int type, const QList<int>& headingTexts,
+    const QList<int>& columns)
+{
+    const LanguageTable& lang = page.lang();
+    page.heading(2, lang.text(heading));
+    const qsizetype count = bacnetRuleRows(rows, type);
+    if (count == 0)
+        return page.paragraph(lang.text(ReportText::None), ReportTone::Note);
+    QStringList headings;
+    for (const int c : columns)
+        headings.append(trimmed(lang, headingTexts.at(c)));
+    page.tableStart(headings);
+    for (qsizetype i = 0; i < count; ++i) {
+        const Row& r = rows.at(i);
+        QStringList cells;
+        cells.reserve(columns.size());
+        for (const int c : columns)
+            cells.append(c == kNumberColumn ? QString::number(i + 1) : r.field(c - 1));
+        page.row(cells, takesPart(r) ? ReportTone::Normal : ReportTone::Off);
+    }
+    page.tableEnd();
 }
 
 void bacnetSections(Page& page, const ConfigurationSnapshot& s)
 {
-    const LanguageTable& lang = page.lang();
     const BACnetAccessData& data = s.review.bacnet.data;
     const int type = s.review.bacnetType;
     const bool addressed = keyIsUsedAsAddress(type);
+    bacnetTable(page, data.ReadRows, ReportText::BACnetReadPoints, type, readHeadingTexts(type),
+        shownBACnetColumns(ReadCol::Count, {ReadCol::StartBit, ReadCol::Swap, ReadCol::Conversion}, ReadCol::Address,
+            addressed));
+    bacnetTable(page, data.WriteRows, ReportText::BACnetWritePoints, type, writeHeadingTexts(type),
+        shownBACnetColumns(WriteCol::Count, {WriteCol::StartBit, WriteCol::Swap, WriteCol::Conversion},
+            WriteCol::Address, addressed));
+}
 
-    page.heading(2, lang.text(ReportText::BACnetReadPoints));
-    const qsizetype reads = bacnetRuleRows(data.ReadRows, type);
-    if (reads == 0) {
-        page.paragraph(lang.text(ReportText::None), "note");
-    } else {
-        const QList<int> texts = readHeadingTexts(type);
-        QStringList h = columnHeadings(lang, texts, {kNumberColumn, ReadCol::Enable});
-        if (addressed)
-            h << columnHeadings(lang, texts, {ReadCol::Address});
-        h << columnHeadings(lang, texts, {ReadCol::ObjectType, ReadCol::Instance, ReadCol::Property, ReadCol::NumByte})
-          << lang.text(ReportText::Destination)
-          << columnHeadings(lang, texts, {ReadCol::PollTime, ReadCol::MaxErr, ReadCol::Position, ReadCol::Mnemonic});
-        page.tableStart(h);
-        for (qsizetype i = 0; i < reads; ++i) {
-            const BACnetReadRow& r = data.ReadRows.at(i);
-            QStringList cells{QString::number(i + 1), r.Enable};
-            if (addressed)
-                cells << r.IP_Address_Slave_ID;
-            cells << r.Object_Type << r.Instance << r.Property << r.NumByte
-                  << destination(
-                         r.Enable_Destination, r.Destination_Network, r.Destination_Length, r.Destination_Address, lang)
-                  << r.PollTime << r.MaxError << r.Position << r.Mnemonic;
-            page.row(cells, takesPart(r) ? nullptr : "off");
-        }
-        page.tableEnd();
+// The places of the array by what writes them, those a BACnet write reads marked, conflicts red.
+ReportDataStrip dataStripOf(const DataArrayMap& map, const LanguageTable& lang)
+{
+    ReportDataStrip strip;
+    strip.size = map.dataArraySize.value_or(0);
+    qint64 last = -1;
+    for (const MapPlace& p : map.places) {
+        if (p.place < kDataArrayPlaces)
+            last = std::max(last, p.place);
     }
-
-    page.heading(2, lang.text(ReportText::BACnetWritePoints));
-    const qsizetype writes = bacnetRuleRows(data.WriteRows, type);
-    if (writes == 0)
-        return page.paragraph(lang.text(ReportText::None), "note");
-    const QList<int> texts = writeHeadingTexts(type);
-    QStringList h = columnHeadings(lang, texts, {kNumberColumn, WriteCol::Enable});
-    if (addressed)
-        h << columnHeadings(lang, texts, {WriteCol::Address});
-    h << columnHeadings(lang, texts,
-        {WriteCol::ObjectType, WriteCol::DataType, WriteCol::Instance, WriteCol::Property, WriteCol::Priority,
-            WriteCol::NumByte})
-      << lang.text(ReportText::Destination)
-      << columnHeadings(lang, texts,
-             {WriteCol::Change, WriteCol::Timer, WriteCol::PollTime, WriteCol::MaxErr, WriteCol::Position,
-                 WriteCol::Mnemonic});
-    page.tableStart(h);
-    for (qsizetype i = 0; i < writes; ++i) {
-        const BACnetWriteRow& w = data.WriteRows.at(i);
-        QStringList cells{QString::number(i + 1), w.Enable};
-        if (addressed)
-            cells << w.IP_Address_Slave_ID;
-        cells << w.Object_Type << w.Data_Type << w.Instance << w.Property << w.Priority << w.NumByte
-              << destination(
-                     w.Enable_Destination, w.Destination_Network, w.Destination_Length, w.Destination_Address, lang)
-              << w.OnChange << w.OnTimer << w.PollTime << w.MaxError << w.Position << w.Mnemonic;
-        page.row(cells, takesPart(w) ? nullptr : "off");
+    strip.places = QByteArray(last + 1, '\0');
+    for (const MapPlace& p : map.places) {
+        if (p.place < 0 || p.place > last)
+            continue;
+        quint8 state = 0;
+        for (const MapRule& w : p.writers)
+            state |= w.table == MapTable::SetAccess ? ReportDataStrip::ByInput : ReportDataStrip::ByRead;
+        if (!p.readers.isEmpty())
+            state |= ReportDataStrip::ReadByWrite;
+        if (!p.conflicts.isEmpty())
+            state |= ReportDataStrip::InConflict;
+        strip.places[p.place] = char(state);
     }
-    page.tableEnd();
+    strip.byInputText = lang.text(ReportText::ByInput);
+    strip.byReadText = lang.text(ReportText::ByRead);
+    strip.readByWriteText = lang.text(ReportText::ReadByWrite);
+    strip.conflictText = lang.text(ReportText::InConflict);
+    strip.freeText = lang.text(ReportText::FreePlace);
+    strip.beyondSizeText = lang.text(ReportText::BeyondSize);
+    return strip;
 }
 
 void mapSection(Page& page, const ConfigurationSnapshot& s)
@@ -399,37 +372,39 @@ void mapSection(Page& page, const ConfigurationSnapshot& s)
     if (map.dataArraySize)
         page.paragraph(fillNumbers(lang.text(MapText::DataArraySize), {*map.dataArraySize}));
     else
-        page.paragraph(lang.text(MapText::DataArraySizeUnknown), "problem");
+        page.paragraph(lang.text(MapText::DataArraySizeUnknown), ReportTone::Problem);
+    page.add(dataStripOf(map, lang));
 
     page.heading(3, lang.text(MapText::Conflicts));
     if (map.conflicts.isEmpty()) {
-        page.paragraph(lang.text(MapText::NoConflict), "ok");
+        page.paragraph(lang.text(MapText::NoConflict), ReportTone::Ok);
     } else {
         QStringList items;
         for (const MapConflict& c : map.conflicts)
             items.append(mapConflictText(c, map, lang));
-        page.list(items, "problem");
+        page.list(items, ReportTone::Problem);
     }
 
     if (map.places.isEmpty()) {
-        page.paragraph(lang.text(MapText::NoPlaceUsed), "note");
+        page.paragraph(lang.text(MapText::NoPlaceUsed), ReportTone::Note);
     } else {
         page.tableStart({lang.text(MapText::Place), lang.text(MapText::WrittenBy), lang.text(MapText::ReadBy),
-            lang.text(MapText::Conflict)});
+                            lang.text(MapText::Conflict)},
+            false);
         for (const MapPlaceRun& run : mapPlaceRuns(map)) {
             QStringList conflicts;
             for (const ConflictKind kind : run.conflicts)
                 conflicts.append(conflictKindText(kind, map, lang));
             page.row({mapRunText(run), mapRulesText(run.writers, lang), mapRulesText(run.readers, lang),
                          conflicts.join(QStringLiteral("; "))},
-                run.conflicts.isEmpty() ? nullptr : "conflict");
+                run.conflicts.isEmpty() ? ReportTone::Normal : ReportTone::Conflict);
         }
         page.tableEnd();
     }
 
     if (!map.targets.isEmpty()) {
         page.heading(3, lang.text(MapText::DaliTargets));
-        page.tableStart({lang.text(MapText::Target), lang.text(MapText::WrittenBy), lang.text(MapText::ReadBy)});
+        page.tableStart({lang.text(MapText::Target), lang.text(MapText::WrittenBy), lang.text(MapText::ReadBy)}, false);
         for (const MapTarget& t : map.targets)
             page.row({mapTargetName(t.code), mapRulesText(t.writers, lang), mapRulesText(t.readers, lang)});
         page.tableEnd();
@@ -439,7 +414,7 @@ void mapSection(Page& page, const ConfigurationSnapshot& s)
         QStringList items;
         for (const MapUnplaced& u : map.unplaced)
             items.append(mapUnplacedText(u, lang));
-        page.list(items, "problem");
+        page.list(items, ReportTone::Problem);
     }
 }
 
@@ -473,7 +448,7 @@ void imagesSection(Page& page, const ConfigurationSnapshot& s)
     const CompileResult& images = s.images;
     page.heading(2, lang.text(ReportText::CompiledImages));
     if (!images.ok)
-        return page.paragraph(lang.text(ReportText::NotCompiled) + images.error, "problem");
+        return page.paragraph(lang.text(ReportText::NotCompiled) + images.error, ReportTone::Problem);
     const QDir bin(s.review.files.activeConfigDir + QStringLiteral("/bin"));
     page.tableStart({lang.text(ReportText::Image), lang.text(ReportText::Size), lang.text(ReportText::Checksum),
                         lang.text(ReportText::InBinFolder)},
@@ -508,7 +483,7 @@ SaveResult writeHtmlReport(const QString& path, const ReportDocument& doc)
 }
 
 namespace {
-const char kPdfRequestMark[] = "tarvex-pdf request 1";
+const char kPdfRequestMark[] = "tarvex-pdf request 2";
 constexpr QDataStream::Version kPdfRequestVersion = QDataStream::Qt_6_4;
 } // namespace
 
@@ -517,7 +492,7 @@ QByteArray encodePdfRequest(const QString& path, const ReportDocument& doc)
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(kPdfRequestVersion);
-    out << QByteArray(kPdfRequestMark) << path << doc.title << doc.html << doc.footer << doc.pageNumbers;
+    out << QByteArray(kPdfRequestMark) << path << doc.title << doc.footer << doc.pageNumbers << doc.model;
     return bytes;
 }
 
@@ -529,9 +504,80 @@ bool decodePdfRequest(const QByteArray& bytes, QString& path, ReportDocument& do
     in >> mark;
     if (in.status() != QDataStream::Ok || mark != kPdfRequestMark)
         return false;
-    in >> path >> doc.title >> doc.html >> doc.footer >> doc.pageNumbers;
+    in >> path >> doc.title >> doc.footer >> doc.pageNumbers >> doc.model;
     return in.status() == QDataStream::Ok && in.atEnd();
 }
+
+namespace {
+
+QString bank1Checksum(const CompileResult& images, const LanguageTable& lang)
+{
+    if (!images.ok)
+        return lang.text(ReportText::NotCompiled) + images.error;
+    return hex32(image::getU32(images.bank1, image::kChecksumOffset));
+}
+
+QString takingPart(const LanguageTable& lang, qsizetype part, qsizetype all)
+{
+    return fillNumbers(lang.text(ReportText::RulesShown), {part, all});
+}
+
+template <class Row> qsizetype partOf(const QList<Row>& rows, qsizetype count)
+{
+    qsizetype part = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        part += takesPart(rows.at(i)) ? 1 : 0;
+    return part;
+}
+
+// The first page's summary: what the checks say, how much each table holds, the conflicts and
+// the checksums.
+QList<std::pair<QString, QString>> summaryOf(const ConfigurationSnapshot& s, const LanguageTable& lang)
+{
+    const DaliAccessData& dali = s.review.dali.data;
+    const BACnetAccessData& bacnet = s.review.bacnet.data;
+    const int type = s.review.bacnetType;
+    const qsizetype problems
+        = s.review.problems().size() + (s.images.ok ? 0 : 1) + (s.map.hasConflict() ? 1 : 0);
+    const qsizetype setAccess = setAccessRuleCount(dali);
+    const qsizetype reads = bacnetRuleRows(bacnet.ReadRows, type);
+    const qsizetype writes = bacnetRuleRows(bacnet.WriteRows, type);
+    return {
+        {lang.text(ReportText::Checks),
+            problems == 0 ? lang.text(ReportText::ChecksPass)
+                          : fillNumbers(lang.text(ReportText::ProblemCount), {problems})},
+        {lang.text(ReportText::DaliDevices),
+            fillNumbers(lang.text(ReportText::AddressesInUse), {addressesInUse(dali.Devices)})},
+        {lang.text(ReportText::SetAccessRules),
+            takingPart(lang, partOf(dali.SetAccessRules, setAccess), setAccess)},
+        {lang.text(ReportText::Functions), QString::number(functionRuleCount(dali))},
+        {lang.text(ReportText::BACnetReadPoints), takingPart(lang, partOf(bacnet.ReadRows, reads), reads)},
+        {lang.text(ReportText::BACnetWritePoints), takingPart(lang, partOf(bacnet.WriteRows, writes), writes)},
+        {lang.text(ReportText::PlacesInUse), QString::number(s.map.places.size())},
+        {lang.text(MapText::Conflicts),
+            s.map.hasConflict() ? fillNumbers(lang.text(ReportText::MapConflicts), {s.map.conflicts.size()})
+                                : lang.text(MapText::NoConflict)},
+        {fillTexts(lang.text(ReportText::ChecksumOf), {QStringLiteral("bank1.bin")}), bank1Checksum(s.images, lang)},
+        {fillTexts(lang.text(ReportText::ChecksumOf), {QStringLiteral("bank2.bin")}),
+            lang.text(ReportText::NoChecksum)},
+    };
+}
+
+// The last page: what was commissioned, and room for the engineer's name, the date and a signature.
+void signOffSection(Page& page, const ConfigurationSnapshot& s, const QString& name)
+{
+    const LanguageTable& lang = page.lang();
+    page.heading(2, lang.text(ReportText::SignOff));
+    page.model().sections.last().newPage = true;
+    page.add(ReportSignOff{{{lang.text(ReportText::Configuration), name},
+                               {fillTexts(lang.text(ReportText::ChecksumOf), {QStringLiteral("bank1.bin")}),
+                                   bank1Checksum(s.images, lang)},
+                               {fillTexts(lang.text(ReportText::ChecksumOf), {QStringLiteral("bank2.bin")}),
+                                   lang.text(ReportText::NoChecksum)}},
+        {lang.text(ReportText::Engineer), lang.text(ReportText::Date), lang.text(ReportText::Signature)}});
+}
+
+} // namespace
 
 ReportDocument buildReport(const ConfigurationSnapshot& snapshot, const LanguageTable& lang, const QDateTime& when)
 {
@@ -541,25 +587,33 @@ ReportDocument buildReport(const ConfigurationSnapshot& snapshot, const Language
     doc.footer = QStringLiteral("%1 \u00B7 %2 \u00B7 %3").arg(kSoftwareCode, name, dateText(when));
     doc.pageNumbers = lang.text(ReportText::Page);
 
-    Page page(lang);
-    page.heading(1, lang.text(ReportText::Title));
-    page.facts({{lang.text(ReportText::Configuration), name}, {lang.text(ReportText::Date), dateText(when)},
+    ReportModel& model = doc.model;
+    model.title = lang.text(ReportText::Title);
+    model.facts = {{lang.text(ReportText::Configuration), name}, {lang.text(ReportText::Date), dateText(when)},
         {lang.text(ReportText::Program),
             QStringLiteral("%1 %2 (%3)").arg(kSoftwareCode, kSoftwareDescription, kProgramVersion)},
-        {lang.text(ReportText::Folder), QDir::toNativeSeparators(snapshot.review.files.activeConfigDir)}});
+        {lang.text(ReportText::Folder), QDir::toNativeSeparators(snapshot.review.files.activeConfigDir)}};
+    model.summaryHeading = lang.text(ReportText::Summary);
+    model.summary = summaryOf(snapshot, lang);
+    model.contentsHeading = lang.text(ReportText::Contents);
+    model.continued = lang.text(ReportText::Continued);
+    model.cutMark = lang.text(ReportText::CutMark);
+
+    // The sections on portrait pages first, then the rule tables on landscape pages, then the sign-off.
+    Page page(lang, model);
     problemsSection(page, snapshot);
     filesSection(page, snapshot);
     communicationSection(page, snapshot);
     devicesSection(page, snapshot);
-    setAccessSection(page, snapshot);
     functionsSection(page, snapshot);
-    bacnetSections(page, snapshot);
-    mapSection(page, snapshot);
     imagesSection(page, snapshot);
+    mapSection(page, snapshot);
+    setAccessSection(page, snapshot);
+    functionTableSection(page, snapshot);
+    bacnetSections(page, snapshot);
+    signOffSection(page, snapshot, name);
 
-    doc.html = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
-                              "<style>%2</style>\n</head>\n<body>\n%3</body>\n</html>\n")
-                   .arg(esc(doc.title), QLatin1String(kStyle), page.html());
+    doc.html = reportHtml(model, doc.title);
     return doc;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The commissioning report of one configuration: what the owner of the building gets handed.
-// It is one self-contained HTML page (no external style sheet, picture or script), which the
-// paint library also lays out into PDF pages.
+// Its model (ReportModel.h) gives one self-contained HTML page (no external style sheet, picture
+// or script) and the PDF pages that the paint library draws.
 
 #include "common/files.h"
 #include "report/ConfigurationReview.h"
+#include "report/ReportModel.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -16,6 +17,7 @@ class LanguageTable;
 
 struct ReportDocument {
     QString title; // "Commissioning Report: <configuration>"
+    ReportModel model; // the sections, for the PDF pages
     QString html; // the whole page
     QString footer; // the configuration and the date, for the foot of each printed page
     QString pageNumbers; // "Page %d of %d" in the report's language
@@ -29,7 +31,7 @@ ReportFormat reportFormatOf(const QString& path);
 SaveResult writeHtmlReport(const QString& path, const ReportDocument& doc);
 
 // What tarvex-cli hands its PDF writer, a program of its own (tarvex-pdf) so that tarvex-cli never
-// loads Qt Gui: the file to write and the document, in one block. Decoding refuses a block that
+// loads Qt Gui: the file to write and the document (its model, not its HTML), in one block. Decoding refuses a block that
 // does not start with its mark or ends early.
 QByteArray encodePdfRequest(const QString& path, const ReportDocument& doc);
 bool decodePdfRequest(const QByteArray& bytes, QString& path, ReportDocument& doc);

@@ -92,3 +92,39 @@ enum : int {
 } // namespace MapText
 
 } // namespace tarvex
+
+namespace tarvex {
+
+// The report's pages, summary, pictures and sign-off (160 - 199).
+namespace ReportText {
+enum : int {
+    Summary = 160,
+    Contents = 161,
+    Continued = 162, // "(continued)"
+    CutMark = 163, // "… %d more characters"
+    Section = 164,
+    PageColumn = 165, // the page column of the contents
+    Checks = 166,
+    ProblemCount = 167, // "%d problems found"
+    PlacesInUse = 168,
+    ChecksumOf = 169, // "Checksum of %s"
+    InUse = 170,
+    NotInUse = 171,
+    ByInput = 172, // a place a DALI-2 input rule writes
+    ByRead = 173,
+    ReadByWrite = 174,
+    InConflict = 175,
+    FreePlace = 176,
+    BeyondSize = 177,
+    SignOff = 178,
+    Engineer = 179,
+    Signature = 180,
+    RulesShown = 181, // "%d of %d rules take part"
+    Writing = 182, // "Writing the report: page %d of %d"
+    Cancel = 183,
+    Cancelled = 184,
+    Preparing = 185, // "Reading the configuration…"
+};
+} // namespace ReportText
+
+} // namespace tarvex

@@ -1,6 +1,6 @@
 #pragma once
-// Writing the report as a file: PDF pages laid out by Qt's rich text and PDF writer, or the HTML
-// page as it is. Needs a QGuiApplication (fonts), never a window or a display.
+// Writing the report as a file: its PDF pages (ReportPages.h), or the HTML page as it is. Needs a
+// QGuiApplication (fonts), never a window or a display.
 
 #include "common/xml.h"
 #include "report/ReportDocument.h"
@@ -11,9 +11,8 @@ class QCoreApplication;
 
 namespace tarvex {
 
-// Writes doc to path in the form its extension names (reportFormatOf): PDF on A4 landscape
-// pages, each with the report's footer and "Page n of m", the table headings repeated at the top
-// of every page a table continues on; or the HTML page. The file is replaced atomically, so a
+// Writes doc to path in the form its extension names (reportFormatOf): the PDF of reportPdf, each
+// page with the report's footer and "Page n of m"; or the HTML page. The file is replaced atomically, so a
 // failure leaves an earlier file whole; error is then the system's reason.
 SaveResult writeReport(const QString& path, const ReportDocument& doc);
 

@@ -1,0 +1,221 @@
+#include "report/paint/ReportPictures.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tarvex {
+
+using namespace ReportPicture;
+
+namespace {
+
+void box(QPainter& p, const QRectF& r, quint32 fill, quint32 stroke, qreal unit, qreal radius = 0)
+{
+    p.setPen(QPen(reportColour(stroke), 0.8 * unit));
+    p.setBrush(reportColour(fill));
+    if (radius > 0)
+        p.drawRoundedRect(r, radius * unit, radius * unit);
+    else
+        p.drawRect(r);
+}
+
+void text(QPainter& p, QPointF baseline, const QString& t, quint32 colour, const TextFit& fit)
+{
+    p.setFont(fit.font());
+    p.setPen(reportColour(colour));
+    p.drawText(baseline, t);
+}
+
+// Swatches and their texts on one line from at (its top).
+void legend(QPainter& p, QPointF at, qreal unit, const QList<std::pair<quint32, QString>>& entries, const TextFit& fit,
+    bool dot = false)
+{
+    qreal x = at.x();
+    for (const auto& [fill, label] : entries) {
+        if (dot) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(reportColour(fill));
+            p.drawEllipse(QPointF(x + 5 * unit, at.y() + 5 * unit), 2 * unit, 2 * unit);
+        } else {
+            box(p, QRectF(x, at.y() + 1 * unit, 9 * unit, 9 * unit), fill, ReportColour::Rule, unit);
+        }
+        text(p, QPointF(x + 13 * unit, at.y() + 1 * unit + fit.ascent() * 0.9), label, ReportColour::Text, fit);
+        x += 13 * unit + fit.width(label) + 14 * unit;
+    }
+}
+
+} // namespace
+
+qreal daliGridHeight()
+{
+    return 8 * GridCellHeight + 4 * LegendLine + 6;
+}
+
+qreal chainLineHeight()
+{
+    return ChainBoxHeight + ChainLineGap;
+}
+
+int chainLines(const QList<ReportChainBox>& boxes)
+{
+    return std::max(1, int((boxes.size() + ChainBoxesPerLine - 1) / ChainBoxesPerLine));
+}
+
+namespace {
+qint64 stripLines(const ReportDataStrip& strip)
+{
+    const qint64 shown = std::max<qint64>(strip.size, strip.places.size());
+    return std::max<qint64>(1, (shown + StripColumns - 1) / StripColumns);
+}
+} // namespace
+
+qreal dataStripHeight(const ReportDataStrip& strip)
+{
+    return stripLines(strip) * StripLine + 3 * LegendLine + 6;
+}
+
+void drawDaliGrid(QPainter& p, QPointF at, qreal unit, const ReportDaliGrid& grid, const TextFit& fit)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont captionFont = fit.font();
+    captionFont.setBold(true);
+    p.setFont(captionFont);
+    p.setPen(reportColour(ReportColour::Heading));
+    p.drawText(at + QPointF(unit, fit.ascent()), grid.caption);
+    at.ry() += LegendLine * unit;
+    QFont numberFont = fit.font();
+    numberFont.setPointSizeF(fit.font().pointSizeF() * 1.25);
+    for (int n = 0; n < 64; ++n) {
+        const ReportDaliGrid::Address& a = grid.addresses[std::size_t(n)];
+        const QRectF cell(at.x() + (n % GridColumns) * GridCellWidth * unit + unit,
+            at.y() + (n / GridColumns) * GridCellHeight * unit + unit, (GridCellWidth - 2) * unit,
+            (GridCellHeight - 2) * unit);
+        box(p, cell, a.inUse ? ReportColour::InUse : ReportColour::NotInUse,
+            a.inUse ? ReportColour::Heading : ReportColour::Rule, unit, 2);
+        if (a.minMax) {
+            QPainterPath corner;
+            corner.moveTo(cell.topRight());
+            corner.lineTo(cell.topRight() + QPointF(-9 * unit, 0));
+            corner.lineTo(cell.topRight() + QPointF(0, 9 * unit));
+            corner.closeSubpath();
+            p.fillPath(corner, reportColour(ReportColour::MinMax));
+        }
+        if (a.recall != ReportDaliGrid::RecallNone) {
+            const quint32 c
+                = a.recall == ReportDaliGrid::RecallMinMax ? ReportColour::RecallMinMax : ReportColour::RecallOldValue;
+            p.fillRect(QRectF(cell.left() + 3 * unit, cell.bottom() - 5 * unit, cell.width() - 6 * unit, 3 * unit),
+                reportColour(c));
+        }
+        numberFont.setBold(a.inUse);
+        p.setFont(numberFont);
+        p.setPen(reportColour(a.inUse ? ReportColour::Text : ReportColour::OffText));
+        p.drawText(cell.adjusted(0, 0, 0, -3 * unit), Qt::AlignCenter, QString::number(n));
+    }
+    QPointF line(at.x(), at.y() + 8 * GridCellHeight * unit + 4 * unit);
+    legend(p, line, unit,
+        {{ReportColour::InUse, grid.inUseText}, {ReportColour::NotInUse, grid.notInUseText},
+            {ReportColour::MinMax, grid.minMaxText}},
+        fit);
+    line.ry() += LegendLine * unit;
+    legend(p, line, unit, {{ReportColour::RecallMinMax, grid.recallMinMaxText}}, fit);
+    line.ry() += LegendLine * unit;
+    legend(p, line, unit, {{ReportColour::RecallOldValue, grid.recallOldValueText}}, fit);
+    p.restore();
+}
+
+void drawDataStrip(QPainter& p, QPointF at, qreal unit, const ReportDataStrip& strip, const TextFit& fit)
+{
+    p.save();
+    const qint64 lines = stripLines(strip);
+    const qreal cell = StripCell * unit;
+    p.setPen(QPen(reportColour(ReportColour::Rule), 0.4 * unit));
+    for (qint64 line = 0; line < lines; ++line) {
+        const qreal y = at.y() + line * StripLine * unit;
+        const QString first = QString::number(line * StripColumns);
+        text(p, QPointF(at.x() + StripLabelWidth * unit - 4 * unit - fit.width(first), y + cell - unit), first,
+            ReportColour::NoteText, fit);
+        p.setPen(QPen(reportColour(ReportColour::Rule), 0.4 * unit));
+        for (int c = 0; c < StripColumns; ++c) {
+            const qint64 place = line * StripColumns + c;
+            const quint8 state = place < strip.places.size() ? quint8(strip.places.at(place)) : 0;
+            quint32 fill = ReportColour::Free;
+            if (state & ReportDataStrip::InConflict)
+                fill = ReportColour::Conflict;
+            else if (state & ReportDataStrip::ByInput)
+                fill = ReportColour::ByInput;
+            else if (state & ReportDataStrip::ByRead)
+                fill = ReportColour::ByRead;
+            else if (strip.size > 0 && place >= strip.size)
+                fill = ReportColour::BeyondSize;
+            const QRectF r(at.x() + StripLabelWidth * unit + c * cell, y, cell, cell);
+            p.setBrush(reportColour(fill));
+            p.drawRect(r);
+            if (state & ReportDataStrip::ReadByWrite) {
+                p.save();
+                p.setPen(Qt::NoPen);
+                p.setBrush(reportColour(ReportColour::ReadByWrite));
+                p.drawEllipse(r.center(), 1.5 * unit, 1.5 * unit);
+                p.restore();
+            }
+        }
+    }
+    QPointF line(at.x(), at.y() + lines * StripLine * unit + 4 * unit);
+    legend(p, line, unit, {{ReportColour::ByInput, strip.byInputText}, {ReportColour::ByRead, strip.byReadText}}, fit);
+    line.ry() += LegendLine * unit;
+    legend(p, line, unit,
+        {{ReportColour::Conflict, strip.conflictText}, {ReportColour::Free, strip.freeText},
+            {ReportColour::BeyondSize, strip.beyondSizeText}},
+        fit);
+    line.ry() += LegendLine * unit;
+    legend(p, line, unit, {{ReportColour::ReadByWrite, strip.readByWriteText}}, fit, true);
+    p.restore();
+}
+
+void drawChainLine(
+    QPainter& p, QPointF at, qreal unit, const QList<ReportChainBox>& boxes, int line, const TextFit& fit)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const qsizetype first = qsizetype(line) * ChainBoxesPerLine;
+    const qsizetype last = std::min<qsizetype>(boxes.size(), first + ChainBoxesPerLine);
+    const qreal pad = 4 * unit;
+    for (qsizetype i = first; i < last; ++i) {
+        const ReportChainBox& b = boxes.at(i);
+        const qreal x = at.x() + (i - first) * (ChainBoxWidth + ChainGap) * unit;
+        const QRectF r(x, at.y(), ChainBoxWidth * unit, ChainBoxHeight * unit);
+        const quint32 fill = b.kind == ReportChainBox::Input ? ReportColour::Input
+            : b.kind == ReportChainBox::End                  ? ReportColour::ConflictGround
+                                                             : ReportColour::Function;
+        const quint32 stroke = b.kind == ReportChainBox::Input ? ReportColour::RecallMinMax
+            : b.kind == ReportChainBox::End                    ? ReportColour::Conflict
+                                                               : ReportColour::Heading;
+        box(p, r, fill, stroke, unit, 3);
+        // Up to two lines; a longer text is cut, the tables below give it whole.
+        const QStringList lines = fit.wrap(b.text, r.width() - 2 * pad, 2).lines;
+        qreal y = r.center().y() - lines.size() * fit.lineHeight() / 2 + fit.ascent();
+        for (const QString& l : lines) {
+            text(p, QPointF(r.left() + pad, y), l, b.kind == ReportChainBox::End ? ReportColour::ProblemText : ReportColour::Text, fit);
+            y += fit.lineHeight();
+        }
+        // The joint before this box: in the gap to its left, or at the start of a continued line.
+        if (i > 0) {
+            const QString joint = reportChainJoint(boxes, i);
+            const qreal gapLeft = i == first ? at.x() - ChainGap * unit : x - ChainGap * unit;
+            if (i == first && line > 0)
+                continue; // the arrow stands at the end of the line above
+            text(p, QPointF(gapLeft + (ChainGap * unit - fit.width(joint)) / 2, r.center().y() + fit.ascent() / 2.5),
+                joint, ReportColour::Heading, fit);
+        }
+    }
+    // A chain that goes on in the next line ends this one with an arrow.
+    if (last < boxes.size()) {
+        const QString joint = reportChainJoint(boxes, last);
+        const qreal x = at.x() + ChainBoxesPerLine * (ChainBoxWidth + ChainGap) * unit - ChainGap * unit;
+        text(p, QPointF(x + 2 * unit, at.y() + ChainBoxHeight * unit / 2 + fit.ascent() / 2.5), joint,
+            ReportColour::Heading, fit);
+    }
+    p.restore();
+}
+
+} // namespace tarvex
