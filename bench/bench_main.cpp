@@ -18,6 +18,8 @@
 #include "lang/LanguageTable.h"
 #include "pargen/gui/TFParGen.h"
 #include "program/ProgramSettings.h"
+#include "report/ReportDocument.h"
+#include "report/paint/ReportPages.h"
 #include "support/ScriptedMessages.h"
 #include "tables/Grid.h"
 #include "tables/TableClipboard.h"
@@ -25,6 +27,7 @@
 #include "tables/gui/TableHistory.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
@@ -33,6 +36,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -412,6 +417,69 @@ QString cpuText()
 
 } // namespace
 
+// The report's floor: every cell of its tables drawn as one text into a QPdfWriter of the same
+// resolution and font, 40 lines to an A4 page, and nothing else: no measuring, no lines, no
+// pictures.
+QByteArray reportFloorPdf(const ReportDocument& doc)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(300);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
+        QPageLayout::Millimeter));
+    QPainter painter(&writer);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(7);
+    painter.setFont(font);
+    int line = 0;
+    for (const ReportSection& section : doc.model.sections) {
+        for (const ReportBlock& block : section.blocks) {
+            const auto* table = std::get_if<ReportTable>(&block);
+            if (!table)
+                continue;
+            for (const ReportRow& row : table->rows) {
+                if (line == 40) {
+                    writer.newPage();
+                    line = 0;
+                }
+                qreal x = 0;
+                for (const QString& cell : row.cells) {
+                    painter.drawText(QPointF(x, 40 + line * 40), cell);
+                    x += 180;
+                }
+                ++line;
+            }
+        }
+    }
+    painter.end();
+    return buffer.data();
+}
+
+// The benchmark configuration cut to its first share of rules (1 = all of them), or with every
+// Mnemonic of its first `longRules` rules of each table replaced by an unbroken text of
+// longChars characters.
+benchcfg::FullConfiguration reportConfiguration(
+    const benchcfg::FullConfiguration& full, double share, int longRules = 0, int longChars = 0)
+{
+    benchcfg::FullConfiguration c = full;
+    const auto cut = [share](auto& rows) { rows.resize(qsizetype(std::llround(rows.size() * share))); };
+    cut(c.dali.SetAccessRules);
+    cut(c.dali.Functions);
+    cut(c.bacnet.ReadRows);
+    cut(c.bacnet.WriteRows);
+    const QString text = QString(longChars, QLatin1Char('x'));
+    const auto lengthen = [&](auto& rows) {
+        for (qsizetype i = 0; i < std::min<qsizetype>(longRules, rows.size()); ++i)
+            rows[i].Mnemonic = text;
+    };
+    lengthen(c.dali.SetAccessRules);
+    lengthen(c.dali.Functions);
+    lengthen(c.bacnet.ReadRows);
+    lengthen(c.bacnet.WriteRows);
+    return c;
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -484,6 +552,8 @@ int main(int argc, char** argv)
         static_cast<long long>(totalBytes));
     std::fflush(stdout);
 
+    std::vector<double> reportGrowth;
+
     // ---- compiling ----
     if (wanted("compile")) {
         std::fprintf(stderr, "compiling...\n");
@@ -552,6 +622,49 @@ int main(int argc, char** argv)
                 (void)saveFileAtomically(QDir(bin).filePath(QStringLiteral("bank2.bin")), images.bank2);
             });
         add({QStringLiteral("Write the image pair (bin exchanged in one step)"), ms, floorMs, 2.0, kNoTarget});
+    }
+
+    // ---- the commissioning report ----
+    // Its PDF against the floor at three sizes, and with ever longer unbroken Mnemonics; the HTML
+    // page of the largest one.
+    if (wanted("report")) {
+        std::fprintf(stderr, "the report...\n");
+        LanguageTable lang;
+        lang.resetToDefaults();
+        const QDateTime when(QDate(2026, 3, 14), QTime(9, 30));
+        const auto documentOf = [&](const benchcfg::FullConfiguration& c, const QString& name) {
+            const QString dir = rootDir.filePath(QStringLiteral("report/") + name);
+            QDir().mkpath(dir);
+            if (const QString failure = benchcfg::writeConfiguration(dir, c); !failure.isEmpty())
+                die(QStringLiteral("cannot write the report configuration: ") + failure);
+            return buildReport(snapshotConfiguration(dir, lang), lang, when);
+        };
+        struct Case {
+            const char* name;
+            double share;
+            int longRules;
+            int longChars;
+        };
+        const Case cases[] = {{"Report PDF, a quarter of the rules", 0.25, 0, 0},
+            {"Report PDF, half of the rules", 0.5, 0, 0}, {"Report PDF, the largest configuration", 1.0, 0, 0},
+            {"Report PDF, 32 Mnemonics of 2,000 characters", 1.0, 8, 2000},
+            {"Report PDF, 32 Mnemonics of 4,000 characters", 1.0, 8, 4000},
+            {"Report PDF, 32 Mnemonics of 8,000 characters", 1.0, 8, 8000}};
+        std::vector<double> times;
+        for (const Case& c : cases) {
+            const ReportDocument doc = documentOf(reportConfiguration(config, c.share, c.longRules, c.longChars),
+                QString::fromLatin1(c.name).simplified().replace(QLatin1Char(' '), QLatin1Char('_')));
+            const auto [ms, floorMs] = medianPairMs([&] { (void)reportPdf(doc); }, [&] { (void)reportFloorPdf(doc); });
+            add({QLatin1String(c.name), ms, floorMs, 2.0, kNoTarget});
+            times.push_back(ms);
+            if (c.share == 1.0 && c.longRules == 0) {
+                add({QStringLiteral("  its HTML page"), medianMs([&] {
+                    (void)reportHtml(doc.model, doc.title);
+                }),
+                    kNoTarget, kNoTarget, kNoTarget});
+            }
+        }
+        reportGrowth = {times[1] / times[0], times[2] / times[1], times[4] / times[3], times[5] / times[4]};
     }
 
     // ---- EDE import, core ----
@@ -844,6 +957,14 @@ int main(int argc, char** argv)
         }
     }
     std::printf("Load average at the end: %s\n", qPrintable(loadText()));
+
+    if (!reportGrowth.empty()) {
+        // Twice the rules (or twice the characters): at most a little more than twice the time.
+        std::printf("\nReport PDF growth (time at twice the text / time before; target <= 2.2):\n");
+        std::printf("  rules x2: %.2f, %.2f   unbroken Mnemonics x2: %.2f, %.2f   %s\n", reportGrowth[0],
+            reportGrowth[1], reportGrowth[2], reportGrowth[3],
+            std::all_of(reportGrowth.begin(), reportGrowth.end(), [](double g) { return g <= 2.2; }) ? "PASS" : "MISS");
+    }
 
     if (!ede.empty()) {
         std::printf("\nEDE import growth (time at ten times the objects / time before; target <= 11):\n");

@@ -16,6 +16,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace tarvex {
 
@@ -233,16 +234,30 @@ QString functionStep(const QList<FunctionRule>& functions, int k)
     return QString::number(k) + QLatin1Char(' ') + what;
 }
 
+// The chains as the pictures draw them. A chain that reaches a function an earlier chain already
+// shows ends there ("continues as shown above"), so each function is drawn about once, however
+// many rules start chains into one long tail.
 ReportChains chainsOf(const DaliAccessData& dali, const LanguageTable& lang)
 {
     ReportChains pictures;
+    QSet<int> shown;
     for (const FunctionChain& chain : functionChains(dali)) {
         ReportChain c;
         for (const int row : chain.startedBy)
             c.startedBy.append(mapRuleText({MapTable::SetAccess, row, dali.SetAccessRules.at(row - 1).Mnemonic}, lang));
-        for (const int k : chain.steps)
+        bool joined = false;
+        for (const int k : chain.steps) {
             c.steps.append(functionStep(dali.Functions, k));
-        if (chain.end == FunctionChain::End::Loop) {
+            if (shown.contains(k)) {
+                joined = true;
+                break;
+            }
+            shown.insert(k);
+        }
+        if (joined) {
+            c.end = ReportChain::Joins;
+            c.endText = lang.text(ReportText::ShownAbove);
+        } else if (chain.end == FunctionChain::End::Loop) {
             c.end = ReportChain::Loop;
             c.endText = QStringLiteral("\u21BA ") + fillNumbers(lang.text(ReportText::ChainBackTo), {chain.endNumber});
         } else if (chain.end == FunctionChain::End::Missing) {

@@ -371,20 +371,37 @@ QString daliGridSvg(const ReportDaliGrid& grid)
 
 namespace {
 
-quint32 boxFill(const ReportChainBox& box)
+} // namespace
+
+quint32 reportChainBoxFill(const ReportChainBox& box)
 {
-    return box.kind == ReportChainBox::Input ? ReportColour::Input
-        : box.kind == ReportChainBox::End    ? ReportColour::ConflictGround
-                                             : ReportColour::Function;
-}
-quint32 boxStroke(const ReportChainBox& box)
-{
-    return box.kind == ReportChainBox::Input ? ReportColour::RecallMinMax
-        : box.kind == ReportChainBox::End    ? ReportColour::Conflict
-                                             : ReportColour::Heading;
+    switch (box.kind) {
+    case ReportChainBox::Input:
+        return ReportColour::Input;
+    case ReportChainBox::Function:
+        break;
+    case ReportChainBox::End:
+        return ReportColour::ConflictGround;
+    case ReportChainBox::Continues:
+        return ReportColour::NotInUse;
+    }
+    return ReportColour::Function;
 }
 
-} // namespace
+quint32 reportChainBoxStroke(const ReportChainBox& box)
+{
+    switch (box.kind) {
+    case ReportChainBox::Input:
+        return ReportColour::RecallMinMax;
+    case ReportChainBox::Function:
+        break;
+    case ReportChainBox::End:
+        return ReportColour::Conflict;
+    case ReportChainBox::Continues:
+        return ReportColour::Rule;
+    }
+    return ReportColour::Heading;
+}
 
 QList<ReportChainBox> reportChainBoxes(const ReportChain& chain)
 {
@@ -393,7 +410,9 @@ QList<ReportChainBox> reportChainBoxes(const ReportChain& chain)
         boxes.append({ReportChainBox::Input, rule});
     for (const QString& step : chain.steps)
         boxes.append({ReportChainBox::Function, step});
-    if (chain.end != ReportChain::Done)
+    if (chain.end == ReportChain::Joins)
+        boxes.append({ReportChainBox::Continues, chain.endText});
+    else if (chain.end != ReportChain::Done)
         boxes.append({ReportChainBox::End, chain.endText});
     return boxes;
 }
@@ -424,7 +443,7 @@ QString chainsSvg(const ReportChains& chains)
             const double x = 0.5 + column * (ChainBoxWidth + ChainGap);
             const ReportChainBox& box = boxes.at(i);
             s += QStringLiteral("<g><title>%1</title>\n").arg(esc(box.text));
-            s += svgRect(x, y, ChainBoxWidth, ChainBoxHeight, boxFill(box), boxStroke(box), 4);
+            s += svgRect(x, y, ChainBoxWidth, ChainBoxHeight, reportChainBoxFill(box), reportChainBoxStroke(box), 4);
             s += svgText(x + 5, y + ChainBoxHeight / 2 + 3, fitted(box.text, 24), 8, ReportColour::Text);
             s += QStringLiteral("</g>\n");
             // The arrow to the next box: beside it, or from the end of the line to the next.

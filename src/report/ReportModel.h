@@ -119,9 +119,14 @@ struct ReportDaliGrid {
 struct ReportChain {
     QStringList startedBy; // the set-access rules that run the first function
     QStringList steps; // "3 Dim hall", one per function
-    enum End : quint8 { Done, Loop, Missing };
+    enum End : quint8 {
+        Done,
+        Loop,
+        Missing,
+        Joins, // its last step is a function an earlier chain shows: it goes on as drawn there
+    };
     quint8 end = Done;
-    QString endText; // "back to 1", "7 (no such function)"; empty when done
+    QString endText; // "back to 1", "7 (no such function)", "continues as shown above"; empty when done
 };
 struct ReportChains {
     QList<ReportChain> chains;
@@ -130,11 +135,18 @@ struct ReportChains {
 // The boxes of a chain in reading order: the rules that start it, its functions, its end; drawn
 // ChainBoxesPerLine to a line, with "+" between two rules and an arrow before every other box.
 struct ReportChainBox {
-    enum Kind : quint8 { Input, Function, End };
+    enum Kind : quint8 {
+        Input,
+        Function,
+        End, // a loop or a function that is not there
+        Continues, // goes on as an earlier chain shows
+    };
     Kind kind = Function;
     QString text;
 };
 QList<ReportChainBox> reportChainBoxes(const ReportChain& chain);
+quint32 reportChainBoxFill(const ReportChainBox& box);
+quint32 reportChainBoxStroke(const ReportChainBox& box);
 // What stands between box i - 1 and box i.
 QString reportChainJoint(const QList<ReportChainBox>& boxes, qsizetype i);
 

@@ -124,6 +124,7 @@ enum : int {
     Cancel = 183,
     Cancelled = 184,
     Preparing = 185, // "Reading the configuration…"
+    ShownAbove = 186, // the end of a chain that runs on into one drawn before
 };
 } // namespace ReportText
 

@@ -137,6 +137,7 @@ public:
         firstPage();
         for (qsizetype i = 0; i < model_.sections.size(); ++i)
             section(i);
+        endStretch();
     }
 
     std::vector<LaidPage> pages;
@@ -151,6 +152,7 @@ private:
 
     void startPage(bool landscape)
     {
+        endStretch();
         pages.push_back(LaidPage{landscape, {}});
         y_ = 0;
     }
@@ -328,14 +330,30 @@ private:
         gridLines(g, y, g.headerHeight, true);
     }
 
+    // The lines between the rows; those between the columns are drawn once for each stretch of a
+    // table on a page.
     void gridLines(const TableGeometry& g, qreal y, qreal h, bool top)
     {
         const qreal right = g.left.back();
         if (top)
             line(QPointF(0, y), QPointF(right, y));
         line(QPointF(0, y + h), QPointF(right, y + h));
-        for (const qreal x : g.left)
-            line(QPointF(x, y), QPointF(x, y + h));
+        const int index = int(&g - tables.data());
+        if (stretch_.table != index || stretch_.page != pages.size())
+            endStretch();
+        if (stretch_.table < 0)
+            stretch_ = {index, pages.size(), y, y};
+        stretch_.bottom = y + h;
+    }
+    void endStretch()
+    {
+        if (stretch_.table >= 0) {
+            const TableGeometry& g = tables[std::size_t(stretch_.table)];
+            auto& ops = pages[stretch_.page - 1].ops;
+            for (const qreal x : g.left)
+                ops.emplace_back(LineOp{QPointF(x, stretch_.top), QPointF(x, stretch_.bottom)});
+        }
+        stretch_ = {};
     }
 
     void tableContinues(const TableGeometry& g)
@@ -558,6 +576,12 @@ private:
     QSizeF body_[2];
     qreal y_ = 0;
     QHash<int, int> contentsEntry_; // section -> its entry in the contents
+    struct Stretch {
+        int table = -1;
+        std::size_t page = 0; // from 1
+        qreal top = 0;
+        qreal bottom = 0;
+    } stretch_;
 };
 
 } // namespace

@@ -184,18 +184,14 @@ void drawChainLine(
         const ReportChainBox& b = boxes.at(i);
         const qreal x = at.x() + (i - first) * (ChainBoxWidth + ChainGap) * unit;
         const QRectF r(x, at.y(), ChainBoxWidth * unit, ChainBoxHeight * unit);
-        const quint32 fill = b.kind == ReportChainBox::Input ? ReportColour::Input
-            : b.kind == ReportChainBox::End                  ? ReportColour::ConflictGround
-                                                             : ReportColour::Function;
-        const quint32 stroke = b.kind == ReportChainBox::Input ? ReportColour::RecallMinMax
-            : b.kind == ReportChainBox::End                    ? ReportColour::Conflict
-                                                               : ReportColour::Heading;
-        box(p, r, fill, stroke, unit, 3);
+        box(p, r, reportChainBoxFill(b), reportChainBoxStroke(b), unit, 3);
         // Up to two lines; a longer text is cut, the tables below give it whole.
         const QStringList lines = fit.wrap(b.text, r.width() - 2 * pad, 2).lines;
         qreal y = r.center().y() - lines.size() * fit.lineHeight() / 2 + fit.ascent();
         for (const QString& l : lines) {
-            text(p, QPointF(r.left() + pad, y), l, b.kind == ReportChainBox::End ? ReportColour::ProblemText : ReportColour::Text, fit);
+            text(p, QPointF(r.left() + pad, y), l, b.kind == ReportChainBox::End ? ReportColour::ProblemText
+                : b.kind == ReportChainBox::Continues       ? ReportColour::NoteText
+                                                            : ReportColour::Text, fit);
             y += fit.lineHeight();
         }
         // The joint before this box: in the gap to its left, or at the start of a continued line.
