@@ -426,8 +426,8 @@ QByteArray reportFloorPdf(const ReportDocument& doc)
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(300);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
-        QPageLayout::Millimeter));
+    writer.setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
     QPainter painter(&writer);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(7);
@@ -658,9 +658,7 @@ int main(int argc, char** argv)
             add({QLatin1String(c.name), ms, floorMs, 2.0, kNoTarget});
             times.push_back(ms);
             if (c.share == 1.0 && c.longRules == 0) {
-                add({QStringLiteral("  its HTML page"), medianMs([&] {
-                    (void)reportHtml(doc.model, doc.title);
-                }),
+                add({QStringLiteral("  its HTML page"), medianMs([&] { (void)reportHtml(doc.model, doc.title); }),
                     kNoTarget, kNoTarget, kNoTarget});
             }
         }

@@ -340,11 +340,11 @@ void bacnetSections(Page& page, const ConfigurationSnapshot& s)
     const int type = s.review.bacnetType;
     const bool addressed = keyIsUsedAsAddress(type);
     bacnetTable(page, data.ReadRows, ReportText::BACnetReadPoints, type, readHeadingTexts(type),
-        shownBACnetColumns(ReadCol::Count, {ReadCol::StartBit, ReadCol::Swap, ReadCol::Conversion}, ReadCol::Address,
-            addressed));
+        shownBACnetColumns(
+            ReadCol::Count, {ReadCol::StartBit, ReadCol::Swap, ReadCol::Conversion}, ReadCol::Address, addressed));
     bacnetTable(page, data.WriteRows, ReportText::BACnetWritePoints, type, writeHeadingTexts(type),
-        shownBACnetColumns(WriteCol::Count, {WriteCol::StartBit, WriteCol::Swap, WriteCol::Conversion},
-            WriteCol::Address, addressed));
+        shownBACnetColumns(
+            WriteCol::Count, {WriteCol::StartBit, WriteCol::Swap, WriteCol::Conversion}, WriteCol::Address, addressed));
 }
 
 // The places of the array by what writes them, those a BACnet write reads marked, conflicts red.
@@ -552,8 +552,7 @@ QList<std::pair<QString, QString>> summaryOf(const ConfigurationSnapshot& s, con
     const DaliAccessData& dali = s.review.dali.data;
     const BACnetAccessData& bacnet = s.review.bacnet.data;
     const int type = s.review.bacnetType;
-    const qsizetype problems
-        = s.review.problems().size() + (s.images.ok ? 0 : 1) + (s.map.hasConflict() ? 1 : 0);
+    const qsizetype problems = s.review.problems().size() + (s.images.ok ? 0 : 1) + (s.map.hasConflict() ? 1 : 0);
     const qsizetype setAccess = setAccessRuleCount(dali);
     const qsizetype reads = bacnetRuleRows(bacnet.ReadRows, type);
     const qsizetype writes = bacnetRuleRows(bacnet.WriteRows, type);
@@ -563,8 +562,7 @@ QList<std::pair<QString, QString>> summaryOf(const ConfigurationSnapshot& s, con
                           : fillNumbers(lang.text(ReportText::ProblemCount), {problems})},
         {lang.text(ReportText::DaliDevices),
             fillNumbers(lang.text(ReportText::AddressesInUse), {addressesInUse(dali.Devices)})},
-        {lang.text(ReportText::SetAccessRules),
-            takingPart(lang, partOf(dali.SetAccessRules, setAccess), setAccess)},
+        {lang.text(ReportText::SetAccessRules), takingPart(lang, partOf(dali.SetAccessRules, setAccess), setAccess)},
         {lang.text(ReportText::Functions), QString::number(functionRuleCount(dali))},
         {lang.text(ReportText::BACnetReadPoints), takingPart(lang, partOf(bacnet.ReadRows, reads), reads)},
         {lang.text(ReportText::BACnetWritePoints), takingPart(lang, partOf(bacnet.WriteRows, writes), writes)},

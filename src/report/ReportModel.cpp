@@ -146,8 +146,8 @@ QDataStream& operator>>(QDataStream& in, ReportModel& model)
 {
     Reader r{in};
     model = ReportModel();
-    r& model.title& model.facts& model.summaryHeading& model.summary& model.contentsHeading& model.continued&
-        model.cutMark;
+    r& model.title& model.facts& model.summaryHeading& model.summary& model.contentsHeading& model.continued& model
+        .cutMark;
     r.count(model.sections);
     for (ReportSection& section : model.sections) {
         sectionFields(r, section);
@@ -281,7 +281,8 @@ public:
         facts(b.facts);
         text += QStringLiteral("<table class=\"facts\" cellspacing=\"0\" cellpadding=\"6\">\n");
         for (const QString& field : b.fields)
-            text += QStringLiteral("<tr><td><b>%1</b></td><td><span class=\"field\"></span></td></tr>\n").arg(esc(field));
+            text += QStringLiteral("<tr><td><b>%1</b></td><td><span class=\"field\"></span></td></tr>\n")
+                        .arg(esc(field));
         text += QStringLiteral("</table>\n");
     }
 };
@@ -302,8 +303,8 @@ QString svgRect(double x, double y, double w, double h, quint32 fill, quint32 st
             radius > 0 ? QStringLiteral(" rx=\"%1\"").arg(number(radius)) : QString(), colour(fill), colour(stroke));
 }
 
-QString svgText(double x, double y, const QString& text, double size, quint32 fill, const char* anchor = "start",
-    bool bold = false)
+QString svgText(
+    double x, double y, const QString& text, double size, quint32 fill, const char* anchor = "start", bool bold = false)
 {
     return QStringLiteral("<text x=\"%1\" y=\"%2\" font-size=\"%3\" fill=\"%4\" text-anchor=\"%5\"%6>%7</text>\n")
         .arg(number(x), number(y), number(size), colour(fill), QLatin1String(anchor),
@@ -344,7 +345,8 @@ QString daliGridSvg(const ReportDaliGrid& grid)
         const double x = (n % GridColumns) * GridCellWidth + 0.5;
         const double y = LegendLine + (n / GridColumns) * GridCellHeight + 0.5;
         s += QStringLiteral("<g><title>%1</title>\n").arg(n);
-        s += svgRect(x + 1, y + 1, GridCellWidth - 2, GridCellHeight - 2, a.inUse ? ReportColour::InUse : ReportColour::NotInUse,
+        s += svgRect(x + 1, y + 1, GridCellWidth - 2, GridCellHeight - 2,
+            a.inUse ? ReportColour::InUse : ReportColour::NotInUse,
             a.inUse ? ReportColour::Heading : ReportColour::Rule, 2);
         s += svgText(x + GridCellWidth / 2, y + GridCellHeight / 2 + 3, QString::number(n), 10,
             a.inUse ? ReportColour::Text : ReportColour::OffText, "middle", a.inUse);
@@ -360,8 +362,9 @@ QString daliGridSvg(const ReportDaliGrid& grid)
         s += QStringLiteral("</g>\n");
     }
     double y = gridHeight + LegendLine + 2;
-    s += svgLegend(y, {{ReportColour::InUse, grid.inUseText}, {ReportColour::NotInUse, grid.notInUseText},
-                          {ReportColour::MinMax, grid.minMaxText}});
+    s += svgLegend(y,
+        {{ReportColour::InUse, grid.inUseText}, {ReportColour::NotInUse, grid.notInUseText},
+            {ReportColour::MinMax, grid.minMaxText}});
     y += LegendLine;
     s += svgLegend(y, {{ReportColour::RecallMinMax, grid.recallMinMaxText}});
     y += LegendLine;
@@ -369,9 +372,7 @@ QString daliGridSvg(const ReportDaliGrid& grid)
     return s + QStringLiteral("</svg>\n");
 }
 
-namespace {
-
-} // namespace
+namespace { } // namespace
 
 quint32 reportChainBoxFill(const ReportChainBox& box)
 {
@@ -508,8 +509,9 @@ QString dataStripSvg(const ReportDataStrip& strip)
     double y = lines * StripLine + LegendLine;
     s += svgLegend(y, {{ReportColour::ByInput, strip.byInputText}, {ReportColour::ByRead, strip.byReadText}});
     y += LegendLine;
-    s += svgLegend(y, {{ReportColour::Conflict, strip.conflictText}, {ReportColour::Free, strip.freeText},
-                          {ReportColour::BeyondSize, strip.beyondSizeText}});
+    s += svgLegend(y,
+        {{ReportColour::Conflict, strip.conflictText}, {ReportColour::Free, strip.freeText},
+            {ReportColour::BeyondSize, strip.beyondSizeText}});
     y += LegendLine;
     s += QStringLiteral("<circle cx=\"5\" cy=\"%1\" r=\"2\" fill=\"%2\"/>\n")
              .arg(number(y - 3), colour(ReportColour::ReadByWrite));

@@ -15,11 +15,6 @@ namespace tarvex {
 
 namespace {
 
-QString esc(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
-
 const char* statusKey(SiteConfiguration::Status status)
 {
     switch (status) {
@@ -135,52 +130,49 @@ ReportDocument siteReport(const SiteSurvey& survey, const LanguageTable& lang, c
     const QString title = trimBlanks(lang.text(SiteText::Title)) + QStringLiteral(": ")
         + QDir::toNativeSeparators(QFileInfo(survey.projectsDir).absoluteFilePath());
     const QString date = QLocale::system().toString(when, QLocale::ShortFormat);
-    QString html = QStringLiteral(
-        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title><style>\n"
-        "body { font-family: \"DejaVu Sans\", \"Segoe UI\", Arial, sans-serif; font-size: 9pt; color: #1a1a1a; }\n"
-        "h1 { font-size: 16pt; } h2 { font-size: 12pt; color: #1f3f5f; margin-top: 14pt; }\n"
-        "table { border-collapse: collapse; } th { background-color: #dde6ee; text-align: left; }\n"
-        "td, th { padding: 2px 4px; border: 1px solid #9aa5b1; font-size: 8pt; vertical-align: top; }\n"
-        ".problem { color: #a00000; } .ok { color: #1b6e20; }\n"
-        "</style></head><body>\n<h1>%1</h1>\n<p>%2</p>\n<p>%3</p>\n")
-                       .arg(esc(title), esc(date), esc(siteSummaryText(survey, lang)));
-    html += QStringLiteral("<table><thead><tr>");
+    ReportModel model;
+    model.title = title;
+    model.continued = lang.text(ReportText::Continued);
+    model.cutMark = lang.text(ReportText::CutMark);
+
+    ReportSection overview;
+    overview.inContents = false;
+    overview.blocks.append(ReportParagraph{date});
+    overview.blocks.append(ReportParagraph{siteSummaryText(survey, lang)});
+    ReportTable table;
     for (int t : {int(SiteText::Name), int(SiteText::Address), int(SiteText::Instance), int(SiteText::Type),
              int(SiteText::Rules), int(SiteText::Status), int(SiteText::LastChange)})
-        html += QStringLiteral("<th>%1</th>").arg(esc(trimBlanks(lang.text(t))));
-    html += QStringLiteral("<th>%1</th></tr></thead><tbody>\n").arg(esc(trimBlanks(lang.text(ReportText::Checksum))));
+        table.headings.append(trimBlanks(lang.text(t)));
+    table.headings.append(trimBlanks(lang.text(ReportText::Checksum)));
     for (const SiteConfiguration& c : survey.configurations) {
         const bool ok = c.status() == SiteConfiguration::Status::Ok;
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td>"
-                               "<td class=\"%6\">%7</td><td>%8</td><td>%9</td></tr>\n")
-                    .arg(esc(c.name), esc(c.addressText(lang)), esc(c.deviceInstance), esc(c.typeText(lang)),
-                        esc(siteRulesText(c, lang)), ok ? QStringLiteral("ok") : QStringLiteral("problem"),
-                        esc(siteStatusText(c.status(), lang)),
-                        esc(c.lastChange.isValid() ? QLocale::system().toString(c.lastChange, QLocale::ShortFormat)
-                                                   : QString()),
-                        esc(c.compiled ? siteChecksumText(c.bank1Checksum) + QStringLiteral(" / ") + c.bank2Digest
-                                       : QString()));
+        table.rows.append(
+            {{c.name, c.addressText(lang), c.deviceInstance, c.typeText(lang), siteRulesText(c, lang),
+                 siteStatusText(c.status(), lang),
+                 c.lastChange.isValid() ? QLocale::system().toString(c.lastChange, QLocale::ShortFormat) : QString(),
+                 c.compiled ? siteChecksumText(c.bank1Checksum) + QStringLiteral(" / ") + c.bank2Digest : QString()},
+                ok ? ReportTone::Normal : ReportTone::Problem});
     }
-    html += QStringLiteral("</tbody></table>\n");
+    overview.blocks.append(table);
+    model.sections.append(overview);
+
     if (!survey.conflicts.isEmpty()) {
-        html += QStringLiteral("<h2>%1</h2>\n<ul>\n").arg(esc(trimBlanks(lang.text(SiteText::StatusConflict))));
+        ReportList conflicts{{}, ReportTone::Problem};
         for (const SiteConflict& conflict : survey.conflicts)
-            html += QStringLiteral("<li class=\"problem\">%1</li>\n")
-                        .arg(esc(siteConflictText(conflict, survey.configurations, lang)));
-        html += QStringLiteral("</ul>\n");
+            conflicts.items.append(siteConflictText(conflict, survey.configurations, lang));
+        model.sections.append({trimBlanks(lang.text(SiteText::StatusConflict)), {conflicts}, false});
     }
     for (const SiteConfiguration& c : survey.configurations) {
         if (c.messages.isEmpty())
             continue;
-        html += QStringLiteral("<h2>%1</h2>\n<ul>\n").arg(esc(lang.text(SiteText::MessagesTitle) + c.name));
-        for (const QString& m : c.messages)
-            html += QStringLiteral("<li class=\"problem\">%1</li>\n").arg(esc(m));
-        html += QStringLiteral("</ul>\n");
+        model.sections.append(
+            {lang.text(SiteText::MessagesTitle) + c.name, {ReportList{c.messages, ReportTone::Problem}}, false});
     }
-    html += QStringLiteral("</body></html>\n");
+
     ReportDocument doc;
     doc.title = title;
-    doc.html = html;
+    doc.html = reportHtml(model, title);
+    doc.model = std::move(model);
     doc.footer
         = QStringLiteral("%1 \u00B7 %2 \u00B7 %3").arg(kSoftwareCode, trimBlanks(lang.text(SiteText::Title)), date);
     doc.pageNumbers = lang.text(ReportText::Page);

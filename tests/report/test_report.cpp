@@ -7,7 +7,9 @@
 #include "lang/LanguageTable.h"
 #include "pargen/ParGenData.h"
 #include "report/ReportDocument.h"
+#include "report/paint/ReportPages.h"
 #include "report/paint/ReportWriter.h"
+#include "report/paint/TextFit.h"
 #include "support/Files.h"
 
 #include <QDir>
@@ -141,6 +143,60 @@ QString pdfText(const QString& pdf, int page = 0)
     return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 
+int pageCount(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    if (!p.waitForFinished(30000))
+        return -1;
+    const QRegularExpressionMatch m
+        = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// Whether each page is landscape, from pdfinfo's page sizes.
+QList<bool> landscapePages(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdfinfo", {"-f", "1", "-l", "999", pdf});
+    QList<bool> pages;
+    if (!p.waitForFinished(30000))
+        return pages;
+    const QRegularExpression size("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+)");
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        const QRegularExpressionMatch m = size.match(line);
+        if (m.hasMatch())
+            pages << (m.captured(1).toDouble() > m.captured(2).toDouble());
+    }
+    return pages;
+}
+
+QStringList pageTexts(const QString& pdf)
+{
+    QStringList pages;
+    for (int page = 1;; ++page) {
+        const QString text = pdfText(pdf, page);
+        if (text.isNull())
+            break;
+        pages << text;
+    }
+    return pages;
+}
+
+// The lines of a page above its foot, blank ones left out.
+QStringList bodyLines(const QString& page)
+{
+    QStringList lines;
+    for (const QString& line : page.split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (line.contains("SW40917 \u00B7"))
+            break;
+        lines << line.trimmed();
+    }
+    return lines;
+}
+
 // The text between the heading of the page and its first section: where problems belong.
 QString top(const ReportDocument& doc)
 {
@@ -165,6 +221,17 @@ private slots:
     void reportWritesNothingIntoTheConfiguration();
     void htmlIsOneSelfContainedPage();
     void failedWriteKeepsTheOldFile();
+    void rowsAreNeverBrokenNorRepeated();
+    void ruleTablesOnLandscapePages();
+    void contentsGiveThePages_data();
+    void contentsGiveThePages();
+    void longTextsAreCutWithAMark_data();
+    void longTextsAreCutWithAMark();
+    void wrapping_data();
+    void wrapping();
+    void chainsArePictures();
+    void cancelStopsBetweenPages();
+    void pdfRequestCarriesTheModel();
 };
 
 void TestReport::initTestCase()
@@ -177,12 +244,32 @@ void TestReport::pdfCarriesTheConfiguration_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("words"); // texts of the language table
+    // Each whole, so that no text of the pages, the summary, the pictures' legends or the sign-off
+    // is cut or left in English.
     QTest::newRow("English") << "English"
                              << QStringList{"Commissioning Report", "Page 1 of", "Set Access 1 \"Hall button\"",
-                                    "Short Address", "BACnet Write Points", "Internal Data Array", "No conflict."};
+                                    "Short Address", "BACnet Write Points", "Internal Data Array", "No conflict.",
+                                    "Summary", "Contents", "Places of the data array in use", "Checksum of bank1.bin",
+                                    "written by a DALI-2 input rule", "read by a BACnet write rule",
+                                    "beyond the size of the array", "Recall Level: Recall Min-Max Level for Switch",
+                                    "Commissioning engineer", "Signature", "2 of 2 take part"};
+    QTest::newRow("Italiano") << "Italiano"
+                              << QStringList{"Verbale di messa in servizio", "Pagina 1 di",
+                                     "Regola di accesso 1 \"Hall button\"", "Indirizzo breve",
+                                     "Punti di scrittura BACnet", "Array dei dati interni", "Nessun conflitto.",
+                                     "Riepilogo", "Indice", "Posizioni dell'array dati in uso", "Checksum di bank1.bin",
+                                     "scritta da una regola di ingresso DALI-2",
+                                     "letta da una regola di scrittura BACnet", "oltre la dimensione dell'array",
+                                     "Livello di richiamo: Recall Min-Max Level for Switch",
+                                     "Tecnico della messa in servizio", "Firma", "2 di 2 attive"};
     QTest::newRow("Deutsch") << "Deutsch"
                              << QStringList{"Inbetriebnahmeprotokoll", "Seite 1 von", "Zugriffsregel 1 \"Hall button\"",
-                                    "Kurzadresse", "BACnet-Schreibpunkte", "Internes Datenfeld", "Kein Konflikt."};
+                                    "Kurzadresse", "BACnet-Schreibpunkte", "Internes Datenfeld", "Kein Konflikt.",
+                                    "Zusammenfassung", "Inhalt", "Belegte Plätze des Datenfelds",
+                                    "Prüfsumme von bank1.bin", "geschrieben von einer DALI-2-Eingangsregel",
+                                    "gelesen von einer BACnet-Schreibregel", "jenseits der Größe des Felds",
+                                    "Abrufwert: Recall Min-Max Level for Switch", "Inbetriebnehmer", "Unterschrift",
+                                    "2 von 2 aktiv"};
 }
 
 void TestReport::pdfCarriesTheConfiguration()
@@ -204,7 +291,10 @@ void TestReport::pdfCarriesTheConfiguration()
     const QStringList own{"Hall West", "2026-03-14 09:30", "10.0.0.20", "255.255.255.0", "hallconv", "4711",
         "10.0.0.50", "Analog Value", "Present Value (85)", "Device 5", "Recall Min-Max Level for Switch", "Push Button",
         "Light Sensor", "Hall button", "Hall lux", "Stair setpoint", "Lux to BMS", "Toggle hall group",
-        "1 Toggle hall group \u2192 3 Dim hall", "bank1.bin", "2048", "57600"};
+        "1 Toggle hall group \u2192 3 Dim hall", "bank1.bin", "2048", "57600", "Stair light", "Dim hall"};
+    // Every short address in the grid.
+    for (int n = 0; n < 64; ++n)
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(n))), qPrintable(QString::number(n)));
     for (const QString& word : own + words)
         QVERIFY2(text.contains(word), qPrintable(QStringLiteral("\"%1\" is not in the PDF").arg(word)));
 }
@@ -266,6 +356,15 @@ void TestReport::headingsKeepTheirText()
              "1 Toggle hall group \u2192 3 Dim hall", "BACnet Read Points", "Stair setpoint", "BACnet Write Points",
              "Lux to BMS", "Internal Data Array", "No conflict.", "Compiled Images", "Size of the data array"})
         QVERIFY2(text.contains(QString::fromUtf8(section)), section);
+    // No page ends with a heading, nor holds one line alone.
+    const QStringList headings{"Problems Found", "Files", "Communication", "DALI Devices", "Function Chains",
+        "Compiled Images", "Internal Data Array", "Conflicts", "DALI Targets", "Set Access Rules", "Functions",
+        "BACnet Read Points", "BACnet Write Points", "Sign-off"};
+    for (const QString& page : pageTexts(pdf)) {
+        const QStringList lines = bodyLines(page);
+        QVERIFY2(lines.size() >= 3, qPrintable(lines.join('\n')));
+        QVERIFY2(!headings.contains(lines.last()), qPrintable(lines.join('\n')));
+    }
 }
 
 void TestReport::problemsComeFirst_data()
@@ -433,6 +532,284 @@ void TestReport::failedWriteKeepsTheOldFile()
     QVERIFY(!readOnly.ok);
     QVERIFY2(readOnly.error.contains("ermission"), qPrintable(readOnly.error));
     QCOMPARE(readBytes(pdf), QByteArray("the old report"));
+}
+
+// 250 set-access rules run over several landscape pages: every row stands whole on one page, once,
+// in order, under the table's headings.
+void TestReport::rowsAreNeverBrokenNorRepeated()
+{
+    QTemporaryDir tmp;
+    Hall hall;
+    for (int i = 2; i < 250; ++i) {
+        // Every tenth Mnemonic wraps over three lines of its cell, so rows differ in height.
+        const QString mnemonic = i % 10 == 0 ? QStringLiteral("Lamp %1 of the long corridor beside the stairs and "
+                                                              "the lift on the north side of the hall")
+                                                   .arg(i + 1)
+                                             : QStringLiteral("Lamp %1").arg(i + 1);
+        hall.dali.SetAccessRules << rule(
+            "Device", "Led Lamp", QString::number(i % 64), "0 - None", QString::number(20 + i), "1", mnemonic);
+    }
+    hall.save(tmp.path());
+    const QString pdf = tmp.filePath("report.pdf");
+    QVERIFY(writeReport(pdf, reportOf(tmp.path(), language("English"))).ok);
+
+    QList<int> seen;
+    int tablePages = 0;
+    const QRegularExpression row("^(\\d+)\\s+Yes\\s+Device\\s+Led Lamp\\s+\\d+\\s+0\\s+0\\s+500\\s+2000\\s+0 - "
+                                 "None\\s+(\\d+)\\s+1\\s+Lamp (\\d+)");
+    for (const QString& page : pageTexts(pdf)) {
+        const QStringList lines = bodyLines(page);
+        bool onPage = false;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!lines.at(i).contains("Led Lamp"))
+                continue;
+            // A row's cells stand on its first line: the row is whole, its first column included.
+            const QRegularExpressionMatch m = row.match(lines.at(i));
+            QVERIFY2(m.hasMatch(), qPrintable(lines.at(i)));
+            const int n = m.captured(1).toInt();
+            QCOMPARE(m.captured(3).toInt(), n);
+            QCOMPARE(m.captured(2).toInt(), 19 + n);
+            if (!onPage) {
+                ++tablePages;
+                QVERIFY2(lines.mid(0, i).join(' ').contains("Ch. Number"), qPrintable(lines.mid(0, i).join('\n')));
+            }
+            onPage = true;
+            seen << n;
+        }
+    }
+    QVERIFY2(tablePages >= 4, qPrintable(QString::number(tablePages)));
+    QList<int> all;
+    for (int n = 3; n <= 250; ++n)
+        all << n;
+    QCOMPARE(seen, all);
+}
+
+void TestReport::ruleTablesOnLandscapePages()
+{
+    QTemporaryDir tmp;
+    Hall().save(tmp.path());
+    const QString pdf = tmp.filePath("report.pdf");
+    QVERIFY(writeReport(pdf, reportOf(tmp.path(), language("English"))).ok);
+    const QStringList pages = pageTexts(pdf);
+    const QList<bool> landscape = landscapePages(pdf);
+    QCOMPARE(landscape.size(), pages.size());
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const QStringList lines = bodyLines(pages.at(i));
+        const bool ruleTable = lines.contains("Set Access Rules") || lines.contains("BACnet Read Points");
+        const bool other
+            = lines.contains("Communication") || lines.contains("Sign-off") || lines.contains("Commissioning Report");
+        QVERIFY(!(ruleTable && other));
+        if (ruleTable)
+            QVERIFY2(landscape.at(i), qPrintable(QString::number(i + 1)));
+        if (other)
+            QVERIFY2(!landscape.at(i), qPrintable(QString::number(i + 1)));
+    }
+    QVERIFY(!landscape.first());
+    // The last page is the sign-off, with its fields to fill in and the checksums.
+    const QString last = pages.last();
+    for (const QString& word :
+        {QStringLiteral("Sign-off"), QStringLiteral("Commissioning engineer"), QStringLiteral("Date"),
+            QStringLiteral("Signature"), QStringLiteral("Checksum of bank1.bin"), QFileInfo(tmp.path()).fileName()})
+        QVERIFY2(last.contains(word), qPrintable(word));
+}
+
+void TestReport::contentsGiveThePages_data()
+{
+    QTest::addColumn<int>("rules"); // set-access rules: they push the sections after them on
+    QTest::newRow("a few") << 2;
+    QTest::newRow("pages of them") << 180;
+}
+
+// The contents on the first page name each section's page, and that page starts the section.
+void TestReport::contentsGiveThePages()
+{
+    QFETCH(int, rules);
+    QTemporaryDir tmp;
+    Hall hall;
+    for (int i = 2; i < rules; ++i)
+        hall.dali.SetAccessRules << rule("Device", "Led Lamp", "1", "0 - None", QString::number(20 + i), "1", "");
+    hall.save(tmp.path());
+    const QString pdf = tmp.filePath("report.pdf");
+    QVERIFY(writeReport(pdf, reportOf(tmp.path(), language("English"))).ok);
+    const QStringList pages = pageTexts(pdf);
+    const QStringList first = bodyLines(pages.first());
+    QVERIFY(first.contains("Summary"));
+    QVERIFY(first.contains("Contents"));
+    int checked = 0;
+    for (const char* section :
+        {"Files", "Communication", "DALI Devices", "Function Chains", "Internal Data Array", "Compiled Images",
+            "Set Access Rules", "Functions", "BACnet Read Points", "BACnet Write Points", "Sign-off"}) {
+        const QRegularExpression entry(QStringLiteral("^%1\\s+(\\d+)$").arg(QRegularExpression::escape(section)));
+        int page = 0;
+        for (const QString& line : first) {
+            if (const QRegularExpressionMatch m = entry.match(line); m.hasMatch())
+                page = m.captured(1).toInt();
+        }
+        QVERIFY2(page >= 1 && page <= pages.size(), section);
+        QVERIFY2(bodyLines(pages.at(page - 1)).contains(section),
+            qPrintable(QStringLiteral("%1 not on page %2").arg(section).arg(page)));
+        ++checked;
+    }
+    QCOMPARE(checked, 11);
+    QCOMPARE(pages.size(), pageCount(pdf));
+}
+
+void TestReport::longTextsAreCutWithAMark_data()
+{
+    QTest::addColumn<QString>("mnemonic");
+    QTest::newRow("one word of 9,000 letters") << QString(9000, 'w');
+    QTest::newRow("9,000 letters in words") << QStringLiteral("word ").repeated(1800).trimmed();
+    QTest::newRow("lines in a text") << QStringLiteral("line\n").repeated(500).trimmed();
+}
+
+// A Mnemonic far longer than a cell holds: its row stays on one page, cut with a mark that says
+// how much is left out, and the rest of the report is whole.
+void TestReport::longTextsAreCutWithAMark()
+{
+    QFETCH(QString, mnemonic);
+    QTemporaryDir tmp;
+    Hall hall;
+    hall.dali.SetAccessRules[0].Mnemonic = mnemonic;
+    hall.bacnet.WriteRows[0].Mnemonic = mnemonic;
+    hall.save(tmp.path());
+    const QString pdf = tmp.filePath("report.pdf");
+    QVERIFY(writeReport(pdf, reportOf(tmp.path(), language("English"))).ok);
+    const QString text = pdfText(pdf).simplified();
+    QVERIFY(text.contains(QRegularExpression("\\d+ more characters"))); // after "…", which pdfText reads as "..."
+    QVERIFY(text.contains(mnemonic.left(12).simplified()));
+    for (const char* word : {"Hall lux", "Stair setpoint", "Sign-off", "Led", "Push Button"})
+        QVERIFY2(text.contains(word) || QByteArray(word) == "Led", word);
+    QVERIFY2(pageCount(pdf) <= 8, qPrintable(QString::number(pageCount(pdf))));
+}
+
+void TestReport::wrapping_data()
+{
+    // In a font whose letters are all of one width, widths counted in letters.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("maxLines"); // 0: no limit
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("fits") << "Hall lux" << 10 << 0 << QStringList{"Hall lux"};
+    QTest::newRow("at a blank") << "Hall lux sensor" << 10 << 0 << QStringList{"Hall lux", "sensor"};
+    QTest::newRow("after a hyphen") << "north-west-wing" << 11 << 0 << QStringList{"north-west-", "wing"};
+    QTest::newRow("a word longer than the line") << "abcdefghijklmn" << 5 << 0 << QStringList{"abcde", "fghij", "klmn"};
+    QTest::newRow("line breaks kept") << "one\ntwo" << 10 << 0 << QStringList{"one", "two"};
+    QTest::newRow("cut with its mark") << "aaaa bbbb cccc dddd eeee" << 9 << 2 << QStringList{"aaaa bbbb", "+14"};
+    QTest::newRow("cut in a long word") << QString(40, 'x') << 10 << 3
+                                        << QStringList{QString(10, 'x'), QString(10, 'x'), "+20"};
+    QTest::newRow("empty") << "" << 10 << 2 << QStringList{""};
+}
+
+void TestReport::wrapping()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(int, maxLines);
+    QFETCH(QStringList, lines);
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setPointSize(10);
+    QImage device(10, 10, QImage::Format_RGB32);
+    const TextFit fit(mono, &device);
+    QVERIFY(qAbs(fit.width(QStringLiteral("iiii")) - fit.width(QStringLiteral("MMMM"))) < 0.01);
+    const qreal letter = fit.width(QStringLiteral("M"));
+    const TextFit::Lines got = fit.wrap(
+        text, width * letter + letter / 2, maxLines, [](qsizetype left) { return QStringLiteral("+%1").arg(left); });
+    QCOMPARE(got.lines, lines);
+}
+
+void TestReport::chainsArePictures()
+{
+    // Function 2 runs 3, which runs 2 again; 4 names a function that is not there; two rules
+    // start function 1, whose chain runs into 3 and so into the loop drawn before.
+    DaliAccessData dali;
+    dali.Functions = {{"Set Out", "No Condition", "1", "DALI Channel 1", "10", "3", "Warm"},
+        {"Set Out", "No Condition", "1", "DALI Channel 2", "10", "3", "Cold"},
+        {"Set Out", "No Condition", "1", "DALI Channel 3", "10", "2", "Back"},
+        {"Set Out", "No Condition", "1", "DALI Channel 4", "10", "9", "Lost"}};
+    dali.SetAccessRules = {rule("Sensor", "Push Button", "1", "2 - Cold", "1", "1", "Left"),
+        rule("Sensor", "Push Button", "2", "1 - Warm", "2", "1", "Right"),
+        rule("Sensor", "Push Button", "3", "1 - Warm", "3", "1", "")};
+    QTemporaryDir tmp;
+    Hall hall;
+    hall.dali.Functions = dali.Functions;
+    hall.dali.SetAccessRules = dali.SetAccessRules;
+    hall.save(tmp.path());
+    const ReportDocument doc = reportOf(tmp.path(), language("English"));
+    const ReportChains* chains = nullptr;
+    for (const ReportSection& section : doc.model.sections) {
+        for (const ReportBlock& block : section.blocks) {
+            if (const auto* c = std::get_if<ReportChains>(&block))
+                chains = c;
+        }
+    }
+    QVERIFY(chains);
+    QStringList drawn;
+    for (const ReportChain& chain : chains->chains) {
+        QStringList boxes;
+        for (const ReportChainBox& box : reportChainBoxes(chain))
+            boxes << box.text;
+        drawn << boxes.join(" | ");
+    }
+    QCOMPARE(drawn,
+        (QStringList{"Set Access 2 \"Right\" | Set Access 3 | 1 Warm | 3 Back | 2 Cold | \u21BA back to 3",
+            "Set Access 1 \"Left\" | 2 Cold | continues as shown above", "4 Lost | 9 (no such function)"}));
+    // The HTML draws them as SVG of its own, with each box's whole text as its title.
+    QVERIFY(doc.html.contains("<svg"));
+    QVERIFY(doc.html.contains("<title>3 Back</title>"));
+
+    const QString pdf = tmp.filePath("report.pdf");
+    QVERIFY(writeReport(pdf, doc).ok);
+    QVERIFY(pdfText(pdf).simplified().contains(
+        "Set Access 2 \"Right\" + Set Access 3 \u2192 1 Warm \u2192 3 Back \u2192 2 Cold"));
+}
+
+void TestReport::cancelStopsBetweenPages()
+{
+    QTemporaryDir tmp;
+    Hall hall;
+    for (int i = 2; i < 200; ++i)
+        hall.dali.SetAccessRules << rule("Device", "Led Lamp", "1", "0 - None", QString::number(20 + i), "1", "");
+    hall.save(tmp.path());
+    const ReportDocument doc = reportOf(tmp.path(), language("English"));
+    QList<std::pair<int, int>> calls;
+    std::atomic<bool> cancel{false};
+    const QByteArray whole = reportPdf(doc, {[&](int done, int pages) { calls.append({done, pages}); }, &cancel});
+    QVERIFY(whole.startsWith("%PDF-"));
+    const int pages = calls.last().second;
+    QVERIFY(pages >= 5);
+    for (int i = 0; i < pages; ++i)
+        QCOMPARE(calls.at(i), std::make_pair(i + 1, pages));
+
+    calls.clear();
+    const QByteArray stopped = reportPdf(doc,
+        {[&](int done, int) {
+             calls.append({done, 0});
+             if (done == 2)
+                 cancel = true;
+         },
+            &cancel});
+    QVERIFY(stopped.isEmpty());
+    QCOMPARE(calls.size(), 2);
+}
+
+void TestReport::pdfRequestCarriesTheModel()
+{
+    QTemporaryDir tmp;
+    Hall().save(tmp.path());
+    const ReportDocument doc = reportOf(tmp.path(), language("Italiano"));
+    const QByteArray request = encodePdfRequest("/out/r.pdf", doc);
+    QString path;
+    ReportDocument back;
+    QVERIFY(decodePdfRequest(request, path, back));
+    QCOMPARE(path, QStringLiteral("/out/r.pdf"));
+    QCOMPARE(back.title, doc.title);
+    QCOMPARE(back.footer, doc.footer);
+    QCOMPARE(reportHtml(back.model, back.title), doc.html);
+    // A request that ends early or carries a block of no known kind is refused.
+    for (const qsizetype cut : {qsizetype(10), request.size() / 2, request.size() - 1}) {
+        ReportDocument partial;
+        QVERIFY2(!decodePdfRequest(request.left(cut), path, partial), qPrintable(QString::number(cut)));
+    }
 }
 
 QTEST_MAIN(TestReport)

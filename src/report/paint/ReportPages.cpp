@@ -448,12 +448,11 @@ private:
             const int lines = chainLines(reportChainBoxes(c.chains.at(i)));
             for (int l = 0; l < lines; ++l) {
                 const bool lastLine = l == lines - 1;
-                units.push_back(
-                    {(chainLineHeight() + (lastLine ? ReportPicture::ChainLineGap : 0)) * kPt,
-                        [this, &block, i, l](qreal y) {
-                            page().ops.emplace_back(PictureOp{QPointF(0, y), &block, int(i), l});
-                        },
-                        !lastLine && l == 0});
+                units.push_back({(chainLineHeight() + (lastLine ? ReportPicture::ChainLineGap : 0)) * kPt,
+                    [this, &block, i, l](qreal y) {
+                        page().ops.emplace_back(PictureOp{QPointF(0, y), &block, int(i), l});
+                    },
+                    !lastLine && l == 0});
             }
         }
     }
@@ -490,8 +489,7 @@ private:
             // A line that says what follows stays with it.
             if (units.size() == before + 1)
                 units.back().keepWithNext = true;
-        }
-        else if (const auto* b = std::get_if<ReportList>(&block)) {
+        } else if (const auto* b = std::get_if<ReportList>(&block)) {
             for (const QString& item : b->items)
                 textLines(units, item, Text, toneColour(b->tone), 10 * kPt, QStringLiteral("\u2022"));
         } else if (const auto* b = std::get_if<ReportFacts>(&block))
@@ -631,8 +629,7 @@ QByteArray reportPdf(const ReportDocument& doc, const ReportProgress& progress)
                     painter.drawText(t->at, t->text);
                 } else {
                     const QString number = QString::number(layout.contentsPages[std::size_t(t->contentsEntry)]);
-                    painter.drawText(
-                        t->at - QPointF(layout.fit(Font(t->font)).width(number), 0), number);
+                    painter.drawText(t->at - QPointF(layout.fit(Font(t->font)).width(number), 0), number);
                 }
             } else if (const auto* f = std::get_if<FillOp>(&op)) {
                 painter.fillRect(f->rect, reportColour(f->colour));

@@ -189,9 +189,11 @@ void drawChainLine(
         const QStringList lines = fit.wrap(b.text, r.width() - 2 * pad, 2).lines;
         qreal y = r.center().y() - lines.size() * fit.lineHeight() / 2 + fit.ascent();
         for (const QString& l : lines) {
-            text(p, QPointF(r.left() + pad, y), l, b.kind == ReportChainBox::End ? ReportColour::ProblemText
-                : b.kind == ReportChainBox::Continues       ? ReportColour::NoteText
-                                                            : ReportColour::Text, fit);
+            text(p, QPointF(r.left() + pad, y), l,
+                b.kind == ReportChainBox::End             ? ReportColour::ProblemText
+                    : b.kind == ReportChainBox::Continues ? ReportColour::NoteText
+                                                          : ReportColour::Text,
+                fit);
             y += fit.lineHeight();
         }
         // The joint before this box: in the gap to its left, or at the start of a continued line.

@@ -53,8 +53,8 @@ bool breaksAfter(QChar c)
 }
 } // namespace
 
-qsizetype TextFit::breakLines(
-    const QString& text, qsizetype start, qreal maxWidth, int maxLines, QStringList& lines) const
+qsizetype TextFit::breakLines(const QString& text, qsizetype start, qreal maxWidth, int maxLines, QStringList& lines,
+    std::vector<qsizetype>* starts) const
 {
     const qsizetype n = text.size();
     qsizetype lineStart = start;
@@ -63,23 +63,37 @@ qsizetype TextFit::breakLines(
     qsizetype resumeAt = -1; // where the next line would start
     qreal widthAfterBreak = 0; // the width of the text from resumeAt on
     const auto full = [&] { return maxLines > 0 && lines.size() >= maxLines; };
+    const auto addLine = [&](qsizetype from, qsizetype length) {
+        lines.append(text.mid(from, length));
+        if (starts)
+            starts->push_back(from);
+    };
     for (qsizetype i = start; i < n && !full(); ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('\n')) {
-            lines.append(text.mid(lineStart, i - lineStart));
+            addLine(lineStart, i - lineStart);
             lineStart = i + 1;
             lineWidth = 0;
             breakAt = -1;
             continue;
         }
         const qreal w = advance(c);
-        if (lineWidth + w > maxWidth && i > lineStart && !(c.isSpace() && breakAt == i)) {
+        if (lineWidth + w > maxWidth && c.isSpace()) {
+            // A blank that no longer fits ends the line; it is not carried over.
+            addLine(lineStart, i - lineStart);
+            lineStart = i + 1;
+            lineWidth = 0;
+            breakAt = -1;
+            widthAfterBreak = 0;
+            continue;
+        }
+        if (lineWidth + w > maxWidth && i > lineStart) {
             if (breakAt > lineStart) {
-                lines.append(text.mid(lineStart, breakAt - lineStart));
+                addLine(lineStart, breakAt - lineStart);
                 lineStart = resumeAt;
                 lineWidth = widthAfterBreak;
             } else {
-                lines.append(text.mid(lineStart, i - lineStart)); // a word longer than the line
+                addLine(lineStart, i - lineStart); // a word longer than the line
                 lineStart = i;
                 lineWidth = 0;
             }
@@ -87,11 +101,6 @@ qsizetype TextFit::breakLines(
             widthAfterBreak = 0;
             if (full())
                 return lineStart;
-            // A blank where the line breaks is not carried over.
-            if (c.isSpace() && lineStart == i) {
-                lineStart = i + 1;
-                continue;
-            }
         }
         lineWidth += w;
         widthAfterBreak += w;
@@ -108,7 +117,7 @@ qsizetype TextFit::breakLines(
     if (full())
         return lineStart;
     if (lineStart < n || lines.isEmpty())
-        lines.append(text.mid(lineStart));
+        addLine(lineStart, n - lineStart);
     return n;
 }
 
@@ -121,7 +130,8 @@ TextFit::Lines TextFit::wrap(
         breakLines(text, 0, maxWidth, 0, result.lines);
         return result;
     }
-    const qsizetype stop = breakLines(text, 0, maxWidth, maxLines, result.lines);
+    std::vector<qsizetype> starts; // where each line starts
+    const qsizetype stop = breakLines(text, 0, maxWidth, maxLines, result.lines, &starts);
     if (stop >= text.size())
         return result;
     // More text than the lines hold: the last lines give way to the mark.
@@ -134,22 +144,14 @@ TextFit::Lines TextFit::wrap(
         result.markLines = 0;
         return result;
     }
+    // The characters left out: from where the lines stop, or where the first line given way starts.
     QStringList mark;
-    const qsizetype keptBefore = [&] {
-        qsizetype kept = 0;
-        for (const QString& line : result.lines)
-            kept += line.size();
-        return kept;
-    }();
-    breakLines(markFor(text.size() - keptBefore), 0, maxWidth, 2, mark);
+    breakLines(markFor(text.size() - stop), 0, maxWidth, 2, mark);
     const int keep = std::max(0, maxLines - int(mark.size()));
-    qsizetype kept = 0;
-    for (int i = 0; i < keep && i < result.lines.size(); ++i)
-        kept += result.lines.at(i).size();
-    result.lines = result.lines.mid(0, keep);
-    if (kept != keptBefore) {
+    if (keep < int(result.lines.size())) {
+        result.lines = result.lines.mid(0, keep);
         mark.clear();
-        breakLines(markFor(text.size() - kept), 0, maxWidth, 2, mark);
+        breakLines(markFor(text.size() - starts[std::size_t(keep)]), 0, maxWidth, 2, mark);
     }
     result.lines += mark;
     result.markLines = int(mark.size());

@@ -42,7 +42,9 @@ public:
 private:
     qreal advance(QChar c) const;
     // Breaks text from start into lines until maxLines (0: no limit); returns where it stopped.
-    qsizetype breakLines(const QString& text, qsizetype start, qreal maxWidth, int maxLines, QStringList& lines) const;
+    // starts, when given, gets where each line starts in text.
+    qsizetype breakLines(const QString& text, qsizetype start, qreal maxWidth, int maxLines, QStringList& lines,
+        std::vector<qsizetype>* starts = nullptr) const;
 
     QFont font_;
     QFontMetricsF metrics_;
