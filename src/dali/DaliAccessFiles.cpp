@@ -2,6 +2,8 @@
 
 #include "common/text.h"
 
+#include <QFileInfo>
+
 namespace tarvex {
 
 namespace {
@@ -236,7 +238,9 @@ DaliDevicesRead loadDaliDevices(const QString& path, const DaliDeviceDefaults& d
     return result;
 }
 
-SaveResult saveDaliDevices(const QString& path, const DaliDevices& devices)
+namespace {
+
+QByteArray daliDevicesBytes(const DaliDevices& devices)
 {
     XmlBuilder builder(kDaliAccessRoot);
     const auto root = builder.root();
@@ -246,7 +250,14 @@ SaveResult saveDaliDevices(const QString& path, const DaliDevices& devices)
         builder.addTextElement(root, daliMinMaxKey(n), d.MinMax_Value ? kOne : kZero);
         builder.addTextElement(root, daliRecallKey(n), d.ReCall_Level);
     }
-    return saveXml(path, builder);
+    return builder.toBytes();
+}
+
+} // namespace
+
+SaveResult saveDaliDevices(const QString& path, const DaliDevices& devices)
+{
+    return saveFileAtomically(path, daliDevicesBytes(devices));
 }
 
 Dali2RulesRead loadDali2Rules(const QString& path)
@@ -281,7 +292,9 @@ Dali2RulesRead loadDali2Rules(const QString& path)
     return result;
 }
 
-SaveResult saveDali2Rules(const QString& path, const QList<FunctionRule>& functions, const QList<SetAccessRule>& rules)
+namespace {
+
+QByteArray dali2RulesBytes(const QList<FunctionRule>& functions, const QList<SetAccessRule>& rules)
 {
     XmlBuilder xml(kDali2AccessRoot);
     const auto functionList = xml.addElement(xml.root(), kDali2FunctionsList);
@@ -303,7 +316,14 @@ SaveResult saveDali2Rules(const QString& path, const QList<FunctionRule>& functi
             attributes.append({SetAccessRule::textAttributeNames()[std::size_t(a)], r.textField(a)});
         xml.addEmptyElement(ruleList, kRuleRowElement, attributes);
     }
-    return saveXml(path, xml);
+    return xml.toBytes();
+}
+
+} // namespace
+
+SaveResult saveDali2Rules(const QString& path, const QList<FunctionRule>& functions, const QList<SetAccessRule>& rules)
+{
+    return saveFileAtomically(path, dali2RulesBytes(functions, rules));
 }
 
 Dali2PositionsRead readDali2Positions(const QString& path)
@@ -353,18 +373,30 @@ DaliAccessRead loadDaliAccess(const QString& deviceFile, const QString& rulesFil
 DaliAccessSave saveDaliAccess(const QString& deviceFile, const QString& rulesFile, const DaliAccessData& data)
 {
     DaliAccessSave result;
-    SaveResult saved = saveDaliDevices(deviceFile, data.Devices);
-    if (saved.ok) {
-        saved = saveDali2Rules(rulesFile, data.Functions, data.SetAccessRules);
-        if (!saved.ok)
-            result.failedFile = rulesFile;
+    const QFileInfo devices(deviceFile);
+    const QFileInfo rules(rulesFile);
+    const QList<FolderFile> files{{devices.fileName(), daliDevicesBytes(data.Devices)},
+        {rules.fileName(), dali2RulesBytes(data.Functions, data.SetAccessRules)}};
+    FolderSave saved;
+    if (devices.absolutePath() == rules.absolutePath()) {
+        saved = saveFilesTogether(devices.absolutePath(), files);
     } else {
-        result.failedFile = deviceFile;
+        // Files of two folders (never the window's): one after the other.
+        saved.ok = true;
+        for (const auto& [path, file] : {std::pair{deviceFile, files.at(0)}, std::pair{rulesFile, files.at(1)}}) {
+            const SaveResult one = saveFileAtomically(path, file.bytes);
+            if (!one.ok) {
+                saved = {false, file.name, one.error, {}, path == rulesFile};
+                break;
+            }
+        }
     }
-    if (!saved.ok) {
-        result.ok = false;
-        result.error = QStringLiteral("%1: %2").arg(result.failedFile, saved.error);
-    }
+    if (saved.ok)
+        return result;
+    result.ok = false;
+    result.failedFile = saved.failedName == rules.fileName() ? rulesFile : deviceFile;
+    result.incomplete = saved.incomplete;
+    result.error = QStringLiteral("%1: %2").arg(result.failedFile, saved.error);
     return result;
 }
 

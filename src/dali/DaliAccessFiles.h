@@ -94,12 +94,14 @@ struct DaliAccessRead {
 DaliAccessRead loadDaliAccess(
     const QString& deviceFile, const QString& rulesFile, const DaliDeviceDefaults& defaults = {});
 
-// Writes the device file, then the rules file. A failure stops there: a device file already
-// written stays written. error is "<file>: <system error text>".
+// Writes both files of one OK together (saveFilesTogether): both are replaced or neither is, so
+// new devices never stand beside old rules. error is "<file>: <system error text>" for the file
+// that could not be written; incomplete: the other one was replaced and could not be put back.
 struct DaliAccessSave {
     bool ok = true;
     QString failedFile;
     QString error;
+    bool incomplete = false;
 };
 DaliAccessSave saveDaliAccess(const QString& deviceFile, const QString& rulesFile, const DaliAccessData& data);
 

@@ -23,6 +23,8 @@ enum : int {
     SetAccessPage = 2556,
     FunctionsPage = 2557,
     DiscardQuestion = 424, // Set Communication's question, asked on Escape and the close box
+    NeitherFileChanged = 740, // after a failed save: both files as they were
+    OneFileReplaced = 741, // %s: the file replaced, %s: the one that was not
 };
 } // namespace DaliText
 

@@ -42,7 +42,8 @@ private slots:
     void surplusRowsAreLeftOut();
 
     void enabledPositions();
-    void bothFilesSavedDeviceFirst();
+    void bothFilesSavedTogether_data();
+    void bothFilesSavedTogether();
 
 private:
     QTemporaryDir dir_;
@@ -408,27 +409,47 @@ void TestDaliFiles::enabledPositions()
     QVERIFY(missing.positions.isEmpty());
 }
 
-void TestDaliFiles::bothFilesSavedDeviceFirst()
+void TestDaliFiles::bothFilesSavedTogether_data()
 {
+    QTest::addColumn<QString>("blocked"); // the file that cannot be written
+    QTest::newRow("the rules file") << "DALI2_Access.xml";
+    QTest::newRow("the device file") << "DALI_Access.xml";
+}
+
+// One OK writes both files or neither: a file that cannot be written leaves the other one as it
+// was, and the result names the one that failed.
+void TestDaliFiles::bothFilesSavedTogether()
+{
+    QFETCH(QString, blocked);
+    QDir().mkpath(path(QStringLiteral("config")));
+    const QString devices = path(QStringLiteral("config/DALI_Access.xml"));
+    const QString rules = path(QStringLiteral("config/DALI2_Access.xml"));
+    DaliAccessData old;
+    old.Devices[7].Enable = true;
+    QVERIFY(saveDaliAccess(devices, rules, old).ok);
+    const QString blockedPath = path(QStringLiteral("config/") + blocked);
+    const QString otherPath = blockedPath == devices ? rules : devices;
+    const QByteArray otherBefore = readBytes(otherPath);
+    QVERIFY(QFile::remove(blockedPath));
+    QVERIFY(QDir().mkpath(blockedPath)); // a folder where the file should be
+
     DaliAccessData data;
     data.Devices[2].Enable = true;
     SetAccessRule rule;
     rule.DeviceSensor = "Device";
     data.SetAccessRules = {rule};
-    const QString devices = path(QStringLiteral("both_devices.xml"));
-    // A folder where the rules file should be: its write fails, the device file stays written.
-    const QString rules = path(QStringLiteral("rules_is_folder"));
-    QVERIFY(QDir().mkpath(rules));
     const DaliAccessSave saved = saveDaliAccess(devices, rules, data);
     QVERIFY(!saved.ok);
-    QCOMPARE(saved.failedFile, rules);
-    QVERIFY(saved.error.startsWith(rules + ": "));
-    QVERIFY(saved.error.size() > rules.size() + 2);
-    QVERIFY(loadDaliDevices(devices).devices[2].Enable);
+    QVERIFY(!saved.incomplete);
+    QCOMPARE(saved.failedFile, blockedPath);
+    QVERIFY2(saved.error.startsWith(blockedPath + ": is a folder"), qPrintable(saved.error));
+    QCOMPARE(readBytes(otherPath), otherBefore);
+    QCOMPARE(QDir(path(QStringLiteral("config"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList({"DALI2_Access.xml", "DALI_Access.xml"}));
 
-    const QString rulesFile = path(QStringLiteral("both_rules.xml"));
-    QVERIFY(saveDaliAccess(devices, rulesFile, data).ok);
-    const DaliAccessRead read = loadDaliAccess(devices, rulesFile);
+    QVERIFY(QDir(blockedPath).removeRecursively());
+    QVERIFY(saveDaliAccess(devices, rules, data).ok);
+    const DaliAccessRead read = loadDaliAccess(devices, rules);
     QVERIFY(read.errors.isEmpty());
     QVERIFY(read.data == data);
 }

@@ -281,8 +281,15 @@ void TestDaliWindow::failedCheckWritesNothing()
     QVERIFY(QFile::exists(ctx_->folders.dali2AccessFile));
 }
 
+// DALI2_Access.xml cannot be written: DALI_Access.xml was replaced all the same, the message named
+// only the second file and Cancel then left new devices beside old rules. Now neither file
+// changes, the message says so, and the window keeps the user's values.
 void TestDaliWindow::writeFailureKeepsWindowOpen()
 {
+    DaliDevices old{};
+    old[9].Enable = true;
+    QVERIFY(saveDaliDevices(ctx_->folders.daliAccessFile, old).ok);
+    const QByteArray oldDevices = readBytes(ctx_->folders.daliAccessFile);
     QVERIFY(QDir().mkpath(ctx_->folders.dali2AccessFile)); // a folder where the file should be
     open();
     // The folder cannot be read either: said once at the showing.
@@ -293,11 +300,17 @@ void TestDaliWindow::writeFailureKeepsWindowOpen()
     click("Btn_OK");
     QCOMPARE(messages_->shown.size(), 1);
     QCOMPARE(messages_->shown.first().kind, ScriptedMessages::Kind::Error);
-    QVERIFY(messages_->shown.first().text.startsWith(QDir::toNativeSeparators(ctx_->folders.dali2AccessFile) + ": "));
+    const QString text = messages_->shown.first().text;
+    QVERIFY2(text.startsWith(QDir::toNativeSeparators(ctx_->folders.dali2AccessFile) + ": "), qPrintable(text));
+    QVERIFY2(text.endsWith("\n\nNeither of the two files was changed: both still hold what they held before."),
+        qPrintable(text));
     QVERIFY(window().isVisible());
-    // The device file was written first and stays written.
-    QVERIFY(loadDaliDevices(ctx_->folders.daliAccessFile).devices[2].Enable);
+    QCOMPARE(readBytes(ctx_->folders.daliAccessFile), oldDevices);
     QVERIFY(window().deviceGrid().isChecked(3, DeviceCol::Enable));
+    click("Btn_Cancel"); // asks first, and the answer is Yes
+    QVERIFY(!window().isVisible());
+    QCOMPARE(readBytes(ctx_->folders.daliAccessFile), oldDevices);
+    QVERIFY(QFileInfo(ctx_->folders.dali2AccessFile).isDir());
 }
 
 void TestDaliWindow::badFilesOpenWithWhatCouldBeRead()

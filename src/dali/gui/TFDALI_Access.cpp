@@ -454,12 +454,17 @@ void TFDALI_Access::Btn_OKClick()
         return;
     const DaliAccessSave saved = saveDaliAccess(ctx_.folders.daliAccessFile, ctx_.folders.dali2AccessFile, data);
     if (!saved.ok) {
-        // The device file is written first: when only the rules file failed, the device file is
-        // now this window's own.
-        if (saved.failedFile == ctx_.folders.dali2AccessFile)
-            edited_.saved(ctx_.folders.daliAccessFile);
+        // Both files are replaced together or neither: the message says which of the two stayed.
+        const QString& other = saved.failedFile == ctx_.folders.dali2AccessFile ? ctx_.folders.daliAccessFile
+                                                                                : ctx_.folders.dali2AccessFile;
+        if (saved.incomplete)
+            edited_.saved(other);
         QString message = saved.error;
         message.replace(saved.failedFile, QDir::toNativeSeparators(saved.failedFile));
+        message += QStringLiteral("\n\n")
+            + (saved.incomplete ? fillTexts(ctx_.lang.text(DaliText::OneFileReplaced),
+                   {QDir::toNativeSeparators(other), QDir::toNativeSeparators(saved.failedFile)})
+                                : ctx_.lang.text(DaliText::NeitherFileChanged));
         ctx_.messages->error(message);
         return;
     }
