@@ -7,8 +7,8 @@ PORTABLE   := build/Tarvex
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages the program needs to build and run, and what the tests need on top.
-PACKAGES_RUN  := cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
-PACKAGES_TEST := $(PACKAGES_RUN) iproute2 xauth xvfb desktop-file-utils appstream poppler-utils libreoffice-calc-nogui
+PACKAGES_RUN  := cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core libquazip1-qt6-dev
+PACKAGES_TEST := $(PACKAGES_RUN) iproute2 xauth xvfb desktop-file-utils appstream poppler-utils libreoffice-calc-nogui python3-openpyxl
 # make package: dpkg-shlibdeps (dpkg-dev) and file find the libraries the .deb depends on.
 PACKAGES_PACKAGE := $(PACKAGES_RUN) dpkg-dev file
 

@@ -42,8 +42,15 @@ QByteArray bacnetTableCsv(BACnetTable table, const BACnetAccessData& data)
     return tableCsvBytes(layoutFor(kWriteColumns, 0), rowsOf(data.WriteRows));
 }
 
+TableFileWrite bacnetTableFile(BACnetTable table, const BACnetAccessData& data, TableFileFormat format)
+{
+    if (table == BACnetTable::Read)
+        return tableFileBytes(format, layoutFor(kReadColumns, 0), rowsOf(data.ReadRows), QStringLiteral("BACnet Read"));
+    return tableFileBytes(format, layoutFor(kWriteColumns, 0), rowsOf(data.WriteRows), QStringLiteral("BACnet Write"));
+}
+
 BACnetCsvImport importBACnetTableCsv(BACnetTable table, const BACnetAccessData& current, const QByteArray& csv,
-    int bacnetType, const QStringList& dali2Positions, const LanguageTable& lang)
+    int bacnetType, const QStringList& dali2Positions, const LanguageTable& lang, TableFileFormat format)
 {
     BACnetCsvImport result;
     // Both grids as the window fills them; the one read into takes the values by its lists.
@@ -55,8 +62,9 @@ BACnetCsvImport importBACnetTableCsv(BACnetTable table, const BACnetAccessData& 
     fillReadGrid(read, current.ReadRows);
     fillWriteGrid(write, current.WriteRows);
     const bool isRead = table == BACnetTable::Read;
-    const TableCsvImport imported = isRead ? importTableCsv(read, csv, layoutFor(kReadColumns, bacnetType), lang)
-                                           : importTableCsv(write, csv, layoutFor(kWriteColumns, bacnetType), lang);
+    const TableCsvImport imported = isRead
+        ? importTableFile(read, csv, format, layoutFor(kReadColumns, bacnetType), lang)
+        : importTableFile(write, csv, format, layoutFor(kWriteColumns, bacnetType), lang);
     result.rows = imported.rows;
     result.data = current;
     if (isRead)

@@ -15,6 +15,8 @@ class LanguageTable;
 
 // The table's rows as CSV, one column per attribute of its rows, in file order.
 QByteArray bacnetTableCsv(BACnetTable table, const BACnetAccessData& data);
+// The same as CSV or as an XLSX workbook with every cell a text.
+TableFileWrite bacnetTableFile(BACnetTable table, const BACnetAccessData& data, TableFileFormat format);
 
 struct BACnetCsvImport {
     QString message; // why the result may not be stored; empty when it may
@@ -26,8 +28,10 @@ struct BACnetCsvImport {
 
 // Replaces one table of current by the CSV (the other stays) and runs checkBACnetAccess on the
 // result. bacnetType chooses the key column; dali2Positions are the DALI-2 positions the write
-// Position list offers. A failure in the table read is told with the CSV line of its row.
+// Position list offers. A failure in the table read is told with the CSV line of its row (the
+// worksheet row of a workbook).
 BACnetCsvImport importBACnetTableCsv(BACnetTable table, const BACnetAccessData& current, const QByteArray& csv,
-    int bacnetType, const QStringList& dali2Positions, const LanguageTable& lang);
+    int bacnetType, const QStringList& dali2Positions, const LanguageTable& lang,
+    TableFileFormat format = TableFileFormat::Csv);
 
 } // namespace tarvex

@@ -7,6 +7,7 @@
 #include "bacnet/BACnetAccessData.h"
 #include "bacnet/BACnetTableCsv.h"
 #include "bacnet/BACnetTexts.h"
+#include "common/xlsx.h"
 #include "common/xml.h"
 #include "dali/DaliAccessFiles.h"
 #include "dali/DaliChecks.h"
@@ -27,8 +28,8 @@ using namespace tarvex::cli;
 
 const Command& command();
 
-// A CSV of the largest table (512 rows of 21 columns) is far smaller than this.
-constexpr qint64 kMaxCsvBytes = 16 * 1024 * 1024;
+// A CSV or a workbook of the largest table (512 rows of 21 columns) is far smaller than this.
+constexpr qint64 kMaxCsvBytes = tarvex::kXlsxMaxFileBytes;
 
 enum class Table { DaliDevices, DaliRules, DaliFunctions, BACnetRead, BACnetWrite };
 
@@ -112,19 +113,24 @@ bool loadBACnet(const tarvex::FolderModel& files, tarvex::BACnetAccessData& data
 
 int exportTable(Table table, const tarvex::FolderModel& files, const QString& out, Io& io)
 {
-    QByteArray bytes;
+    // The standard output takes CSV; a file its format by its ending.
+    const tarvex::TableFileFormat format = tarvex::tableFileFormat(out);
+    tarvex::TableFileWrite written;
     QString error;
     if (isDali(table)) {
         tarvex::DaliAccessData data;
         if (!loadDali(files, data, error))
             return failure(io, error);
-        bytes = tarvex::daliTableCsv(daliTable(table), data);
+        written = tarvex::daliTableFile(daliTable(table), data, format);
     } else {
         tarvex::BACnetAccessData data;
         if (!loadBACnet(files, data, error))
             return failure(io, error);
-        bytes = tarvex::bacnetTableCsv(bacnetTable(table), data);
+        written = tarvex::bacnetTableFile(bacnetTable(table), data, format);
     }
+    if (!written.ok())
+        return failure(io, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out), written.error));
+    const QByteArray& bytes = written.bytes;
     if (out.isEmpty()) {
         io.out.flush();
         QFile stdOut;
@@ -152,6 +158,7 @@ int importTable(
     if (!file.open(QIODevice::ReadOnly))
         return failure(io, QStringLiteral("%1: %2").arg(shownCsv, file.errorString()));
     const QByteArray csv = file.readAll();
+    const tarvex::TableFileFormat format = tarvex::tableFileFormat(csvPath);
 
     const QString target = fileOf(table, files);
     QString error;
@@ -163,7 +170,7 @@ int importTable(
         if (!loadDali(files, current, error))
             return failure(io, error);
         const tarvex::DaliCsvImport imported
-            = tarvex::importDaliTableCsv(daliTable(table), current, csv, lang, tarvex::userDecimalSeparator());
+            = tarvex::importDaliTableCsv(daliTable(table), current, csv, lang, tarvex::userDecimalSeparator(), format);
         message = imported.message;
         rows = imported.rows;
         if (message.isEmpty()) {
@@ -183,7 +190,7 @@ int importTable(
         const int bacnetType = type.found ? type.type : 0;
         const QStringList positions = tarvex::readDali2Positions(files.dali2AccessFile).positions;
         const tarvex::BACnetCsvImport imported
-            = tarvex::importBACnetTableCsv(bacnetTable(table), current, csv, bacnetType, positions, lang);
+            = tarvex::importBACnetTableCsv(bacnetTable(table), current, csv, bacnetType, positions, lang, format);
         message = imported.message;
         rows = imported.rows;
         if (message.isEmpty())
@@ -245,13 +252,17 @@ const Command& command()
 {
     static const Command c{QStringLiteral("table"),
         QStringLiteral("table export CONFIG_DIR TABLE [--out FILE] | table import CONFIG_DIR TABLE FILE [--lang FILE]"),
-        QStringLiteral("one rule table as a CSV file for spreadsheets, and back"),
+        QStringLiteral("one rule table as a CSV file or an XLSX workbook for spreadsheets, and back"),
         QStringLiteral("TABLE is one of dali-devices, dali-rules (Set Access), dali-functions, bacnet-read,\n"
                        "bacnet-write.\n\n"
                        "export writes the table as CSV to the standard output or to FILE: UTF-8 with a byte\n"
                        "order mark, \",\" between fields, CR LF line ends, RFC 4180 quoting. The first line\n"
                        "names the columns as the configuration file stores them, every column, hidden ones\n"
-                       "too; dali-devices has Address, DALI_ID_DEVICE, MIN_MAN_VALUE and RECALL_LEVEL.\n\n"
+                       "too; dali-devices has Address, DALI_ID_DEVICE, MIN_MAN_VALUE and RECALL_LEVEL.\n"
+                       "A FILE ending in .xlsx is an Excel workbook instead, on export and on import: one\n"
+                       "worksheet, the same header row, every cell a text cell in a column formatted as\n"
+                       "text, so that no spreadsheet turns an address such as 15,105,195, a leading zero\n"
+                       "or =... into a number or a formula.\n\n"
                        "import replaces the table by the rows of FILE (\",\" or \";\" between fields, any\n"
                        "order of columns), takes each value as the window would (check boxes Y or N, also\n"
                        "1/0, x/empty, true/false; lists only their values), runs the window's checks and\n"

@@ -80,7 +80,9 @@ RuleTable ruleTableOf(DaliCsvTable table)
 
 } // namespace
 
-QByteArray daliTableCsv(DaliCsvTable table, const DaliAccessData& data)
+namespace {
+
+QList<QStringList> rowsOf(DaliCsvTable table, const DaliAccessData& data)
 {
     QList<QStringList> rows;
     switch (table) {
@@ -108,11 +110,36 @@ QByteArray daliTableCsv(DaliCsvTable table, const DaliAccessData& data)
         }
         break;
     }
-    return tableCsvBytes(layoutOf(table), rows);
+    return rows;
+}
+
+QString sheetNameOf(DaliCsvTable table)
+{
+    switch (table) {
+    case DaliCsvTable::Devices:
+        return QStringLiteral("DALI Devices");
+    case DaliCsvTable::SetAccessRules:
+        return QStringLiteral("Set Access");
+    case DaliCsvTable::Functions:
+        break;
+    }
+    return QStringLiteral("Functions");
+}
+
+} // namespace
+
+QByteArray daliTableCsv(DaliCsvTable table, const DaliAccessData& data)
+{
+    return tableCsvBytes(layoutOf(table), rowsOf(table, data));
+}
+
+TableFileWrite daliTableFile(DaliCsvTable table, const DaliAccessData& data, TableFileFormat format)
+{
+    return tableFileBytes(format, layoutOf(table), rowsOf(table, data), sheetNameOf(table));
 }
 
 DaliCsvImport importDaliTableCsv(DaliCsvTable table, const DaliAccessData& current, const QByteArray& csv,
-    const LanguageTable& lang, QChar decimalSeparator)
+    const LanguageTable& lang, QChar decimalSeparator, TableFileFormat format)
 {
     DaliCsvImport result;
     result.data = current;
@@ -124,7 +151,7 @@ DaliCsvImport importDaliTableCsv(DaliCsvTable table, const DaliAccessData& curre
         Grid grid(kDeviceGridRows, DeviceCol::Count);
         setUpDeviceGrid(grid);
         fillDeviceGrid(grid, current.Devices);
-        read = importTableCsv(grid, csv, layout, lang);
+        read = importTableFile(grid, csv, format, layout, lang);
         result.data.Devices = devicesFromGrid(grid);
         break;
     }
@@ -135,7 +162,7 @@ DaliCsvImport importDaliTableCsv(DaliCsvTable table, const DaliAccessData& curre
         grid.setItemsProvider(
             [&grid, selFunct](int row, int column) { return setAccessItems(grid, row, column, selFunct); });
         fillSetAccessGrid(grid, current.SetAccessRules);
-        read = importTableCsv(grid, csv, layout, lang);
+        read = importTableFile(grid, csv, format, layout, lang);
         result.data.SetAccessRules = rulesFromGrid(grid);
         break;
     }
@@ -143,7 +170,7 @@ DaliCsvImport importDaliTableCsv(DaliCsvTable table, const DaliAccessData& curre
         Grid grid(kFunctionGridRows, FunCol::Count);
         setUpFunctionGrid(grid);
         fillFunctionGrid(grid, current.Functions);
-        read = importTableCsv(grid, csv, layout, lang);
+        read = importTableFile(grid, csv, format, layout, lang);
         result.data.Functions = functionsFromGrid(grid);
         break;
     }

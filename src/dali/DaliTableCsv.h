@@ -26,6 +26,8 @@ inline const QString kDaliCsvAddress = QStringLiteral("Address");
 // The table's rows as CSV: every device address, every rule and function the model holds, the
 // values as the file stores them ("1"/"0" in the device file, "Y"/"N" for Enable).
 QByteArray daliTableCsv(DaliCsvTable table, const DaliAccessData& data);
+// The same as CSV or as an XLSX workbook with every cell a text.
+TableFileWrite daliTableFile(DaliCsvTable table, const DaliAccessData& data, TableFileFormat format);
 
 struct DaliCsvImport {
     QString message; // why the result may not be stored; empty when it may
@@ -38,6 +40,6 @@ struct DaliCsvImport {
 // Replaces one table of current by the CSV (the other two stay) and runs checkDaliAccess on the
 // result. A failure in the table read is told with the CSV line of its row.
 DaliCsvImport importDaliTableCsv(DaliCsvTable table, const DaliAccessData& current, const QByteArray& csv,
-    const LanguageTable& lang, QChar decimalSeparator);
+    const LanguageTable& lang, QChar decimalSeparator, TableFileFormat format = TableFileFormat::Csv);
 
 } // namespace tarvex

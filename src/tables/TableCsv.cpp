@@ -2,6 +2,7 @@
 
 #include "common/csv.h"
 #include "common/text.h"
+#include "common/xlsx.h"
 #include "lang/LanguageTable.h"
 #include "tables/CellInput.h"
 #include "tables/TablesTexts.h"
@@ -104,18 +105,44 @@ QByteArray tableCsvBytes(const TableCsvLayout& layout, const QList<QStringList>&
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-TableCsvImport importTableCsv(
-    Grid& grid, const QByteArray& bytes, const TableCsvLayout& layout, const LanguageTable& lang)
+namespace {
+
+QString xlsxMessage(const XlsxRead& read, const LanguageTable& lang)
+{
+    switch (read.fault) {
+    case XlsxRead::Fault::None:
+        break;
+    case XlsxRead::Fault::TooLarge:
+        return fillNumbers(lang.text(TableText::XlsxTooLarge), {kXlsxMaxFileBytes / (1024 * 1024)});
+    case XlsxRead::Fault::NotWorkbook:
+        return lang.text(TableText::XlsxNotWorkbook);
+    case XlsxRead::Fault::TooManyEntries:
+        return fillNumbers(lang.text(TableText::XlsxTooManyEntries), {kXlsxMaxEntries});
+    case XlsxRead::Fault::TooMuchUnpacked:
+        return fillNumbers(lang.text(TableText::XlsxTooMuchUnpacked), {kXlsxMaxUnpackedBytes / (1024 * 1024)});
+    case XlsxRead::Fault::BadEntryName:
+        return fillTexts(lang.text(TableText::XlsxBadEntryName), {read.detail});
+    case XlsxRead::Fault::BadXml:
+        return fillTexts(lang.text(TableText::XlsxBadXml), {read.detail});
+    case XlsxRead::Fault::TooManyCells:
+        return fillTexts(lang.text(TableText::XlsxTooManyCells), {read.detail});
+    }
+    return QString();
+}
+
+// How the cells of a file stand for texts.
+enum class CellTexts {
+    AfterApostrophe, // CSV: a leading "'" that the export put before a formula-like text goes
+    AsTheyAre, // XLSX: every cell is a text cell already
+};
+
+// The table read from its records (the first one names the columns): the part of the import
+// that CSV and XLSX files share.
+TableCsvImport importRecords(Grid& grid, QList<DelimitedRecord> records, const TableCsvLayout& layout,
+    const LanguageTable& lang, CellTexts cellTexts)
 {
     TableCsvImport result;
     result.lineOfRow.fill(0, grid.rowCount());
-    const QString text = decodeTextBytes(bytes);
-    const DelimitedRead read = readDelimited(text, separatorOf(text), true);
-    if (!read.ok()) {
-        result.message = quotingMessage(read, lang);
-        return result;
-    }
-    QList<DelimitedRecord> records = read.records;
     while (!records.isEmpty() && isBlank(records.last()))
         records.removeLast();
     if (records.isEmpty()) {
@@ -206,7 +233,8 @@ TableCsvImport importTableCsv(
         for (qsizetype i : order) {
             const CsvColumn& column = layout.columns.at(i);
             const int field = fieldOf.at(i);
-            const QString value = fromSpreadsheetText(record.fields.at(field));
+            const QString value = cellTexts == CellTexts::AfterApostrophe ? fromSpreadsheetText(record.fields.at(field))
+                                                                          : record.fields.at(field);
             const CellInput input = cellInput(grid, row, column.gridColumn, value);
             if (input.accepted()) {
                 grid.setText(row, column.gridColumn, input.text);
@@ -245,6 +273,79 @@ TableCsvImport importTableCsv(
         }
     }
     result.rows = int(lines);
+    return result;
+}
+
+} // namespace
+
+TableCsvImport importTableCsv(
+    Grid& grid, const QByteArray& bytes, const TableCsvLayout& layout, const LanguageTable& lang)
+{
+    const QString text = decodeTextBytes(bytes);
+    const DelimitedRead read = readDelimited(text, separatorOf(text), true);
+    if (!read.ok()) {
+        TableCsvImport result;
+        result.lineOfRow.fill(0, grid.rowCount());
+        result.message = quotingMessage(read, lang);
+        return result;
+    }
+    return importRecords(grid, read.records, layout, lang, CellTexts::AfterApostrophe);
+}
+
+TableCsvImport importTableXlsx(
+    Grid& grid, const QByteArray& bytes, const TableCsvLayout& layout, const LanguageTable& lang)
+{
+    const XlsxRead read = readXlsxSheet(bytes);
+    if (!read.ok()) {
+        TableCsvImport result;
+        result.lineOfRow.fill(0, grid.rowCount());
+        result.message = xlsxMessage(read, lang);
+        return result;
+    }
+    // A spreadsheet leaves out the empty cells at the end of a row, and empty rows: each row is
+    // a record of the header's width, its line the row's number.
+    QList<DelimitedRecord> records;
+    records.reserve(read.rows.size());
+    const qsizetype width = read.rows.isEmpty() ? 0 : read.rows.first().size();
+    for (qsizetype r = 0; r < read.rows.size(); ++r) {
+        QStringList fields = read.rows.at(r);
+        while (fields.size() < width)
+            fields.append(QString());
+        records.append(DelimitedRecord{int(r) + 1, fields});
+    }
+    return importRecords(grid, records, layout, lang, CellTexts::AsTheyAre);
+}
+
+TableCsvImport importTableFile(Grid& grid, const QByteArray& bytes, TableFileFormat format,
+    const TableCsvLayout& layout, const LanguageTable& lang)
+{
+    return format == TableFileFormat::Xlsx ? importTableXlsx(grid, bytes, layout, lang)
+                                           : importTableCsv(grid, bytes, layout, lang);
+}
+
+TableFileFormat tableFileFormat(const QString& path)
+{
+    return isXlsxFileName(path) ? TableFileFormat::Xlsx : TableFileFormat::Csv;
+}
+
+TableFileWrite tableFileBytes(
+    TableFileFormat format, const TableCsvLayout& layout, const QList<QStringList>& rows, const QString& sheetName)
+{
+    TableFileWrite result;
+    if (format == TableFileFormat::Csv) {
+        result.bytes = tableCsvBytes(layout, rows);
+        return result;
+    }
+    QList<QStringList> sheet;
+    sheet.reserve(rows.size() + 1);
+    QStringList names;
+    for (const CsvColumn& column : layout.columns)
+        names.append(column.name);
+    sheet.append(names);
+    sheet.append(rows);
+    XlsxWrite written = xlsxSheetBytes(sheetName, sheet);
+    result.bytes = std::move(written.bytes);
+    result.error = written.error;
     return result;
 }
 

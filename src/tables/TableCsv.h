@@ -49,6 +49,21 @@ struct TableCsvImport {
     bool ok() const { return message.isEmpty(); }
 };
 
+// The same tables as XLSX workbooks of one worksheet: the header row, then a row per table
+// row, every cell a text cell (common/xlsx.h). The format goes by the file's ending.
+enum class TableFileFormat { Csv, Xlsx };
+TableFileFormat tableFileFormat(const QString& path);
+
+struct TableFileWrite {
+    QByteArray bytes;
+    QString error; // why the file could not be made; empty when bytes hold it
+
+    bool ok() const { return error.isEmpty(); }
+};
+// The CSV (tableCsvBytes) or the workbook, whose one worksheet is named sheetName.
+TableFileWrite tableFileBytes(
+    TableFileFormat format, const TableCsvLayout& layout, const QList<QStringList>& rows, const QString& sheetName);
+
 // Replaces the grid's data rows by those of the CSV. The grid must hold the table as it is
 // stored now, with its column kinds and lists: a value equal to the cell's is always taken, so
 // reading back a table's own CSV changes nothing. Refused, with a message naming the line and
@@ -58,5 +73,12 @@ struct TableCsvImport {
 // that are empty at the end are ignored. After a refusal the grid's content is undefined.
 TableCsvImport importTableCsv(
     Grid& grid, const QByteArray& bytes, const TableCsvLayout& layout, const LanguageTable& lang);
+// The same from a workbook's first worksheet, its rows taking the place of the lines (a row the
+// sheet leaves out is an empty line, a row that ends early has empty cells after its last one).
+// A file that is no workbook, or one beyond the reading limits, is refused with its reason.
+TableCsvImport importTableXlsx(
+    Grid& grid, const QByteArray& bytes, const TableCsvLayout& layout, const LanguageTable& lang);
+TableCsvImport importTableFile(Grid& grid, const QByteArray& bytes, TableFileFormat format,
+    const TableCsvLayout& layout, const LanguageTable& lang);
 
 } // namespace tarvex

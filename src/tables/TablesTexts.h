@@ -31,6 +31,21 @@ enum : int {
     CsvEmpty = 973,
     CsvCheckFailed = 974, // line, the window's message
     CsvNotEditable = 975,
+    XlsxTooLarge = 380, // the largest size in MB
+    XlsxNotWorkbook = 381,
+    XlsxTooManyEntries = 382, // the most entries
+    XlsxTooMuchUnpacked = 383, // the most MB
+    XlsxBadEntryName = 384, // the name
+    XlsxBadXml = 385, // the entry and the reason
+    XlsxTooManyCells = 386, // the cell
+    FileKinds = 387, // the file dialog's kinds: "CSV file", then XlsxKind
+    XlsxKind = 388,
+    ExportTable = 389, // Export... and Import... of the table shown, and their hints
+    ImportTable = 390,
+    ExportHint = 391,
+    ImportHint = 392,
+    ImportDone = 393, // "%d rows of %s read into the table"
+    ExportFailed = 394, // the file, then the reason
 };
 } // namespace TableText
 

@@ -7,15 +7,20 @@
 #include "pargen/ParGenData.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <QtTest>
 
 #include "CliRun.h"
 
 using namespace tarvex;
+using tarvex::testing::runProgram;
 
 namespace {
 
@@ -89,6 +94,18 @@ void saveOddConfiguration(const QString& dir)
     second.Destination_Length = QStringLiteral("M4");
     second.Destination_Address = QStringLiteral("10,0,0,1");
     second.Mnemonic = QStringLiteral("  leading blanks");
+    // What a spreadsheet would take for a number, a date or a formula: an MS/TP destination
+    // address, a leading zero, "=", "+" and "-" in front.
+    BACnetReadRow third = read;
+    third.Instance = QStringLiteral("007");
+    third.Enable_Destination = QStringLiteral("Y");
+    third.Destination_Network = QStringLiteral("5");
+    third.Destination_Length = QStringLiteral("M3");
+    third.Destination_Address = QStringLiteral("15,105,195");
+    third.Mnemonic = QStringLiteral("=1+2");
+    BACnetReadRow fourth = read;
+    fourth.Instance = QStringLiteral("8");
+    fourth.Mnemonic = QStringLiteral("+49 30 1234; -5 dB; 2024-03-01; 1/2");
     BACnetWriteRow write;
     write.IP_Address_Slave_ID = QStringLiteral("192.168.0.6");
     write.Object_Type = QStringLiteral("Analog Output");
@@ -102,7 +119,7 @@ void saveOddConfiguration(const QString& dir)
     write.Position = QStringLiteral("12"); // the set-access rule's position
     write.StartBit = QStringLiteral("0");
     write.Mnemonic = QStringLiteral("Ventil; \"West\" Übergröße");
-    BACnetAccessData bacnet{{read, second}, {write}};
+    BACnetAccessData bacnet{{read, second, third, fourth}, {write}};
     QVERIFY(saveBACnetAccess(d.filePath(QStringLiteral("BACnet_Master_Access.xml")), bacnet, 0).ok);
 }
 
@@ -143,6 +160,11 @@ private slots:
     void roundTripIsByteIdentical_data();
     void roundTripIsByteIdentical();
     void importReplacesOnlyItsTable();
+    void throughSpreadsheetPrograms_data();
+    void throughSpreadsheetPrograms();
+    void xlsxCellsAreText();
+    void xlsxFromAnotherProgram();
+    void refusedWorkbooksWriteNothing();
     void spreadsheetFiles_data();
     void spreadsheetFiles();
     void devicesByAddress();
@@ -153,6 +175,8 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void formulasStayText();
+    void formulasStayTextInWorkbooks_data();
+    void formulasStayTextInWorkbooks();
     void spreadsheetShowsNoFormula();
 
 private:
@@ -215,23 +239,199 @@ void TestCliTable::exportFormat()
 void TestCliTable::roundTripIsByteIdentical_data()
 {
     QTest::addColumn<QString>("table");
-    for (const char* table : {"dali-devices", "dali-rules", "dali-functions", "bacnet-read", "bacnet-write"})
-        QTest::newRow(table) << QString::fromLatin1(table);
+    QTest::addColumn<QString>("name"); // the exported file: its ending gives the format
+    for (const char* name : {"t.csv", "t.xlsx", "T.XLSX"}) {
+        for (const char* table : {"dali-devices", "dali-rules", "dali-functions", "bacnet-read", "bacnet-write"})
+            QTest::addRow("%s %s", table, name) << QString::fromLatin1(table) << QString::fromLatin1(name);
+    }
 }
 
 void TestCliTable::roundTripIsByteIdentical()
 {
     QFETCH(QString, table);
+    QFETCH(QString, name);
     const QString file = config_ + QLatin1Char('/') + fileOf(table);
     const QByteArray before = readBytes(file);
     QVERIFY(!before.isEmpty());
-    QCOMPARE(cli({"table", "export", config_, table, "--out", path("t.csv")}).code, 0);
+    QCOMPARE(cli({"table", "export", config_, table, "--out", path(name)}).code, 0);
+    QCOMPARE(readBytes(path(name)).startsWith("PK\x03\x04"), name.endsWith(QLatin1String("xlsx"), Qt::CaseInsensitive));
     // A comment the readers pass over and the writer leaves out shows that the file was written anew.
     writeFile(file, before + "<!-- to be dropped -->\n");
-    const Run imported = cli({"table", "import", config_, table, path("t.csv")});
+    const Run imported = cli({"table", "import", config_, table, path(name)});
     QVERIFY2(imported.code == 0, qPrintable(imported.err));
     QVERIFY2(imported.out.endsWith(QStringLiteral(" written to %1\n").arg(QDir::toNativeSeparators(file))),
         qPrintable(imported.out));
+    QCOMPARE(readBytes(file), before);
+}
+
+namespace {
+
+// The Python that has openpyxl: Debian's, which may not be the first one on PATH.
+QString openpyxlPython()
+{
+    for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable("python3")}) {
+        if (!python.isEmpty() && runProgram(python, {"-c", "import openpyxl"}).code == 0)
+            return python;
+    }
+    return QString();
+}
+
+// Opens the workbook in a spreadsheet program we did not write and saves it as a workbook again,
+// as a user would who changes nothing: LibreOffice Calc headless, or openpyxl.
+QString resaved(const QString& peer, const QString& in, const QString& work)
+{
+    const QString out = work + QStringLiteral("/resaved");
+    if (!QDir().mkpath(out))
+        return QString();
+    const QString target = out + QLatin1Char('/') + QFileInfo(in).fileName();
+    if (peer == QLatin1String("LibreOffice")) {
+        // A profile of its own, so that runs side by side do not meet.
+        const Run run = runProgram(QStringLiteral("soffice"),
+            {"-env:UserInstallation=" + QUrl::fromLocalFile(work + QStringLiteral("/profile")).toString(), "--headless",
+                "--convert-to", "xlsx", "--outdir", out, in},
+            180000);
+        if (run.code != 0)
+            qWarning("soffice: %s %s", qPrintable(run.out), qPrintable(run.err));
+    } else {
+        const Run run = runProgram(openpyxlPython(),
+            {"-c", "import sys, openpyxl; openpyxl.load_workbook(sys.argv[1]).save(sys.argv[2])", in, target});
+        if (run.code != 0)
+            qWarning("openpyxl: %s", qPrintable(run.err));
+    }
+    return QFileInfo(target).isFile() ? target : QString();
+}
+
+} // namespace
+
+// Export, a spreadsheet program opens the workbook and saves it, import: the configuration file
+// comes back byte for byte, the MS/TP address, the leading zero and "=1+2" included. The same
+// through CSV loses them to numbers and formulas under a spreadsheet's default settings.
+void TestCliTable::throughSpreadsheetPrograms_data()
+{
+    QTest::addColumn<QString>("peer");
+    QTest::addColumn<QString>("table");
+    for (const char* peer : {"LibreOffice", "openpyxl"}) {
+        for (const char* table : {"dali-devices", "dali-rules", "dali-functions", "bacnet-read", "bacnet-write"})
+            QTest::addRow("%s %s", peer, table) << QString::fromLatin1(peer) << QString::fromLatin1(table);
+    }
+}
+
+void TestCliTable::throughSpreadsheetPrograms()
+{
+    QFETCH(QString, peer);
+    QFETCH(QString, table);
+    if (peer == QLatin1String("openpyxl"))
+        QVERIFY2(!openpyxlPython().isEmpty(), "python3-openpyxl is not installed");
+    else
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty(),
+            "LibreOffice (libreoffice-calc-nogui) is not installed");
+    const QString file = config_ + QLatin1Char('/') + fileOf(table);
+    const QByteArray before = readBytes(file);
+    QCOMPARE(cli({"table", "export", config_, table, "--out", path("table.xlsx")}).code, 0);
+    const QString saved = resaved(peer, path("table.xlsx"), dir_->path());
+    QVERIFY(!saved.isEmpty());
+    QVERIFY(readBytes(saved) != readBytes(path("table.xlsx"))); // the program wrote a workbook of its own
+    writeFile(file, before + "<!-- to be dropped -->\n"); // written anew by the import
+    const Run imported = cli({"table", "import", config_, table, saved});
+    QVERIFY2(imported.code == 0, qPrintable(imported.err));
+    QCOMPARE(readBytes(file), before);
+}
+
+// openpyxl as a reader of its own: every cell of the export is a text cell holding the table's
+// text, and every column is formatted as text.
+void TestCliTable::xlsxCellsAreText()
+{
+    const QString python = openpyxlPython();
+    QVERIFY2(!python.isEmpty(), "python3-openpyxl is not installed");
+    QCOMPARE(cli({"table", "export", config_, "bacnet-read", "--out", path("read.xlsx")}).code, 0);
+    const Run run = runProgram(python,
+        {"-c",
+            "import sys, json, openpyxl\n"
+            "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+            "cells = [[c.value for c in row] for row in ws.iter_rows()]\n"
+            "types = sorted({c.data_type for row in ws.iter_rows() for c in row if c.value is not None})\n"
+            "formats = sorted({c.number_format for row in ws.iter_rows() for c in row if c.value is not None})\n"
+            "print(json.dumps({'title': ws.title, 'types': types, 'formats': formats, 'rows': cells}))",
+            path("read.xlsx")});
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    const QJsonObject got = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QCOMPARE(got.value("title").toString(), QStringLiteral("BACnet Read"));
+    QCOMPARE(got.value("types").toArray(), QJsonArray{"s"});
+    QCOMPARE(got.value("formats").toArray(), QJsonArray{"@"});
+    const QJsonArray rows = got.value("rows").toArray();
+    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows.at(0).toArray().at(0).toString(), QStringLiteral("Enable"));
+    const QJsonArray third = rows.at(3).toArray();
+    QCOMPARE(third.at(3).toString(), QStringLiteral("007"));
+    QCOMPARE(third.at(9).toString(), QStringLiteral("15,105,195"));
+    QCOMPARE(third.at(16).toString(), QStringLiteral("=1+2"));
+    QCOMPARE(rows.at(1).toArray().at(16).toString(), QStringLiteral("Temp; °C \"outside\", north"));
+    QCOMPARE(rows.at(2).toArray().at(16).toString(), QStringLiteral("  leading blanks"));
+    QVERIFY(rows.at(1).toArray().at(7).isNull()); // an empty cell is no cell
+}
+
+// A workbook that openpyxl made from scratch, as a user would type it: numbers as numbers, check
+// boxes as booleans, columns in another order, the sheet's name another.
+void TestCliTable::xlsxFromAnotherProgram()
+{
+    const QString python = openpyxlPython();
+    QVERIFY2(!python.isEmpty(), "python3-openpyxl is not installed");
+    const Run made = runProgram(python,
+        {"-c",
+            "import sys, openpyxl\n"
+            "wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'Points'\n"
+            "first = ['Mnemonic', 'Instance', 'PollTime', 'Enable']\n"
+            "columns = first + [h for h in sys.argv[2].split(',') if h not in first]\n"
+            "ws.append(columns)\n"
+            "rest = {'IP_Address_Slave_ID': '192.168.0.9', 'Object_Type': 'Analog Value', 'Property': "
+            "'Present Value (85)', 'NumByte': 4, 'MaxError': 0, 'Position': 'Device 3'}\n"
+            "for n, (name, on) in enumerate([('Supply', True), ('Return', False)]):\n"
+            "    ws.append([name, n + 3, 1000, on] + [rest.get(h) for h in columns[4:]])\n"
+            "wb.save(sys.argv[1])",
+            path("typed.xlsx"), kReadHeader});
+    QVERIFY2(made.code == 0, qPrintable(made.err));
+    const Run run = cli({"table", "import", config_, "bacnet-read", path("typed.xlsx")});
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    const QList<BACnetReadRow> rows
+        = loadBACnetAccess(config_ + QStringLiteral("/BACnet_Master_Access.xml")).data.ReadRows;
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).Mnemonic, QStringLiteral("Supply"));
+    QCOMPARE(rows.at(0).Instance, QStringLiteral("3"));
+    QCOMPARE(rows.at(0).PollTime, QStringLiteral("1000"));
+    QCOMPARE(rows.at(0).Enable, QStringLiteral("Y"));
+    QCOMPARE(rows.at(1).Enable, QStringLiteral("N"));
+    QCOMPARE(rows.at(1).StartBit, QString());
+    QCOMPARE(rows.at(1).Position, QStringLiteral("Device 3"));
+}
+
+// A workbook refused names the row and the column as a CSV file names its line; one that is no
+// workbook says so; the configuration stays as it was.
+void TestCliTable::refusedWorkbooksWriteNothing()
+{
+    const QString file = config_ + QStringLiteral("/BACnet_Master_Access.xml");
+    const QByteArray before = readBytes(file);
+    QCOMPARE(cli({"table", "export", config_, "bacnet-read", "--out", path("read.xlsx")}).code, 0);
+    // The same workbook with "Device 64" in row 2: a value the Position list does not hold.
+    const QString python = openpyxlPython();
+    QVERIFY2(!python.isEmpty(), "python3-openpyxl is not installed");
+    const Run edited = runProgram(python,
+        {"-c",
+            "import sys, openpyxl\n"
+            "wb = openpyxl.load_workbook(sys.argv[1]); wb.active['M2'] = 'Device 64'; wb.save(sys.argv[1])",
+            path("read.xlsx")});
+    QVERIFY2(edited.code == 0, qPrintable(edited.err));
+    Run run = cli({"table", "import", config_, "bacnet-read", path("read.xlsx")});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.endsWith(QStringLiteral(
+                 ": line 2, column 13 (Position): \"Device 64\" is not a value of this column's list\nnothing was "
+                 "written\n")),
+        qPrintable(run.err));
+
+    writeFile(path("not.xlsx"), kBom + kReadHeader.toUtf8() + "\r\n");
+    run = cli({"table", "import", config_, "bacnet-read", path("not.xlsx")});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(
+        run.err.contains(QStringLiteral("The file is not an XLSX workbook that can be read")), qPrintable(run.err));
     QCOMPARE(readBytes(file), before);
 }
 
@@ -520,6 +720,31 @@ void TestCliTable::spreadsheetShowsNoFormula()
         if (written != text && !text.contains(u'\t') && !text.contains(u'\r'))
             QVERIFY2(shown.contains(written), qPrintable(written));
     }
+}
+
+// A workbook needs no "'" before a formula-like text: its cells are text cells. Every text comes
+// back as it was, one that starts with "'" too, also after a spreadsheet program saved the file.
+void TestCliTable::formulasStayTextInWorkbooks_data()
+{
+    QTest::addColumn<QString>("peer"); // empty: the export read back as it is
+    QTest::newRow("as exported") << QString();
+    QTest::newRow("LibreOffice") << QStringLiteral("LibreOffice");
+    QTest::newRow("openpyxl") << QStringLiteral("openpyxl");
+}
+
+void TestCliTable::formulasStayTextInWorkbooks()
+{
+    QFETCH(QString, peer);
+    saveFormulaMnemonics();
+    const QString file = config_ + QStringLiteral("/BACnet_Master_Access.xml");
+    const QByteArray before = readBytes(file);
+    QCOMPARE(cli({"table", "export", config_, "bacnet-read", "--out", path("f.xlsx")}).code, 0);
+    const QString in = peer.isEmpty() ? path("f.xlsx") : resaved(peer, path("f.xlsx"), dir_->path());
+    QVERIFY(!in.isEmpty());
+    writeFile(file, before + "<!-- to be dropped -->\n");
+    const Run imported = cli({"table", "import", config_, "bacnet-read", in});
+    QVERIFY2(imported.code == 0, qPrintable(imported.err));
+    QCOMPARE(readBytes(file), before);
 }
 
 QTEST_GUILESS_MAIN(TestCliTable)
