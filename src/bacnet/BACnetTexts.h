@@ -18,6 +18,8 @@ enum : int {
     DeleteRowQuestion = 1436, // followed by the row
     TypeMissing = 1457,
     ImportEde = 1459,
+    ScanNetwork = 1493, // the buttons that open the BACnet/IP windows
+    Verify = 1494,
     DataArrayPage = 1495, // the caption of the Data array page
     DataArrayDescription = 1496, // what the page shows, above its table
     DiscardQuestion = 424, // Set Communication's question, asked on Escape and the close box

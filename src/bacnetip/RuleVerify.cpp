@@ -195,7 +195,7 @@ RuleVerdict judge(const RuleQuestion& question, const ReadResult& value, const s
     if (question.askCommandable && priorityArray && !priorityArray->ok()) {
         v.status = priorityArray->status == ReadResult::Status::NoAnswer ? VerifyStatus::NoAnswer
                                                                          : VerifyStatus::NotCommandable;
-        v.detail = QStringLiteral("priority array: %1").arg(priorityArray->describe());
+        v.detail = QStringLiteral("no priority array (%1)").arg(priorityArray->describe());
         return v;
     }
     if (size < 0 && !integerFits(answer, n)) {

@@ -10,7 +10,10 @@
 #include "app/gui/TFOptions.h"
 #include "bacnet/BACnetChecks.h"
 #include "bacnet/gui/TFBACnetAccess.h"
+#include "bacnetip/gui/TFScanNetwork.h"
+#include "bacnetip/gui/TFVerifyRules.h"
 #include "common/gui/QtMessages.h"
+#include "common/text.h"
 #include "dali/gui/TFDALI_Access.h"
 #include "image/Compiler.h"
 #include "pargen/ParGenData.h"
@@ -161,6 +164,27 @@ void ProgramStart::createWindows()
     compare_ = new TFCompare(ctx_, openConfiguration_);
     followLanguage(site_);
     followLanguage(compare_);
+
+    // Scan Network and Verify stand over Set BACnet Access: the objects read go into its EDE
+    // import, a double-clicked result to its rule.
+    scanNetwork_ = new TFScanNetwork(ctx_, bacnetAccess_);
+    verifyRules_ = new TFVerifyRules(ctx_, bacnetAccess_);
+    followLanguage(scanNetwork_);
+    followLanguage(verifyRules_);
+    auto bacnetPort = [this] {
+        const qint32 port = intOr(trimBlanks(readParGenFile(ctx_.folders.parGenFile).data.BACnet_PORT), 47808);
+        return quint16(port >= 1 && port <= 65535 ? port : 47808);
+    };
+    QObject::connect(bacnetAccess_, &TFBACnetAccess::scanNetworkRequested, bacnetAccess_, [this, bacnetPort] {
+        scanNetwork_->setConfiguration(bacnetAccess_->bacnetType(), bacnetPort());
+        if (scanNetwork_->exec() == QDialog::Accepted)
+            bacnetAccess_->importEdeFile(scanNetwork_->edeFile(), scanNetwork_->deviceAddress());
+    });
+    QObject::connect(bacnetAccess_, &TFBACnetAccess::verifyRequested, bacnetAccess_, [this, bacnetPort] {
+        verifyRules_->setRules(bacnetAccess_->Get_Data(), bacnetAccess_->bacnetType(), bacnetPort());
+        if (verifyRules_->exec() == QDialog::Accepted && verifyRules_->chosenRule())
+            bacnetAccess_->goToRule(verifyRules_->chosenRule()->first, verifyRules_->chosenRule()->second);
+    });
     QObject::connect(main_.get(), &TFMain::languageChanged, dataArray, &DataArrayPage::Set_Lang);
     QObject::connect(options_, &TFOptions::languageChosen, main_.get(), &TFMain::Change_Language);
 }

@@ -19,6 +19,8 @@ class TFBoot;
 class TFBACnetAccess;
 class TFSite;
 class TFCompare;
+class TFScanNetwork;
+class TFVerifyRules;
 
 class ProgramStart {
 public:
@@ -49,6 +51,9 @@ public:
     TFBACnetAccess& setBACnetAccess() { return (createWindows(), *bacnetAccess_); }
     TFSite& site() { return (createWindows(), *site_); }
     TFCompare& compare() { return (createWindows(), *compare_); }
+    // The BACnet/IP windows that Scan Network and Verify of Set BACnet Access open.
+    TFScanNetwork& scanNetwork() { return (createWindows(), *scanNetwork_); }
+    TFVerifyRules& verifyRules() { return (createWindows(), *verifyRules_); }
 
     // Shows the main window (with Windows::AfterFirstShow, the other windows follow its first paint).
     void showMainWindow();
@@ -82,6 +87,8 @@ private:
     TFBACnetAccess* bacnetAccess_ = nullptr;
     TFSite* site_ = nullptr;
     TFCompare* compare_ = nullptr;
+    TFScanNetwork* scanNetwork_ = nullptr;
+    TFVerifyRules* verifyRules_ = nullptr;
 };
 
 } // namespace tarvex

@@ -123,6 +123,10 @@ TFBACnetAccess::TFBACnetAccess(ProgramContext& ctx, QWidget* parent)
     buttons->addWidget(pasteRowButton_);
     buttons->addSpacing(16);
     buttons->addWidget(importButton_);
+    scanButton_ = button("Btn_Scan_Network", QStyle::SP_BrowserReload);
+    verifyButton_ = button("Btn_Verify", QStyle::SP_DialogYesButton);
+    buttons->addWidget(scanButton_);
+    buttons->addWidget(verifyButton_);
     buttons->addStretch(1);
     layout->addWidget(bottom);
 
@@ -133,6 +137,8 @@ TFBACnetAccess::TFBACnetAccess(ProgramContext& ctx, QWidget* parent)
     connect(copyRowButton_, &QPushButton::clicked, this, &TFBACnetAccess::Btn_CopyRowClick);
     connect(pasteRowButton_, &QPushButton::clicked, this, &TFBACnetAccess::Btn_PasteRowClick);
     connect(importButton_, &QPushButton::clicked, this, &TFBACnetAccess::Btn_Import_CSVClick);
+    connect(scanButton_, &QPushButton::clicked, this, &TFBACnetAccess::scanNetworkRequested);
+    connect(verifyButton_, &QPushButton::clicked, this, &TFBACnetAccess::verifyRequested);
 
     importWindow_ = new TFImportEDEFile(ctx_, this);
 
@@ -192,6 +198,8 @@ void TFBACnetAccess::Set_Lang()
     copyRowButton_->setText(l.text(TableText::CopyRow));
     pasteRowButton_->setText(l.text(TableText::PasteRow));
     importButton_->setText(l.text(ImportEde));
+    scanButton_->setText(l.text(ScanNetwork));
+    verifyButton_->setText(l.text(Verify));
     pages_->setTabText(0, l.text(ReadPage));
     pages_->setTabText(1, l.text(WritePage));
     applyBACnetType();
@@ -463,31 +471,43 @@ QString TFBACnetAccess::chooseEdeFile(const QString& filter)
 
 void TFBACnetAccess::Btn_Import_CSVClick()
 {
-    importWindow_->setBACnetType(appBACnetType_);
     // The pattern stays out of the text, so that no translation can lose it.
     const QString filter = ctx_.lang.text(ImportEdeText::FileKind) + QStringLiteral(" (*.csv)");
     const QString path = fileChooser_ ? fileChooser_(this, edeFolder_, filter) : chooseEdeFile(filter);
     if (path.isEmpty())
         return;
     const QFileInfo chosen(path);
-    if (chosen.exists()) {
-        importWindow_->setEdeFile(path);
-        importWindow_->setTargetTables(Get_Data());
-        if (importWindow_->exec() == QDialog::Accepted) {
-            EdeImportOptions options;
-            options.reservedReadPlaces = dali2Places_;
-            options.skipExisting = importWindow_->onlyNewObjects();
-            EdeImportResult added;
-            history_->record([&] {
-                added = importEdeIntoGrids(
-                    readGrid_, writeGrid_, importWindow_->objects(), importWindow_->address(), appBACnetType_, options);
-            });
-            const QString notAdded = edeNotAddedMessage(added, ctx_.lang);
-            if (!notAdded.isEmpty())
-                ctx_.messages->warning(notAdded);
-        }
-    }
+    if (chosen.exists())
+        importEdeFile(path);
     edeFolder_ = chosen.absolutePath();
+}
+
+void TFBACnetAccess::importEdeFile(const QString& path, const QString& address)
+{
+    importWindow_->setBACnetType(appBACnetType_);
+    importWindow_->setEdeFile(path);
+    if (!address.isEmpty())
+        importWindow_->setAddress(address);
+    importWindow_->setTargetTables(Get_Data());
+    if (importWindow_->exec() != QDialog::Accepted)
+        return;
+    EdeImportOptions options;
+    options.reservedReadPlaces = dali2Places_;
+    options.skipExisting = importWindow_->onlyNewObjects();
+    EdeImportResult added;
+    history_->record([&] {
+        added = importEdeIntoGrids(
+            readGrid_, writeGrid_, importWindow_->objects(), importWindow_->address(), appBACnetType_, options);
+    });
+    const QString notAdded = edeNotAddedMessage(added, ctx_.lang);
+    if (!notAdded.isEmpty())
+        ctx_.messages->warning(notAdded);
+}
+
+void TFBACnetAccess::goToRule(BACnetTable table, int row)
+{
+    showTable(table);
+    showCell(tableView(table), row, 1);
 }
 
 } // namespace tarvex

@@ -64,10 +64,22 @@ public:
     // True when a table differs from what the window showed when it opened.
     bool isChanged() const;
 
+    // The EDE import of a file, as Import EDE does after the file dialog: the import window lists
+    // it, and OK adds the chosen objects. A non-empty address goes into its address box.
+    void importEdeFile(const QString& path, const QString& address = QString());
+    // Shows the rule in row (1-based) of a table, its first cell taking the focus.
+    void goToRule(BACnetTable table, int row);
+
     // readPropertyHint over a read table cell: the hint of the Property column, else empty.
     QString readCellHint(int row, int column) const;
     // The write table shows no hints.
     QString writeCellHint(int row, int column) const;
+
+signals:
+    // Scan Network and Verify: the windows of the BACnet/IP area, which the program start
+    // connects.
+    void scanNetworkRequested();
+    void verifyRequested();
 
 public slots:
     void Btn_OKClick();
@@ -125,6 +137,8 @@ private:
     QPushButton* copyRowButton_ = nullptr;
     QPushButton* pasteRowButton_ = nullptr;
     QPushButton* importButton_ = nullptr;
+    QPushButton* scanButton_ = nullptr; // Btn_Scan_Network
+    QPushButton* verifyButton_ = nullptr; // Btn_Verify
     TFImportEDEFile* importWindow_ = nullptr;
     TableHistory* history_ = nullptr;
     TableFindBar* findBar_ = nullptr;

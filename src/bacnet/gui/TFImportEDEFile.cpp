@@ -233,6 +233,11 @@ QString TFImportEDEFile::address() const
     return addressEdit_->text();
 }
 
+void TFImportEDEFile::setAddress(const QString& address)
+{
+    addressEdit_->setText(address);
+}
+
 void TFImportEDEFile::FormShow()
 {
     // The address box only means something for the types with slave addresses.

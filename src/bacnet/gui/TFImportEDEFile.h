@@ -68,6 +68,7 @@ public:
 
     // The address box text (kept between imports).
     QString address() const;
+    void setAddress(const QString& address);
     // The selection table; row r shows object shownObject(r).
     RuleTableView* table() const { return objectsTable_; }
     Grid& grid() const;
