@@ -210,7 +210,7 @@ void TestLanguageTable::builtInTexts_data()
     QTest::newRow("202") << 202 << "List of Avaliable Configurations";
     QTest::newRow("902") << 902 << "Error!!! Copy a valid row before Paste it";
     QTest::newRow("99 unused") << 99 << " ";
-    QTest::newRow("116 unused") << 116 << " ";
+    QTest::newRow("159 unused") << 159 << " ";
     QTest::newRow("2699 unused") << 2699 << " ";
     QTest::newRow("-1 outside") << -1 << " ";
     QTest::newRow("2700 outside") << 2700 << " ";

@@ -200,6 +200,9 @@ void TFBACnetAccess::Set_Lang()
     importButton_->setText(l.text(ImportEde));
     scanButton_->setText(l.text(ScanNetwork));
     verifyButton_->setText(l.text(Verify));
+    // Their captions are longer than the other buttons' in some languages.
+    for (QPushButton* b : {importButton_, scanButton_, verifyButton_})
+        b->setMinimumWidth(std::max(104, b->sizeHint().width()));
     pages_->setTabText(0, l.text(ReadPage));
     pages_->setTabText(1, l.text(WritePage));
     applyBACnetType();
