@@ -107,7 +107,7 @@ private slots:
         ProgramStart program(dir.path(), &messages);
         ProgramContext& ctx = program.context();
         QCOMPARE(createConfiguration(ctx.folders, QStringLiteral("Plant")), 0);
-        QVERIFY(WriteParGenFile(ctx.folders.parGenFile, ParGenData()).ok); // BACnet/IP, port 47808
+        QVERIFY(writeParGenFile(ctx.folders.parGenFile, ParGenData()).ok); // BACnet/IP, port 47808
 
         TFBACnetAccess& access = program.setBACnetAccess();
         TFScanNetwork& scan = program.scanNetwork();
