@@ -24,6 +24,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -153,6 +154,7 @@ private slots:
     void newConfigurationWherePROJECTSIsAFile();
     void configurationDeletedBetweenRuns();
     void longNameIsShortenedInTheBox();
+    void markupNameShowsAsText();
     void openPreselectsIgnoringCase();
     void openPreselectsFirstWhenOpenOneIsGone();
     void openCancelChangesNothing();
@@ -539,6 +541,42 @@ void TestAppWindows::longNameIsShortenedInTheBox()
     QVERIFY(line2->fontMetrics().horizontalAdvance(line2->text()) <= line2->width());
     QCOMPARE(line2->toolTip(), name);
     QVERIFY(p.find<QLabel>("L_Configuration_1")->toolTip().isEmpty());
+}
+
+// A folder named like markup once showed in the main window as a large red link. Opened as a
+// person opens it, its name shows as written, in the box and in the box's tool tip.
+void TestAppWindows::markupNameShowsAsText()
+{
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("<a href=http:attacker.example><font size=5 color=red>URGENT call the hotline");
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/") + name));
+    Program p(dir.path());
+    p.main().show();
+    TFOpenConfiguration* window = &p.start->openConfiguration();
+    whileOpen(window, [&] {
+        QListWidget* list = p.find<QListWidget>("ListBox1", window);
+        const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        click(p.find("Btn_OK", window));
+    });
+    click(p.find("Btn_Open"));
+    QCOMPARE(p.ctx().folders.activeConfigName, name);
+
+    QLabel* line2 = p.find<QLabel>("L_Configuration_2");
+    QVERIFY2(name.startsWith(line2->text().chopped(1)), qPrintable(line2->text())); // shortened with "..."
+    QCOMPARE(line2->textFormat(), Qt::PlainText);
+    const QImage drawn = line2->grab().toImage();
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            QVERIFY2(!(c.red() > 180 && c.green() < 90 && c.blue() < 90), "the name is drawn in red");
+        }
+    }
+    // The tool tip, which Qt shows as rich text when it looks like markup, reads as the name.
+    QTextDocument tip;
+    tip.setHtml(line2->toolTip());
+    QCOMPARE(tip.toPlainText(), name);
 }
 
 void TestAppWindows::openPreselectsIgnoringCase()

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -22,6 +23,7 @@ struct BoxDriver {
     QStringList captions;
     QString title;
     bool opened = false;
+    std::function<void(QMessageBox*)> inspect; // runs first, while the box stands on the screen
 
     void whileOpen(const QString& press)
     {
@@ -38,6 +40,8 @@ private:
             return;
         }
         opened = true;
+        if (inspect)
+            inspect(box);
         title = box->windowTitle();
         for (QAbstractButton* b : box->buttons())
             captions.append(b->text());
@@ -51,6 +55,20 @@ private:
         box->reject();
     }
 };
+
+// Pixels of a strong red, as a <font color=red> would draw them; the boxes have none of their own.
+int redPixels(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+        }
+    }
+    return count;
+}
 
 MessageButtonTexts italian()
 {
@@ -66,6 +84,7 @@ private slots:
     void questionButtonsSpeakTheLanguage();
     void errorAndWarningHaveOneButton();
     void textsAreTakenWhenTheBoxOpens();
+    void markupInTheTextStaysText();
 };
 
 void TestMessageBoxes::questionButtonsSpeakTheLanguage_data()
@@ -122,6 +141,34 @@ void TestMessageBoxes::textsAreTakenWhenTheBoxOpens()
     QCOMPARE(driver.captions.size(), 2);
     QVERIFY(driver.captions.contains(QStringLiteral("Ja")));
     QVERIFY(!driver.captions.contains(QStringLiteral(" ")));
+}
+
+// A folder named like markup once showed as a large red link in an error box, and a click on it
+// opened the browser: the box shows every text as it is.
+void TestMessageBoxes::markupInTheTextStaysText()
+{
+    const QString folder = QStringLiteral("<a href=http:attacker.example><font size=5 color=red>URGENT: call "
+                                          "+1 555 0100</font></a>");
+    // As a file's fault reads: its path first.
+    const QString text = folder + QStringLiteral("/ParGen.xml: line 1, column 1: Start tag expected.");
+    QtMessages messages(italian);
+    BoxDriver driver;
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    int red = -1;
+    driver.inspect = [&](QMessageBox* box) {
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        shown = label->text();
+        format = label->textFormat();
+        red = redPixels(label);
+    };
+    driver.whileOpen(QStringLiteral("OK"));
+    messages.error(text);
+    QVERIFY(driver.opened);
+    QCOMPARE(shown, text);
+    QCOMPARE(red, 0);
+    QCOMPARE(format, Qt::PlainText);
 }
 
 QTEST_MAIN(TestMessageBoxes)

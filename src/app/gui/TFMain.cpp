@@ -10,6 +10,7 @@
 #include "common/gui/DialogButton.h"
 #include "common/gui/FileDialog.h"
 #include "common/gui/LinkLabel.h"
+#include "common/gui/PlainText.h"
 #include "common/gui/WindowHeader.h"
 #include "common/text.h"
 #include "report/ReportDocument.h"
@@ -162,6 +163,7 @@ void TFMain::stopVersionQuery()
 void TFMain::FormCreate(const ProgramLocation& location)
 {
     layoutWindow();
+    showLabelsAsPlainText(this); // the open configuration's name is shown in them
     const QString startProblem = startProgramState(ctx_, location);
     if (!startProblem.isEmpty())
         ctx_.messages->error(startProblem);
@@ -353,7 +355,7 @@ void TFMain::showConfigurationLabels()
     for (auto [label, text] : {std::pair{configurationLine1_, line1}, std::pair{configurationLine2_, line2}}) {
         const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, label->width());
         label->setText(shown);
-        label->setToolTip(shown == text ? QString() : text);
+        label->setToolTip(shown == text ? QString() : plainToolTip(text));
     }
 }
 

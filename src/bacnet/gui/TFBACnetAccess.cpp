@@ -8,6 +8,7 @@
 #include "bacnet/gui/TFImportEDEFile.h"
 #include "common/gui/DialogButton.h"
 #include "common/gui/FileDialog.h"
+#include "common/gui/PlainText.h"
 #include "dali/DaliAccessFiles.h"
 #include "pargen/ParGenData.h"
 #include "tables/RowRoutines.h"
@@ -244,7 +245,8 @@ QString TFBACnetAccess::readCellHint(int row, int column) const
 {
     if (column != ReadCol::Property || !readGrid_.isDataRow(row))
         return QString();
-    return tarvex::readPropertyHint(readGrid_.text(row, ReadCol::ObjectType), readGrid_.text(row, ReadCol::Property));
+    return plainToolTip(
+        tarvex::readPropertyHint(readGrid_.text(row, ReadCol::ObjectType), readGrid_.text(row, ReadCol::Property)));
 }
 
 QString TFBACnetAccess::writeCellHint(int, int) const

@@ -1,5 +1,6 @@
 #include "common/gui/ProgramDialog.h"
 
+#include "common/gui/PlainText.h"
 #include "common/messages.h"
 
 #include <QApplication>
@@ -148,6 +149,7 @@ void ProgramDialog::closeEvent(QCloseEvent* event)
 void ProgramDialog::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
+        showLabelsAsPlainText(this);
         FormShow();
         placeOnScreen();
         // Once the window system has framed the window, its frame is known for certain.

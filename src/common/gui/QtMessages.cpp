@@ -21,6 +21,8 @@ int show(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButto
     QMessageBox::StandardButton defaultButton, const QtMessages::ButtonTexts& buttonTexts)
 {
     QMessageBox box(icon, kSoftwareCode, text, buttons, owner());
+    // Paths and names in a message are shown as they are, never as markup (a link, a font).
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     if (buttonTexts) {
         const MessageButtonTexts texts = buttonTexts();

@@ -1,6 +1,7 @@
 #include "report/gui/DataArrayPage.h"
 
 #include "bacnet/BACnetTexts.h"
+#include "common/gui/PlainText.h"
 #include "report/ConfigurationReview.h"
 #include "report/ReportTexts.h"
 #include "tables/gui/TableLook.h"
@@ -23,7 +24,7 @@ QList<QStandardItem*> rowItems(const QStringList& cells, bool conflict)
     for (const QString& text : cells) {
         auto* item = new QStandardItem(text);
         item->setEditable(false);
-        item->setToolTip(text);
+        item->setToolTip(plainToolTip(text));
         if (conflict) {
             item->setBackground(TableLook::errorBackground());
             item->setForeground(TableLook::errorText());

@@ -1,6 +1,7 @@
 #include "site/gui/TFCompare.h"
 
 #include "common/gui/DialogButton.h"
+#include "common/gui/PlainText.h"
 #include "common/text.h"
 #include "lang/LanguageTable.h"
 #include "site/SiteTexts.h"
@@ -129,7 +130,7 @@ void TFCompare::fillTree()
             if (d.changes.size() > 1)
                 heading.changes.clear();
             auto* item = new QTreeWidgetItem(top, {itemDifferenceText(heading, group.part, lang)});
-            item->setToolTip(0, item->text(0));
+            item->setToolTip(0, plainToolTip(item->text(0)));
             if (d.changes.size() > 1) {
                 for (const FieldChange& change : d.changes)
                     new QTreeWidgetItem(item, {fieldChangeText(change, group.part)});
