@@ -38,14 +38,14 @@ enum : int {
     XlsxBadEntryName = 384, // the name
     XlsxBadXml = 385, // the entry and the reason
     XlsxTooManyCells = 386, // the cell
-    FileKinds = 387, // the file dialog's kinds: "CSV file", then XlsxKind
+    CsvKind = 387, // the kinds of file the dialogs offer
     XlsxKind = 388,
     ExportTable = 389, // Export... and Import... of the table shown, and their hints
     ImportTable = 390,
     ExportHint = 391,
     ImportHint = 392,
-    ImportDone = 393, // "%d rows of %s read into the table"
-    ExportFailed = 394, // the file, then the reason
+    ReadFailed = 393, // the reason
+    ExportFailed = 394, // "file: reason"
 };
 } // namespace TableText
 

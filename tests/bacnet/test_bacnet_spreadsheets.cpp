@@ -5,15 +5,22 @@
 #include "bacnet/BACnetGrids.h"
 #include "bacnet/gui/TFBACnetAccess.h"
 #include "bacnet/gui/TFImportEDEFile.h"
+#include "common/xlsx.h"
+#include "support/BACnetRows.h"
 #include "support/Files.h"
 #include "support/PersonInput.h"
 #include "support/TemporaryProgram.h"
 #include "support/WindowDriver.h"
 #include "tables/gui/RuleTableView.h"
+#include "tables/gui/TableFileButtons.h"
+#include "tables/gui/TableHistory.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -75,6 +82,20 @@ void typeAddress(TFImportEDEFile& d, const QString& text)
     QTest::keyClicks(edit, text, Qt::NoModifier, 20);
 }
 
+void clickTab(QTabWidget* pages, int index)
+{
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center(), 30);
+}
+
+// Saves what the window shows for a person to look at (the notes of the change keep it).
+void savePicture(QWidget& window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("TARVEX_PNG_DIR");
+    if (!folder.isEmpty())
+        window.grab().save(QDir(folder).filePath(name));
+}
+
 } // namespace
 
 class TestBACnetSpreadsheets : public QObject {
@@ -82,7 +103,111 @@ class TestBACnetSpreadsheets : public QObject {
 private slots:
     void severalDevicesImportOneUnderItsAddress();
     void oneDeviceOffersNoChoice();
+    void exportAndImportTheTableShown();
 };
+
+// Export... writes the table shown as the window holds it, edits included; Import... replaces it
+// by the file's rows after the checks of OK, or names the line and column of the first refusal
+// and changes nothing; Undo takes an import back in one step.
+void TestBACnetSpreadsheets::exportAndImportTheTableShown()
+{
+    Fixture f; // BACnet MS/TP
+    BACnetAccessData data;
+    BACnetReadRow read = validReadRow(QStringLiteral("7"));
+    read.Enable_Destination = QStringLiteral("Y");
+    read.Destination_Network = QStringLiteral("5");
+    read.Destination_Length = QStringLiteral("M3");
+    read.Destination_Address = QStringLiteral("15,105,195");
+    read.Mnemonic = QStringLiteral("Hall");
+    data.ReadRows = {read};
+    data.WriteRows = {validWriteRow(QStringLiteral("7"))};
+    QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 1).ok);
+    TFBACnetAccess w(f.ctx);
+    QStringList asked;
+    QString answer;
+    w.tableFiles()->setChooser([&](bool save, const QString& suggested) {
+        // A name to save under, a folder to open in.
+        asked.append(
+            save ? QStringLiteral("save ") + QFileInfo(suggested).fileName() : QStringLiteral("open ") + suggested);
+        return answer;
+    });
+    showAndWait(w);
+    RuleTableView* table = w.readTable();
+    Grid& grid = w.readGrid();
+
+    // An edit not saved yet goes into the export.
+    setCell(table, table->indexOf(1, ReadCol::Mnemonic), QStringLiteral("Hall east"));
+    answer = f.ctx.folders.activeConfigDir + QStringLiteral("/points.xlsx");
+    click(find<QPushButton>(w, QStringLiteral("Btn_Export_Table")));
+    QCOMPARE(asked.last(), QStringLiteral("save ") + f.ctx.folders.activeConfigName + "_BACnet_Read.xlsx");
+    const XlsxRead exported = readXlsxSheet(readBytes(answer));
+    QVERIFY2(exported.ok(), qPrintable(exported.detail));
+    QCOMPARE(exported.rows.size(), 2);
+    QCOMPARE(exported.rows.at(1).at(9), QStringLiteral("15,105,195"));
+    QCOMPARE(exported.rows.at(1).at(16), QStringLiteral("Hall east"));
+    savePicture(w, QStringLiteral("34-bacnet-access.png"));
+
+    // More edits, then the file: the table is the file's again, and Undo brings the edits back.
+    setCell(table, table->indexOf(1, ReadCol::Mnemonic), QStringLiteral("typed"));
+    setCell(table, table->indexOf(2, ReadCol::Address), QStringLiteral("8"));
+    setCell(table, table->indexOf(2, ReadCol::ObjectType), QStringLiteral("Analog Value"));
+    click(find<QPushButton>(w, QStringLiteral("Btn_Import_Table")));
+    QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join('\n')));
+    QCOMPARE(asked.last(), QStringLiteral("open ") + QFileInfo(answer).absolutePath()); // where the export went
+    QCOMPARE(grid.text(1, ReadCol::Mnemonic), QStringLiteral("Hall east"));
+    QCOMPARE(grid.text(1, ReadCol::DAdd), QStringLiteral("15,105,195"));
+    QCOMPARE(grid.text(2, ReadCol::Address), QString());
+    QCOMPARE(grid.text(2, ReadCol::Enable), QStringLiteral("Y"));
+    table->setFocus();
+    QVERIFY(person::press(Qt::Key_Z, Qt::ControlModifier));
+    QCOMPARE(grid.text(1, ReadCol::Mnemonic), QStringLiteral("typed"));
+    QCOMPARE(grid.text(2, ReadCol::Address), QStringLiteral("8"));
+    QVERIFY(person::press(Qt::Key_Y, Qt::ControlModifier));
+    QCOMPARE(grid.text(1, ReadCol::Mnemonic), QStringLiteral("Hall east"));
+
+    // A file the checks refuse: the message names its line and column; nothing changes.
+    const QStringList before = grid.dataTexts();
+    const int steps = w.history()->stack().count();
+    QByteArray csv = readBytes(answer.chopped(5) + QStringLiteral(".csv"));
+    QVERIFY(csv.isEmpty());
+    answer = f.ctx.folders.activeConfigDir + QStringLiteral("/points.csv");
+    click(find<QPushButton>(w, QStringLiteral("Btn_Export_Table")));
+    csv = readBytes(answer);
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"
+                           "Enable,"));
+    writeFile(answer, csv + "Y,300,Analog Input,1,Present Value (85),4,N,,,,1000,0,Device 2,0,N,None,x\r\n");
+    click(find<QPushButton>(w, QStringLiteral("Btn_Import_Table")));
+    QCOMPARE(f.messages.texts(),
+        QStringList{
+            QDir::toNativeSeparators(answer) + ": line 3: Error in Read, row 2!! Slave ID must be between 0 and 254"});
+    QCOMPARE(grid.dataTexts(), before);
+    QCOMPARE(w.history()->stack().count(), steps);
+    writeFile(answer, csv + "Y,3,Analog Input,1,Present Value (85),4,N,,,,1000,0,Device 64,0,N,None,x\r\n");
+    click(find<QPushButton>(w, QStringLiteral("Btn_Import_Table")));
+    QCOMPARE(f.messages.texts().last(),
+        QDir::toNativeSeparators(answer)
+            + ": line 3, column 13 (Position): \"Device 64\" is not a value of this column's list");
+    QCOMPARE(grid.dataTexts(), before);
+
+    // The write page shown: its table goes out, under its own name.
+    clickTab(w.pages(), 1);
+    answer = f.ctx.folders.activeConfigDir + QStringLiteral("/write.xlsx");
+    click(find<QPushButton>(w, QStringLiteral("Btn_Export_Table")));
+    QCOMPARE(asked.last(), QStringLiteral("save ") + f.ctx.folders.activeConfigName + "_BACnet_Write.xlsx");
+    const XlsxRead written = readXlsxSheet(readBytes(answer));
+    QVERIFY(written.ok());
+    QCOMPARE(written.rows.first().at(3), QStringLiteral("Data_Type"));
+    QCOMPARE(written.rows.size(), 2);
+
+    // A cancelled dialog does nothing.
+    answer.clear();
+    click(find<QPushButton>(w, QStringLiteral("Btn_Import_Table")));
+    QCOMPARE(f.messages.texts().size(), 2);
+
+    // OK stores the imported table.
+    click(find<QPushButton>(w, QStringLiteral("Btn_OK")));
+    QCOMPARE(loadBACnetAccess(f.bacnetFile()).data.ReadRows.at(0).Mnemonic, QStringLiteral("Hall east"));
+}
 
 void TestBACnetSpreadsheets::severalDevicesImportOneUnderItsAddress()
 {

@@ -3,17 +3,22 @@
 #include "bacnet/BACnetChecks.h"
 #include "bacnet/BACnetColumns.h"
 #include "bacnet/BACnetGrids.h"
+#include "bacnet/BACnetTableCsv.h"
 #include "bacnet/BACnetTexts.h"
 #include "bacnet/BACnetVocabulary.h"
 #include "bacnet/gui/TFImportEDEFile.h"
+#include "common/files.h"
 #include "common/gui/DialogButton.h"
 #include "common/gui/FileDialog.h"
 #include "common/gui/PlainText.h"
+#include "common/xlsx.h"
 #include "dali/DaliAccessFiles.h"
 #include "pargen/ParGenData.h"
 #include "tables/RowRoutines.h"
 #include "tables/TableTexts.h"
+#include "tables/TablesTexts.h"
 #include "tables/gui/RuleTableView.h"
+#include "tables/gui/TableFileButtons.h"
 #include "tables/gui/TableFindBar.h"
 #include "tables/gui/TableHistory.h"
 #include "tables/gui/TableLook.h"
@@ -96,6 +101,9 @@ TFBACnetAccess::TFBACnetAccess(ProgramContext& ctx, QWidget* parent)
     writeTable_->setCellHint([this](int row, int column) { return writeCellHint(row, column); });
     layout->addWidget(pages_, 1);
     connect(pages_, &QTabWidget::currentChanged, this, &TFBACnetAccess::pageChanged);
+    tableFiles_ = new TableFileButtons(ctx_, pages_);
+    connect(tableFiles_->exportButton(), &QPushButton::clicked, this, &TFBACnetAccess::Btn_Export_TableClick);
+    connect(tableFiles_->importButton(), &QPushButton::clicked, this, &TFBACnetAccess::Btn_Import_TableClick);
 
     auto* bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("P_Bottom"));
@@ -209,6 +217,8 @@ void TFBACnetAccess::Set_Lang()
     applyBACnetType();
     if (findBar_)
         findBar_->setTexts(l);
+    if (tableFiles_)
+        tableFiles_->setTexts();
     if (importWindow_)
         importWindow_->Set_Lang();
 }
@@ -513,6 +523,59 @@ void TFBACnetAccess::goToRule(BACnetTable table, int row)
 {
     showTable(table);
     showCell(tableView(table), row, 1);
+}
+
+void TFBACnetAccess::Btn_Export_TableClick()
+{
+    const std::optional<BACnetTable> table = shownTable();
+    if (!table)
+        return;
+    tableView(*table)->finishEditing();
+    const QString sheet = *table == BACnetTable::Read ? QStringLiteral("BACnet_Read") : QStringLiteral("BACnet_Write");
+    const QString path
+        = tableFiles_->fileToSave(ctx_.folders.activeConfigName + QLatin1Char('_') + sheet + QStringLiteral(".xlsx"));
+    if (path.isEmpty())
+        return;
+    // The rules as OK would store them: down to the first row without its key.
+    BACnetAccessData data = Get_Data();
+    data.ReadRows.resize(bacnetRuleCount(data.ReadRows, appBACnetType_));
+    data.WriteRows.resize(bacnetRuleCount(data.WriteRows, appBACnetType_));
+    const TableFileWrite written = bacnetTableFile(*table, data, tableFileFormat(path));
+    const SaveResult saved = written.ok() ? saveFileAtomically(path, written.bytes) : SaveResult{false, written.error};
+    if (!saved.ok)
+        ctx_.messages->error(fillTexts(ctx_.lang.text(TableText::ExportFailed),
+            {QDir::toNativeSeparators(path) + QStringLiteral(": ") + saved.error}));
+}
+
+void TFBACnetAccess::Btn_Import_TableClick()
+{
+    const std::optional<BACnetTable> table = shownTable();
+    if (!table)
+        return;
+    tableView(*table)->finishEditing();
+    const QString path = tableFiles_->fileToOpen();
+    if (path.isEmpty())
+        return;
+    const QString shown = QDir::toNativeSeparators(path);
+    const FileRead read = readRegularFile(path, kXlsxMaxFileBytes);
+    if (!read.ok()) {
+        ctx_.messages->error(fillTexts(ctx_.lang.text(TableText::ReadFailed),
+            {shown + QStringLiteral(": ") + (read.error.isEmpty() ? QStringLiteral("missing") : read.error)}));
+        return;
+    }
+    // The other table as it is shown, with its edits: the check is the one of OK.
+    const BACnetCsvImport imported = importBACnetTableCsv(
+        *table, Get_Data(), read.bytes, appBACnetType_, dali2Positions_, ctx_.lang, tableFileFormat(path));
+    if (!imported.ok()) {
+        ctx_.messages->error(shown + QStringLiteral(": ") + imported.message);
+        return;
+    }
+    history_->record([&] {
+        if (*table == BACnetTable::Read)
+            fillReadGrid(readGrid_, imported.data.ReadRows);
+        else
+            fillWriteGrid(writeGrid_, imported.data.WriteRows);
+    });
 }
 
 } // namespace tarvex

@@ -18,6 +18,7 @@ namespace tarvex {
 
 class RuleTableView;
 class TableFindBar;
+class TableFileButtons;
 class TableHistory;
 class TFImportEDEFile;
 
@@ -58,6 +59,8 @@ public:
     TableHistory* history() const { return history_; }
     // The find field E_Find, above the table shown once opened (Ctrl+F).
     TableFindBar* findBar() const { return findBar_; }
+    // Export... and Import... of the table shown, beside the pages' tabs.
+    TableFileButtons* tableFiles() const { return tableFiles_; }
     // The tables as OK would check and write them.
     BACnetAccessData Get_Data() const;
 
@@ -89,6 +92,11 @@ public slots:
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
     void Btn_Import_CSVClick();
+    // The table shown into a CSV file or an XLSX workbook, with the edits not yet saved.
+    void Btn_Export_TableClick();
+    // The table shown replaced by the rows of such a file, checked as OK checks; nothing changes
+    // when the file is refused, and Undo takes the import back as one step.
+    void Btn_Import_TableClick();
 
 protected:
     void FormShow() override;
@@ -142,6 +150,7 @@ private:
     TFImportEDEFile* importWindow_ = nullptr;
     TableHistory* history_ = nullptr;
     TableFindBar* findBar_ = nullptr;
+    TableFileButtons* tableFiles_ = nullptr;
 };
 
 } // namespace tarvex

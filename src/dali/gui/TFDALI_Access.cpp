@@ -1,14 +1,19 @@
 #include "dali/gui/TFDALI_Access.h"
 
+#include "common/files.h"
 #include "common/gui/DialogButton.h"
+#include "common/xlsx.h"
 #include "dali/DaliAccessFiles.h"
 #include "dali/DaliChecks.h"
 #include "dali/DaliGrids.h"
+#include "dali/DaliTableCsv.h"
 #include "dali/DaliTexts.h"
 #include "lang/LanguageTable.h"
 #include "tables/RowRoutines.h"
 #include "tables/TableTexts.h"
+#include "tables/TablesTexts.h"
 #include "tables/gui/RuleTableView.h"
+#include "tables/gui/TableFileButtons.h"
 #include "tables/gui/TableFindBar.h"
 #include "tables/gui/TableHistory.h"
 #include "tables/gui/TableLook.h"
@@ -177,6 +182,9 @@ void TFDALI_Access::buildPages()
     pages_->addTab(pageWithTable(pages_, "TS_Select_Device", deviceTable_), QString());
     pages_->addTab(pageWithTable(pages_, "TS_Set_Access", setAccessTable_), QString());
     pages_->addTab(pageWithTable(pages_, "TS_Functions", functionTable_), QString());
+    tableFiles_ = new TableFileButtons(ctx_, pages_);
+    connect(tableFiles_->exportButton(), &QPushButton::clicked, this, &TFDALI_Access::Btn_Export_TableClick);
+    connect(tableFiles_->importButton(), &QPushButton::clicked, this, &TFDALI_Access::Btn_Import_TableClick);
 }
 
 QPushButton* TFDALI_Access::addButton(const char* name)
@@ -254,6 +262,7 @@ void TFDALI_Access::Set_Lang()
     insertRowButton_->setText(t.text(TableText::InsertRow));
     copyRowButton_->setText(t.text(TableText::CopyRow));
     pasteRowButton_->setText(t.text(TableText::PasteRow));
+    tableFiles_->setTexts();
 
     // The menus' actions, in the order buildMenus made them. The recall levels are the values
     // the file stores, so they stay as they are.
@@ -574,6 +583,89 @@ void TFDALI_Access::ACGComboChange(int row, int column, const QString& text)
     // The condition set for the event belongs to the same step as the pick.
     if (column == FunCol::Value)
         history_->record([&] { setConditionForEvent(functions_, text, row); }, true);
+}
+
+namespace {
+
+DaliCsvTable csvTableOf(TFDALI_Access::Page page)
+{
+    switch (page) {
+    case TFDALI_Access::SetAccessPage:
+        return DaliCsvTable::SetAccessRules;
+    case TFDALI_Access::FunctionsPage:
+        return DaliCsvTable::Functions;
+    case TFDALI_Access::SelectDevicePage:
+        break;
+    }
+    return DaliCsvTable::Devices;
+}
+
+QString fileNameOf(DaliCsvTable table)
+{
+    switch (table) {
+    case DaliCsvTable::SetAccessRules:
+        return QStringLiteral("DALI_Set_Access");
+    case DaliCsvTable::Functions:
+        return QStringLiteral("DALI_Functions");
+    case DaliCsvTable::Devices:
+        break;
+    }
+    return QStringLiteral("DALI_Devices");
+}
+
+} // namespace
+
+void TFDALI_Access::Btn_Export_TableClick()
+{
+    commitEdits();
+    const DaliCsvTable table = csvTableOf(currentPage());
+    const QString path = tableFiles_->fileToSave(
+        ctx_.folders.activeConfigName + QLatin1Char('_') + fileNameOf(table) + QStringLiteral(".xlsx"));
+    if (path.isEmpty())
+        return;
+    const TableFileWrite written
+        = daliTableFile(table, dataFromGrids(devices_, setAccess_, functions_), tableFileFormat(path));
+    const SaveResult saved = written.ok() ? saveFileAtomically(path, written.bytes) : SaveResult{false, written.error};
+    if (!saved.ok)
+        ctx_.messages->error(fillTexts(ctx_.lang.text(TableText::ExportFailed),
+            {QDir::toNativeSeparators(path) + QStringLiteral(": ") + saved.error}));
+}
+
+void TFDALI_Access::Btn_Import_TableClick()
+{
+    commitEdits();
+    const DaliCsvTable table = csvTableOf(currentPage());
+    const QString path = tableFiles_->fileToOpen();
+    if (path.isEmpty())
+        return;
+    const QString shown = QDir::toNativeSeparators(path);
+    const FileRead read = readRegularFile(path, kXlsxMaxFileBytes);
+    if (!read.ok()) {
+        ctx_.messages->error(fillTexts(ctx_.lang.text(TableText::ReadFailed),
+            {shown + QStringLiteral(": ") + (read.error.isEmpty() ? QStringLiteral("missing") : read.error)}));
+        return;
+    }
+    // The other tables as they are shown, with their edits: the check is the one of OK.
+    const DaliCsvImport imported = importDaliTableCsv(table, dataFromGrids(devices_, setAccess_, functions_),
+        read.bytes, ctx_.lang, userDecimalSeparator(), tableFileFormat(path));
+    if (!imported.ok()) {
+        ctx_.messages->error(shown + QStringLiteral(": ") + imported.message);
+        return;
+    }
+    history_->record([&] {
+        switch (table) {
+        case DaliCsvTable::Devices:
+            fillDeviceGrid(devices_, imported.data.Devices);
+            break;
+        case DaliCsvTable::SetAccessRules:
+            fillSetAccessGrid(setAccess_, imported.data.SetAccessRules);
+            break;
+        case DaliCsvTable::Functions:
+            fillFunctionGrid(functions_, imported.data.Functions);
+            break;
+        }
+        refreshFunctionList(); // the Set Access cells name the functions as they are now
+    });
 }
 
 } // namespace tarvex

@@ -17,6 +17,7 @@ class QWidget;
 namespace tarvex {
 
 class RuleTableView;
+class TableFileButtons;
 class TableFindBar;
 class TableHistory;
 
@@ -43,6 +44,8 @@ public:
     TableHistory* history() const { return history_; }
     // The find field E_Find, above the table of the page shown once opened (Ctrl+F).
     TableFindBar* findBar() const { return findBar_; }
+    // Export... and Import... of the table shown, beside the pages' tabs.
+    TableFileButtons* tableFiles() const { return tableFiles_; }
 
     // The pages of PC_DALI, each with its table.
     enum Page { SelectDevicePage = 0, SetAccessPage = 1, FunctionsPage = 2 };
@@ -69,6 +72,10 @@ private slots:
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
     void PC_DALIChange(int index);
+    // The table shown into a CSV file or an XLSX workbook, with the edits not yet saved; and back,
+    // checked as OK checks, nothing changed on a refusal, one step of Undo.
+    void Btn_Export_TableClick();
+    void Btn_Import_TableClick();
     void ACGComboChange(int row, int column, const QString& text);
 
 private:
@@ -114,6 +121,7 @@ private:
     QPushButton* insertRowButton_ = nullptr;
     QPushButton* copyRowButton_ = nullptr;
     QPushButton* pasteRowButton_ = nullptr;
+    TableFileButtons* tableFiles_ = nullptr;
     QMenu* minMaxMenu_ = nullptr; // PM_MinMax
     QMenu* recallMenu_ = nullptr; // PM_Recall
     TableHistory* history_ = nullptr;
