@@ -94,10 +94,20 @@ void setWriteHeaders(Grid& write, const LanguageTable& lang, int bacnetType)
     showAddressColumn(write, bacnetType);
 }
 
-void setPositionLists(Grid& read, Grid& write, const QStringList& dali2Positions)
+QString placeLabel(const QString& position, const QString& mnemonic)
+{
+    const QString what = mnemonic.trimmed();
+    return what.isEmpty() ? position : position + QStringLiteral(" - ") + what;
+}
+
+void setPositionLists(
+    Grid& read, Grid& write, const QStringList& dali2Positions, const QStringList& dali2Mnemonics)
 {
     read.setColumnItems(ReadCol::Position, readPositionNames());
-    write.setColumnItems(WriteCol::Position, devicePositionNames() + dali2Positions);
+    QStringList labels = devicePositionNames();
+    for (qsizetype i = 0; i < dali2Positions.size(); ++i)
+        labels.append(placeLabel(dali2Positions.at(i), dali2Mnemonics.value(i)));
+    write.setColumnItems(WriteCol::Position, devicePositionNames() + dali2Positions, labels);
 }
 
 void fillReadGrid(Grid& read, const QList<BACnetReadRow>& rows)

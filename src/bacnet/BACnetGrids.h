@@ -30,8 +30,12 @@ void setReadHeaders(Grid& read, const LanguageTable& lang, int bacnetType);
 void setWriteHeaders(Grid& write, const LanguageTable& lang, int bacnetType);
 
 // setPositionLists: the read Position list (97 DALI targets) and the write
-// Position list (the 64 devices, then the given DALI-2 positions as they are).
-void setPositionLists(Grid& read, Grid& write, const QStringList& dali2Positions);
+// Position list (the 64 devices, then the given DALI-2 positions as they are). The list names a
+// DALI-2 place by the Mnemonic of the rule that fills it ("3 - Daylight lux"), when it has one.
+void setPositionLists(
+    Grid& read, Grid& write, const QStringList& dali2Positions, const QStringList& dali2Mnemonics = {});
+// "3 - Daylight lux": a place and what fills it; the place alone for a blank Mnemonic.
+QString placeLabel(const QString& position, const QString& mnemonic);
 
 // Every row numbered; the rows from the file, then every row after them a new rule
 // (newReadRule, newWriteRule: the texts a rule typed in is stored with). Rows beyond the grid are

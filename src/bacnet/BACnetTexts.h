@@ -54,6 +54,11 @@ enum : int {
     WriteRefusedAfter = 1623,
     AlreadyInTables = 1624, // "%d of the chosen objects are already in the tables ..."
     NotAdded = 1625, // "... Not added for reading: %d, for writing: %d"
+    WriteRuleNotEnabled = 1640, // one imported write rule waits for its Position
+    WriteRulesNotEnabled = 1641, // %d of them
+    AlreadyInTablesYes = 1642, // the answers to AlreadyInTables
+    AlreadyInTablesNo = 1643,
+    AlreadyInTablesOne = 1644, // AlreadyInTables for one object
     NoObjects = 1626,
     Unit = 1627, // the Unit heading
     Filter = 1628, // the label of the filter box

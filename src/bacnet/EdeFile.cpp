@@ -848,9 +848,11 @@ EdeImportResult addEdeRows(BACnetAccessData& tables, const QList<EdeObject>& obj
             w.NumByte = QString::number(nbyte);
             w.PollTime = QStringLiteral("1000");
             w.MaxError = QStringLiteral("0");
-            w.Position = QString::number(write.position);
+            // Which place a write sends is the user's choice: a place picked by counting would
+            // send whatever the DALI side happens to keep there. Not enabled until one is picked.
+            w.Enable = QStringLiteral("N");
+            w.Position.clear();
             w.Mnemonic = mnemonic;
-            write.position += nbyte;
             ++write.row;
             ++result.writeAdded;
         }

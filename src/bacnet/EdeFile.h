@@ -165,8 +165,9 @@ int countAlreadyInTables(
 
 // Adds one read row for each object marked import and read, and one write row for each marked
 // import and write that canBeWritten(), from the first free row of each table downward
-// (overwriting what those rows hold), with consecutive positions; a read row that would cover a
-// reserved place moves past it. The row lists are the tables' rows from row 1; they grow as
+// (overwriting what those rows hold). Read rows get consecutive positions; a read row that would
+// cover a reserved place moves past it. Write rows get no Position and are not enabled: the user
+// picks the place each one sends. The row lists are the tables' rows from row 1; they grow as
 // needed up to kBACnetMaxRows. address goes into the address column (left empty for BACnet types
 // other than 0 and 1, which keep that column empty).
 EdeImportResult addEdeRows(BACnetAccessData& tables, const QList<EdeObject>& objects, const QString& address,

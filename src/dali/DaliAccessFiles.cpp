@@ -347,6 +347,7 @@ Dali2PositionsRead readDali2Positions(const QString& path)
         if (rule.Enable && pass.hasPosition.at(i)) {
             result.positions.append(rule.Position);
             result.numBytes.append(rule.NumBytes);
+            result.mnemonics.append(rule.Mnemonic);
         }
     }
     return result;

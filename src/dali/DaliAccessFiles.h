@@ -76,6 +76,7 @@ SaveResult saveDali2Rules(const QString& path, const QList<FunctionRule>& functi
 struct Dali2PositionsRead {
     QStringList positions;
     QStringList numBytes; // the NumBytes text of the same rows, in the same order ("" when absent)
+    QStringList mnemonics; // ... and their Mnemonic
     XmlLoad::Status status = XmlLoad::Status::Missing;
     QString error; // as in Dali2RulesRead (without the row-count fault)
 

@@ -142,11 +142,12 @@ void Grid::setColumnKind(int column, ColumnKind kind)
     emit columnChanged(column);
 }
 
-void Grid::setColumnItems(int column, const QStringList& items)
+void Grid::setColumnItems(int column, const QStringList& items, const QStringList& labels)
 {
     if (column < 0 || column >= columns_)
         return;
     columnInfo_[column].items = items;
+    columnInfo_[column].labels = labels.size() == items.size() ? labels : QStringList();
     emit columnChanged(column);
 }
 
@@ -165,6 +166,13 @@ QStringList Grid::itemsFor(int row, int column) const
     if (provider_)
         return provider_(row, column);
     return columnItems(column);
+}
+
+QStringList Grid::itemLabelsFor(int row, int column) const
+{
+    if (provider_ || column < 0 || column >= columns_ || columnInfo_[column].labels.isEmpty())
+        return itemsFor(row, column);
+    return columnInfo_[column].labels;
 }
 
 bool Grid::isColumnHidden(int column) const

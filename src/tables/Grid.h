@@ -66,11 +66,15 @@ public:
     void setColumnKind(int column, ColumnKind kind);
     bool isCheckBoxColumn(int column) const { return columnKind(column) == ColumnKind::CheckBox; }
 
-    // Drop-down items: the provider when one is set, otherwise the column's fixed list.
-    void setColumnItems(int column, const QStringList& items);
+    // Drop-down items: the provider when one is set, otherwise the column's fixed list. labels,
+    // when given (one per item), are what a pick list shows for its items; the cell still stores
+    // the item itself.
+    void setColumnItems(int column, const QStringList& items, const QStringList& labels = {});
     QStringList columnItems(int column) const;
     void setItemsProvider(ItemsProvider provider);
     QStringList itemsFor(int row, int column) const;
+    // What the list shows for itemsFor(row, column): the column's labels, or the items themselves.
+    QStringList itemLabelsFor(int row, int column) const;
 
     // A hidden column keeps its cells; only the shown ones take part in copy and paste.
     bool isColumnHidden(int column) const;
@@ -125,6 +129,7 @@ private:
         ColumnKind kind = ColumnKind::Text;
         bool hidden = false;
         QStringList items;
+        QStringList labels; // empty, or one per item
     };
 
     Cell* cell(int row, int column);

@@ -951,7 +951,9 @@ void TestBACnetEde::importContinuesAfterUsedRows()
     QCOMPARE(column(tables.ReadRows, ReadCol::Instance, 5), (QStringList{"1", "2", "3"}));
     QCOMPARE(tables.ReadRows.at(0).Position, QStringLiteral("30")); // used rows stay
     QCOMPARE(tables.WriteRows.size(), 4);
-    QCOMPARE(column(tables.WriteRows, WriteCol::Position, 1), (QStringList{"24", "28", "36"}));
+    // Write rows get no place by counting: each waits, not enabled, for the user to pick one.
+    QCOMPARE(column(tables.WriteRows, WriteCol::Position, 1), (QStringList{"", "", ""}));
+    QCOMPARE(column(tables.WriteRows, WriteCol::Enable, 1), (QStringList{"N", "N", "N"}));
     QCOMPARE(column(tables.WriteRows, WriteCol::DataType, 1), (QStringList{"Real", "Double", "Unsigned Int"}));
 
     // A second import continues where the first ended.
@@ -974,8 +976,8 @@ void TestBACnetEde::importBinaryOutputForReadAndWrite()
         (QStringList{"Y", "17", "Binary Output", "7", "Present Value (85)", "1", "N", "", "", "", "1000", "0", "0", "0",
             "N", "None", "Fan - Fan on/off"}));
     QCOMPARE(tables.WriteRows.first().cells(),
-        (QStringList{"Y", "17", "Binary Output", "Enumerated", "7", "Present Value (85)", "0", "1", "N", "", "", "",
-            "N", "N", "1000", "0", "0", "0", "N", "None", "Fan - Fan on/off"}));
+        (QStringList{"N", "17", "Binary Output", "Enumerated", "7", "Present Value (85)", "0", "1", "N", "", "", "",
+            "N", "N", "1000", "0", "", "0", "N", "None", "Fan - Fan on/off"}));
 }
 
 void TestBACnetEde::importSkipsUnmarkedObjects()
@@ -1193,8 +1195,8 @@ void TestBACnetEde::readRowsLeaveDali2PlacesFree()
     const EdeImportResult r = addEdeRows(tables, objects, QStringLiteral("10.0.0.1"), 0, options);
     QCOMPARE(r.readAdded, types.size());
     QCOMPARE(readPositions(tables.ReadRows, used.isEmpty() ? 0 : 1), positions);
-    // Write rows read from the data array; the sensors' places are no obstacle there.
-    QCOMPARE(column(tables.WriteRows, WriteCol::Position).first(), QStringLiteral("0"));
+    // Write rows get no place: the user picks what each one sends.
+    QCOMPARE(column(tables.WriteRows, WriteCol::Position).first(), QString());
 }
 
 void TestBACnetEde::notAddedMessage()

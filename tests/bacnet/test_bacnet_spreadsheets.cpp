@@ -242,7 +242,7 @@ void TestBACnetSpreadsheets::severalDevicesImportOneUnderItsAddress()
         QCOMPARE(d.result(), int(QDialog::Accepted));
     });
     click(find<QPushButton>(w, QStringLiteral("Btn_Import_CSV")));
-    QCOMPARE(f.messages.texts().size(), 1);
+    QCOMPARE(f.messages.texts().size(), 2); // the refusal, then that the write rule waits for its place
     const Grid& read = w.readGrid();
     QCOMPARE(read.text(1, ReadCol::Mnemonic), QStringLiteral("RoomTemperature - Room 1.02 temperature"));
     QCOMPARE(read.text(2, ReadCol::Mnemonic), QStringLiteral("Setpoint - Room 1.02 setpoint"));
@@ -271,7 +271,7 @@ void TestBACnetSpreadsheets::severalDevicesImportOneUnderItsAddress()
         QCOMPARE(d.result(), int(QDialog::Accepted));
     });
     click(find<QPushButton>(w, QStringLiteral("Btn_Import_CSV")));
-    QCOMPARE(f.messages.texts().size(), 1);
+    QCOMPARE(f.messages.texts().size(), 3); // and again that a write rule waits for its place
     QCOMPARE(read.text(4, ReadCol::Mnemonic), QStringLiteral("RoomTemperature - Room 1.01 temperature"));
     QCOMPARE(read.text(4, ReadCol::Address), QStringLiteral("9"));
     QCOMPARE(read.text(5, ReadCol::Address), QStringLiteral("9"));

@@ -58,6 +58,15 @@ void open(TFBACnetAccess& w)
     QCoreApplication::processEvents();
 }
 
+const QString kOneWriteRuleWaits = QStringLiteral("1 write rule was added without a Position and is not enabled: "
+                                                  "pick in its Position column the place it sends, then enable it.");
+QString writeRulesWait(int count)
+{
+    return QStringLiteral("%1 write rules were added without a Position and are not enabled: pick in their Position "
+                          "column the place each one sends, then enable them.")
+        .arg(count);
+}
+
 QString cellTip(RuleTableView* table, int row, int column)
 {
     return table->model()->data(table->indexOf(row, column), Qt::ToolTipRole).toString();
@@ -710,7 +719,8 @@ void TestBACnetWindows::handEnteredRulesAreStoredLikeImportedOnes()
         QCOMPARE(r.ConvertFrom, QStringLiteral("None"));
     }
 
-    // An imported rule carries the same texts in those cells.
+    // An imported rule carries the same texts in those cells, but for a write rule's Enable: it
+    // waits until the user picks the place it sends.
     EdeObject object;
     object.objectType = 2;
     object.objectInstance = 5;
@@ -724,7 +734,8 @@ void TestBACnetWindows::handEnteredRulesAreStoredLikeImportedOnes()
         (QStringList{"Y", "N", "0", "N", "None"}));
     QCOMPARE(
         (QStringList{wr.Enable, wr.Enable_Destination, wr.OnChange, wr.OnTimer, wr.StartBit, wr.Swap, wr.ConvertFrom}),
-        (QStringList{"Y", "N", "N", "N", "0", "N", "None"}));
+        (QStringList{"N", "N", "N", "N", "0", "N", "None"}));
+    QCOMPARE(wr.Position, QString());
 }
 
 void TestBACnetWindows::propertyHint()
@@ -802,7 +813,9 @@ void TestBACnetWindows::importAddsRowsAfterExistingOnes()
         QCOMPARE(d.result(), int(QDialog::Accepted));
     });
     w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
-    QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join('\n')));
+    QCOMPARE(f.messages.texts(), QStringList{kOneWriteRuleWaits});
+    QCOMPARE(f.messages.shown.first().kind, ScriptedMessages::Kind::Warning);
+    f.messages.clear();
     QCOMPARE(asked, QStringList{QStringLiteral("|BACnet EDE File (*.csv)")});
 
     const Grid& rg = w.readGrid();
@@ -813,7 +826,8 @@ void TestBACnetWindows::importAddsRowsAfterExistingOnes()
     QCOMPARE(rg.text(4, ReadCol::Address), QString());
     const Grid& wg = w.writeGrid();
     QCOMPARE(wg.text(2, WriteCol::DataType), QStringLiteral("Real"));
-    QCOMPARE(wg.text(2, WriteCol::Position), QStringLiteral("102"));
+    QCOMPARE(wg.text(2, WriteCol::Position), QString());
+    QCOMPARE(wg.text(2, WriteCol::Enable), QStringLiteral("N"));
     QCOMPARE(wg.text(3, WriteCol::Address), QString());
     QCOMPARE(w.edeFolder(), QFileInfo(edeFixture("standard.csv")).absolutePath());
 
@@ -870,7 +884,8 @@ void TestBACnetWindows::importRefusesWriteOfReadOnlyObject()
     QCOMPARE(wg.text(3, WriteCol::ObjectType), QStringLiteral("Binary Output"));
     QCOMPARE(wg.text(3, WriteCol::DataType), QStringLiteral("Enumerated"));
     QCOMPARE(wg.text(3, WriteCol::NumByte), QStringLiteral("1"));
-    QCOMPARE(wg.text(3, WriteCol::Position), QStringLiteral("5")); // after Setpoint Night (4) and Occupied (1)
+    QCOMPARE(wg.text(3, WriteCol::Position), QString()); // the user picks it
+    QCOMPARE(wg.text(3, WriteCol::Enable), QStringLiteral("N"));
     QCOMPARE(wg.text(5, WriteCol::Address), QString());
 }
 
@@ -1132,7 +1147,7 @@ void TestBACnetWindows::importFilterKeepsHiddenMarks()
         click(d, "Btn_OK");
     });
     w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
-    QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join('\n')));
+    QCOMPARE(f.messages.texts(), QStringList{writeRulesWait(3)});
     QCOMPARE(column(w.readGrid(), ReadCol::Instance, 1, 4), (QStringList{"3", "12", "7", ""}));
     QCOMPARE(column(w.writeGrid(), WriteCol::Instance, 1, 4), (QStringList{"12", "112", "7", ""}));
 }
@@ -1177,7 +1192,9 @@ void TestBACnetWindows::importAsksAboutObjectsAlreadyInTables()
         click(d, "Btn_OK");
         QCOMPARE(f.messages.texts(),
             QStringList{QStringLiteral(
-                "2 of the chosen objects are already in the tables for this address. Import them again?")});
+                "2 of the chosen objects are already in the tables for this address. Import them again?\n\n"
+                "Yes: import them again, beside the rows that are there.\n"
+                "No: import only the objects that are not in the tables yet.")});
         QCOMPARE(f.messages.shown.first().kind, ScriptedMessages::Kind::Question);
     });
     w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
@@ -1185,15 +1202,17 @@ void TestBACnetWindows::importAsksAboutObjectsAlreadyInTables()
     QCOMPARE(w.readGrid().text(3 + readInstances.size(), ReadCol::Address), QString());
     QCOMPARE(column(w.writeGrid(), WriteCol::Instance, 2, writeInstances.size()), writeInstances);
     QCOMPARE(w.writeGrid().text(2 + writeInstances.size(), WriteCol::Address), QString());
-    QCOMPARE(f.messages.texts().size(), 1); // nothing more
+    // Then only what the import says about the write rules it added.
+    QCOMPARE(f.messages.texts().mid(1), QStringList{writeRulesWait(int(writeInstances.size()))});
 
     // A second import of the same file with Yes finds every object there now.
     f.messages.clear();
     whileImportWindowShows(w, [](TFImportEDEFile& d) { click(d, "Btn_OK"); });
     w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
-    QCOMPARE(f.messages.texts(),
-        QStringList{
-            QStringLiteral("6 of the chosen objects are already in the tables for this address. Import them again?")});
+    QCOMPARE(f.messages.texts().value(0),
+        QStringLiteral("6 of the chosen objects are already in the tables for this address. Import them again?\n\n"
+                       "Yes: import them again, beside the rows that are there.\n"
+                       "No: import only the objects that are not in the tables yet."));
 }
 
 void TestBACnetWindows::importReadOnlyTypes()
@@ -1225,7 +1244,8 @@ void TestBACnetWindows::importReadOnlyTypes()
         click(d, "Btn_OK");
     });
     w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
-    QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join('\n')));
+    QCOMPARE(f.messages.texts(), QStringList{writeRulesWait(2)});
+    f.messages.clear();
     QCOMPARE(column(w.writeGrid(), WriteCol::ObjectType, 1, 3), (QStringList{"Analog Value", "Analog Output", ""}));
     // The rows pass the checks at OK.
     click(w, "Btn_OK");
@@ -1251,8 +1271,9 @@ void TestBACnetWindows::importSaysWhatWasNotAdded()
     });
     w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
     QCOMPARE(f.messages.texts(),
-        QStringList{QStringLiteral("Not every chosen object was added: a table holds 512 rows. Not added for "
-                                   "reading: 4, for writing: 0")});
+        (QStringList{QStringLiteral("Not every chosen object was added: a table holds 512 rows. Not added for "
+                                    "reading: 4, for writing: 0"),
+            writeRulesWait(4)}));
     QCOMPARE(f.messages.shown.first().kind, ScriptedMessages::Kind::Warning);
     QCOMPARE(w.readGrid().text(512, ReadCol::Instance), QStringLiteral("2"));
     QCOMPARE(w.writeGrid().text(4, WriteCol::Instance), QStringLiteral("7"));
@@ -1279,7 +1300,7 @@ void TestBACnetWindows::importReadRowsLeaveDali2PlacesFree()
     });
     w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
     QCOMPARE(column(w.readGrid(), ReadCol::Position, 1, 2), (QStringList{"2", "6"}));
-    QCOMPARE(column(w.writeGrid(), WriteCol::Position, 1, 2), (QStringList{"0", "4"}));
+    QCOMPARE(column(w.writeGrid(), WriteCol::Position, 1, 2), (QStringList{"", ""}));
 }
 
 void TestBACnetWindows::importHeadingsFitEveryLanguage_data()

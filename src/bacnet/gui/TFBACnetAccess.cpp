@@ -272,6 +272,7 @@ void TFBACnetAccess::FormShow()
     QStringList problems;
     const Dali2PositionsRead positions = readDali2Positions(ctx_.folders.dali2AccessFile);
     dali2Positions_ = positions.positions;
+    dali2Mnemonics_ = positions.mnemonics;
     dali2Places_ = dali2FilledPlaces(positions.positions, positions.numBytes);
     if (positions.failed())
         problems.append(positions.error);
@@ -315,7 +316,7 @@ void TFBACnetAccess::applyBACnetType()
 
 void TFBACnetAccess::refreshPositionLists()
 {
-    tarvex::setPositionLists(readGrid_, writeGrid_, dali2Positions_);
+    tarvex::setPositionLists(readGrid_, writeGrid_, dali2Positions_, dali2Mnemonics_);
 }
 
 std::optional<BACnetTable> TFBACnetAccess::shownTable() const
@@ -517,6 +518,10 @@ void TFBACnetAccess::importEdeFile(const QString& path, const QString& address)
     const QString notAdded = edeNotAddedMessage(added, ctx_.lang);
     if (!notAdded.isEmpty())
         ctx_.messages->warning(notAdded);
+    if (added.writeAdded == 1)
+        ctx_.messages->warning(ctx_.lang.text(ImportEdeText::WriteRuleNotEnabled));
+    else if (added.writeAdded > 1)
+        ctx_.messages->warning(fillNumbers(ctx_.lang.text(ImportEdeText::WriteRulesNotEnabled), {added.writeAdded}));
 }
 
 void TFBACnetAccess::goToRule(BACnetTable table, int row)

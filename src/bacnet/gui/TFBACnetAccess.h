@@ -132,6 +132,7 @@ private:
     QString edeFolder_;
     FileChooser fileChooser_;
     QStringList dali2Positions_;
+    QStringList dali2Mnemonics_; // of the rules that fill those places
     QStringList shownRead_, shownWrite_; // the tables as they were filled at the opening
     QList<DataPlaces> dali2Places_; // the places of the internal data array the DALI-2 inputs fill
 

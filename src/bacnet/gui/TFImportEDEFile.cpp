@@ -488,8 +488,16 @@ void TFImportEDEFile::Btn_OKClick()
     // Every marked object, shown or hidden by the filter, is imported; those already in the
     // tables only when the user says so.
     const int already = countAlreadyInTables(targetTables_, objects_, text, bacnetType_);
-    onlyNew_ = already > 0
-        && !ctx_.messages->question(fillNumbers(ctx_.lang.text(ImportEdeText::AlreadyInTables), {already}));
+    if (already > 0) {
+        // No does not cancel the import: it leaves out the objects already there.
+        const QString question = (already == 1 ? ctx_.lang.text(ImportEdeText::AlreadyInTablesOne)
+                                               : fillNumbers(ctx_.lang.text(ImportEdeText::AlreadyInTables), {already}))
+            + QStringLiteral("\n\n") + ctx_.lang.text(ImportEdeText::AlreadyInTablesYes) + QLatin1Char('\n')
+            + ctx_.lang.text(ImportEdeText::AlreadyInTablesNo);
+        onlyNew_ = !ctx_.messages->question(question);
+    } else {
+        onlyNew_ = false;
+    }
     accept();
 }
 

@@ -274,7 +274,15 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     // whole list over the screen, with the current entry over the cell.
     combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     combo->setMaxVisibleItems(kListLines);
-    combo->addItems(grid_.itemsFor(row, column));
+    const QStringList items = grid_.itemsFor(row, column);
+    if (kind == ColumnKind::PickList) {
+        // The list may name its items ("3 - Daylight lux"); the cell keeps the item ("3").
+        const QStringList labels = grid_.itemLabelsFor(row, column);
+        for (qsizetype i = 0; i < items.size(); ++i)
+            combo->addItem(labels.value(i, items.at(i)), items.at(i));
+    } else {
+        combo->addItems(items);
+    }
     fitListToItems(combo);
     if (kind == ColumnKind::PickListText) {
         combo->setEditable(true);
@@ -324,7 +332,9 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         return;
     }
     const QString text = index.data(Qt::EditRole).toString();
-    combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    combo->setCurrentIndex(combo->isEditable()
+            ? combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive)
+            : combo->findData(text, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
     if (combo->isEditable()) {
         combo->setEditText(text);
         // As in a text cell: the first key typed replaces the text.
@@ -343,7 +353,7 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     if (combo->isEditable())
         model->setData(index, combo->currentText(), Qt::EditRole);
     else if (combo->currentIndex() >= 0)
-        model->setData(index, combo->currentText(), Qt::EditRole);
+        model->setData(index, combo->currentData().toString(), Qt::EditRole);
 }
 
 void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
