@@ -194,7 +194,7 @@ void TestBACnetAccessUse::importedWriteRulesWaitForTheirPlace()
     click(find(w, QStringLiteral("Btn_OK")));
     QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join('\n')));
     QVERIFY(!w.isVisible());
-    const QList<BACnetWriteRow> saved = Load_BACnet_Access(f.ctx.folders.bacnetMasterAccessFile).data.WriteRows;
+    const QList<BACnetWriteRow> saved = loadBACnetAccess(f.ctx.folders.bacnetMasterAccessFile).data.WriteRows;
     QCOMPARE(saved.size(), 2);
     QCOMPARE(saved.at(0).Position, QStringLiteral("3"));
     QCOMPARE(saved.at(0).Enable, QStringLiteral("Y"));
