@@ -100,8 +100,7 @@ QString placeLabel(const QString& position, const QString& mnemonic)
     return what.isEmpty() ? position : position + QStringLiteral(" - ") + what;
 }
 
-void setPositionLists(
-    Grid& read, Grid& write, const QStringList& dali2Positions, const QStringList& dali2Mnemonics)
+void setPositionLists(Grid& read, Grid& write, const QStringList& dali2Positions, const QStringList& dali2Mnemonics)
 {
     read.setColumnItems(ReadCol::Position, readPositionNames());
     QStringList labels = devicePositionNames();
