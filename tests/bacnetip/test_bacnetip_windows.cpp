@@ -149,15 +149,26 @@ private slots:
             click(find(access, QStringLiteral("Btn_Scan_Network")));
             QVERIFY(scanned);
             QVERIFY(imported);
-            QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
+            // The import's one word: its write rules wait for the place each one sends.
+            QCOMPARE(messages.texts(),
+                QStringList{QStringLiteral("5 write rules were added without a Position and are not enabled: pick in "
+                                           "their Position column the place each one sends, then enable them.")});
+            messages.clear();
             // Six objects to read, five of them commandable to write.
             QCOMPARE(access.readGrid().text(6, 2), QStringLiteral("127.0.0.2"));
             QCOMPARE(access.readGrid().text(7, 2), QString());
             QCOMPARE(access.writeGrid().text(3, 3), QStringLiteral("Binary Value"));
             QCOMPARE(access.writeGrid().text(5, 2), QStringLiteral("127.0.0.2"));
 
-            // Binary Value 1's write rule to the device whose Binary Value has no priority array.
+            // The user picks the place each write rule sends, and enables it.
             access.pages()->setCurrentIndex(1);
+            for (int row = 1; row <= 5; ++row) {
+                RuleTableView* writes = access.writeTable();
+                setCell(writes, writes->indexOf(row, 17), QStringLiteral("Device %1").arg(row));
+                QVERIFY(writes->model()->setData(writes->indexOf(row, 1), Qt::Checked, Qt::CheckStateRole));
+                person::waitPastDoubleClick();
+            }
+            // Binary Value 1's write rule to the device whose Binary Value has no priority array.
             setCell(access.writeTable(), access.writeTable()->indexOf(3, 2), QStringLiteral("127.0.0.4"));
             access.pages()->setCurrentIndex(0);
 
