@@ -122,7 +122,6 @@ enum : int {
     RulesShown = 181, // "%d of %d rules take part"
     Writing = 182, // "Writing the report: page %d of %d"
     Cancel = 183,
-    Cancelled = 184,
     Preparing = 185, // "Reading the configuration…"
     ShownAbove = 186, // the end of a chain that runs on into one drawn before
 };

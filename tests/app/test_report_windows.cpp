@@ -20,7 +20,9 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -28,6 +30,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 
 using namespace tarvex;
@@ -96,6 +99,8 @@ private slots:
     void dataArrayPageShowsTheTablesAsTheyStand();
     void saveDialogSpeaksTheLanguageAndAsksBeforeReplacing_data();
     void saveDialogSpeaksTheLanguageAndAsksBeforeReplacing();
+    void windowAnswersWhileTheReportIsMade_data();
+    void windowAnswersWhileTheReportIsMade();
 };
 
 void TestReportWindows::reportButtonWritesThePdf_data()
@@ -135,6 +140,7 @@ void TestReportWindows::reportButtonWritesThePdf()
     });
     p.main().show();
     QTest::mouseClick(p.main().findChild<QPushButton*>("Btn_Report"), Qt::LeftButton);
+    QTRY_VERIFY(!p.main().reportRunning());
 
     QCOMPARE(suggested, QDir(p.folders().projectsDir).filePath("Plant - Commissioning Report.pdf"));
     QCOMPARE(filter, QStringLiteral("PDF files (*.pdf)"));
@@ -190,6 +196,77 @@ void TestReportWindows::dataArrayPageShowsTheTablesAsTheyStand()
     window.exec();
     QVERIFY(checked);
     QCOMPARE(readBytes(p.folders().bacnetMasterAccessFile), file); // cancelled: nothing written
+    QVERIFY(p.messages.shown.isEmpty());
+}
+
+void TestReportWindows::windowAnswersWhileTheReportIsMade_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the file at the chosen place; empty: none
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("Cancel, no file before") << QByteArray() << true;
+    QTest::newRow("Cancel, an old report") << QByteArray("the old report") << true;
+    QTest::newRow("to the end, over an old report") << QByteArray("the old report") << false;
+}
+
+// The report is held on its thread after its first page: meanwhile the window shows the pages
+// drawn, takes a click on another button, and Cancel stops the report without a file.
+void TestReportWindows::windowAnswersWhileTheReportIsMade()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, cancel);
+    QTemporaryDir dir;
+    Program p(dir.path());
+    const QString out = dir.filePath("Plant.pdf");
+    if (!before.isEmpty())
+        writeFile(out, before);
+    p.main().setReportFileChooser([&](QWidget*, const QString&, const QString&) { return out; });
+    QSemaphore goOn;
+    std::atomic<int> drawn{0};
+    p.main().setReportPageHook([&](int page) {
+        drawn = page;
+        if (page == 1)
+            goOn.acquire();
+    });
+    int about = 0; // About itself would wait for its OK
+    QObject::disconnect(&p.main(), &TFMain::infoRequested, nullptr, nullptr);
+    QObject::connect(&p.main(), &TFMain::infoRequested, &p.main(), [&about] { ++about; });
+    p.main().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.main()));
+    auto* report = p.main().findChild<QPushButton*>("Btn_Report");
+    auto* bar = p.main().findChild<QProgressBar*>("PB_Report");
+    auto* stop = p.main().findChild<QPushButton*>("Btn_Report_Cancel");
+    QVERIFY(!bar->isVisible() && !stop->isVisible());
+
+    QTest::mouseClick(report, Qt::LeftButton);
+    QTRY_COMPARE(drawn.load(), 1);
+    QTRY_COMPARE(bar->value(), 1);
+    QVERIFY(bar->isVisible() && stop->isVisible());
+    QVERIFY(!report->isEnabled());
+    QVERIFY2(bar->text().startsWith("Writing the report: page 1 of "), qPrintable(bar->text()));
+    QCOMPARE(bar->text(), QStringLiteral("Writing the report: page 1 of %1").arg(bar->maximum()));
+    QVERIFY(bar->maximum() >= 3);
+
+    // The window answers while the report waits on its thread.
+    QTest::mouseClick(p.main().findChild<QAbstractButton*>("Btn_Info"), Qt::LeftButton, {}, QPoint(20, 20), 40);
+    QCOMPARE(about, 1);
+    QVERIFY(p.main().reportRunning());
+    QCOMPARE(readBytes(out), before);
+
+    if (cancel)
+        QTest::mouseClick(stop, Qt::LeftButton, {}, QPoint(20, 10), 40);
+    goOn.release();
+    QTRY_VERIFY(!p.main().reportRunning());
+    QVERIFY(!bar->isVisible() && !stop->isVisible());
+    QVERIFY(report->isEnabled());
+    if (cancel) {
+        QCOMPARE(readBytes(out), before);
+        QCOMPARE(QDir(dir.path()).entryList({"*.pdf*", ".*pdf*"}, QDir::Files | QDir::Hidden),
+            before.isEmpty() ? QStringList() : QStringList{"Plant.pdf"});
+        QVERIFY(drawn.load() <= 2); // it stopped at the next page
+    } else {
+        QVERIFY(readBytes(out).startsWith("%PDF-"));
+        QCOMPARE(drawn.load(), bar->maximum());
+    }
     QVERIFY(p.messages.shown.isEmpty());
 }
 
@@ -253,6 +330,7 @@ void TestReportWindows::saveDialogSpeaksTheLanguageAndAsksBeforeReplacing()
     poll.start();
     QTest::mouseClick(p.main().findChild<QPushButton*>("Btn_Report"), Qt::LeftButton);
     poll.stop();
+    QTRY_VERIFY(!p.main().reportRunning());
 
     const QStringList italian{"Annulla", "Salva"};
     QCOMPARE(captions, replace ? QList<QStringList>{italian} : (QList<QStringList>{italian, italian}));

@@ -15,6 +15,7 @@
 #include "common/text.h"
 #include "report/ReportDocument.h"
 #include "report/ReportTexts.h"
+#include "report/paint/ReportJob.h"
 #include "report/paint/ReportWriter.h"
 #include "site/SiteTexts.h"
 
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -250,6 +252,15 @@ void TFMain::layoutWindow()
     reportButton_ = addStepButton("Btn_Report", 80, 360);
     // Every configuration at once, whether one is open or not.
     siteButton_ = addStepButton("Btn_Site", 258, 360);
+    // Below them while a report is made: its pages drawn, and Cancel.
+    reportProgress_ = new QProgressBar(this);
+    reportProgress_->setObjectName(QStringLiteral("PB_Report"));
+    reportProgress_->setGeometry(80, 404, 420, 22);
+    reportProgress_->setTextVisible(true);
+    reportCancelButton_ = makeButton(this, QStringLiteral("Btn_Report_Cancel"));
+    reportCancelButton_->setGeometry(508, 401, 100, 28);
+    connect(reportCancelButton_, &QPushButton::clicked, this, &TFMain::Btn_Report_CancelClick);
+    showReportProgress(false);
 
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("Timer_Update"));
@@ -342,6 +353,7 @@ void TFMain::Set_Lang()
     setBACnetAccessButton_->setText(t.text(BACnetAccessText::Title));
     reportButton_->setText(t.text(Report));
     reportButton_->setToolTip(t.text(ReportHint));
+    reportCancelButton_->setText(t.text(ReportText::Cancel));
     siteButton_->setText(t.text(SiteText::Button));
     siteButton_->setToolTip(t.text(SiteText::ButtonHint));
 }
@@ -448,6 +460,8 @@ void TFMain::openConfigurationNamed(const QString& name)
 
 void TFMain::Write_Report()
 {
+    if (reportJob_)
+        return; // one at a time
     const FolderModel& f = ctx_.folders;
     const QString suggested
         = QDir(f.projectsDir)
@@ -466,14 +480,55 @@ void TFMain::Write_Report()
     if (reportFormatOf(path) != ReportFormat::Pdf)
         path += QStringLiteral(".pdf");
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ReportDocument doc
-        = buildReport(snapshotConfiguration(f.activeConfigDir, ctx_.lang), ctx_.lang, QDateTime::currentDateTime());
-    const SaveResult written = writeReport(path, doc);
-    QApplication::restoreOverrideCursor();
+    reportPath_ = path;
+    reportJob_ = new ReportJob(f.activeConfigDir, ctx_.lang, QDateTime::currentDateTime(), reportPageHook_, this);
+    connect(reportJob_, &ReportJob::progress, this, &TFMain::reportProgress);
+    connect(reportJob_, &ReportJob::finished, this, &TFMain::reportFinished);
+    reportProgress(0, 0);
+    showReportProgress(true);
+}
+
+void TFMain::setReportPageHook(std::function<void(int page)> hook)
+{
+    reportPageHook_ = std::move(hook);
+}
+
+void TFMain::Btn_Report_CancelClick()
+{
+    if (reportJob_)
+        reportJob_->cancel();
+}
+
+void TFMain::reportProgress(int done, int pages)
+{
+    if (pages == 0) {
+        reportProgress_->setRange(0, 0); // reading and laying out: no count yet
+        reportProgress_->setFormat(ctx_.text(ReportText::Preparing));
+        return;
+    }
+    reportProgress_->setRange(0, pages);
+    reportProgress_->setValue(done);
+    reportProgress_->setFormat(fillNumbers(ctx_.text(ReportText::Writing), {done, pages}));
+}
+
+void TFMain::showReportProgress(bool shown)
+{
+    reportProgress_->setVisible(shown);
+    reportCancelButton_->setVisible(shown);
+    reportButton_->setEnabled(!shown);
+}
+
+void TFMain::reportFinished()
+{
+    ReportJob* job = std::exchange(reportJob_, nullptr);
+    job->deleteLater(); // it is sending this signal
+    showReportProgress(false);
+    if (job->cancelled())
+        return;
+    const SaveResult written = writePdfReport(reportPath_, job->pdf());
     if (!written.ok)
-        ctx_.messages->error(
-            ctx_.text(ReportText::NotWritten) + QDir::toNativeSeparators(path) + QStringLiteral("\n") + written.error);
+        ctx_.messages->error(ctx_.text(ReportText::NotWritten) + QDir::toNativeSeparators(reportPath_)
+            + QStringLiteral("\n") + written.error);
 }
 
 void TFMain::Timer_UpdateTimer()
@@ -524,9 +579,12 @@ void TFMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // The program ends: a running query is of no more use, and nothing waits for it.
+    // The program ends: a running query is of no more use, and nothing waits for it; a report
+    // being made is dropped.
     if (versionQuery_)
         versionQuery_->requestInterruption();
+    if (reportJob_)
+        reportJob_->cancel();
     event->accept();
 }
 

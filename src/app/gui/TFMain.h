@@ -11,6 +11,7 @@
 class QAbstractButton;
 class QFrame;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QThread;
 class QTimer;
@@ -19,6 +20,7 @@ class QToolButton;
 namespace tarvex {
 
 class LinkLabel;
+class ReportJob;
 class WindowHeader;
 class TFNewConfiguration;
 class TFOpenConfiguration;
@@ -38,6 +40,8 @@ public:
     using FileChooser = std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>;
     // Replaces the save-file dialog of the Report button (tests); empty restores the standard one.
     void setReportFileChooser(FileChooser chooser);
+    // Called on the report's thread after each page it draws (tests hold the report there).
+    void setReportPageHook(std::function<void(int page)> hook);
 
     // isNewerVersion for the periodic check: true when the server reports a newer version.
     // Without one the check finds nothing. It runs on a thread of its own, on a copy taken when
@@ -62,10 +66,13 @@ public:
     void Btn_Click(QAbstractButton* button);
     void Create_New_Project();
     void Open_Project();
-    // The Report button: asks for a file name and writes the open configuration's commissioning
-    // report there as a PDF (".pdf" is added when the name lacks it). A failure is shown with the
-    // system's reason.
+    // The Report button: asks for a file name, then makes the open configuration's commissioning
+    // report as a PDF (".pdf" is added when the name lacks it) off the window's thread, with its
+    // pages counted in PB_Report and Btn_Report_Cancel to stop it, and saves it when done. A
+    // cancelled report writes nothing; a failed write is shown with the system's reason.
     void Write_Report();
+    void Btn_Report_CancelClick();
+    bool reportRunning() const { return reportJob_ != nullptr; }
     // Opens the configuration of that name, as Open Configuration does after OK (the Site window).
     void openConfigurationNamed(const QString& name);
     // The two lines of the configuration box, from the open configuration.
@@ -105,6 +112,9 @@ private:
     void placeHomeLink();
     void versionCheckAnswered(bool newer);
     void stopVersionQuery();
+    void reportProgress(int done, int pages);
+    void reportFinished();
+    void showReportProgress(bool shown);
 
     ProgramContext& ctx_;
     TFNewConfiguration* newConfiguration_ = nullptr;
@@ -134,6 +144,11 @@ private:
     QPushButton* siteButton_ = nullptr; // Btn_Site, beside it
     QTimer* timer_ = nullptr;
     std::unique_ptr<QThread> versionQuery_; // while a periodic query runs
+    QProgressBar* reportProgress_ = nullptr; // PB_Report, while a report is made
+    QPushButton* reportCancelButton_ = nullptr; // Btn_Report_Cancel
+    ReportJob* reportJob_ = nullptr; // the report being made, a child of this window
+    QString reportPath_; // where it goes
+    std::function<void(int)> reportPageHook_;
 };
 
 } // namespace tarvex

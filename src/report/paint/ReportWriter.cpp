@@ -10,13 +10,18 @@ SaveResult writeReport(const QString& path, const ReportDocument& doc)
 {
     switch (reportFormatOf(path)) {
     case ReportFormat::Pdf:
-        return saveFileAtomically(path, reportPdf(doc), Replace::RegularFileOnly);
+        return writePdfReport(path, reportPdf(doc));
     case ReportFormat::Html:
         return writeHtmlReport(path, doc);
     case ReportFormat::Unknown:
         break;
     }
     return {false, QStringLiteral("a report is written as .pdf or .html")};
+}
+
+SaveResult writePdfReport(const QString& path, const QByteArray& pdf)
+{
+    return saveFileAtomically(path, pdf, Replace::RegularFileOnly);
 }
 
 namespace {

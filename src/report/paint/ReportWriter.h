@@ -15,6 +15,8 @@ namespace tarvex {
 // page with the report's footer and "Page n of m"; or the HTML page. The file is replaced atomically, so a
 // failure leaves an earlier file whole; error is then the system's reason.
 SaveResult writeReport(const QString& path, const ReportDocument& doc);
+// Saves a PDF made by reportPdf the same way.
+SaveResult writePdfReport(const QString& path, const QByteArray& pdf);
 
 // The application of a program without windows that lays out documents: a QGuiApplication,
 // on the offscreen platform unless a platform was chosen (QT_QPA_PLATFORM), so it needs no display.
