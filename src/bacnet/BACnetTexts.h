@@ -77,6 +77,9 @@ enum : int {
     DeviceEntry = 1690, // "Device %d (%d objects)"
     SeveralDevices = 1691, // "... belong to %d devices ..."
     DeviceHint = 1692,
+    // Objects left out: the intro, then one LeftOutLine per object ("line %d: %s").
+    LeftOutIntro = 60,
+    LeftOutLine = 61,
 };
 } // namespace ImportEdeText
 

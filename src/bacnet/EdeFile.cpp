@@ -593,6 +593,7 @@ EdeLoad parseEde(const QByteArray& bytes)
         // an empty key name.
         if (line.isEmpty() || trimBlanks(line).isEmpty())
             continue;
+        const qsizetype recordIndex = index; // where the record starts
         if (endsInsideQuotes(line, result.separator, false)) {
             LineReader ahead = lines;
             joined = line.toString();
@@ -611,6 +612,14 @@ EdeLoad parseEde(const QByteArray& bytes)
         std::array<QString, kColumns> columns = splitColumns(line, result.separator);
         if (!isKnownEdeType(checkInt(columns[3])))
             continue;
+        // A number beyond 32 bits once came out as -1, and 4194304 as a valid instance.
+        const QString instance = trimBlanks(columns[4]);
+        const std::optional<qint32> number = parseInt32(instance);
+        if (!number || *number < 0 || *number > kEdeMaxInstance) {
+            result.leftOut.append(
+                {int(std::min<qsizetype>(recordIndex + 1, std::numeric_limits<int>::max())), instance});
+            continue;
+        }
         EdeObject v = objectFromColumns(columns);
         v.import = true;
         v.read = true;
@@ -667,6 +676,17 @@ QString edeLoadMessage(const EdeLoad& load, const LanguageTable& lang)
     }
     }
     return QString();
+}
+
+QString edeLeftOutMessage(const EdeLoad& load, const LanguageTable& lang)
+{
+    if (load.leftOut.isEmpty())
+        return QString();
+    QString text = fillNumbers(lang.text(ImportEdeText::LeftOutIntro), {kEdeMaxInstance});
+    for (const EdeLoad::LeftOut& o : load.leftOut)
+        text += QLatin1Char('\n')
+            + fillTexts(fillNumbers(lang.text(ImportEdeText::LeftOutLine), {o.line}), {o.instance});
+    return text;
 }
 
 QList<int> edeDevices(const QList<EdeObject>& objects, bool markedOnly)

@@ -69,9 +69,20 @@ struct EdeLoad {
     // For a companion file: the name the set's EDE file has beside it, when its name tells it
     // ("Plant_Units.csv" -> "Plant_EDE.csv"); empty otherwise.
     QString wantedFile;
+    // Data lines of a known type whose object instance (column 5) is no number from 0 to
+    // kEdeMaxInstance: not listed, so no rule gets an instance the device cannot ask for.
+    struct LeftOut {
+        int line = 0; // 1-based
+        QString instance; // as written, blanks trimmed
+        bool operator==(const LeftOut&) const = default;
+    };
+    QList<LeftOut> leftOut;
 
     bool ok() const { return status == Status::Ok; }
 };
+
+// The largest object instance BACnet has (22 bits).
+inline constexpr int kEdeMaxInstance = 4194303;
 
 // Largest EDE file read; real ones are a few hundred kilobytes.
 inline constexpr qint64 kEdeMaxFileSize = 64LL * 1024 * 1024;
@@ -86,7 +97,8 @@ inline constexpr qint64 kEdeMaxFileSize = 64LL * 1024 * 1024;
 //   rest of the line when there is none), and a doubled quote inside it is one quote.
 // - A spreadsheet's way of saving is read too: header lines whose cells are quoted, and quoted cells
 //   that hold line breaks (up to 32), each of which becomes a blank.
-// Objects of an unknown type are dropped; the others are marked import and read, and write when
+// Objects of an unknown type are dropped, and so are those whose instance is no number from 0 to
+// kEdeMaxInstance (leftOut names them); the others are marked import and read, and write when
 // commandable and of a type the write table takes. A file without header lines that is one of
 // the state-text, unit-text or object-type files of an EDE set says so (CompanionFile).
 EdeLoad loadEdeFile(const QString& path);
@@ -96,6 +108,10 @@ EdeLoad parseEde(const QByteArray& bytes);
 // The message for a load that lists nothing (fewer than seven lines, no header line, unreadable,
 // no object of a known type); empty when there are objects to choose from.
 QString edeLoadMessage(const EdeLoad& load, const LanguageTable& lang);
+
+// The objects left out for their instance, one line each, after an intro naming the range; empty
+// when none was.
+QString edeLeftOutMessage(const EdeLoad& load, const LanguageTable& lang);
 
 // The device object instances (column 2) of the objects, each once, in the order they first
 // appear; -1 stands for a device column that holds no number. markedOnly: only the objects marked

@@ -98,6 +98,11 @@ int run(const QStringList& args, Io& io)
     } else {
         io.out << table(load.objects, lang);
     }
+    // Objects left out for their instance: the rest is listed, and the run fails.
+    if (!load.leftOut.isEmpty()) {
+        io.err << "tarvex-cli ede: " << tarvex::edeLeftOutMessage(load, lang) << '\n';
+        return kExitFailure;
+    }
     return kExitOk;
 }
 
@@ -110,7 +115,9 @@ const Command& command()
                        "list the objects of several devices), name, object type, instance, unit,\n"
                        "whether the object is commandable, whether it is marked for writing\n"
                        "(commandable objects of a type the write table takes) and the description.\n"
-                       "Objects of a type the import does not know are left out. When the import\n"
+                       "Objects of a type the import does not know are left out, and so are objects\n"
+                       "whose instance is not a number from 0 to 4194303: their lines go to stderr\n"
+                       "and the exit code is 1. When the import\n"
                        "cannot list the file (fewer than seven lines, neither a \"mandatory\" nor a\n"
                        "\"keyname\" header line, one of the state-text, unit or object-type files of\n"
                        "an EDE set, not readable) its message goes to stderr.\n\n"

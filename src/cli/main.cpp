@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "common/constants.h"
+#include "common/files.h"
 #include "lang/LanguageTable.h"
 #include "program/FolderModel.h"
 #include "program/ProgramLocation.h"
@@ -160,15 +161,23 @@ std::optional<int> loadLanguage(
 {
     lang.resetToDefaults();
     if (parsed.values.contains(QStringLiteral("lang"))) {
+        // A file that cannot be read fails the work, as a folder that does not exist does: the
+        // command line itself was right.
         const QString langFile = parsed.values.value(QStringLiteral("lang"));
-        const QFileInfo info(langFile);
-        if (!info.isFile() || !info.isReadable())
-            return usageError(io, command,
-                QStringLiteral("the language file %1 cannot be read").arg(QDir::toNativeSeparators(langFile)));
-        if (lang.loadLanguageFile(langFile) == 0)
-            return usageError(io, command,
-                QStringLiteral("the language file %1 holds no texts").arg(QDir::toNativeSeparators(langFile)));
-        return std::nullopt;
+        const QString shown = QDir::toNativeSeparators(langFile);
+        const FileRead read = readRegularFile(langFile);
+        QString fault;
+        if (read.status == FileRead::Status::Missing)
+            fault = QStringLiteral("the language file %1 does not exist").arg(shown);
+        else if (!read.ok())
+            fault = QStringLiteral("the language file %1 cannot be read: %2").arg(shown, read.error);
+        else if (lang.loadLanguageBytes(read.bytes) == 0)
+            fault = QStringLiteral("the language file %1 holds no texts").arg(shown);
+        if (fault.isEmpty())
+            return std::nullopt;
+        io.err << "tarvex-cli " << command.name << ": " << fault << '\n';
+        io.err.flush();
+        return kExitFailure;
     }
     if (fallback == LanguageDefault::ProgramSettings) {
         // As the program starts: the Tarvex.xml of its program folder names the language (English

@@ -142,6 +142,8 @@ private slots:
     void quotedFields();
     void badInput_data();
     void badInput();
+    void instancesBeyondBACnetAreLeftOut_data();
+    void instancesBeyondBACnetAreLeftOut();
     void largestFile();
     void companionFiles_data();
     void companionFiles();
@@ -305,7 +307,8 @@ void TestBACnetEde::columns_data()
     QTest::newRow("vendor columns") << QByteArray("k;1;N;2;5;D;;;;N;N;;;;;v1;v2 ; v3;") << true << "N" << 5 << "D"
                                     << false << ""
                                     << "v1;v2 ; v3";
-    QTest::newRow("instance not a number") << QByteArray("k;1;N;2;x") << true << "N" << -1 << "" << false << ""
+    // Left out: it once came into the list as instance -1.
+    QTest::newRow("instance not a number") << QByteArray("k;1;N;2;x") << false << "" << 0 << "" << false << ""
                                            << "";
     QTest::newRow("type with blank") << QByteArray("k;1;N; 2 ;1") << true << "N" << 1 << "" << false << ""
                                      << "";
@@ -643,7 +646,8 @@ void TestBACnetEde::badInput_data()
     const QByteArray start = header() + "#mandatory;mandatory\n#names\n";
     QTest::newRow("mixed separators") << start + "k;1;A;0;1\nk,1,B,0,2\nk\t1\tC\t0\t3\nk;1,D,2;4\nk;1;E;2;5\n"
                                       << QStringList{"A", "E"};
-    QTest::newRow("fewer columns") << start + "k\nk;1\nk;1;A\nk;1;B;0\nk;1;C;0;1;D\n" << QStringList{"B", "C"};
+    // B has no instance: it is left out.
+    QTest::newRow("fewer columns") << start + "k\nk;1\nk;1;A\nk;1;B;0\nk;1;C;0;1;D\n" << QStringList{"C"};
     QTest::newRow("more columns") << start + "k;1;A;0;1" + QByteArray(40, ';') + "x;y" + QByteArray(3000, ';') + "\n"
                                   << QStringList{"A"};
     QTest::newRow("header lines only") << start << QStringList{};
@@ -652,7 +656,7 @@ void TestBACnetEde::badInput_data()
               "B;0;1\n" << QStringList{"AB"};
     // The first three lines are one quoted cell over three lines, of no known type; the next two
     // one record whose third cell holds a line break.
-    QTest::newRow("lone quotes") << start + "\"\n\"\"\n\"\"\"\nk;1;\"A;0;1\n\";1;B;0;1\n" << QStringList{"A;0;1"};
+    QTest::newRow("lone quotes") << start + "\"\n\"\"\n\"\"\"\nk;1;\"A;0;1\n\";1;7;0;1\n" << QStringList{"A;0;1"};
     QTest::newRow("a quote left open runs to the line end only") << start + "k;1;\"A;0;1\nk;1;B;0;2\n"
                                                                  << QStringList{"B"};
     QTest::newRow("a quoted cell over two lines") << start + "k;1;\"A\r\n  B\";0;1\nk;1;C;0;2\n"
@@ -661,7 +665,7 @@ void TestBACnetEde::badInput_data()
                                                        << QStringList{"A" + QString(32, u' ') + "B"};
     // Past 32 line breaks the quote is taken as left open: each line is read by itself.
     QTest::newRow("a quoted cell over 33 line breaks") << start + "k;1;\"A;0;1" + QByteArray(33, '\n')
-            + "k;1;B;0;2\";0;1\n" << QStringList{"B"};
+            + "k;1;B;0;2;x\";0;1\n" << QStringList{"B"};
     QTest::newRow("two cells with line breaks in one record") << start + "k;1;\"A\nB\";0;1;\"D\nE\";N\n"
                                                               << QStringList{"A B"};
 }
@@ -673,6 +677,52 @@ void TestBACnetEde::badInput()
     const EdeLoad load = parseEde(bytes);
     QVERIFY(load.ok());
     QCOMPARE(::names(load.objects), names);
+}
+
+void TestBACnetEde::instancesBeyondBACnetAreLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("lines"); // the data lines, from line 8 on
+    QTest::addColumn<QStringList>("names"); // the objects listed
+    QTest::addColumn<QStringList>("leftOut"); // "line: instance"
+    QTest::newRow("the largest instance") << QByteArray("k;1;A;0;4194303\n") << QStringList{"A"} << QStringList{};
+    QTest::newRow("one beyond it") << QByteArray("k;1;A;0;7\nk;1;B;0;4194304\n") << QStringList{"A"}
+                                   << QStringList{"9: 4194304"};
+    // Once listed as -1.
+    QTest::newRow("beyond 32 bits") << QByteArray("k;1;B;0;99999999999\nk;1;C;0;1\n") << QStringList{"C"}
+                                    << QStringList{"8: 99999999999"};
+    QTest::newRow("negative") << QByteArray("k;1;B;0;-1\n") << QStringList{} << QStringList{"8: -1"};
+    QTest::newRow("no number") << QByteArray("k;1;B;0;12a\nk;1;C;0;\n") << QStringList{}
+                               << QStringList{"8: 12a", "9: "};
+    QTest::newRow("blanks around a number") << QByteArray("k;1;A;0; 12 \n") << QStringList{"A"} << QStringList{};
+    QTest::newRow("a type the import does not know")
+        << QByteArray("k;1;A;999;4194304\n") << QStringList{} << QStringList{};
+    QTest::newRow("named by the line its record starts on")
+        << QByteArray("k;1;\"two\nlines\";0;4194304\n") << QStringList{} << QStringList{"8: 4194304"};
+}
+
+// BACnet instances have 22 bits: an object whose instance is no number from 0 to 4194303 is not
+// listed, so no rule gets an instance the device cannot ask for, and the load names its line.
+void TestBACnetEde::instancesBeyondBACnetAreLeftOut()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, leftOut);
+    const EdeLoad load = parseEde(header() + "#mandatory;mandatory\n#names\n" + lines);
+    QVERIFY(load.ok());
+    QCOMPARE(::names(load.objects), names);
+    QStringList refused;
+    for (const EdeLoad::LeftOut& o : load.leftOut)
+        refused.append(QStringLiteral("%1: %2").arg(o.line).arg(o.instance));
+    QCOMPARE(refused, leftOut);
+    LanguageTable lang;
+    lang.resetToDefaults();
+    const QString message = edeLeftOutMessage(load, lang);
+    QCOMPARE(message.isEmpty(), leftOut.isEmpty());
+    if (!leftOut.isEmpty())
+        QVERIFY2(message.startsWith(QStringLiteral("These objects of the EDE file are left out, because their "
+                                                   "instance is not a number from 0 to 4194303:\nline %1: instance \"")
+                                        .arg(load.leftOut.first().line)),
+            qPrintable(message));
 }
 
 void TestBACnetEde::largestFile()

@@ -63,8 +63,6 @@ void TestCli::usageErrors_data()
     QTest::newRow("map without folder") << QStringList{"map", "--json"};
     QTest::newRow("report without --out") << QStringList{"report", "."};
     QTest::newRow("report into a text file") << QStringList{"report", ".", "--out", "report.txt"};
-    QTest::newRow("report with an unreadable language file")
-        << QStringList{"report", ".", "--out", "r.pdf", "--lang", "/nonexistent/Deutsch.lng"};
 }
 
 void TestCli::usageErrors()

@@ -21,6 +21,8 @@
 
 #include "CliRun.h"
 
+#include <sys/stat.h>
+
 using namespace tarvex;
 using namespace tarvex::testing;
 
@@ -140,6 +142,8 @@ private slots:
     void help();
     void usageErrors_data();
     void usageErrors();
+    void unreadableLanguageFileFails_data();
+    void unreadableLanguageFileFails();
 
     void savedByTheEditorsPasses();
     void firstFailureOfEachFile_data();
@@ -155,6 +159,7 @@ private slots:
 
     void edeLists();
     void edeListsTheDeviceOfEachObject();
+    void edeLeavesOutInstancesBeyondBACnet();
     void edeWithoutKnownObjects();
     void edeErrors_data();
     void edeErrors();
@@ -186,8 +191,6 @@ void TestCliCheck::usageErrors_data()
     QTest::newRow("check with two folders") << QStringList{"check", "@DIR", "@DIR"};
     QTest::newRow("check with unknown option") << QStringList{"check", "@DIR", "--json"};
     QTest::newRow("--lang without value") << QStringList{"check", "@DIR", "--lang"};
-    QTest::newRow("--lang file missing") << QStringList{"check", "@DIR", "--lang", "@DIR/none.lng"};
-    QTest::newRow("--lang file without texts") << QStringList{"check", "@DIR", "--lang=@DIR/plain.txt"};
     QTest::newRow("ede without file") << QStringList{"ede", "--json"};
     QTest::newRow("ede with two files") << QStringList{"ede", "a.csv", "b.csv"};
     QTest::newRow("ede with unknown option") << QStringList{"ede", "a.csv", "--lang", "x"};
@@ -203,6 +206,40 @@ void TestCliCheck::usageErrors()
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(QLatin1String("Usage: tarvex-cli ") + args.first()), qPrintable(r.err));
     QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
+}
+
+void TestCliCheck::unreadableLanguageFileFails_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QStringList{"check", "@DIR", "--lang", "@DIR/none.lng"}
+                             << "tarvex-cli check: the language file @DIR/none.lng does not exist\n";
+    QTest::newRow("without texts") << QStringList{"check", "@DIR", "--lang=@DIR/plain.txt"}
+                                   << "tarvex-cli check: the language file @DIR/plain.txt holds no texts\n";
+    QTest::newRow("a folder") << QStringList{"check", "@DIR", "--lang", "@DIR"}
+                              << "tarvex-cli check: the language file @DIR cannot be read: is a folder, not a file\n";
+    QTest::newRow("a FIFO") << QStringList{"map", "@DIR", "--lang", "@DIR/pipe.lng"}
+                            << "tarvex-cli map: the language file @DIR/pipe.lng cannot be read: is a named pipe "
+                               "(FIFO), not a regular file\n";
+    QTest::newRow("for a report") << QStringList{"report", "@DIR", "--out", "@DIR/r.html", "--lang", "@DIR/none.lng"}
+                                  << "tarvex-cli report: the language file @DIR/none.lng does not exist\n";
+}
+
+// The command line is right and the file cannot serve: a failure of the work (1), as a folder that
+// does not exist is, with the reason and no usage; nothing is written.
+void TestCliCheck::unreadableLanguageFileFails()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    writeFile(QDir(dir.path()).filePath(QStringLiteral("plain.txt")), "not a language file\n");
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.lng"))).constData(), 0644) == 0);
+    args.replaceInStrings(QStringLiteral("@DIR"), dir.path());
+    const Run r = cli(args);
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, QString(message).replace(QStringLiteral("@DIR"), dir.path()));
+    QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("r.html"))));
 }
 
 void TestCliCheck::savedByTheEditorsPasses()
@@ -615,6 +652,28 @@ void TestCliCheck::edeListsTheDeviceOfEachObject()
     QCOMPARE(objects.at(0).toObject().value("device").toInt(), 10);
     QCOMPARE(objects.at(1).toObject().value("device").toInt(), 12);
     QCOMPARE(objects.at(1).toObject().value("keyname").toString(), QStringLiteral("R2.T"));
+}
+
+// 4194304 was listed as a valid instance and a number beyond 32 bits as -1: both are left out now,
+// named by their lines, and the run fails, so a build notices.
+void TestCliCheck::edeLeavesOutInstancesBeyondBACnet()
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("slave.csv"));
+    writeFile(file,
+        "a\nb\nc\nd\ne\n#mandatory;mandatory\n# keyname;device obj.-instance\n"
+        "R1;10;Good;0;4194303\nR2;10;Beyond;0;4194304\nR3;10;Overflow;0;99999999999\n");
+    const Run r = cli({QStringLiteral("ede"), file});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.out.contains(QLatin1String("Good")) && !r.out.contains(QLatin1String("Beyond"))
+            && !r.out.contains(QLatin1String("Overflow")) && !r.out.contains(QLatin1String("-1")),
+        qPrintable(r.out));
+    QCOMPARE(r.err,
+        QStringLiteral("tarvex-cli ede: These objects of the EDE file are left out, because their instance is not a "
+                       "number from 0 to 4194303:\nline 9: instance \"4194304\"\nline 10: instance \"99999999999\"\n"));
+    const Run json = cli({QStringLiteral("ede"), QStringLiteral("--json"), file});
+    QCOMPARE(json.code, 1);
+    QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).array().size(), 1);
 }
 
 void TestCliCheck::edeWithoutKnownObjects()

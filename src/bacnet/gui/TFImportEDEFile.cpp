@@ -280,7 +280,9 @@ void TFImportEDEFile::Cancel_EDE_List_Vars()
 QString TFImportEDEFile::Load_EDE_File()
 {
     EdeLoad load = loadEdeFile(edeFile_);
-    const QString message = edeLoadMessage(load, ctx_.lang);
+    QString message = edeLoadMessage(load, ctx_.lang);
+    if (message.isEmpty())
+        message = edeLeftOutMessage(load, ctx_.lang);
     objects_ = std::move(load.objects);
     // The texts of the list once, not at every keystroke in the filter. Few types and units
     // recur, so they are shared.
