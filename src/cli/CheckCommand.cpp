@@ -4,8 +4,8 @@
 #include "cli/Cli.h"
 
 #include "bacnet/BACnetTexts.h"
+#include "configuration/ConfigurationReview.h"
 #include "lang/LanguageTable.h"
-#include "report/ConfigurationReview.h"
 
 #include <QDir>
 #include <QFileInfo>

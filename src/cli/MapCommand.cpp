@@ -4,8 +4,8 @@
 #include "cli/Cli.h"
 
 #include "common/text.h"
+#include "configuration/ConfigurationReview.h"
 #include "lang/LanguageTable.h"
-#include "report/ConfigurationReview.h"
 #include "report/ReportTexts.h"
 
 #include <QDir>

@@ -355,13 +355,16 @@ Dali2PositionsRead readDali2Positions(const QString& path)
 
 DaliAccessRead loadDaliAccess(const QString& deviceFile, const QString& rulesFile, const DaliDeviceDefaults& defaults)
 {
+    return joinDaliReads(loadDaliDevices(deviceFile, defaults), loadDali2Rules(rulesFile));
+}
+
+DaliAccessRead joinDaliReads(const DaliDevicesRead& devices, const Dali2RulesRead& rules)
+{
     DaliAccessRead result;
-    const DaliDevicesRead devices = loadDaliDevices(deviceFile, defaults);
     result.data.Devices = devices.devices;
     result.deviceStatus = devices.status;
     if (devices.failed())
         result.errors.append(devices.error);
-    const Dali2RulesRead rules = loadDali2Rules(rulesFile);
     result.data.Functions = rules.functions;
     result.data.SetAccessRules = rules.rules;
     result.rulesStatus = rules.status;

@@ -94,6 +94,8 @@ struct DaliAccessRead {
 };
 DaliAccessRead loadDaliAccess(
     const QString& deviceFile, const QString& rulesFile, const DaliDeviceDefaults& defaults = {});
+// The same model from the two files read on their own.
+DaliAccessRead joinDaliReads(const DaliDevicesRead& devices, const Dali2RulesRead& rules);
 
 // Writes both files of one OK together (saveFilesTogether): both are replaced or neither is, so
 // new devices never stand beside old rules. error is "<file>: <system error text>" for the file

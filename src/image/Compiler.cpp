@@ -1,5 +1,7 @@
 #include "image/Compiler.h"
 
+#include "common/constants.h"
+
 #include "bacnet/BACnetAccessData.h"
 #include "bacnet/BACnetChecks.h"
 #include "common/files.h"
@@ -459,12 +461,24 @@ BACnetRuleRecord compileBACnetRule(const BACnetWriteRow& row, int bacnetType)
 ConfigurationFiles ConfigurationFiles::inFolder(const QString& configDir)
 {
     const QDir dir(configDir);
-    return {dir.filePath(QStringLiteral("ParGen.xml")), dir.filePath(QStringLiteral("DALI_Access.xml")),
-        dir.filePath(QStringLiteral("DALI2_Access.xml")), dir.filePath(QStringLiteral("BACnet_Master_Access.xml"))};
+    return {dir.filePath(kParGenFileName), dir.filePath(kDaliAccessFileName), dir.filePath(kDali2AccessFileName),
+        dir.filePath(kBACnetAccessFileName)};
+}
+
+ConfigurationModels readConfigurationFiles(const ConfigurationFiles& files)
+{
+    return {readParGenFile(files.parGen), loadDaliDevices(files.daliAccess), loadDali2Rules(files.dali2Access),
+        loadBACnetAccess(files.bacnetMasterAccess)};
 }
 
 CompileResult compileConfiguration(
     const ConfigurationFiles& files, QChar decimalSeparator, const LanguageTable* lang, EditorChecks checks)
+{
+    return compileConfiguration(files, readConfigurationFiles(files), decimalSeparator, lang, checks);
+}
+
+CompileResult compileConfiguration(const ConfigurationFiles& files, const ConfigurationModels& models,
+    QChar decimalSeparator, const LanguageTable* lang, EditorChecks checks)
 {
     const Texts messages(lang, checks);
     // Fresh tables every time: initial general parameters, everything else zero.
@@ -475,9 +489,8 @@ CompileResult compileConfiguration(
     g.inputRuleTableAddress = kInputRuleTableAddress;
     g.functionTableAddress = kFunctionTableAddress;
     g.daliDeviceTableAddress = kDeviceTableAddress;
-    // Each file is read by the reader of its editor, into the model the editor and its checks
-    // see, just before its part is compiled.
-    const ParGenFileRead parGen = readParGenFile(files.parGen);
+    // Each file as the reader of its editor gives it: the model the editor and its checks see.
+    const ParGenFileRead& parGen = models.parGen;
     if (const auto error = readFault(files.parGen, parGen.file, messages))
         return failed(*error);
     if (parGen.file.ok()) {
@@ -486,13 +499,13 @@ CompileResult compileConfiguration(
         result.bacnetType = compileParGen(parGen, g);
     }
 
-    const DaliDevicesRead devices = loadDaliDevices(files.daliAccess);
+    const DaliDevicesRead& devices = models.devices;
     if (const auto error = readFault(files.daliAccess, devices.file, messages))
         return failed(*error);
     if (devices.file.ok())
         compileDevices(devices.devices, tables->devices);
 
-    const Dali2RulesRead rules = loadDali2Rules(files.dali2Access);
+    const Dali2RulesRead& rules = models.rules;
     if (const auto error = readFault(files.dali2Access, rules.file, messages))
         return failed(*error);
     if (rules.file.ok()) {
@@ -501,7 +514,7 @@ CompileResult compileConfiguration(
     }
 
     g.bacnetRuleTableAddress = kBACnetRuleTableAddress;
-    const BACnetAccessLoad bacnet = loadBACnetAccess(files.bacnetMasterAccess);
+    const BACnetAccessLoad& bacnet = models.bacnet;
     if (const auto error = readFault(files.bacnetMasterAccess, bacnet.file, messages))
         return failed(*error);
     if (bacnet.file.ok()) {

@@ -3,8 +3,10 @@
 // images bank1.bin (general parameters) and bank2.bin (tables), and writes them.
 
 #include "bacnet/BACnetAccessData.h"
+#include "dali/DaliAccessFiles.h"
 #include "image/ImageCodes.h"
 #include "image/ImageTables.h"
+#include "pargen/ParGenData.h"
 
 #include <QByteArray>
 #include <QString>
@@ -52,6 +54,20 @@ struct CompileResult {
 // them.
 enum class EditorChecks { Run, Skip };
 CompileResult compileConfiguration(const ConfigurationFiles& files,
+    QChar decimalSeparator = image::systemDecimalSeparator(), const LanguageTable* lang = nullptr,
+    EditorChecks checks = EditorChecks::Run);
+
+// The four files as their editors' readers give them: what the compiler compiles, so that a
+// caller that has read them (the review) compiles without reading them again.
+struct ConfigurationModels {
+    ParGenFileRead parGen;
+    DaliDevicesRead devices;
+    Dali2RulesRead rules;
+    BACnetAccessLoad bacnet;
+};
+ConfigurationModels readConfigurationFiles(const ConfigurationFiles& files);
+// The same compile of models already read; files names them in the messages.
+CompileResult compileConfiguration(const ConfigurationFiles& files, const ConfigurationModels& models,
     QChar decimalSeparator = image::systemDecimalSeparator(), const LanguageTable* lang = nullptr,
     EditorChecks checks = EditorChecks::Run);
 

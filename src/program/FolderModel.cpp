@@ -1,5 +1,7 @@
 #include "program/FolderModel.h"
 
+#include "common/constants.h"
+
 #include <QDir>
 
 namespace tarvex {
@@ -44,10 +46,10 @@ QStringList FolderModel::languageDirs() const
 
 void FolderModel::setConfigurationFiles()
 {
-    parGenFile = join(activeConfigDir, QStringLiteral("ParGen.xml"));
-    daliAccessFile = join(activeConfigDir, QStringLiteral("DALI_Access.xml"));
-    dali2AccessFile = join(activeConfigDir, QStringLiteral("DALI2_Access.xml"));
-    bacnetMasterAccessFile = join(activeConfigDir, QStringLiteral("BACnet_Master_Access.xml"));
+    parGenFile = join(activeConfigDir, kParGenFileName);
+    daliAccessFile = join(activeConfigDir, kDaliAccessFileName);
+    dali2AccessFile = join(activeConfigDir, kDali2AccessFileName);
+    bacnetMasterAccessFile = join(activeConfigDir, kBACnetAccessFileName);
 }
 
 void FolderModel::openConfiguration(const QString& name)

@@ -1,7 +1,7 @@
 #include "report/FunctionChains.h"
 
 #include "common/text.h"
-#include "report/RuleRows.h"
+#include "configuration/RuleRows.h"
 
 #include <QSet>
 

@@ -4,6 +4,7 @@
 #include "common/constants.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "configuration/RuleRows.h"
 #include "dali/DaliGrids.h"
 #include "image/ImageCodes.h"
 #include "image/ImageLayout.h"
@@ -11,7 +12,6 @@
 #include "pargen/ParGenTexts.h"
 #include "report/FunctionChains.h"
 #include "report/ReportTexts.h"
-#include "report/RuleRows.h"
 
 #include <QDataStream>
 #include <QDir>

@@ -4,7 +4,7 @@
 // or script) and the PDF pages that the paint library draws.
 
 #include "common/files.h"
-#include "report/ConfigurationReview.h"
+#include "configuration/ConfigurationReview.h"
 #include "report/ReportModel.h"
 
 #include <QByteArray>

@@ -2,11 +2,11 @@
 
 #include "bacnet/BACnetAccessData.h"
 #include "common/text.h"
+#include "configuration/ConfigurationReview.h"
 #include "image/Compiler.h"
 #include "image/ImageCodes.h"
 #include "lang/LanguageTable.h"
 #include "pargen/ParGenData.h"
-#include "report/ConfigurationReview.h"
 #include "site/SiteTexts.h"
 
 #include <QDir>

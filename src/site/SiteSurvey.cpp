@@ -2,11 +2,11 @@
 
 #include "bacnet/BACnetAccessData.h"
 #include "common/text.h"
+#include "configuration/ConfigurationReview.h"
 #include "image/ImageCodes.h"
 #include "image/ImageLayout.h"
 #include "image/ImageTables.h"
 #include "lang/LanguageTable.h"
-#include "report/ConfigurationReview.h"
 #include "report/ReportTexts.h"
 #include "site/SiteTexts.h"
 

@@ -1,7 +1,7 @@
 // The map of the internal data array on small rule tables, and the function chains.
 
+#include "configuration/DataArrayMap.h"
 #include "lang/LanguageTable.h"
-#include "report/DataArrayMap.h"
 #include "report/FunctionChains.h"
 
 #include <QJsonArray>

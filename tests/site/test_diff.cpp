@@ -1,9 +1,9 @@
 // Comparing two configurations as models, and two pairs of images record by record, on small
 // files written by hand.
 
+#include "configuration/ConfigurationReview.h"
 #include "image/Compiler.h"
 #include "lang/LanguageTable.h"
-#include "report/ConfigurationReview.h"
 #include "site/ConfigurationDiff.h"
 #include "support/Files.h"
 

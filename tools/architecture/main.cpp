@@ -146,11 +146,14 @@ int main(int argc, char** argv)
                 gui("Site, Compare Configurations")}},
         {"update", {40, 170, 200, 90}, {core("job file, update tool, ICMP echo"), gui("Update Device", 0.8)}},
         {"report", {760, 170, 400, 100},
-            {core("review of the four files, data array map, function chains, the report page", 1.5),
-                paint("the report as PDF or HTML"), gui("Data array page", 0.8)}},
+            {core("function chains, the report page", 1.5), paint("the report as PDF or HTML"),
+                gui("Data array page", 0.8)}},
         {"bacnet", {360, 300, 320, 80},
             {core("BACnet_Master_Access.xml, checks, EDE reader", 1.4), gui("Set BACnet Access, Import EDE File")}},
         {"image", {720, 304, 200, 76}, {core("the compiler: bank1.bin and bank2.bin")}},
+        {"configuration", {950, 420, 210, 96},
+            {core("the configuration as a whole: its files read once, the review, the rule rows, the data array "
+                  "map")}},
         {"pargen", {80, 430, 220, 90}, {core("ParGen.xml, checks"), gui("Set Communication")}},
         {"dali", {330, 430, 260, 90},
             {core("DALI_Access.xml, DALI2_Access.xml, checks, functions"), gui("DALI Access")}},
@@ -183,6 +186,9 @@ int main(int argc, char** argv)
     arrow(p, {730, 220}, {760, 220});
     // report reads and checks the whole configuration; its page is a rule table.
     arrow(p, {840, 270}, {840, 304}, QStringLiteral("and every core below"));
+    arrow(p, {1090, 270}, {1090, 420});
+    // the review reads the files as the compiler does, and compiles what it read.
+    arrow(p, {950, 440}, {900, 380});
     arrow(p, {1140, 270}, {585, 560});
     // image compiles every configuration file.
     arrow(p, {720, 342}, {680, 342});

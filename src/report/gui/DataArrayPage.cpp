@@ -2,7 +2,7 @@
 
 #include "bacnet/BACnetTexts.h"
 #include "common/gui/PlainText.h"
-#include "report/ConfigurationReview.h"
+#include "configuration/ConfigurationReview.h"
 #include "report/ReportTexts.h"
 #include "tables/gui/TableLook.h"
 

@@ -3,8 +3,8 @@
 // table, from the BACnet tables as they stand in the window (saved or not) and the DALI-2 rules
 // of the configuration on disk, with the conflicts in the error colour.
 
+#include "configuration/DataArrayMap.h"
 #include "program/ProgramContext.h"
-#include "report/DataArrayMap.h"
 
 #include <QWidget>
 

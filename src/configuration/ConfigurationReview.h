@@ -1,14 +1,14 @@
 #pragma once
 // A configuration folder read as the editor windows read it, with every problem named: files
 // that are missing or cannot be read, and the first failure of each editor's checks on OK.
-// tarvex-cli check prints it; the map and the report start from it.
+// tarvex-cli check prints it; the map, the report, the site and the diff start from it.
 
 #include "bacnet/BACnetAccessData.h"
+#include "configuration/DataArrayMap.h"
 #include "dali/DaliAccessFiles.h"
 #include "image/Compiler.h"
 #include "pargen/ParGenData.h"
 #include "program/FolderModel.h"
-#include "report/DataArrayMap.h"
 
 #include <QList>
 #include <QString>
@@ -32,6 +32,7 @@ struct ReviewFinding {
 
 struct ConfigurationReview {
     FolderModel files; // activeConfigDir and the four file paths
+    ConfigurationModels models; // the four files, each read once; what a compile takes
     ParGenFileRead parGen;
     DaliAccessRead dali; // both DALI files
     BACnetAccessLoad bacnet;

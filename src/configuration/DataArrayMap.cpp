@@ -1,12 +1,12 @@
-#include "report/DataArrayMap.h"
+#include "configuration/DataArrayMap.h"
 
 #include "bacnet/EdeFile.h"
 #include "common/text.h"
+#include "configuration/ConfigurationTexts.h"
+#include "configuration/RuleRows.h"
 #include "dali/DaliGrids.h"
 #include "image/ImageCodes.h"
 #include "lang/LanguageTable.h"
-#include "report/ReportTexts.h"
-#include "report/RuleRows.h"
 
 #include <QJsonArray>
 

@@ -1,4 +1,4 @@
-#include "report/ConfigurationReview.h"
+#include "configuration/ConfigurationReview.h"
 
 #include "bacnet/BACnetChecks.h"
 #include "bacnet/BACnetTexts.h"
@@ -47,7 +47,7 @@ private:
 void reviewParGen(ConfigurationReview& r, Findings& findings, const LanguageTable& lang)
 {
     const QString& path = r.files.parGenFile;
-    r.parGen = readParGenFile(path);
+    r.parGen = r.models.parGen;
     if (r.parGen.status == XmlLoad::Status::Missing)
         return findings.add(path, Kind::Missing);
     if (r.parGen.failed())
@@ -62,26 +62,22 @@ void reviewDali(ConfigurationReview& r, Findings& findings, const LanguageTable&
 {
     const QString& deviceFile = r.files.daliAccessFile;
     const QString& rulesFile = r.files.dali2AccessFile;
-    // Both files into one model, as the window reads them; each reading fault names its file.
-    r.dali = loadDaliAccess(deviceFile, rulesFile);
-    QStringList deviceFaults;
-    QStringList rulesFaults;
-    for (const QString& error : std::as_const(r.dali.errors)) {
-        for (const QString& fault : error.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            (fault.startsWith(deviceFile + QStringLiteral(": ")) ? deviceFaults : rulesFaults).append(fault);
-    }
+    // Both files into one model, as the window reads them; each reader's faults name its file.
+    r.dali = joinDaliReads(r.models.devices, r.models.rules);
+    const QString deviceFaults = r.models.devices.error;
+    const QString rulesFaults = r.models.rules.error;
 
     if (!QFileInfo::exists(deviceFile))
         findings.add(deviceFile, Kind::Missing);
     else if (!deviceFaults.isEmpty())
-        findings.readFault(deviceFile, deviceFaults.join(QLatin1Char('\n')));
+        findings.readFault(deviceFile, deviceFaults);
     else
         findings.add(deviceFile, Kind::Ok); // the device selection has no check of its own
 
     if (!QFileInfo::exists(rulesFile))
         return findings.add(rulesFile, Kind::Missing);
     if (!rulesFaults.isEmpty())
-        findings.readFault(rulesFile, rulesFaults.join(QLatin1Char('\n')));
+        findings.readFault(rulesFile, rulesFaults);
     // Rules that a save would lose fail, as the window's OK does not save them silently.
     const QList<TableGap> gaps = daliGaps(r.dali.data, lang);
     for (const TableGap& gap : gaps)
@@ -99,12 +95,12 @@ void reviewDali(ConfigurationReview& r, Findings& findings, const LanguageTable&
 void reviewBACnet(ConfigurationReview& r, Findings& findings, const LanguageTable& lang)
 {
     // The window's reading of the type: 0 when ParGen.xml does not give it, with its message.
-    const BACnetTypeRead type = readBACnetType(r.files.parGenFile);
+    const BACnetTypeRead type = r.parGen.bacnetType;
     r.bacnetTypeFound = type.found;
     r.bacnetType = type.found ? type.type : 0;
 
     const QString& path = r.files.bacnetMasterAccessFile;
-    r.bacnet = loadBACnetAccess(path);
+    r.bacnet = r.models.bacnet;
     if (r.bacnet.status == XmlLoad::Status::Missing)
         return findings.add(path, Kind::Missing);
     if (r.bacnet.status != XmlLoad::Status::Ok)
@@ -157,6 +153,8 @@ ConfigurationReview reviewConfiguration(const QString& configDir, const Language
     ConfigurationReview r;
     r.files.activeConfigDir = configDir;
     r.files.setConfigurationFiles();
+    r.models = readConfigurationFiles(
+        {r.files.parGenFile, r.files.daliAccessFile, r.files.dali2AccessFile, r.files.bacnetMasterAccessFile});
     Findings findings(r.findings);
     reviewParGen(r, findings, lang);
     reviewDali(r, findings, lang);
@@ -169,7 +167,8 @@ ConfigurationSnapshot snapshotConfiguration(const QString& configDir, const Lang
     ConfigurationSnapshot s;
     s.review = reviewConfiguration(configDir, lang);
     // The images as Step 5 makes them: none when a check refuses the configuration.
-    s.images = compileConfiguration(ConfigurationFiles::inFolder(configDir), image::systemDecimalSeparator(), &lang);
+    s.images = compileConfiguration(
+        ConfigurationFiles::inFolder(configDir), s.review.models, image::systemDecimalSeparator(), &lang);
     s.map = buildDataArrayMap(s.review.dali.data, s.review.bacnet.data, s.review.bacnetType,
         s.images.ok ? std::optional<qint64>(s.images.dataArraySize) : std::nullopt);
     return s;
