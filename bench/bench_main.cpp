@@ -11,6 +11,8 @@
 #include "bacnet/EdeFile.h"
 #include "bacnet/gui/TFBACnetAccess.h"
 #include "bacnet/gui/TFImportEDEFile.h"
+#include "bacnetip/NetworkScan.h"
+#include "bacnetip/RuleVerify.h"
 #include "common/files.h"
 #include "common/xml.h"
 #include "dali/gui/TFDALI_Access.h"
@@ -38,6 +40,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -77,9 +81,16 @@ bool wanted(const char* section)
     return g_only.isEmpty() || g_only.contains(QLatin1String(section));
 }
 
+// The BACnet peer while it runs: a failure must not leave it holding its address.
+QProcess* g_bacnetPeer = nullptr;
+
 [[noreturn]] void die(const QString& message)
 {
     std::fprintf(stderr, "bench: %s\n", qPrintable(message));
+    if (g_bacnetPeer) {
+        g_bacnetPeer->kill();
+        g_bacnetPeer->waitForFinished(2000);
+    }
     std::exit(1);
 }
 
@@ -188,6 +199,34 @@ void printTable()
             !hasTarget(l)   ? "info"
                 : passes(l) ? "PASS"
                             : "MISS");
+    }
+}
+
+
+// ---- BACnet/IP ----
+
+// A node process running the floor script; its own figure (first request to last answer).
+double bacnetFloorMs(const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NODE_PATH"), QStringLiteral(BENCH_PEER_MODULES));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(BENCH_NODE), QStringList{QStringLiteral(BENCH_BACNET_FLOOR)} + args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        die(QStringLiteral("the BACnet floor failed: ") + QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
+}
+
+// Runs the event loop until done() holds.
+void runUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (t.elapsed() > 60000)
+            die(QStringLiteral("a BACnet operation did not end"));
     }
 }
 
@@ -498,7 +537,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     // Options for profiling: --runs=N timed runs; section names (compile, files, ede, windows or one of
-    // pargen, dali, bacnet, start, memory) to run only those; --prepare=DIR lays out the program folder with
+    // pargen, dali, bacnet, bacnetip, start, memory) to run only those; --prepare=DIR lays out the program folder with
     // the configuration in DIR (to run the start program there under a profiler) and stops.
     QString prepareDir;
     for (const QString& arg : QCoreApplication::arguments().mid(1)) {
@@ -564,6 +603,106 @@ int main(int argc, char** argv)
             [&] { readAndParse(allFiles); }, [&] { readAndStream(allFiles); }});
         add({QStringLiteral("Compile configuration (4 files -> 2 images)"), ms[0], ms[1], 1.0, kNoTarget});
         add({QStringLiteral("  the same against the streaming floor"), ms[0], ms[2], 1.3, kNoTarget});
+    }
+
+
+    // ---- BACnet/IP against a third-party device on loopback ----
+    if (wanted("bacnetip")) {
+        std::fprintf(stderr, "BACnet/IP...\n");
+        if (QString(QStringLiteral(BENCH_NODE)).isEmpty() || !QDir(QStringLiteral(BENCH_PEER_MODULES)).exists())
+            die(QStringLiteral("node or @bacnet-js/client is missing (build the bacnet_peers target)"));
+        QProcess peer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NODE_PATH"), QStringLiteral(BENCH_PEER_MODULES));
+        peer.setProcessEnvironment(env);
+        peer.start(QStringLiteral(BENCH_NODE),
+            {QStringLiteral(BENCH_PEER_SCRIPT), QStringLiteral("--address"), QStringLiteral("127.0.0.2"),
+                QStringLiteral("--device"), QStringLiteral("1000"), QStringLiteral("--generate"), QStringLiteral("1000")});
+        g_bacnetPeer = &peer;
+        if (!peer.waitForReadyRead(10000) || !peer.readAllStandardOutput().contains("listening"))
+            die(QStringLiteral("the BACnet peer did not start: ") + QString::fromUtf8(peer.readAllStandardError()));
+
+        BACnetClient client;
+        if (!client.bind(0, QHostAddress::LocalHost).ok)
+            die(QStringLiteral("no UDP port"));
+        const BACnetPeer device{QHostAddress(QStringLiteral("127.0.0.2")), 47808};
+        const int window = client.options().maxPerPeer;
+        int objects = 0;
+        auto scanAndRead = [&] {
+            NetworkScan scan(client);
+            DeviceObjectReader reader(client);
+            QObject::connect(&scan, &NetworkScan::deviceFound, &scan, [&] { scan.cancel(); });
+            ScanSettings settings;
+            settings.targets = {device};
+            settings.low = settings.high = 1000u;
+            settings.waitMs = 10000;
+            scan.start(settings);
+            runUntil([&] { return !scan.running(); });
+            if (scan.devices().isEmpty())
+                die(QStringLiteral("the peer did not answer Who-Is"));
+            bool ok = false;
+            QObject::connect(&reader, &DeviceObjectReader::finished, [&](bool done) { ok = done; });
+            reader.start(device, 1000, scan.devices().first().info.maxApdu);
+            runUntil([&] { return !reader.running(); });
+            if (!ok)
+                die(QStringLiteral("the objects were not read: ") + reader.error());
+            objects = int(reader.objects().size());
+        };
+        BACnetAccessData rules;
+        for (int i = 1; i <= 512; ++i) {
+            BACnetReadRow r = newReadRule();
+            r.IP_Address_Slave_ID = QStringLiteral("127.0.0.2");
+            r.Object_Type = QStringLiteral("Analog Value");
+            r.Instance = QString::number(i);
+            r.Property = QStringLiteral("Present Value (85)");
+            r.NumByte = QStringLiteral("4");
+            rules.ReadRows.append(r);
+            BACnetWriteRow w = newWriteRule();
+            w.IP_Address_Slave_ID = r.IP_Address_Slave_ID;
+            w.Object_Type = r.Object_Type;
+            w.Data_Type = QStringLiteral("Real");
+            w.Instance = r.Instance;
+            w.Property = r.Property;
+            w.NumByte = r.NumByte;
+            rules.WriteRows.append(w);
+        }
+        bool allOk = false;
+        auto verify = [&] {
+            RuleVerifier verifier(client);
+            verifier.start(ruleQuestions(rules, 0, 47808));
+            runUntil([&] { return !verifier.running(); });
+            allOk = verifier.allOk() && verifier.verdicts().size() == 1024;
+        };
+        const QString windowText = QString::number(window);
+        std::vector<double> ours[2], floors[2];
+        const int runs = std::min(g_runs, 11);
+        for (int i = 0; i <= runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            scanAndRead();
+            const double scanMs = msSince(t);
+            const double scanFloor = bacnetFloorMs({QStringLiteral("scan"), QStringLiteral("127.0.0.2"),
+                QStringLiteral("1000"), windowText});
+            t.restart();
+            verify();
+            const double verifyMs = msSince(t);
+            const double verifyFloor = bacnetFloorMs({QStringLiteral("verify"), QStringLiteral("127.0.0.2"),
+                QStringLiteral("512"), windowText});
+            if (i == 0)
+                continue;
+            ours[0].push_back(scanMs);
+            floors[0].push_back(scanFloor);
+            ours[1].push_back(verifyMs);
+            floors[1].push_back(verifyFloor);
+        }
+        if (objects != 1001 || !allOk)
+            die(QStringLiteral("the BACnet operations did not read what the peer serves"));
+        add({QStringLiteral("Scan + read a 1,000-object device (loopback)"), median(ours[0]), median(floors[0]), 1.5,
+            2000});
+        add({QStringLiteral("Verify 1,024 rules (loopback)"), median(ours[1]), median(floors[1]), 1.5, 2000});
+        peer.terminate();
+        peer.waitForFinished(3000);
+        g_bacnetPeer = nullptr;
     }
 
     // ---- files no configuration has, and the image pair ----
@@ -986,7 +1125,9 @@ int main(int argc, char** argv)
                 "\nwith a text line, which adds the font set-up), all as child processes, from the spawn to the"
                 " first expose handled.\nPeak memory (ru_maxrss of a child process): tarvex-cli compile against"
                 " the streaming floor as a process; the\nprogram and its largest window against the empty"
-                " window.\n");
+                " window.\nBACnet/IP = the same requests, as many in flight, sent by @bacnet-js/client's own client to the"
+                " same peer\n(a device of 1,000 Analog Values of that package on 127.0.0.2), timed by the floor script from its"
+                " first request to its last answer.\n");
     if (!changed.isEmpty())
         std::printf("Note: opening and saving unchanged changed these files: %s\n", qPrintable(changed.join(", ")));
     else
