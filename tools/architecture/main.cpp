@@ -139,7 +139,7 @@ int main(int argc, char** argv)
                 gui("the shell: main window, New/Open Configuration, Options, About; ProgramStart builds every "
                     "window")}},
         {"cli", {900, 40, 260, 100},
-            {core("tarvex-cli: check, compile, diff, dump, ede, map, report, site, table; pdf/: tarvex-pdf, its PDF "
+            {core("tarvex-cli: check, compile, diff, dump, ede, map, report, scan, site, table, verify; pdf/: tarvex-pdf, its PDF "
                   "writer")}},
         {"site", {470, 170, 260, 100},
             {core("all configurations at once, conflicts between converters, comparing two", 1.4),
@@ -154,6 +154,9 @@ int main(int argc, char** argv)
         {"configuration", {950, 420, 210, 96},
             {core("the configuration as a whole: its files read once, the review, the rule rows, the data array "
                   "map")}},
+        {"bacnetip", {640, 580, 330, 100},
+            {core("BACnet/IP client: Who-Is, ReadProperty; scan, objects, verification", 1.2),
+                gui("Scan Network, Verify", 1.0)}},
         {"pargen", {80, 430, 220, 90}, {core("ParGen.xml, checks"), gui("Set Communication")}},
         {"dali", {330, 430, 260, 90},
             {core("DALI_Access.xml, DALI2_Access.xml, checks, functions"), gui("DALI Access")}},
@@ -199,6 +202,9 @@ int main(int argc, char** argv)
     arrow(p, {400, 380}, {280, 430});
     arrow(p, {665, 380}, {580, 560});
     arrow(p, {460, 520}, {460, 560});
+    // bacnetip reads the rules and asks the slaves what the compiled rules will ask.
+    arrow(p, {700, 580}, {660, 381});
+    arrow(p, {820, 580}, {820, 381});
     // Onto the base.
     arrow(p, {60, 260}, {60, 700});
     arrow(p, {190, 520}, {190, 700});
