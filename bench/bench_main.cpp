@@ -202,7 +202,6 @@ void printTable()
     }
 }
 
-
 // ---- BACnet/IP ----
 
 // A node process running the floor script; its own figure (first request to last answer).
@@ -605,7 +604,6 @@ int main(int argc, char** argv)
         add({QStringLiteral("  the same against the streaming floor"), ms[0], ms[2], 1.3, kNoTarget});
     }
 
-
     // ---- BACnet/IP against a third-party device on loopback ----
     if (wanted("bacnetip")) {
         std::fprintf(stderr, "BACnet/IP...\n");
@@ -617,7 +615,8 @@ int main(int argc, char** argv)
         peer.setProcessEnvironment(env);
         peer.start(QStringLiteral(BENCH_NODE),
             {QStringLiteral(BENCH_PEER_SCRIPT), QStringLiteral("--address"), QStringLiteral("127.0.0.2"),
-                QStringLiteral("--device"), QStringLiteral("1000"), QStringLiteral("--generate"), QStringLiteral("1000")});
+                QStringLiteral("--device"), QStringLiteral("1000"), QStringLiteral("--generate"),
+                QStringLiteral("1000")});
         g_bacnetPeer = &peer;
         if (!peer.waitForReadyRead(10000) || !peer.readAllStandardOutput().contains("listening"))
             die(QStringLiteral("the BACnet peer did not start: ") + QString::fromUtf8(peer.readAllStandardError()));
@@ -681,13 +680,13 @@ int main(int argc, char** argv)
             t.start();
             scanAndRead();
             const double scanMs = msSince(t);
-            const double scanFloor = bacnetFloorMs({QStringLiteral("scan"), QStringLiteral("127.0.0.2"),
-                QStringLiteral("1000"), windowText});
+            const double scanFloor = bacnetFloorMs(
+                {QStringLiteral("scan"), QStringLiteral("127.0.0.2"), QStringLiteral("1000"), windowText});
             t.restart();
             verify();
             const double verifyMs = msSince(t);
-            const double verifyFloor = bacnetFloorMs({QStringLiteral("verify"), QStringLiteral("127.0.0.2"),
-                QStringLiteral("512"), windowText});
+            const double verifyFloor = bacnetFloorMs(
+                {QStringLiteral("verify"), QStringLiteral("127.0.0.2"), QStringLiteral("512"), windowText});
             if (i == 0)
                 continue;
             ours[0].push_back(scanMs);
@@ -1118,16 +1117,17 @@ int main(int argc, char** argv)
         growth("EDE import window open (ms)", &EdeSize::window);
     }
 
-    std::printf("\nFloors: compile and windows = reading their files and parsing them with QDomDocument;"
-                " compile also = the streaming floor,\nreading the files and one QXmlStreamReader pass touching"
-                " every attribute value and text; Load_EDE_File = reading the file and\ndecoding its text;"
-                " import window = Load_EDE_File; program start = a QApplication showing one empty QWidget (or one"
-                "\nwith a text line, which adds the font set-up), all as child processes, from the spawn to the"
-                " first expose handled.\nPeak memory (ru_maxrss of a child process): tarvex-cli compile against"
-                " the streaming floor as a process; the\nprogram and its largest window against the empty"
-                " window.\nBACnet/IP = the same requests, as many in flight, sent by @bacnet-js/client's own client to the"
-                " same peer\n(a device of 1,000 Analog Values of that package on 127.0.0.2), timed by the floor script from its"
-                " first request to its last answer.\n");
+    std::printf(
+        "\nFloors: compile and windows = reading their files and parsing them with QDomDocument;"
+        " compile also = the streaming floor,\nreading the files and one QXmlStreamReader pass touching"
+        " every attribute value and text; Load_EDE_File = reading the file and\ndecoding its text;"
+        " import window = Load_EDE_File; program start = a QApplication showing one empty QWidget (or one"
+        "\nwith a text line, which adds the font set-up), all as child processes, from the spawn to the"
+        " first expose handled.\nPeak memory (ru_maxrss of a child process): tarvex-cli compile against"
+        " the streaming floor as a process; the\nprogram and its largest window against the empty"
+        " window.\nBACnet/IP = the same requests, as many in flight, sent by @bacnet-js/client's own client to the"
+        " same peer\n(a device of 1,000 Analog Values of that package on 127.0.0.2), timed by the floor script from its"
+        " first request to its last answer.\n");
     if (!changed.isEmpty())
         std::printf("Note: opening and saving unchanged changed these files: %s\n", qPrintable(changed.join(", ")));
     else

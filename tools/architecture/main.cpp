@@ -139,7 +139,8 @@ int main(int argc, char** argv)
                 gui("the shell: main window, New/Open Configuration, Options, About; ProgramStart builds every "
                     "window")}},
         {"cli", {900, 40, 260, 100},
-            {core("tarvex-cli: check, compile, diff, dump, ede, map, report, scan, site, table, verify; pdf/: tarvex-pdf, its PDF "
+            {core("tarvex-cli: check, compile, diff, dump, ede, map, report, scan, site, table, verify; pdf/: "
+                  "tarvex-pdf, its PDF "
                   "writer")}},
         {"site", {470, 170, 260, 100},
             {core("all configurations at once, conflicts between converters, comparing two", 1.4),
