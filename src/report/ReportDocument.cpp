@@ -234,41 +234,6 @@ QString functionStep(const QList<FunctionRule>& functions, int k)
     return QString::number(k) + QLatin1Char(' ') + what;
 }
 
-// The chains as the pictures draw them. A chain that reaches a function an earlier chain already
-// shows ends there ("continues as shown above"), so each function is drawn about once, however
-// many rules start chains into one long tail.
-ReportChains chainsOf(const DaliAccessData& dali, const LanguageTable& lang)
-{
-    ReportChains pictures;
-    QSet<int> shown;
-    for (const FunctionChain& chain : functionChains(dali)) {
-        ReportChain c;
-        for (const int row : chain.startedBy)
-            c.startedBy.append(mapRuleText({MapTable::SetAccess, row, dali.SetAccessRules.at(row - 1).Mnemonic}, lang));
-        bool joined = false;
-        for (const int k : chain.steps) {
-            c.steps.append(functionStep(dali.Functions, k));
-            if (shown.contains(k)) {
-                joined = true;
-                break;
-            }
-            shown.insert(k);
-        }
-        if (joined) {
-            c.end = ReportChain::Joins;
-            c.endText = lang.text(ReportText::ShownAbove);
-        } else if (chain.end == FunctionChain::End::Loop) {
-            c.end = ReportChain::Loop;
-            c.endText = QStringLiteral("\u21BA ") + fillNumbers(lang.text(ReportText::ChainBackTo), {chain.endNumber});
-        } else if (chain.end == FunctionChain::End::Missing) {
-            c.end = ReportChain::Missing;
-            c.endText = fillNumbers(lang.text(ReportText::NoSuchFunction), {chain.endNumber});
-        }
-        pictures.chains.append(c);
-    }
-    return pictures;
-}
-
 // The chains as pictures, each with its text below for those who read rather than look.
 void functionsSection(Page& page, const ConfigurationSnapshot& s)
 {
@@ -278,7 +243,7 @@ void functionsSection(Page& page, const ConfigurationSnapshot& s)
     page.heading(2, lang.text(ReportText::FunctionChains));
     if (count == 0)
         return page.paragraph(lang.text(ReportText::None), ReportTone::Note);
-    page.add(chainsOf(dali, lang));
+    page.add(reportChains(dali, lang));
 }
 
 void functionTableSection(Page& page, const ConfigurationSnapshot& s)
@@ -347,38 +312,6 @@ void bacnetSections(Page& page, const ConfigurationSnapshot& s)
             WriteCol::Count, {WriteCol::StartBit, WriteCol::Swap, WriteCol::Conversion}, WriteCol::Address, addressed));
 }
 
-// The places of the array by what writes them, those a BACnet write reads marked, conflicts red.
-ReportDataStrip dataStripOf(const DataArrayMap& map, const LanguageTable& lang)
-{
-    ReportDataStrip strip;
-    strip.size = map.dataArraySize.value_or(0);
-    qint64 last = -1;
-    for (const MapPlace& p : map.places) {
-        if (p.place < kDataArrayPlaces)
-            last = std::max(last, p.place);
-    }
-    strip.places = QByteArray(last + 1, '\0');
-    for (const MapPlace& p : map.places) {
-        if (p.place < 0 || p.place > last)
-            continue;
-        quint8 state = 0;
-        for (const MapRule& w : p.writers)
-            state |= w.table == MapTable::SetAccess ? ReportDataStrip::ByInput : ReportDataStrip::ByRead;
-        if (!p.readers.isEmpty())
-            state |= ReportDataStrip::ReadByWrite;
-        if (!p.conflicts.isEmpty())
-            state |= ReportDataStrip::InConflict;
-        strip.places[p.place] = char(state);
-    }
-    strip.byInputText = lang.text(ReportText::ByInput);
-    strip.byReadText = lang.text(ReportText::ByRead);
-    strip.readByWriteText = lang.text(ReportText::ReadByWrite);
-    strip.conflictText = lang.text(ReportText::InConflict);
-    strip.freeText = lang.text(ReportText::FreePlace);
-    strip.beyondSizeText = lang.text(ReportText::BeyondSize);
-    return strip;
-}
-
 void mapSection(Page& page, const ConfigurationSnapshot& s)
 {
     const LanguageTable& lang = page.lang();
@@ -388,7 +321,7 @@ void mapSection(Page& page, const ConfigurationSnapshot& s)
         page.paragraph(fillNumbers(lang.text(MapText::DataArraySize), {*map.dataArraySize}));
     else
         page.paragraph(lang.text(MapText::DataArraySizeUnknown), ReportTone::Problem);
-    page.add(dataStripOf(map, lang));
+    page.add(reportDataStrip(map, lang));
 
     page.heading(3, lang.text(MapText::Conflicts));
     if (map.conflicts.isEmpty()) {
@@ -481,6 +414,73 @@ void imagesSection(Page& page, const ConfigurationSnapshot& s)
 }
 
 } // namespace
+
+// The chains as the pictures draw them. A chain that reaches a function an earlier chain already
+// shows ends there ("continues as shown above"), so each function is drawn about once, however
+// many rules start chains into one long tail.
+ReportChains reportChains(const DaliAccessData& dali, const LanguageTable& lang)
+{
+    ReportChains pictures;
+    QSet<int> shown;
+    for (const FunctionChain& chain : functionChains(dali)) {
+        ReportChain c;
+        for (const int row : chain.startedBy)
+            c.startedBy.append(mapRuleText({MapTable::SetAccess, row, dali.SetAccessRules.at(row - 1).Mnemonic}, lang));
+        bool joined = false;
+        for (const int k : chain.steps) {
+            c.steps.append(functionStep(dali.Functions, k));
+            if (shown.contains(k)) {
+                joined = true;
+                break;
+            }
+            shown.insert(k);
+        }
+        if (joined) {
+            c.end = ReportChain::Joins;
+            c.endText = lang.text(ReportText::ShownAbove);
+        } else if (chain.end == FunctionChain::End::Loop) {
+            c.end = ReportChain::Loop;
+            c.endText = QStringLiteral("\u21BA ") + fillNumbers(lang.text(ReportText::ChainBackTo), {chain.endNumber});
+        } else if (chain.end == FunctionChain::End::Missing) {
+            c.end = ReportChain::Missing;
+            c.endText = fillNumbers(lang.text(ReportText::NoSuchFunction), {chain.endNumber});
+        }
+        pictures.chains.append(c);
+    }
+    return pictures;
+}
+
+// The places of the array by what writes them, those a BACnet write reads marked, conflicts red.
+ReportDataStrip reportDataStrip(const DataArrayMap& map, const LanguageTable& lang)
+{
+    ReportDataStrip strip;
+    strip.size = map.dataArraySize.value_or(0);
+    qint64 last = -1;
+    for (const MapPlace& p : map.places) {
+        if (p.place < kDataArrayPlaces)
+            last = std::max(last, p.place);
+    }
+    strip.places = QByteArray(last + 1, '\0');
+    for (const MapPlace& p : map.places) {
+        if (p.place < 0 || p.place > last)
+            continue;
+        quint8 state = 0;
+        for (const MapRule& w : p.writers)
+            state |= w.table == MapTable::SetAccess ? ReportDataStrip::ByInput : ReportDataStrip::ByRead;
+        if (!p.readers.isEmpty())
+            state |= ReportDataStrip::ReadByWrite;
+        if (!p.conflicts.isEmpty())
+            state |= ReportDataStrip::InConflict;
+        strip.places[p.place] = char(state);
+    }
+    strip.byInputText = lang.text(ReportText::ByInput);
+    strip.byReadText = lang.text(ReportText::ByRead);
+    strip.readByWriteText = lang.text(ReportText::ReadByWrite);
+    strip.conflictText = lang.text(ReportText::InConflict);
+    strip.freeText = lang.text(ReportText::FreePlace);
+    strip.beyondSizeText = lang.text(ReportText::BeyondSize);
+    return strip;
+}
 
 ReportFormat reportFormatOf(const QString& path)
 {

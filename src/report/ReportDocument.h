@@ -36,6 +36,11 @@ SaveResult writeHtmlReport(const QString& path, const ReportDocument& doc);
 QByteArray encodePdfRequest(const QString& path, const ReportDocument& doc);
 bool decodePdfRequest(const QByteArray& bytes, QString& path, ReportDocument& doc);
 
+// The pictures as the report draws them, for the windows too: the function chains of the DALI-2
+// rules, and the internal data array of a map.
+ReportChains reportChains(const DaliAccessData& dali, const LanguageTable& lang);
+ReportDataStrip reportDataStrip(const DataArrayMap& map, const LanguageTable& lang);
+
 // The report of a snapshot in the language of lang, dated when. It reads the images in the
 // configuration's bin folder to say whether they match the compiled ones; nothing is written.
 // The configuration's name is the name of its folder.

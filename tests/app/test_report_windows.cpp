@@ -7,6 +7,7 @@
 #include "bacnet/BACnetAccessData.h"
 #include "bacnet/gui/TFBACnetAccess.h"
 #include "program/ProgramSettings.h"
+#include "report/gui/ReportPictureView.h"
 #include "support/Configurations.h"
 #include "support/Files.h"
 #include "support/ScriptedMessages.h"
@@ -176,6 +177,13 @@ void TestReportWindows::dataArrayPageShowsTheTablesAsTheyStand()
                 "9 | Set Access 2 \"Lamp\" | - | "}));
         QCOMPARE(s.conflictRows, QList<int>{1});
         QVERIFY(window.findChild<QLabel*>("L_DataArray")->text().contains("Conflicts in the internal data array: 1"));
+        // The strip below: what writes each place, the place a write rule reads, the conflict.
+        auto* pictures = window.findChild<ReportPictureView*>("IMG_DataArray");
+        QVERIFY(pictures);
+        using P = ReportDataStrip;
+        QCOMPARE(pictures->strip().places,
+            QByteArray("\0\0\0\0", 4) + char(P::ByInput | P::ReadByWrite) + char(P::ByInput | P::ByRead | P::InConflict)
+                + QByteArray("\0\0\0", 3) + char(P::ByInput));
         // The row buttons act on the rule tables only.
         for (const char* name : {"Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow"})
             QVERIFY2(!window.findChild<QPushButton*>(name)->isEnabled(), name);
@@ -191,6 +199,7 @@ void TestReportWindows::dataArrayPageShowsTheTablesAsTheyStand()
                 "9 | Set Access 2 \"Lamp\" | - | ", "Device 3 | BACnet Read 1 \"Override\" | - | "}));
         QVERIFY(s.conflictRows.isEmpty());
         QVERIFY(window.findChild<QLabel*>("L_DataArray")->text().contains("No conflict."));
+        QCOMPARE(pictures->strip().places.at(5), char(P::ByInput));
         checked = true;
     });
     window.exec();

@@ -3,11 +3,16 @@
 #include "bacnet/BACnetTexts.h"
 #include "common/gui/PlainText.h"
 #include "configuration/ConfigurationReview.h"
+#include "dali/DaliAccessFiles.h"
+#include "report/ReportDocument.h"
 #include "report/ReportTexts.h"
+#include "report/gui/ReportPictureView.h"
 #include "tables/gui/TableLook.h"
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -52,7 +57,7 @@ DataArrayPage::DataArrayPage(ProgramContext& ctx, QWidget* parent)
     layout->addWidget(summary_);
 
     model_ = new QStandardItemModel(0, ColumnCount, this);
-    table_ = new QTableView(this);
+    table_ = new QTableView;
     table_->setObjectName(QStringLiteral("ACG_DataArray"));
     table_->setModel(model_);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -63,7 +68,20 @@ DataArrayPage::DataArrayPage(ProgramContext& ctx, QWidget* parent)
     table_->horizontalHeader()->setStyleSheet(TableLook::headerStyleSheet());
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(TableLook::gridLine().name()));
-    layout->addWidget(table_, 1);
+    pictures_ = new ReportPictureView;
+    picturesArea_ = new QScrollArea(this);
+    picturesArea_->setObjectName(QStringLiteral("SB_DataArray"));
+    picturesArea_->setWidget(pictures_);
+    picturesArea_->setWidgetResizable(false);
+    picturesArea_->setBackgroundRole(QPalette::Base);
+    // The table above the pictures; the user moves the line between them.
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(table_);
+    split->addWidget(picturesArea_);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+    layout->addWidget(split, 1);
 
     Set_Lang();
 }
@@ -79,12 +97,17 @@ void DataArrayPage::Set_Lang()
 
 void DataArrayPage::showTables(const BACnetAccessData& tables, int bacnetType)
 {
-    showMap(mapWithBACnetTables(ctx_.folders.activeConfigDir, tables, bacnetType));
+    const Dali2RulesRead rules = loadDali2Rules(ctx_.folders.dali2AccessFile);
+    DaliAccessData dali;
+    dali.Functions = rules.functions;
+    dali.SetAccessRules = rules.rules;
+    showMap(mapWithBACnetTables(ctx_.folders.activeConfigDir, tables, bacnetType), dali);
 }
 
-void DataArrayPage::showMap(const DataArrayMap& map)
+void DataArrayPage::showMap(const DataArrayMap& map, const DaliAccessData& dali)
 {
     map_ = map;
+    dali_ = dali;
     fill();
 }
 
@@ -125,6 +148,8 @@ void DataArrayPage::fill()
                                        writes ? QStringLiteral("-") : mapRuleText(u.rule, l), note},
             false));
     }
+    pictures_->showPictures(reportDataStrip(map_, l), reportChains(dali_, l));
+    pictures_->resize(pictures_->sizeHint());
     table_->resizeColumnsToContents();
     for (const int c : {int(WritersColumn), int(ReadersColumn)})
         table_->setColumnWidth(c, std::clamp(table_->columnWidth(c), 160, 380));
