@@ -770,12 +770,14 @@ int main(int argc, char** argv)
         LanguageTable lang;
         lang.resetToDefaults();
         const QDateTime when(QDate(2026, 3, 14), QTime(9, 30));
+        ConfigurationSnapshot snapshot; // of the last configuration
         const auto documentOf = [&](const benchcfg::FullConfiguration& c, const QString& name) {
             const QString dir = rootDir.filePath(QStringLiteral("report/") + name);
             QDir().mkpath(dir);
             if (const QString failure = benchcfg::writeConfiguration(dir, c); !failure.isEmpty())
                 die(QStringLiteral("cannot write the report configuration: ") + failure);
-            return buildReport(snapshotConfiguration(dir, lang), lang, when);
+            snapshot = snapshotConfiguration(dir, lang);
+            return buildReport(snapshot, lang, when);
         };
         struct Case {
             const char* name;
@@ -798,6 +800,8 @@ int main(int argc, char** argv)
             if (c.share == 1.0 && c.longRules == 0) {
                 add({QStringLiteral("  its HTML page"), medianMs([&] { (void)reportHtml(doc.model, doc.title); }),
                     kNoTarget, kNoTarget, kNoTarget});
+                add({QStringLiteral("  the report built from the files read"),
+                    medianMs([&] { (void)buildReport(snapshot, lang, when); }), kNoTarget, kNoTarget, kNoTarget});
             }
         }
         reportGrowth = {times[1] / times[0], times[2] / times[1], times[4] / times[3], times[5] / times[4]};

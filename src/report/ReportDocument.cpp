@@ -16,7 +16,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 
 namespace tarvex {
 
@@ -415,25 +415,37 @@ void imagesSection(Page& page, const ConfigurationSnapshot& s)
 
 } // namespace
 
-// The chains as the pictures draw them. A chain that reaches a function an earlier chain already
-// shows ends there ("continues as shown above"), so each function is drawn about once, however
-// many rules start chains into one long tail.
+// The chains as the pictures draw them, each function about once however many rules start chains
+// into one long tail: a chain that reaches a function an earlier chain shows ends there
+// ("continues as shown above"), and the rules that start a chain at a function already shown
+// stand in that function's box ("<- Set Access 5") instead of a chain of their own.
 ReportChains reportChains(const DaliAccessData& dali, const LanguageTable& lang)
 {
     ReportChains pictures;
-    QSet<int> shown;
+    QHash<int, std::pair<qsizetype, qsizetype>> shownAt; // function -> its chain and step
+    const auto ruleText = [&](int row) {
+        return mapRuleText({MapTable::SetAccess, row, dali.SetAccessRules.at(row - 1).Mnemonic}, lang);
+    };
     for (const FunctionChain& chain : functionChains(dali)) {
+        if (const auto at = shownAt.constFind(chain.steps.first()); at != shownAt.constEnd()) {
+            QStringList& inputs = pictures.chains[at->first].stepInputs[at->second];
+            for (const int row : chain.startedBy)
+                inputs.append(ruleText(row));
+            if (!chain.startedBy.isEmpty())
+                continue;
+        }
         ReportChain c;
         for (const int row : chain.startedBy)
-            c.startedBy.append(mapRuleText({MapTable::SetAccess, row, dali.SetAccessRules.at(row - 1).Mnemonic}, lang));
+            c.startedBy.append(ruleText(row));
         bool joined = false;
         for (const int k : chain.steps) {
             c.steps.append(functionStep(dali.Functions, k));
-            if (shown.contains(k)) {
+            c.stepInputs.append(QStringList());
+            if (shownAt.contains(k)) {
                 joined = true;
                 break;
             }
-            shown.insert(k);
+            shownAt.insert(k, {pictures.chains.size(), c.steps.size() - 1});
         }
         if (joined) {
             c.end = ReportChain::Joins;

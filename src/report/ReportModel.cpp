@@ -65,7 +65,7 @@ template <class Stream> Stream& fields(Stream& s, ReportChains& b)
 {
     s.count(b.chains);
     for (ReportChain& c : b.chains)
-        s& c.startedBy& c.steps& c.end& c.endText;
+        s& c.startedBy& c.steps& c.stepInputs& c.end& c.endText;
     return s;
 }
 template <class Stream> Stream& fields(Stream& s, ReportDataStrip& b)
@@ -408,13 +408,16 @@ QList<ReportChainBox> reportChainBoxes(const ReportChain& chain)
 {
     QList<ReportChainBox> boxes;
     for (const QString& rule : chain.startedBy)
-        boxes.append({ReportChainBox::Input, rule});
-    for (const QString& step : chain.steps)
-        boxes.append({ReportChainBox::Function, step});
+        boxes.append({ReportChainBox::Input, rule, QString()});
+    for (qsizetype i = 0; i < chain.steps.size(); ++i) {
+        const QStringList inputs = chain.stepInputs.value(i);
+        boxes.append({ReportChainBox::Function, chain.steps.at(i),
+            inputs.isEmpty() ? QString() : QStringLiteral("\u2190 ") + inputs.join(QStringLiteral(", "))});
+    }
     if (chain.end == ReportChain::Joins)
-        boxes.append({ReportChainBox::Continues, chain.endText});
+        boxes.append({ReportChainBox::Continues, chain.endText, QString()});
     else if (chain.end != ReportChain::Done)
-        boxes.append({ReportChainBox::End, chain.endText});
+        boxes.append({ReportChainBox::End, chain.endText, QString()});
     return boxes;
 }
 
@@ -443,9 +446,15 @@ QString chainsSvg(const ReportChains& chains)
                 y += lineHeight;
             const double x = 0.5 + column * (ChainBoxWidth + ChainGap);
             const ReportChainBox& box = boxes.at(i);
-            s += QStringLiteral("<g><title>%1</title>\n").arg(esc(box.text));
+            const QString title = box.inputs.isEmpty() ? box.text : box.text + QLatin1Char('\n') + box.inputs;
+            s += QStringLiteral("<g><title>%1</title>\n").arg(esc(title));
             s += svgRect(x, y, ChainBoxWidth, ChainBoxHeight, reportChainBoxFill(box), reportChainBoxStroke(box), 4);
-            s += svgText(x + 5, y + ChainBoxHeight / 2 + 3, fitted(box.text, 24), 8, ReportColour::Text);
+            if (box.inputs.isEmpty()) {
+                s += svgText(x + 5, y + ChainBoxHeight / 2 + 3, fitted(box.text, 24), 8, ReportColour::Text);
+            } else {
+                s += svgText(x + 5, y + 10, fitted(box.text, 26), 7.5, ReportColour::Text);
+                s += svgText(x + 5, y + 20, fitted(box.inputs, 26), 7.5, ReportColour::RecallMinMax);
+            }
             s += QStringLiteral("</g>\n");
             // The arrow to the next box: beside it, or from the end of the line to the next.
             if (i + 1 < boxes.size()) {

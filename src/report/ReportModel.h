@@ -119,6 +119,7 @@ struct ReportDaliGrid {
 struct ReportChain {
     QStringList startedBy; // the set-access rules that run the first function
     QStringList steps; // "3 Dim hall", one per function
+    QList<QStringList> stepInputs; // per step, the rules that start a chain there (from the second step on)
     enum End : quint8 {
         Done,
         Loop,
@@ -143,6 +144,7 @@ struct ReportChainBox {
     };
     Kind kind = Function;
     QString text;
+    QString inputs; // "\u2190 Set Access 5": the rules that enter the chain at this function
 };
 QList<ReportChainBox> reportChainBoxes(const ReportChain& chain);
 quint32 reportChainBoxFill(const ReportChainBox& box);

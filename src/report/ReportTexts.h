@@ -76,7 +76,7 @@ enum : int {
     Section = 164,
     PageColumn = 165, // the page column of the contents
     Checks = 166,
-    ProblemCount = 167, // "%d problems found"
+    ProblemCount = 167, // "Problems found: %d"
     PlacesInUse = 168,
     ChecksumOf = 169, // "Checksum of %s"
     InUse = 170,

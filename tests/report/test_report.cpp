@@ -720,12 +720,14 @@ void TestReport::wrapping()
 void TestReport::chainsArePictures()
 {
     // Function 2 runs 3, which runs 2 again; 4 names a function that is not there; two rules
-    // start function 1, whose chain runs into 3 and so into the loop drawn before.
+    // start function 1, whose chain runs into 3 and 2 and back; a rule starts 2, which is drawn
+    // already; 5, which nothing starts, runs into 3.
     DaliAccessData dali;
     dali.Functions = {{"Set Out", "No Condition", "1", "DALI Channel 1", "10", "3", "Warm"},
         {"Set Out", "No Condition", "1", "DALI Channel 2", "10", "3", "Cold"},
         {"Set Out", "No Condition", "1", "DALI Channel 3", "10", "2", "Back"},
-        {"Set Out", "No Condition", "1", "DALI Channel 4", "10", "9", "Lost"}};
+        {"Set Out", "No Condition", "1", "DALI Channel 4", "10", "9", "Lost"},
+        {"Set Out", "No Condition", "1", "DALI Channel 5", "10", "3", "Spare"}};
     dali.SetAccessRules = {rule("Sensor", "Push Button", "1", "2 - Cold", "1", "1", "Left"),
         rule("Sensor", "Push Button", "2", "1 - Warm", "2", "1", "Right"),
         rule("Sensor", "Push Button", "3", "1 - Warm", "3", "1", "")};
@@ -747,12 +749,13 @@ void TestReport::chainsArePictures()
     for (const ReportChain& chain : chains->chains) {
         QStringList boxes;
         for (const ReportChainBox& box : reportChainBoxes(chain))
-            boxes << box.text;
+            boxes << (box.inputs.isEmpty() ? box.text : box.text + " " + box.inputs);
         drawn << boxes.join(" | ");
     }
     QCOMPARE(drawn,
-        (QStringList{"Set Access 2 \"Right\" | Set Access 3 | 1 Warm | 3 Back | 2 Cold | \u21BA back to 3",
-            "Set Access 1 \"Left\" | 2 Cold | continues as shown above", "4 Lost | 9 (no such function)"}));
+        (QStringList{"Set Access 2 \"Right\" | Set Access 3 | 1 Warm | 3 Back | 2 Cold \u2190 Set Access 1 \"Left\" | "
+                     "\u21BA back to 3",
+            "4 Lost | 9 (no such function)", "5 Spare | 3 Back | continues as shown above"}));
     // The HTML draws them as SVG of its own, with each box's whole text as its title.
     QVERIFY(doc.html.contains("<svg"));
     QVERIFY(doc.html.contains("<title>3 Back</title>"));

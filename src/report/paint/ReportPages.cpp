@@ -409,10 +409,12 @@ private:
             units.push_back({h,
                 [this, index, cells = std::move(cells), h, second, tone = row.tone](qreal y) {
                     const TableGeometry& g = tables[std::size_t(index)];
+                    // Below the line above, which two grounds in a row would cover.
+                    const QRectF ground(0, y + 1, g.left.back(), h - 1);
                     if (tone == ReportTone::Conflict)
-                        fill(QRectF(0, y, g.left.back(), h), ReportColour::ConflictGround);
+                        fill(ground, ReportColour::ConflictGround);
                     else if (second)
-                        fill(QRectF(0, y, g.left.back(), h), ReportColour::AlternateGround);
+                        fill(ground, ReportColour::AlternateGround);
                     const quint32 colour = toneColour(tone);
                     const TextFit& f = fit(Body);
                     for (std::size_t c = 0; c < cells.size(); ++c) {

@@ -185,18 +185,21 @@ void drawChainLine(
         const qreal x = at.x() + (i - first) * (ChainBoxWidth + ChainGap) * unit;
         const QRectF r(x, at.y(), ChainBoxWidth * unit, ChainBoxHeight * unit);
         box(p, r, reportChainBoxFill(b), reportChainBoxStroke(b), unit, 3);
-        // Up to two lines; a longer text is cut, the tables below give it whole.
-        const QStringList lines = fit.wrap(b.text, r.width() - 2 * pad, 2).lines;
-        qreal y = r.center().y() - lines.size() * fit.lineHeight() / 2 + fit.ascent();
-        for (const QString& l : lines) {
-            text(p, QPointF(r.left() + pad, y), l,
-                b.kind == ReportChainBox::End             ? ReportColour::ProblemText
-                    : b.kind == ReportChainBox::Continues ? ReportColour::NoteText
-                                                          : ReportColour::Text,
-                fit);
+        // Up to two lines (one beside the rules that enter here); a longer text is cut, the tables
+        // give it whole.
+        const quint32 colour = b.kind == ReportChainBox::End ? ReportColour::ProblemText
+            : b.kind == ReportChainBox::Continues            ? ReportColour::NoteText
+                                                             : ReportColour::Text;
+        QList<std::pair<QString, quint32>> shown;
+        for (const QString& l : fit.wrap(b.text, r.width() - 2 * pad, b.inputs.isEmpty() ? 2 : 1).lines)
+            shown.append({l, colour});
+        if (!b.inputs.isEmpty())
+            shown.append({fit.wrap(b.inputs, r.width() - 2 * pad, 1).lines.first(), ReportColour::RecallMinMax});
+        qreal y = r.center().y() - shown.size() * fit.lineHeight() / 2 + fit.ascent();
+        for (const auto& [l, c] : shown) {
+            text(p, QPointF(r.left() + pad, y), l, c, fit);
             y += fit.lineHeight();
         }
-        // The joint before this box: in the gap to its left, or at the start of a continued line.
         if (i > 0) {
             const QString joint = reportChainJoint(boxes, i);
             const qreal gapLeft = i == first ? at.x() - ChainGap * unit : x - ChainGap * unit;
