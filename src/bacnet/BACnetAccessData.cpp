@@ -30,14 +30,12 @@ template <typename Row> const XmlNames& rowAttributeNames()
     return names;
 }
 
-// Reads the "row" children of the list the reader is in; counts the rows beyond the limit and the
-// other elements.
-template <typename Row> void readList(XmlReader& xml, QList<Row>& rows, int& dropped, int& others)
+// Reads the child elements of the list the reader is in, each a rule whatever its name; counts
+// the rows beyond the limit.
+template <typename Row> void readList(XmlReader& xml, QList<Row>& rows, int& dropped)
 {
     while (xml.readNextChild()) {
-        if (xml.name() != kRuleRowElement) {
-            ++others;
-        } else if (rows.size() >= kBACnetMaxRows) {
+        if (rows.size() >= kBACnetMaxRows) {
             ++dropped;
         } else {
             Row& row = rows.emplace_back(); // absent attributes keep the defaults of the row type
@@ -237,7 +235,7 @@ bool BACnetAccessLoad::clean() const
     if (status == XmlLoad::Status::Missing)
         return true;
     return status == XmlLoad::Status::Ok && !readListMissing && !writeListMissing && readRowsDropped == 0
-        && writeRowsDropped == 0 && readOtherElements == 0 && writeOtherElements == 0;
+        && writeRowsDropped == 0;
 }
 
 QString BACnetAccessLoad::problem(const QString& path) const
@@ -263,14 +261,6 @@ QString BACnetAccessLoad::problem(const QString& path) const
                          .arg(writeRowsDropped)
                          .arg(kBACnetWriteList)
                          .arg(kBACnetMaxRows));
-    for (const auto& [others, list] :
-        {std::pair{readOtherElements, kBACnetReadList}, std::pair{writeOtherElements, kBACnetWriteList}}) {
-        if (others > 0)
-            parts.append(QStringLiteral("%1 holds %2 element(s) other than %3; they are no rules and are not shown")
-                             .arg(list)
-                             .arg(others)
-                             .arg(kRuleRowElement));
-    }
     return QStringLiteral("%1: %2").arg(path, parts.join(QStringLiteral("; ")));
 }
 
@@ -285,10 +275,10 @@ BACnetAccessLoad readAccess(XmlReader& xml, const QString& path)
         while (xml.readNextChild()) {
             if (xml.name() == kBACnetReadList && !readFound) {
                 readFound = true;
-                readList(xml, result.data.ReadRows, result.readRowsDropped, result.readOtherElements);
+                readList(xml, result.data.ReadRows, result.readRowsDropped);
             } else if (xml.name() == kBACnetWriteList && !writeFound) {
                 writeFound = true;
-                readList(xml, result.data.WriteRows, result.writeRowsDropped, result.writeOtherElements);
+                readList(xml, result.data.WriteRows, result.writeRowsDropped);
             } else {
                 xml.skipElement();
             }

@@ -220,8 +220,6 @@ struct BACnetAccessLoad {
     bool writeListMissing = false; // ... no BACnet_Write
     int readRowsDropped = 0; // rows beyond 512
     int writeRowsDropped = 0;
-    int readOtherElements = 0; // child elements of BACnet_Read that are not "row": no rules
-    int writeOtherElements = 0;
 
     // True when nothing needs telling: no file, or a well-formed file with both lists in range.
     bool clean() const;
@@ -229,15 +227,15 @@ struct BACnetAccessLoad {
     QString problem(const QString& path) const;
 };
 
-// Reads the file in one pass: the "row" children of each list, up to 512, each attribute on its
-// own with its default; other child elements are no rules. A missing file gives two empty lists and no
+// Reads the file in one pass: the child elements of each list, whatever their name, up to 512,
+// each attribute on its own with its default. A missing file gives two empty lists and no
 // problem. Never fails: what could be read is returned.
 BACnetAccessLoad loadBACnetAccess(const QString& path);
 // The same rules for bytes already in memory (a file that exists).
 BACnetAccessLoad parseBACnetAccess(const QByteArray& bytes);
 
-// The document bytes: root, both lists (each stopping at its first row with an empty key field),
-// every attribute in file order; then the version comment. UTF-8, no declaration.
+// The document bytes: root, both lists (each rule a "row", each list stopping at its first row
+// with an empty key field), every attribute in file order; then the version comment. UTF-8, no declaration.
 QByteArray bacnetAccessBytes(const BACnetAccessData& data, int bacnetType);
 
 // Writes the file atomically.

@@ -347,6 +347,54 @@ std::optional<QString> XmlReader::attribute(QLatin1String name) const
     return value;
 }
 
+XmlKept XmlReader::otherAttributes(const XmlNames& names) const
+{
+    XmlKept kept;
+    const QXmlStreamAttributes attributes = reader_.attributes();
+    for (const QXmlStreamAttribute& a : attributes) {
+        if (names.indexOf(a.qualifiedName()) < 0)
+            kept.append({a.qualifiedName().toString(), a.value().toString()});
+    }
+    return kept;
+}
+
+std::optional<QString> keptValue(const XmlKept& kept, const QString& name)
+{
+    for (const auto& [keptName, text] : kept) {
+        if (keptName == name)
+            return text;
+    }
+    return std::nullopt;
+}
+
+namespace {
+constexpr QChar kKeptNameEnd(0x1F); // unit separator: after a name
+constexpr QChar kKeptTextEnd(0x1E); // record separator: after a text
+} // namespace
+
+QString keptToCell(const XmlKept& kept)
+{
+    QString cell;
+    for (const auto& [name, text] : kept)
+        cell += name + kKeptNameEnd + text + kKeptTextEnd;
+    return cell;
+}
+
+XmlKept keptFromCell(const QString& cell)
+{
+    XmlKept kept;
+    qsizetype from = 0;
+    while (from < cell.size()) {
+        const qsizetype nameEnd = cell.indexOf(kKeptNameEnd, from);
+        const qsizetype textEnd = nameEnd < 0 ? -1 : cell.indexOf(kKeptTextEnd, nameEnd);
+        if (textEnd < 0)
+            break;
+        kept.append({cell.mid(from, nameEnd - from), cell.mid(nameEnd + 1, textEnd - nameEnd - 1)});
+        from = textEnd + 1;
+    }
+    return kept;
+}
+
 XmlLoad XmlReader::finish()
 {
     if (!open_)

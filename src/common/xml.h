@@ -28,6 +28,17 @@ namespace tarvex {
 // data lie in attributes.
 inline const QString kRuleRowElement = QStringLiteral("row");
 
+// Elements or attributes that a file holds and a window does not show, as name and text in the
+// order of the file, so that a save writes them back as they were read.
+using XmlKept = QList<std::pair<QString, QString>>;
+
+// The text kept under name (the first of that name); nullopt when none was read.
+std::optional<QString> keptValue(const XmlKept& kept, const QString& name);
+// The kept texts in one table cell (a hidden column, which moves with its row) and back. The
+// separators are characters that XML cannot carry, so no name or text read from a file holds one.
+QString keptToCell(const XmlKept& kept);
+XmlKept keptFromCell(const QString& cell);
+
 // How reading a document went.
 struct XmlLoad {
     enum class Status { Ok, Missing, Unreadable, Malformed };
@@ -122,6 +133,9 @@ public:
             }
         }
     }
+
+    // The attributes of the element reached that are not in names, in the order of the file.
+    XmlKept otherAttributes(const XmlNames& names) const;
 
     // Reads the rest of the document and says how the whole of it went. What a reader took from
     // a document that is not Ok must be dropped.

@@ -215,6 +215,32 @@ std::optional<int> sensorNumBytes(const QString& numBytes)
     return std::nullopt;
 }
 
+const QList<std::pair<QString, int>>& daliEventCodes()
+{
+    static const QList<std::pair<QString, int>> codes{{QStringLiteral("Button Released"), 0},
+        {QStringLiteral("Button Pressed"), 1}, {QStringLiteral("Short Press"), 2}, {QStringLiteral("Double Press"), 5},
+        {QStringLiteral("Long Press Start"), 9}, {QStringLiteral("Long Press Repeat"), 11},
+        {QStringLiteral("Long Press Stop"), 12}, {QStringLiteral("Button Free"), 14},
+        {QStringLiteral("Button Stuck"), 15}};
+    return codes;
+}
+
+std::optional<QString> setAccessEvent(const SetAccessRule& rule)
+{
+    return keptValue(rule.kept, DaliAttr::Event);
+}
+
+std::optional<qint32> setAccessEventCode(const QString& event)
+{
+    if (event.isEmpty())
+        return 0;
+    for (const auto& [name, code] : daliEventCodes()) {
+        if (event == name)
+            return code;
+    }
+    return parseInt32(event);
+}
+
 qint32 setAccessFunctionNumber(const QString& functionText)
 {
     const QString trimmed = trimBlanks(functionText);

@@ -3,6 +3,7 @@
 // function rules and the set-access (input) rules, and the fixed vocabulary of their fields.
 
 #include "common/rules.h"
+#include "common/xml.h"
 
 #include <QLatin1String>
 #include <QList>
@@ -62,6 +63,8 @@ inline constexpr QLatin1String TimeSend{"TimeSend"};
 inline constexpr QLatin1String TimeOut{"TimeOut"};
 inline constexpr QLatin1String Position{"Position"};
 inline constexpr QLatin1String NumBytes{"NumBytes"};
+// A set-access rule's event code, which no window shows: kept with the rule's other attributes.
+inline constexpr QLatin1String Event{"Event"};
 } // namespace DaliAttr
 
 // The field tables below give each row kind's text fields in file order with their attribute
@@ -77,6 +80,8 @@ struct FunctionRule {
     QString Val;
     QString Next_Function;
     QString Mnemonic;
+    // The row's other attributes, which no window shows; written back after the fields.
+    XmlKept kept = {};
 
     static constexpr int kFieldCount = 7;
     // Fields in file order; field i is the Functions table's column i + 1.
@@ -101,6 +106,9 @@ struct SetAccessRule {
     QString Position;
     QString NumBytes;
     QString Mnemonic;
+    // The row's other attributes (Event among them), which no window shows; written back after
+    // the fields.
+    XmlKept kept = {};
 
     // Enable (attribute DaliAttr::Enable, written "Y" / "N") comes first in the file; the text
     // fields follow in file order, text field i being the Set Access table's column i + 2.
@@ -118,6 +126,9 @@ struct SetAccessRule {
 // the checks and the writer stop before that first empty row.
 struct DaliAccessData {
     DaliDevices Devices{};
+    // Elements of DALI_Access.xml other than the 192 of the addresses (a DALI_ID_DEVICE_<n>_
+    // DIMMING_MODE among them), which no window shows; written back after them.
+    XmlKept OtherDeviceElements;
     QList<FunctionRule> Functions;
     QList<SetAccessRule> SetAccessRules;
 
@@ -170,6 +181,17 @@ QStringList functionChoices(const QList<FunctionRule>& functions);
 // The size of a sensor's value by its Num Bytes text, trimmed: empty or "1" one byte, "2" two;
 // nullopt for any other text.
 std::optional<int> sensorNumBytes(const QString& numBytes);
+
+// The Event attribute of a set-access rule, as read; nullopt when the rule has none.
+std::optional<QString> setAccessEvent(const SetAccessRule& rule);
+
+// The event code of a set-access Event text: the code of an event of daliEventCodes() (exact
+// comparison), else the text as an integer; nullopt when it is neither. A missing or empty Event
+// is event code 0.
+std::optional<qint32> setAccessEventCode(const QString& event);
+inline constexpr qint32 kDaliEventCodeMax = 1023; // ten bits of the rule word
+// The events that have an event code, with their codes: "Button Released" 0 .. "Button Stuck" 15.
+const QList<std::pair<QString, int>>& daliEventCodes();
 
 // The function number a set-access Function text refers to: the trimmed text before its first
 // blank (the whole trimmed text when it has none), as the checks read integers (-1 when not one).

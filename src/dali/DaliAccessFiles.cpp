@@ -48,19 +48,27 @@ const XmlNames& setAccessAttributeNames()
     return names;
 }
 
-// Where Position stands among setAccessAttributeNames().
+// Where Position, Function and NumBytes stand among setAccessAttributeNames().
 int positionAttribute()
 {
     static const int index = setAccessAttributeNames().indexOf(QString(DaliAttr::Position));
     return index;
 }
+int functionAttribute()
+{
+    static const int index = setAccessAttributeNames().indexOf(QString(DaliAttr::Function));
+    return index;
+}
+int numBytesAttribute()
+{
+    static const int index = setAccessAttributeNames().indexOf(QString(DaliAttr::NumBytes));
+    return index;
+}
 
-// What a list holds: how many "row" children, and the other child elements, which are no rules.
+// What a list holds: how many rules (child elements, whatever their name).
 struct ListCount {
     bool found = false;
     int rows = 0;
-    int others = 0;
-    QString firstOther;
 };
 
 // DALI2_Access.xml read in one pass: the rows of both lists as the readers take them.
@@ -73,19 +81,18 @@ struct Dali2Pass {
     QList<SetAccessRule> rules; // the first kDaliSetAccessRows rows
     QStringList enableTexts; // each rule's Enable as written; "Y" when absent
     QList<bool> hasPosition; // each rule has a Position attribute
+    QList<bool> hasFunction; // each rule has a Function attribute
+    QList<bool> hasNumBytes; // each rule has a NumBytes attribute
 };
 
-// Reads the "row" children of the list the reader is in, keeping the first limit with read.
+// Reads the child elements of the list the reader is in, each a rule whatever its name, keeping
+// the first limit with read.
 template <typename Read> void readRows(XmlReader& xml, int limit, ListCount& count, Read read)
 {
     count.found = true;
     while (xml.readNextChild()) {
-        if (xml.name() != kRuleRowElement) {
-            if (count.others++ == 0)
-                count.firstOther = xml.name().toString();
-        } else if (count.rows++ < limit) {
+        if (count.rows++ < limit)
             read();
-        }
         xml.skipElement();
     }
 }
@@ -106,12 +113,15 @@ Dali2Pass readDali2(const QString& path, bool functions)
                         FunctionRule& f = pass.functions.emplace_back();
                         xml.readAttributes(functionAttributeNames(),
                             [&f](int i, QStringView value) { f.field(i) = value.toString(); });
+                        f.kept = xml.otherAttributes(functionAttributeNames());
                     });
                 } else if (xml.name() == kDali2SetAccessList && !pass.setAccessList.found) {
                     readRows(xml, kDaliSetAccessRows, pass.setAccessList, [&] {
                         SetAccessRule& r = pass.rules.emplace_back();
                         QString enable = kYes; // an absent Enable is "Y"
                         bool position = false;
+                        bool function = false;
+                        bool numBytes = false;
                         const int positionIndex = positionAttribute();
                         xml.readAttributes(setAccessAttributeNames(), [&](int i, QStringView value) {
                             if (i == 0)
@@ -119,7 +129,12 @@ Dali2Pass readDali2(const QString& path, bool functions)
                             else
                                 r.textField(i - 1) = value.toString();
                             position = position || i == positionIndex;
+                            function = function || i == functionAttribute();
+                            numBytes = numBytes || i == numBytesAttribute();
                         });
+                        r.kept = xml.otherAttributes(setAccessAttributeNames());
+                        pass.hasFunction.append(function);
+                        pass.hasNumBytes.append(numBytes);
                         // The one check-box meaning of the text.
                         r.Enable = isTickedText(enable);
                         pass.enableTexts.append(enable);
@@ -163,9 +178,8 @@ QString listsFault(const Dali2Pass& pass, const QString& path)
     return QString();
 }
 
-// The faults a list's count gives: rows beyond the table, elements that are not rows.
-void countFaults(const ListCount& count, const QString& path, const QString& list, const char* rowsName, int limit,
-    QStringList& faults)
+// The fault a list's count gives: rows beyond the table.
+void countFaults(const ListCount& count, const QString& path, const char* rowsName, int limit, QStringList& faults)
 {
     // Surplus rows cannot be shown in the tables; say so, since OK would drop them.
     if (count.rows > limit)
@@ -174,12 +188,6 @@ void countFaults(const ListCount& count, const QString& path, const QString& lis
                           .arg(count.rows)
                           .arg(QLatin1String(rowsName))
                           .arg(limit));
-    if (count.others > 0)
-        faults.append(QStringLiteral("%1: %2 holds %3 element(s) other than %4 (the first is %5); they are no rules "
-                                     "and are not read")
-                          .arg(path, list)
-                          .arg(count.others)
-                          .arg(kRuleRowElement, count.firstOther));
 }
 
 } // namespace
@@ -199,6 +207,11 @@ QString daliRecallKey(int n)
     return daliDeviceKey(n) + QStringLiteral("_RECALL_LEVEL");
 }
 
+QString daliDimmingKey(int n)
+{
+    return daliDeviceKey(n) + QStringLiteral("_DIMMING_MODE");
+}
+
 DaliDevicesRead loadDaliDevices(const QString& path, const DaliDeviceDefaults& defaults)
 {
     DaliDevicesRead result;
@@ -213,7 +226,14 @@ DaliDevicesRead loadDaliDevices(const QString& path, const DaliDeviceDefaults& d
     if (xml.readRoot()) {
         while (xml.readNextChild()) {
             const int k = deviceKeyNames().indexOf(xml.name());
-            if (k < 0 || seen[std::size_t(k)]) {
+            if (k < 0) {
+                // Not one the window shows: kept as it was read, when it holds a text.
+                const QString name = xml.name().toString();
+                if (const std::optional<QString> text = xml.readText()) // reads to the element's end
+                    result.others.append({name, *text});
+                continue;
+            }
+            if (seen[std::size_t(k)]) {
                 xml.skipElement(); // the first element of a name counts
                 continue;
             }
@@ -233,14 +253,16 @@ DaliDevicesRead loadDaliDevices(const QString& path, const DaliDeviceDefaults& d
     result.file = xml.finish();
     result.status = result.file.status;
     result.error = readFault(result.file, path);
-    if (!result.file.ok())
+    if (!result.file.ok()) {
         result.devices = defaultDevices;
+        result.others.clear();
+    }
     return result;
 }
 
 namespace {
 
-QByteArray daliDevicesBytes(const DaliDevices& devices)
+QByteArray daliDevicesBytes(const DaliDevices& devices, const XmlKept& others)
 {
     XmlBuilder builder(kDaliAccessRoot);
     const auto root = builder.root();
@@ -250,14 +272,16 @@ QByteArray daliDevicesBytes(const DaliDevices& devices)
         builder.addTextElement(root, daliMinMaxKey(n), d.MinMax_Value ? kOne : kZero);
         builder.addTextElement(root, daliRecallKey(n), d.ReCall_Level);
     }
+    for (const auto& [name, text] : others)
+        builder.addTextElement(root, name, text);
     return builder.toBytes();
 }
 
 } // namespace
 
-SaveResult saveDaliDevices(const QString& path, const DaliDevices& devices)
+SaveResult saveDaliDevices(const QString& path, const DaliDevices& devices, const XmlKept& others)
 {
-    return saveFileAtomically(path, daliDevicesBytes(devices));
+    return saveFileAtomically(path, daliDevicesBytes(devices, others));
 }
 
 Dali2RulesRead loadDali2Rules(const QString& path)
@@ -275,8 +299,26 @@ Dali2RulesRead loadDali2Rules(const QString& path)
     QStringList faults;
     if (const QString lists = listsFault(pass, path); !lists.isEmpty())
         faults.append(lists);
-    countFaults(pass.functionList, path, kDali2FunctionsList, "function", kDaliFunctionRows, faults);
-    countFaults(pass.setAccessList, path, kDali2SetAccessList, "set-access", kDaliSetAccessRows, faults);
+    countFaults(pass.functionList, path, "function", kDaliFunctionRows, faults);
+    countFaults(pass.setAccessList, path, "set-access", kDaliSetAccessRows, faults);
+    // What the device cannot do without: the function an enabled rule runs, and how many bytes an
+    // enabled sensor sends. The editors always write both.
+    const qsizetype stored = storedSetAccessCount(result.rules);
+    for (qsizetype i = 0; i < stored; ++i) {
+        const SetAccessRule& rule = result.rules.at(i);
+        if (!rule.Enable)
+            continue;
+        if (!pass.hasFunction.at(i))
+            faults.append(QStringLiteral("%1: set-access rule %2 has no %3 attribute")
+                              .arg(path)
+                              .arg(i + 1)
+                              .arg(DaliAttr::Function));
+        if (!pass.hasNumBytes.at(i) && trimBlanks(rule.DeviceSensor) == kDaliSensor)
+            faults.append(QStringLiteral("%1: set-access rule %2 is a sensor without a %3 attribute")
+                              .arg(path)
+                              .arg(i + 1)
+                              .arg(DaliAttr::NumBytes));
+    }
     result.error = faults.join(QLatin1Char('\n'));
 
     // A rule's Enable other than "Y" or "N" has the check-box meaning; say which it took.
@@ -304,6 +346,7 @@ QByteArray dali2RulesBytes(const QList<FunctionRule>& functions, const QList<Set
         XmlBuilder::Attributes attributes;
         for (int a = 0; a < FunctionRule::kFieldCount; ++a)
             attributes.append({FunctionRule::attributeNames()[std::size_t(a)], f.field(a)});
+        attributes.append(f.kept);
         xml.addEmptyElement(functionList, kRuleRowElement, attributes);
     }
 
@@ -314,6 +357,7 @@ QByteArray dali2RulesBytes(const QList<FunctionRule>& functions, const QList<Set
         XmlBuilder::Attributes attributes{{DaliAttr::Enable, r.Enable ? kYes : kNo}};
         for (int a = 0; a < SetAccessRule::kTextFieldCount; ++a)
             attributes.append({SetAccessRule::textAttributeNames()[std::size_t(a)], r.textField(a)});
+        attributes.append(r.kept);
         xml.addEmptyElement(ruleList, kRuleRowElement, attributes);
     }
     return xml.toBytes();
@@ -362,6 +406,7 @@ DaliAccessRead joinDaliReads(const DaliDevicesRead& devices, const Dali2RulesRea
 {
     DaliAccessRead result;
     result.data.Devices = devices.devices;
+    result.data.OtherDeviceElements = devices.others;
     result.deviceStatus = devices.status;
     if (devices.failed())
         result.errors.append(devices.error);
@@ -379,7 +424,7 @@ DaliAccessSave saveDaliAccess(const QString& deviceFile, const QString& rulesFil
     DaliAccessSave result;
     const QFileInfo devices(deviceFile);
     const QFileInfo rules(rulesFile);
-    const QList<FolderFile> files{{devices.fileName(), daliDevicesBytes(data.Devices)},
+    const QList<FolderFile> files{{devices.fileName(), daliDevicesBytes(data.Devices, data.OtherDeviceElements)},
         {rules.fileName(), dali2RulesBytes(data.Functions, data.SetAccessRules)}};
     FolderSave saved;
     if (devices.absolutePath() == rules.absolutePath()) {

@@ -20,9 +20,14 @@ inline const QString kDali2SetAccessList = QStringLiteral("DALI2_SetAccess_Rules
 QString daliDeviceKey(int n); // DALI_ID_DEVICE_<n>: "1" when the address is in use
 QString daliMinMaxKey(int n); // DALI_ID_DEVICE_<n>_MIN_MAN_VALUE ("MAN", as every file has it)
 QString daliRecallKey(int n); // DALI_ID_DEVICE_<n>_RECALL_LEVEL
+// DALI_ID_DEVICE_<n>_DIMMING_MODE: "Start Break" for start-break dimming. No window shows it; the
+// file keeps it among its other elements.
+QString daliDimmingKey(int n);
+inline const QString kDimmingStartBreak = QStringLiteral("Start Break");
 
 struct DaliDevicesRead {
     DaliDevices devices{}; // what could be read; defaults elsewhere
+    XmlKept others; // the root's other elements with a text of their own, in file order
     XmlLoad::Status status = XmlLoad::Status::Missing;
     QString error; // "<file>: <fault>" when the file exists but cannot be read
     XmlLoad file; // how the document read, with the parser's message, line and column
@@ -38,8 +43,9 @@ struct DaliDevicesRead {
 DaliDevicesRead loadDaliDevices(const QString& path, const DaliDeviceDefaults& defaults = {});
 
 // saveDaliDevices: all 192 elements, address 0 to 63, each as use, _MIN_MAN_VALUE ("1"/"0")
-// and _RECALL_LEVEL (the text as held), then the version comment; saved atomically.
-SaveResult saveDaliDevices(const QString& path, const DaliDevices& devices);
+// and _RECALL_LEVEL (the text as held), then the others as they were read, then the version
+// comment; saved atomically.
+SaveResult saveDaliDevices(const QString& path, const DaliDevices& devices, const XmlKept& others = {});
 
 struct Dali2RulesRead {
     QList<FunctionRule> functions; // row i of the file is table row i+1; at most 250
@@ -48,8 +54,9 @@ struct Dali2RulesRead {
     XmlLoad file; // how the document read, with the parser's message, line and column
     // Empty when everything could be read. Otherwise one text naming the file and the faults:
     // not readable, not well-formed (line and column), a missing DALI2_Access,
-    // DALI2_Functions_Rules or DALI2_SetAccess_Rules, rows beyond the tables' size, or child
-    // elements of a list that are not "row" (all of these left out).
+    // DALI2_Functions_Rules or DALI2_SetAccess_Rules, rows beyond the tables' size (left out), an
+    // enabled set-access rule without a Function attribute, or an enabled sensor rule without a
+    // NumBytes attribute (the device could not be told what to run, or how many bytes to take).
     QString error;
     // "<file>: set-access rule n: Enable "y" is read as Y" for each rule whose Enable is neither
     // "Y" nor "N": what such a text was taken for.
@@ -58,16 +65,10 @@ struct Dali2RulesRead {
     bool failed() const { return !error.isEmpty(); }
 };
 
-// loadDali2Rules: DALI2_Access is looked up by name among the top-level elements, the two
-// lists by name among its children, and every "row" child in order; other child elements are no
-// rules. An absent attribute reads as empty; Enable absent reads as "Y", and its text has the
-// check-box meaning (isTickedText: "Y" in either case, blanks around ignored).
-Dali2RulesRead loadDali2Rules(const QString& path);
-
-// saveDali2Rules: both lists, always, functions first. Each list is written from its first
-// row down to, not including, the first row whose key (Function / DeviceSensor) is empty after
-// trimming; every attribute in its fixed order, texts unchanged, Enable as "Y" / "N".
-SaveResult saveDali2Rules(const QString& path, const QList<FunctionRule>& functions, const QList<SetAccessRule>& rules);
+// saveDaliDevices: all 192 elements, address 0 to 63, each as use, _MIN_MAN_VALUE ("1"/"0")
+// and _RECALL_LEVEL (the text as held), then the others as they were read, then the version
+// comment; saved atomically.
+SaveResult saveDaliDevices(const QString& path, const DaliDevices& devices, const XmlKept& others = {});
 
 // The Position texts of the enabled set-access rules, in file order, for the BACnet write table:
 // the rules as the DALI Access window and the compiler take them (the "row" elements down to the

@@ -42,6 +42,7 @@ constexpr int kChannelNotListed = 2569;
 constexpr int kBrightnessRange = 2570;
 constexpr int kDeviceSensorNotListed = 2571;
 constexpr int kNumBytesNotListed = 2572;
+constexpr int kEventNotListed = 720;
 
 // The message for a value whose event demands another condition.
 int conditionMessage(const QString& requiredCondition)
@@ -201,6 +202,12 @@ CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lan
         // A device's Num Bytes does not reach the device; a sensor's is its value's size.
         if (sensor && !sensorNumBytes(r.NumBytes))
             return ruleFailure(lang, RuleCol::NumBytes, kNumBytesNotListed, {row});
+        // The Event, which no column shows, is the event code of the rule word's ten bits.
+        if (const std::optional<QString> event = setAccessEvent(r)) {
+            const std::optional<qint32> code = setAccessEventCode(*event);
+            if (!code || *code < 0 || *code > kDaliEventCodeMax)
+                return ruleFailure(lang, RuleCol::Number, kEventNotListed, {row, kDaliEventCodeMax});
+        }
     }
     return std::nullopt;
 }

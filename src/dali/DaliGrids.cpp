@@ -25,8 +25,8 @@ QStringList textsOf(const LanguageTable& lang, std::initializer_list<int> indexe
 
 // Text field i of a rule is column RuleCol::DeviceSensor + i (Enable, column 1, is a check box);
 // field i of a function is column FunCol::Function + i.
-static_assert(RuleCol::DeviceSensor + SetAccessRule::kTextFieldCount == RuleCol::Count);
-static_assert(FunCol::Function + FunctionRule::kFieldCount == FunCol::Count);
+static_assert(RuleCol::DeviceSensor + SetAccessRule::kTextFieldCount == RuleCol::Kept);
+static_assert(FunCol::Function + FunctionRule::kFieldCount == FunCol::Kept);
 
 } // namespace
 
@@ -45,6 +45,7 @@ void setUpSetAccessGrid(Grid& setAccess)
     setAccess.setColumnKind(RuleCol::Enable, ColumnKind::CheckBox);
     for (int c : {RuleCol::DeviceSensor, RuleCol::Type, RuleCol::Function, RuleCol::NumBytes})
         setAccess.setColumnKind(c, ColumnKind::PickList);
+    setAccess.setColumnHidden(RuleCol::Kept, true);
     setAccess.numberRows();
 }
 
@@ -58,6 +59,7 @@ void setUpFunctionGrid(Grid& functions)
     functions.setColumnItems(FunCol::Value, daliEvents());
     functions.setColumnKind(FunCol::Channel, ColumnKind::PickList);
     functions.setColumnItems(FunCol::Channel, daliChannels());
+    functions.setColumnHidden(FunCol::Kept, true);
     functions.numberRows();
 }
 
@@ -154,6 +156,7 @@ void fillSetAccessGrid(Grid& setAccess, const QList<SetAccessRule>& rules)
         setAccess.setChecked(i + 1, RuleCol::Enable, rule.Enable);
         for (int f = 0; f < SetAccessRule::kTextFieldCount; ++f)
             setAccess.setText(i + 1, RuleCol::DeviceSensor + f, rule.textField(f));
+        setAccess.setText(i + 1, RuleCol::Kept, keptToCell(rule.kept));
     }
 }
 
@@ -166,6 +169,7 @@ void fillFunctionGrid(Grid& functions, const QList<FunctionRule>& rules)
     for (int i = 0; i < rules.size() && i + 1 < functions.rowCount(); ++i) {
         for (int f = 0; f < FunctionRule::kFieldCount; ++f)
             functions.setText(i + 1, FunCol::Function + f, rules.at(i).field(f));
+        functions.setText(i + 1, FunCol::Kept, keptToCell(rules.at(i).kept));
     }
 }
 
@@ -189,6 +193,7 @@ QList<SetAccessRule> rulesFromGrid(const Grid& setAccess)
         rule.Enable = setAccess.isChecked(r, RuleCol::Enable);
         for (int f = 0; f < SetAccessRule::kTextFieldCount; ++f)
             rule.textField(f) = setAccess.text(r, RuleCol::DeviceSensor + f);
+        rule.kept = keptFromCell(setAccess.text(r, RuleCol::Kept));
         rules.append(rule);
     }
     return rules;
@@ -201,6 +206,7 @@ QList<FunctionRule> functionsFromGrid(const Grid& functions)
         FunctionRule rule;
         for (int f = 0; f < FunctionRule::kFieldCount; ++f)
             rule.field(f) = functions.text(r, FunCol::Function + f);
+        rule.kept = keptFromCell(functions.text(r, FunCol::Kept));
         rules.append(rule);
     }
     return rules;

@@ -30,14 +30,16 @@ enum : int {
     Position,
     NumBytes,
     Mnemonic,
+    Kept, // hidden: the rule's attributes no column shows (keptToCell), so they move with the row
     Count
 };
 }
 
 // Functions table: row k (1..250) is function k.
 namespace FunCol {
-enum : int { Number = 0, Function, Condition, Value, Channel, Val, Next_Function, Mnemonic, Count };
-}
+enum : int { Number = 0, Function, Condition, Value, Channel, Val, Next_Function, Mnemonic, Kept, Count };
+// Kept is hidden, as in the Set Access table.
+} // namespace FunCol
 
 inline constexpr int kDeviceGridRows = kDaliDeviceCount + 1;
 inline constexpr int kSetAccessGridRows = kDaliSetAccessRows + 1;

@@ -169,10 +169,11 @@ int compileParGen(const ParGenFileRead& read, GeneralParameters& g)
 // ---- DALI_Access.xml -> device words ----
 //
 // The three settings the DALI Access window reads and writes, as it reads them (an element that
-// is missing takes the built-in default: Min-Max Value off, recall level "None"). A dimming mode
-// element, which no window shows or keeps, does not reach the image.
+// is missing takes the built-in default: Min-Max Value off, recall level "None"), and the dimming
+// mode, which the window keeps among the file's other elements: exactly "Start Break" is
+// start-break dimming.
 
-void compileDevices(const DaliDevices& devices, DaliDeviceTable& table)
+void compileDevices(const DaliDevices& devices, const XmlKept& others, DaliDeviceTable& table)
 {
     for (int n = 0; n < kShortAddressCount; ++n) {
         const DaliDeviceSettings& d = devices[std::size_t(n)];
@@ -185,6 +186,8 @@ void compileDevices(const DaliDevices& devices, DaliDeviceTable& table)
             word |= kDeviceRecallMinMax;
         else if (d.ReCall_Level == kRecallOldValue)
             word |= kDeviceRecallOldValue;
+        if (keptValue(others, daliDimmingKey(n)) == kDimmingStartBreak)
+            word |= kDeviceStartBreak;
         table.words[std::size_t(n)] = word;
     }
 }
@@ -230,7 +233,8 @@ void compileInputRules(const QList<SetAccessRule>& rules, WorkingTables& t, int&
         r.typeCode = quint32(typeCode(int(r.deviceSensor), trimBlanks(rule.Type)));
         r.channel = quint8(intOr(rule.ChannelNumber, 0));
         r.instance = quint8(intOr(rule.Instance, 0));
-        r.eventCode = 0; // the rules file carries no event
+        // The code of the rule's Event, which the window keeps with the rule; none is event 0.
+        r.eventCode = quint32(setAccessEventCode(setAccessEvent(rule).value_or(QString())).value_or(0));
         r.timeSend = quint32(intOr(rule.TimeSend, 0));
         r.timeOut = quint32(intOr(rule.TimeOut, 0));
         const qint32 position = intOr(rule.Position, -1);
@@ -503,7 +507,7 @@ CompileResult compileConfiguration(const ConfigurationFiles& files, const Config
     if (const auto error = readFault(files.daliAccess, devices.file, messages))
         return failed(*error);
     if (devices.file.ok())
-        compileDevices(devices.devices, tables->devices);
+        compileDevices(devices.devices, devices.others, tables->devices);
 
     const Dali2RulesRead& rules = models.rules;
     if (const auto error = readFault(files.dali2Access, rules.file, messages))

@@ -90,18 +90,6 @@ constexpr ExactCode kSensorTypes[] = {
     {"Relative Input", 6},
 };
 
-constexpr ExactCode kEvents[] = {
-    {"Button Released", 0},
-    {"Button Pressed", 1},
-    {"Short Press", 2},
-    {"Double Press", 5},
-    {"Long Press Start", 9},
-    {"Long Press Repeat", 11},
-    {"Long Press Stop", 12},
-    {"Button Free", 14},
-    {"Button Stuck", 15},
-};
-
 constexpr ExactCode kOperations[] = {
     {"Function Null", 0},
     {"Multiplication", 1},
@@ -292,7 +280,11 @@ QString typeName(int deviceSensor, int code)
 
 QString eventName(qint32 code)
 {
-    return nameOf(kEvents, code);
+    for (const auto& [name, eventCode] : daliEventCodes()) {
+        if (eventCode == code)
+            return name;
+    }
+    return QString();
 }
 
 int operationCode(const QString& text)

@@ -63,7 +63,7 @@ private slots:
     void listStopsAtFirstEmptyKey_data();
     void listStopsAtFirstEmptyKey();
     void absentAttributesTakeDefaults();
-    void otherElementsAreNoRules();
+    void rulesWhateverTheirElementName();
     void missingFileIsEmptyAndClean();
     void malformedFileIsReported();
     void missingListIsReportedAndOtherListRead();
@@ -197,20 +197,21 @@ void TestBACnetFile::absentAttributesTakeDefaults()
     QCOMPARE(w.Mnemonic, QStringLiteral("m"));
 }
 
-void TestBACnetFile::otherElementsAreNoRules()
+void TestBACnetFile::rulesWhateverTheirElementName()
 {
-    // Only "row" elements are rules: the others are not read, and the file is not clean, since OK
-    // would drop them.
+    // Every child element of a list is a rule, whatever its name; a save writes each as "row".
     const BACnetAccessLoad load = parseBACnetAccess(
-        "<X><BACnet_Read><row Instance=\"1\"/><item Instance=\"2\"/><row Instance=\"3\"/></BACnet_Read>"
-        "<BACnet_Write><rule/><rule/></BACnet_Write></X>");
-    QCOMPARE(load.data.ReadRows.size(), 2);
-    QCOMPARE(load.data.ReadRows.at(1).Instance, QStringLiteral("3"));
-    QVERIFY(load.data.WriteRows.isEmpty());
-    QVERIFY(!load.clean());
-    QCOMPARE(load.problem(QStringLiteral("f.xml")),
-        QStringLiteral("f.xml: BACnet_Read holds 1 element(s) other than row; they are no rules and are not shown; "
-                       "BACnet_Write holds 2 element(s) other than row; they are no rules and are not shown"));
+        "<X><BACnet_Read><row Instance=\"1\"/><item Instance=\"2\"/><!--c--><row Instance=\"3\"/></BACnet_Read>"
+        "<BACnet_Write><rule IP_Address_Slave_ID=\"5\"/><Row/></BACnet_Write></X>");
+    QVERIFY(load.clean());
+    QCOMPARE(load.data.ReadRows.size(), 3);
+    QCOMPARE(load.data.ReadRows.at(1).Instance, QStringLiteral("2"));
+    QCOMPARE(load.data.ReadRows.at(2).Instance, QStringLiteral("3"));
+    QCOMPARE(load.data.WriteRows.size(), 2);
+    QCOMPARE(load.data.WriteRows.at(0).IP_Address_Slave_ID, QStringLiteral("5"));
+    const QByteArray saved = bacnetAccessBytes(load.data, 1);
+    QVERIFY2(saved.contains("<BACnet_Write>\n  <row Enable=\"Y\" IP_Address_Slave_ID=\"5\""), saved.constData());
+    QVERIFY(!saved.contains("<rule") && !saved.contains("<item"));
 }
 
 void TestBACnetFile::missingFileIsEmptyAndClean()

@@ -565,8 +565,9 @@ void TestCliCheck::incompleteFiles()
 
 void TestCliCheck::rulesTheEditorsWouldNotKeep()
 {
-    // Rules below an empty key and elements other than "row" fail, as the windows would not keep
-    // them; a check-box text other than "Y" or "N" passes, with a note of what it was taken for.
+    // Rules below an empty key fail, as the windows would not keep them; a rule is any element of
+    // its list, whatever its name (the trailing "rule" below is an empty row); a check-box text
+    // other than "Y" or "N" passes, with a note of what it was taken for.
     QTemporaryDir dir;
     Config::working().save(dir.path());
     const QString rule = QStringLiteral("Object_Type=\"Analog Input\" Instance=\"3\" Property=\"Present Value (85)\" "
@@ -585,9 +586,7 @@ void TestCliCheck::rulesTheEditorsWouldNotKeep()
     QCOMPARE(r.code, 1);
     QCOMPARE(lines(r.out),
         (QStringList{"ParGen.xml: OK", "DALI_Access.xml: OK",
-            "DALI2_Access.xml: DALI2_SetAccess_Rules holds 1 element(s) other than row (the first is rule); they are "
-            "no rules and are not read",
-            "DALI2_Access.xml: note: set-access rule 1: Enable \"yes\" is read as N",
+            "DALI2_Access.xml: note: set-access rule 1: Enable \"yes\" is read as N", "DALI2_Access.xml: OK",
             "BACnet_Master_Access.xml: BACnet Read: row 2 has no \"Slave ID\", so the 1 rules below it would not be "
             "saved.",
             "BACnet_Master_Access.xml: note: BACnet_Read rule 1: Enable \"y\" is read as Y"}));

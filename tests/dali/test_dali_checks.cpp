@@ -61,6 +61,10 @@ void applyEdit(DaliAccessData& d, const QString& edit)
             r.Enable = value == "Y";
             return;
         }
+        if (field == "Event") { // no column shows it: kept with the rule's other attributes
+            r.kept.append({field, value});
+            return;
+        }
         QString* target = ruleField(r, field);
         QVERIFY2(target, qPrintable(edit));
         *target = value;
@@ -222,6 +226,18 @@ void TestDaliChecks::checks_data()
                                               << "Set Access - Error Row 1!! Instance Must be Between 0 and 31";
     QTest::newRow("disabled rule is not checked")
         << QStringList{"S1.Enable=N", "S1.ChannelNumber=99", "S1.Type=x"} << 0 << QString();
+    // The Event no column shows: a button event of the list, exactly, or a code of ten bits.
+    const QString event = QStringLiteral("Set Access - Error Row 1!! Event must be a button event of the list or a "
+                                         "number from 0 to 1023");
+    QTest::newRow("event name") << QStringList{"S1.Event=Long Press Stop"} << 0 << QString();
+    QTest::newRow("event number 1023") << QStringList{"S1.Event=1023"} << 0 << QString();
+    QTest::newRow("event empty is event 0") << QStringList{"S1.Event="} << 0 << QString();
+    QTest::newRow("event number 1024") << QStringList{"S1.Event=1024"} << 720 << event;
+    QTest::newRow("event negative") << QStringList{"S1.Event=-1"} << 720 << event;
+    QTest::newRow("event in lower case") << QStringList{"S1.Event=short press"} << 720 << event;
+    QTest::newRow("occupancy event has no code") << QStringList{"S1.Event=Vacant"} << 720 << event;
+    QTest::newRow("event of a disabled rule is not checked")
+        << QStringList{"S1.Enable=N", "S1.Event=x"} << 0 << QString();
     QTest::newRow("rule after an empty row is not checked")
         << QStringList{"S3.DeviceSensor= ", "S4.DeviceSensor=Device", "S4.ChannelNumber=99"} << 0 << QString();
 }

@@ -41,6 +41,7 @@ private slots:
     void rulesFileFaults();
     void surplusRowsAreLeftOut();
 
+    void unshownTextsAreWrittenBack();
     void enabledPositions();
     void bothFilesSavedTogether_data();
     void bothFilesSavedTogether();
@@ -325,7 +326,8 @@ void TestDaliFiles::rulesFileFaults_data()
     QTest::addColumn<int>("functions");
     QTest::addColumn<int>("rules");
     const QByteArray f = "<DALI2_Functions_Rules><row Function=\"Toggle\"/></DALI2_Functions_Rules>";
-    const QByteArray s = "<DALI2_SetAccess_Rules><row DeviceSensor=\"Device\"/><row/></DALI2_SetAccess_Rules>";
+    const QByteArray s
+        = "<DALI2_SetAccess_Rules><row DeviceSensor=\"Device\" Function=\"0 - None\"/><row/></DALI2_SetAccess_Rules>";
     QTest::newRow("whole") << "<DALI2_Access>" + f + s + "</DALI2_Access>" << QString() << 1 << 2;
     QTest::newRow("lists in either order") << "<DALI2_Access>" + s + f + "</DALI2_Access>" << QString() << 1 << 2;
     QTest::newRow("other root") << "<DALI_Access>" + f + s + "</DALI_Access>" << QStringLiteral("DALI2_Access") << 0
@@ -338,11 +340,31 @@ void TestDaliFiles::rulesFileFaults_data()
         << "<DALI2_Access><x>" + f + s + "</x></DALI2_Access>"
         << QStringLiteral("DALI2_Functions_Rules and DALI2_SetAccess_Rules") << 0 << 0;
     QTest::newRow("not well-formed") << "<DALI2_Access>" + f + s << QStringLiteral("line 1") << 0 << 0;
-    // Only "row" elements are rules; the others are left out, and said so, since OK drops them.
-    QTest::newRow("other children are no rules")
-        << "<DALI2_Access><DALI2_Functions_Rules><x/><row/><!--c--><row Function=\"A\"/></DALI2_Functions_Rules>" + s
+    // Every child element of a list is a rule, whatever its name.
+    QTest::newRow("rules whatever their element name")
+        << "<DALI2_Access><DALI2_Functions_Rules><x/><row/><!--c--><Row Function=\"A\"/></DALI2_Functions_Rules>" + s
             + "</DALI2_Access>"
-        << QStringLiteral("DALI2_Functions_Rules holds 1 element(s) other than row (the first is x)") << 2 << 2;
+        << QString() << 3 << 2;
+    // What the device cannot do without: the function an enabled rule runs, the size of an
+    // enabled sensor's value. A disabled rule, a device and a rule below the first empty key
+    // need neither.
+    const QByteArray f0 = "<DALI2_Functions_Rules/>";
+    QTest::newRow("enabled rule without Function")
+        << "<DALI2_Access>" + f0
+            + "<DALI2_SetAccess_Rules><row DeviceSensor=\"Device\" Function=\"0 - None\"/>"
+              "<row DeviceSensor=\"Device\"/></DALI2_SetAccess_Rules></DALI2_Access>"
+        << QStringLiteral("set-access rule 2 has no Function attribute") << 0 << 2;
+    QTest::newRow("enabled sensor without NumBytes")
+        << "<DALI2_Access>" + f0
+            + "<DALI2_SetAccess_Rules><row DeviceSensor=\" Sensor\" Function=\"\"/>"
+              "</DALI2_SetAccess_Rules></DALI2_Access>"
+        << QStringLiteral("set-access rule 1 is a sensor without a NumBytes attribute") << 0 << 1;
+    QTest::newRow("neither needed where nothing is compiled") << "<DALI2_Access>" + f0
+            + "<DALI2_SetAccess_Rules><row Enable=\"N\" DeviceSensor=\"Sensor\"/>"
+              "<row DeviceSensor=\"Device\" Function=\"0 - None\"/><row DeviceSensor=\"\"/><row "
+              "DeviceSensor=\"Sensor\"/>"
+              "</DALI2_SetAccess_Rules></DALI2_Access>" << QString()
+                                                              << 0 << 4;
 }
 
 void TestDaliFiles::rulesFileFaults()
@@ -383,11 +405,50 @@ void TestDaliFiles::surplusRowsAreLeftOut()
     QVERIFY(read.error.contains("257 set-access rows"));
 }
 
+void TestDaliFiles::unshownTextsAreWrittenBack()
+{
+    // What no window shows comes back as it was read: the device file's other elements (a dimming
+    // mode among them), the rules' other attributes (an Event among them). A rule of any element
+    // name is saved as a "row".
+    const QString devices = path(QStringLiteral("kept_devices.xml"));
+    const QString rules = path(QStringLiteral("kept_rules.xml"));
+    writeFile(devices,
+        "<DALI_Access><DALI_ID_DEVICE_3_DIMMING_MODE>Start Break</DALI_ID_DEVICE_3_DIMMING_MODE>"
+        "<DALI_ID_DEVICE_3>1</DALI_ID_DEVICE_3><Site>Hall &amp; stairs</Site><Nested><x/></Nested></DALI_Access>");
+    writeFile(rules,
+        "<DALI2_Access><DALI2_Functions_Rules><function Function=\"Toggle\" Note=\"a\"/></DALI2_Functions_Rules>"
+        "<DALI2_SetAccess_Rules><rule Event=\"Short Press\" Enable=\"Y\" DeviceSensor=\"Device\" "
+        "Function=\"0 - None\" Extra=\"\"/></DALI2_SetAccess_Rules></DALI2_Access>");
+    const DaliAccessRead read = Load_DALI_Access_Data(devices, rules);
+    QVERIFY2(read.errors.isEmpty(), qPrintable(read.errors.join('\n')));
+    QCOMPARE(read.data.OtherDeviceElements,
+        (XmlKept{{"DALI_ID_DEVICE_3_DIMMING_MODE", "Start Break"}, {"Site", "Hall & stairs"}}));
+    QCOMPARE(setAccessEvent(read.data.SetAccessRules.at(0)), QStringLiteral("Short Press"));
+    QVERIFY(Save_DALI_Access_Data(devices, rules, read.data).ok);
+
+    const QByteArray deviceBytes = readBytes(devices);
+    QVERIFY2(deviceBytes.contains(" <DALI_ID_DEVICE_63_RECALL_LEVEL>None</DALI_ID_DEVICE_63_RECALL_LEVEL>\n"
+                                  " <DALI_ID_DEVICE_3_DIMMING_MODE>Start Break</DALI_ID_DEVICE_3_DIMMING_MODE>\n"
+                                  " <Site>Hall &amp; stairs</Site>\n"
+                                  "</DALI_Access>"),
+        deviceBytes.constData());
+    const QByteArray ruleBytes = readBytes(rules);
+    QVERIFY2(ruleBytes.contains("<row Function=\"Toggle\" Condition=\"\" Value=\"\" Channel=\"\" Val=\"\" "
+                                "Next_Function=\"\" Mnemonic=\"\" Note=\"a\"/>"),
+        ruleBytes.constData());
+    QVERIFY2(ruleBytes.contains("<row Enable=\"Y\" DeviceSensor=\"Device\" Type=\"\" ChannelNumber=\"\" "
+                                "Instance=\"\" Command=\"\" TimeSend=\"\" TimeOut=\"\" Function=\"0 - None\" "
+                                "Position=\"\" NumBytes=\"\" Mnemonic=\"\" Event=\"Short Press\" Extra=\"\"/>"),
+        ruleBytes.constData());
+    // Read again, the same model.
+    QCOMPARE(Load_DALI_Access_Data(devices, rules).data, read.data);
+}
+
 void TestDaliFiles::enabledPositions()
 {
     const QString file = path(QStringLiteral("positions.xml"));
-    // The enabled rules count, in file order, down to the first row without DeviceSensor; other
-    // elements are no rules. Empty and duplicate positions are kept.
+    // The enabled rules count, in file order, down to the first row without DeviceSensor; a rule
+    // is any child element. Empty and duplicate positions are kept.
     writeFile(file,
         "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>"
         "<row Enable=\"Y\" DeviceSensor=\"Device\" Position=\"3\"/>"
@@ -401,8 +462,8 @@ void TestDaliFiles::enabledPositions()
         "</DALI2_SetAccess_Rules></DALI2_Access>");
     const Dali2PositionsRead read = readDali2Positions(file);
     QVERIFY(!read.failed());
-    QCOMPARE(read.positions, QStringList({"3", "", "3"}));
-    QCOMPARE(read.numBytes, QStringList({"", "1", "2"})); // the same rows' counts
+    QCOMPARE(read.positions, QStringList({"3", "13", "", "3"}));
+    QCOMPARE(read.numBytes, QStringList({"", "", "1", "2"})); // the same rows' counts
 
     const Dali2PositionsRead missing = readDali2Positions(path(QStringLiteral("none.xml")));
     QVERIFY(!missing.failed());

@@ -67,6 +67,7 @@ private slots:
     void activePageAndButtonsKept();
     void mnemonicReachesFunctionDropDown();
     void pickingAnEventSetsCondition();
+    void okKeepsWhatNoColumnShows();
     void rowCommandsActOnActivePage();
     void functionReferencesFollowRowCommands();
     void gapIsAskedAboutAtOk_data();
@@ -150,9 +151,12 @@ void TestDaliWindow::layoutAndTexts()
     QCOMPARE(pages()->tabText(2), QStringLiteral("Functions"));
     QCOMPARE(view("ACG_DALI_Device")->model()->columnCount(), 4);
     QCOMPARE(view("ACG_DALI_Device")->model()->rowCount(), 64);
-    QCOMPARE(view("ASG")->model()->columnCount(), 13);
+    // A last, hidden column of each rule table keeps the attributes no column shows.
+    QCOMPARE(view("ASG")->model()->columnCount(), 14);
+    QVERIFY(view("ASG")->isColumnHidden(RuleCol::Kept));
     QCOMPARE(view("ASG")->model()->rowCount(), 256);
-    QCOMPARE(view("ACG")->model()->columnCount(), 8);
+    QCOMPARE(view("ACG")->model()->columnCount(), 9);
+    QVERIFY(view("ACG")->isColumnHidden(FunCol::Kept));
     QCOMPARE(view("ACG")->model()->rowCount(), 250);
     // The given widths, wider only where a header or a fixed list text would be cut.
     QCOMPARE(view("ASG")->columnWidth(RuleCol::Mnemonic), 130);
@@ -721,6 +725,34 @@ void TestDaliWindow::gapIsAskedAboutAtOk()
     QCOMPARE(saved.rules.size(), 2);
     QCOMPARE(saved.rules.at(1).Mnemonic, QStringLiteral("r3"));
     QCOMPARE(saved.rules.at(1).Function, QStringLiteral("2 - f3")); // it still runs f3
+}
+
+void TestDaliWindow::okKeepsWhatNoColumnShows()
+{
+    writeFile(ctx_->folders.daliAccessFile,
+        "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>"
+        "<DALI_ID_DEVICE_7_DIMMING_MODE>Start Break</DALI_ID_DEVICE_7_DIMMING_MODE></DALI_Access>");
+    writeFile(ctx_->folders.dali2AccessFile,
+        "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>"
+        "<row Enable=\"Y\" DeviceSensor=\"Device\" Type=\"Dimmer\" ChannelNumber=\"1\" Instance=\"0\" Command=\"0\" "
+        "TimeSend=\"0\" TimeOut=\"0\" Function=\"0 - None\" Position=\"1\" NumBytes=\"1\" Mnemonic=\"first\"/>"
+        "<row Enable=\"Y\" DeviceSensor=\"Device\" Type=\"Dimmer\" ChannelNumber=\"2\" Instance=\"0\" Command=\"0\" "
+        "TimeSend=\"0\" TimeOut=\"0\" Function=\"0 - None\" Position=\"2\" NumBytes=\"1\" Mnemonic=\"second\" "
+        "Event=\"Button Stuck\"/></DALI2_SetAccess_Rules></DALI2_Access>");
+    open();
+    // The first rule deleted: the Event moves up with its rule.
+    pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
+    view("ASG")->setCurrentCell(1, RuleCol::Mnemonic);
+    messages_->answers = {true};
+    click("Btn_DelRow");
+    click("Btn_OK");
+    QVERIFY2(!window().isVisible(), qPrintable(messages_->texts().join('\n')));
+    QVERIFY(readBytes(ctx_->folders.daliAccessFile)
+                .contains("<DALI_ID_DEVICE_7_DIMMING_MODE>Start Break</DALI_ID_DEVICE_7_DIMMING_MODE>"));
+    const Dali2RulesRead rules = Load_DALI2_Access(ctx_->folders.dali2AccessFile);
+    QCOMPARE(rules.rules.size(), 1);
+    QCOMPARE(rules.rules.at(0).Mnemonic, QStringLiteral("second"));
+    QCOMPARE(setAccessEvent(rules.rules.at(0)), QStringLiteral("Button Stuck"));
 }
 
 void TestDaliWindow::rowCommandsActOnActivePage()

@@ -162,9 +162,9 @@ void TestImageAgreement::bacnetRows_data()
     QTest::newRow("Enable absent") << first + probe({"-Enable"}) << true << false;
     for (const char* text : {"N", "n", " N ", "", "Yes", "X", "1", "YY"})
         QTest::addRow("Enable \"%s\"", text) << first + probe({QStringLiteral("Enable=") + text}) << false << false;
-    // Element names: only "row" elements are rules.
-    QTest::newRow("element rule") << first + probe({}, QStringLiteral("rule")) << false << true;
-    QTest::newRow("element Row") << first + probe({}, QStringLiteral("Row")) << false << true;
+    // Element names: every child of the list is a rule, whatever its name.
+    QTest::newRow("element rule") << first + probe({}, QStringLiteral("rule")) << true << false;
+    QTest::newRow("element Row") << first + probe({}, QStringLiteral("Row")) << true << false;
     // Gaps: a row without its key ends the rules; the ones below are no rules, and a fault.
     QTest::newRow("below an empty address")
         << first + row(with(readRow(), {"IP_Address_Slave_ID="})) + probe({}) << false << true;
@@ -207,7 +207,7 @@ void TestImageAgreement::daliRows_data()
     for (const char* text : {"N", " n ", "", "Yes", "X"})
         QTest::addRow("Enable \"%s\"", text)
             << functions << first + probe({QStringLiteral("Enable=") + text}) << false << false << false;
-    QTest::newRow("element rule") << functions << first + probe({}, QStringLiteral("rule")) << false << false << true;
+    QTest::newRow("element rule") << functions << first + probe({}, QStringLiteral("rule")) << false << true << false;
     QTest::newRow("below an empty Dev/Sen")
         << functions << first + row(with(sensorRule(), {"DeviceSensor= "})) + probe({}) << false << false << true;
     QTest::newRow("rule 257") << functions << repeated(first, 256) + probe({}) << false << false << true;
@@ -219,7 +219,7 @@ void TestImageAgreement::daliRows_data()
         << functions + row(with(functionRule(), {"Function="})) + function << QString() << true << false << true;
     QTest::newRow("function element other than row")
         << functions + row(with(functionRule(), kProbeFunction), QStringLiteral("function")) << QString() << true
-        << false << true;
+        << true << false;
     QTest::newRow("function 251") << repeated(row(functionRule()), 250) + function << QString() << true << false
                                   << true;
 }

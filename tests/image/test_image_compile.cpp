@@ -430,10 +430,13 @@ void TestImageCompile::inputRuleFields_data()
     add("DeviceSensor trimmed", {"DeviceSensor= Sensor ", "Type=Light Sensor"}, 0, "02 05 05 20");
     add("type in any letter case", {"Type= light SENSOR "}, 0, "02 05 05 20");
     add("sensor NumBytes trimmed", {"NumBytes=2 "}, 0, "02 45 04 20");
-    add("sensor without NumBytes is one byte", {"-NumBytes"}, 0, "02 45 04 00");
-    // The window shows, checks and saves no Event: the rules file's rules carry event code 0.
-    add("event name is not read", {"Event=Short Press"}, 0, "02 45 04 20");
-    add("event number is not read", {"Event=7"}, 0, "02 45 04 20");
+    add("sensor with an empty NumBytes is one byte", {"NumBytes="}, 0, "02 45 04 00");
+    // The Event, which the window keeps with the rule: bits 19 to 28 of the rule word.
+    add("event name", {"Event=Short Press"}, 0, "02 45 14 20");
+    add("event Button Stuck", {"Event=Button Stuck"}, 0, "02 45 7C 20");
+    add("event number", {"Event=7"}, 0, "02 45 3C 20");
+    add("event names are exact", {"Event=short press"}, 0, "02 45 04 20");
+    add("event empty", {"Event="}, 0, "02 45 04 20");
     add("channel carries into the type", {"DeviceSensor=Device", "Type=Dimmer", "ChannelNumber=64", "Instance=0"}, 0,
         "00 40 01 00");
     add("channel keeps its low byte", {"ChannelNumber=261"}, 0, "02 45 04 20");
@@ -451,7 +454,6 @@ void TestImageCompile::inputRuleFields_data()
     add("function number before the first blank", {"Function=12 - Twelve - more"}, 16, "0C 00 00 00");
     add("function not a number", {"Function=x - y"}, 16, "00 00 00 00");
     add("function empty", {"Function="}, 16, "00 00 00 00");
-    add("function missing", {"-Function"}, 16, "00 00 00 00");
     add("function number after leading blanks", {"Function= 3 - Kitchen"}, 16, "03 00 00 00");
     add("function number before a tab", {"Function=4\t- Hall"}, 16, "04 00 00 00");
 }
@@ -647,8 +649,8 @@ void TestImageCompile::deviceWords()
             "</DALI_Access>"));
     const CompileResult r = config.compile();
     QVERIFY2(r.ok, qPrintable(r.error));
-    // Address 3's dimming mode, which the window neither shows nor keeps, does not reach the image.
-    QCOMPARE(r.bank2.mid(kDevices, 16).toHex(' '), hx("00 00 00 00 04 80 0C 00 00 00 00 80 10 80 00 00").toHex(' '));
+    // Address 3's dimming mode "Start Break" is flag 0x0001.
+    QCOMPARE(r.bank2.mid(kDevices, 16).toHex(' '), hx("00 00 00 00 04 80 0C 00 00 00 01 80 10 80 00 00").toHex(' '));
     QCOMPARE(r.bank2.mid(kDevices + 16, 0x82 - 16), QByteArray(0x82 - 16, '\0'));
     QCOMPARE(r.bank2.mid(kDevices + 0x82, 2), hx("00 80")); // address 63
     QCOMPARE(r.bank2.mid(kDevices + 0x84, 256 - 0x84), QByteArray(256 - 0x84, '\0'));
@@ -757,9 +759,15 @@ void TestImageCompile::failuresLeaveOldImages_data()
         << "BACnet_Master_Access.xml"
         << bacnetFile(QString(), row(with(writeRow(), {"IP_Address_Slave_ID="})) + row(writeRow()))
         << QStringList{"BACnet_Write", "row 1 has no IP_Address_Slave_ID", "1 filled row"};
-    QTest::newRow("element other than row")
-        << "BACnet_Master_Access.xml" << bacnetFile(row(readRow()) + row(readRow(), QStringLiteral("rule")), QString())
-        << QStringList{"BACnet_Read holds 1 element(s) other than row"};
+    // What the device cannot do without: the function an enabled rule runs, the size of a
+    // sensor's value.
+    QTest::newRow("enabled rule without Function")
+        << "DALI2_Access.xml"
+        << dali2File(QString(), row(with(sensorRule(), {"Function=0 - None"})) + row(with(sensorRule(), {"-Function"})))
+        << QStringList{"DALI2_Access.xml", "set-access rule 2 has no Function attribute"};
+    QTest::newRow("enabled sensor without NumBytes")
+        << "DALI2_Access.xml" << dali2File(QString(), row(with(sensorRule(), {"Function=0 - None", "-NumBytes"})))
+        << QStringList{"DALI2_Access.xml", "set-access rule 1 is a sensor without a NumBytes attribute"};
     QTest::newRow("more functions than the table")
         << "DALI2_Access.xml"
         << dali2File(QString(251, QChar(' ')).replace(QLatin1String(" "), row(functionRule())), QString())

@@ -351,6 +351,7 @@ void TFDALI_Access::FormShow()
             edited_.readFailed(file);
     }
     fillDeviceGrid(devices_, read.data.Devices);
+    otherDeviceElements_ = read.data.OtherDeviceElements;
     fillSetAccessGrid(setAccess_, read.data.SetAccessRules);
     fillFunctionGrid(functions_, read.data.Functions);
     // Each opening starts afresh: nothing to undo, no find field.
@@ -452,7 +453,8 @@ void TFDALI_Access::Btn_OKClick()
     commitEdits();
     if (!closeGaps())
         return;
-    const DaliAccessData data = dataFromGrids(devices_, setAccess_, functions_);
+    DaliAccessData data = dataFromGrids(devices_, setAccess_, functions_);
+    data.OtherDeviceElements = otherDeviceElements_;
     if (const CheckResult failure = checkDaliAccess(data, ctx_.lang)) {
         // The refused cell first, then the message about it.
         showFailedCell(*failure);

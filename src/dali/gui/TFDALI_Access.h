@@ -134,6 +134,8 @@ private:
     bool doCopyFun_ = false; // Do_Copy_Fun: a function row was copied
     // The tables as they were filled at the opening.
     QStringList shownDevices_, shownSetAccess_, shownFunctions_;
+    // The device file's elements no table shows, as read: written back at OK.
+    XmlKept otherDeviceElements_;
 };
 
 } // namespace tarvex
