@@ -65,10 +65,18 @@ struct Dali2RulesRead {
     bool failed() const { return !error.isEmpty(); }
 };
 
-// saveDaliDevices: all 192 elements, address 0 to 63, each as use, _MIN_MAN_VALUE ("1"/"0")
-// and _RECALL_LEVEL (the text as held), then the others as they were read, then the version
-// comment; saved atomically.
-SaveResult saveDaliDevices(const QString& path, const DaliDevices& devices, const XmlKept& others = {});
+// loadDali2Rules: DALI2_Access is looked up by name among the top-level elements, the two
+// lists by name among its children, and every child element of a list, whatever its name, is a
+// rule, in order. An absent attribute reads as empty; Enable absent reads as "Y", and its text
+// has the check-box meaning (isTickedText: "Y" in either case, blanks around ignored). Attributes
+// of other names are kept with the rule.
+Dali2RulesRead loadDali2Rules(const QString& path);
+
+// saveDali2Rules: both lists, always, functions first, each rule as a "row". Each list is
+// written from its first row down to, not including, the first row whose key (Function /
+// DeviceSensor) is empty after trimming; every attribute in its fixed order, texts unchanged,
+// Enable as "Y" / "N", then the rule's kept attributes as they were read.
+SaveResult saveDali2Rules(const QString& path, const QList<FunctionRule>& functions, const QList<SetAccessRule>& rules);
 
 // The Position texts of the enabled set-access rules, in file order, for the BACnet write table:
 // the rules as the DALI Access window and the compiler take them (the "row" elements down to the

@@ -408,7 +408,7 @@ void TestDaliFiles::surplusRowsAreLeftOut()
 void TestDaliFiles::unshownTextsAreWrittenBack()
 {
     // What no window shows comes back as it was read: the device file's other elements (a dimming
-    // mode among them), the rules' other attributes (an Event among them). A rule of any element
+    // rewrite among them), the rules' other attributes (an Event among them). A rule of any element
     // name is saved as a "row".
     const QString devices = path(QStringLiteral("kept_devices.xml"));
     const QString rules = path(QStringLiteral("kept_rules.xml"));
@@ -419,12 +419,12 @@ void TestDaliFiles::unshownTextsAreWrittenBack()
         "<DALI2_Access><DALI2_Functions_Rules><function Function=\"Toggle\" Note=\"a\"/></DALI2_Functions_Rules>"
         "<DALI2_SetAccess_Rules><rule Event=\"Short Press\" Enable=\"Y\" DeviceSensor=\"Device\" "
         "Function=\"0 - None\" Extra=\"\"/></DALI2_SetAccess_Rules></DALI2_Access>");
-    const DaliAccessRead read = Load_DALI_Access_Data(devices, rules);
+    const DaliAccessRead read = loadDaliAccess(devices, rules);
     QVERIFY2(read.errors.isEmpty(), qPrintable(read.errors.join('\n')));
     QCOMPARE(read.data.OtherDeviceElements,
         (XmlKept{{"DALI_ID_DEVICE_3_DIMMING_MODE", "Start Break"}, {"Site", "Hall & stairs"}}));
     QCOMPARE(setAccessEvent(read.data.SetAccessRules.at(0)), QStringLiteral("Short Press"));
-    QVERIFY(Save_DALI_Access_Data(devices, rules, read.data).ok);
+    QVERIFY(saveDaliAccess(devices, rules, read.data).ok);
 
     const QByteArray deviceBytes = readBytes(devices);
     QVERIFY2(deviceBytes.contains(" <DALI_ID_DEVICE_63_RECALL_LEVEL>None</DALI_ID_DEVICE_63_RECALL_LEVEL>\n"
@@ -441,7 +441,7 @@ void TestDaliFiles::unshownTextsAreWrittenBack()
                                 "Position=\"\" NumBytes=\"\" Mnemonic=\"\" Event=\"Short Press\" Extra=\"\"/>"),
         ruleBytes.constData());
     // Read again, the same model.
-    QCOMPARE(Load_DALI_Access_Data(devices, rules).data, read.data);
+    QCOMPARE(loadDaliAccess(devices, rules).data, read.data);
 }
 
 void TestDaliFiles::enabledPositions()

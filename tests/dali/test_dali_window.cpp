@@ -749,7 +749,7 @@ void TestDaliWindow::okKeepsWhatNoColumnShows()
     QVERIFY2(!window().isVisible(), qPrintable(messages_->texts().join('\n')));
     QVERIFY(readBytes(ctx_->folders.daliAccessFile)
                 .contains("<DALI_ID_DEVICE_7_DIMMING_MODE>Start Break</DALI_ID_DEVICE_7_DIMMING_MODE>"));
-    const Dali2RulesRead rules = Load_DALI2_Access(ctx_->folders.dali2AccessFile);
+    const Dali2RulesRead rules = loadDali2Rules(ctx_->folders.dali2AccessFile);
     QCOMPARE(rules.rules.size(), 1);
     QCOMPARE(rules.rules.at(0).Mnemonic, QStringLiteral("second"));
     QCOMPARE(setAccessEvent(rules.rules.at(0)), QStringLiteral("Button Stuck"));
