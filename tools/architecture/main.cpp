@@ -140,8 +140,7 @@ int main(int argc, char** argv)
                     "window")}},
         {"cli", {900, 40, 260, 100},
             {core("tarvex-cli: check, compile, diff, dump, ede, map, report, scan, site, table, verify; pdf/: "
-                  "tarvex-pdf, its PDF "
-                  "writer")}},
+                  "tarvex-pdf, its PDF writer")}},
         {"site", {470, 170, 260, 100},
             {core("all configurations at once, conflicts between converters, comparing two", 1.4),
                 gui("Site, Compare Configurations")}},
