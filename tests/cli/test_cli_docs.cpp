@@ -59,12 +59,21 @@ void TestCliDocs::everyListingNamesEveryCommand_data()
     QTest::addColumn<QString>("marker");
     // How the listing names a command; %1 is its name.
     QTest::addColumn<QString>("pattern");
-    QTest::newRow("README: the command in bold where it is told") << "README.md" << "" << "\\*\\*%1\\*\\*";
-    QTest::newRow("manual page: its synopsis") << "packaging/tarvex-cli.1" << "" << "^\\.B tarvex-cli %1$";
-    QTest::newRow("manual page: its commands") << "packaging/tarvex-cli.1" << "" << "^\\.BI \"%1 ";
-    QTest::newRow("architecture page: the cli row") << "docs/architecture.md" << "| `src/cli/` |" << "\\b%1\\b";
-    QTest::newRow("architecture picture: the cli box")
-        << "tools/architecture/main.cpp" << "core(\"tarvex-cli:" << "\\b%1\\b";
+    QTest::newRow("README: the command in bold where it is told") << "README.md"
+                                                                  << ""
+                                                                  << "\\*\\*%1\\*\\*";
+    QTest::newRow("manual page: its synopsis") << "packaging/tarvex-cli.1"
+                                               << ""
+                                               << "^\\.B tarvex-cli %1$";
+    QTest::newRow("manual page: its commands") << "packaging/tarvex-cli.1"
+                                               << ""
+                                               << "^\\.BI \"%1 ";
+    QTest::newRow("architecture page: the cli row") << "docs/architecture.md"
+                                                    << "| `src/cli/` |"
+                                                    << "\\b%1\\b";
+    QTest::newRow("architecture picture: the cli box") << "tools/architecture/main.cpp"
+                                                       << "core(\"tarvex-cli:"
+                                                       << "\\b%1\\b";
 }
 
 void TestCliDocs::everyListingNamesEveryCommand()
@@ -79,8 +88,8 @@ void TestCliDocs::everyListingNamesEveryCommand()
     QVERIFY2(!listing.isEmpty(), qPrintable(file + ": no listing"));
     QStringList missing;
     for (const QString& name : commands) {
-        const QRegularExpression named(pattern.arg(QRegularExpression::escape(name)),
-            QRegularExpression::MultilineOption);
+        const QRegularExpression named(
+            pattern.arg(QRegularExpression::escape(name)), QRegularExpression::MultilineOption);
         if (!named.match(listing).hasMatch())
             missing.append(name);
     }
