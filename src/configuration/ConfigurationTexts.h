@@ -32,6 +32,11 @@ enum : int {
     SetAccessName = 282,
     BACnetReadName = 283,
     BACnetWriteName = 284,
+    // Before Set BACnet Access saves or an update starts (texts of the main block).
+    ConflictWarningOne = 70,
+    ConflictWarning = 71, // "... has %d conflicts:"
+    SaveAnyway = 72,
+    UpdateAnyway = 73,
 };
 } // namespace MapText
 

@@ -60,26 +60,34 @@ public:
     void finish(DataArrayMap& map) const
     {
         for (const auto& [place, touches] : places_) {
-            MapPlace p{place, touches.writers, touches.readers, {}};
+            MapPlace p{place, touches.writers, touches.readers, {}, {}};
             if (p.writers.size() > 1)
                 p.conflicts << ConflictKind::TwoWriters;
             if (p.writers.isEmpty())
                 p.conflicts << ConflictKind::Unwritten;
+            const bool setAccessValue = std::any_of(
+                p.writers.cbegin(), p.writers.cend(), [](const MapRule& r) { return r.table == MapTable::SetAccess; });
             if (place >= kDataArrayPlaces)
                 p.conflicts << ConflictKind::BeyondArray;
-            else if (map.dataArraySize && place >= *map.dataArraySize)
-                p.conflicts << ConflictKind::BeyondSize;
+            else if (map.dataArraySize && place >= *map.dataArraySize && setAccessValue)
+                p.notes << ConflictKind::BeyondSize;
             map.places.append(p);
         }
         for (const auto& [code, target] : targets_)
             map.targets.append(target);
+        group(map.places, &MapPlace::conflicts, map.conflicts);
+        group(map.places, &MapPlace::notes, map.notes);
+    }
 
-        // Neighbouring places with the same fault and the same rules make one conflict: only a
-        // conflict that reached the place before can grow.
-        QList<qsizetype> grown; // the conflicts that reached the place before
-        for (const MapPlace& p : std::as_const(map.places)) {
+private:
+    // Neighbouring places with the same fault and the same rules make one entry: only an entry
+    // that reached the place before can grow.
+    static void group(const QList<MapPlace>& places, QList<ConflictKind> MapPlace::*kinds, QList<MapConflict>& out)
+    {
+        QList<qsizetype> grown; // the entries that reached the place before
+        for (const MapPlace& p : places) {
             QList<qsizetype> reached;
-            for (const ConflictKind kind : p.conflicts) {
+            for (const ConflictKind kind : p.*kinds) {
                 QList<MapRule> rules;
                 if (kind == ConflictKind::TwoWriters)
                     rules = p.writers;
@@ -88,22 +96,21 @@ public:
                 else
                     rules = p.writers + p.readers;
                 const auto same = std::find_if(grown.cbegin(), grown.cend(), [&](qsizetype i) {
-                    const MapConflict& c = map.conflicts.at(i);
+                    const MapConflict& c = out.at(i);
                     return c.kind == kind && c.last + 1 == p.place && c.rules == rules;
                 });
                 if (same != grown.cend()) {
-                    map.conflicts[*same].last = p.place;
+                    out[*same].last = p.place;
                     reached.append(*same);
                 } else {
-                    reached.append(map.conflicts.size());
-                    map.conflicts.append({kind, p.place, p.place, rules});
+                    reached.append(out.size());
+                    out.append({kind, p.place, p.place, rules});
                 }
             }
             grown = reached;
         }
     }
 
-private:
     std::map<qint64, Touches> places_;
     std::map<quint16, MapTarget> targets_;
 };
@@ -179,12 +186,12 @@ QList<MapPlaceRun> mapPlaceRuns(const DataArrayMap& map)
         if (!runs.isEmpty()) {
             MapPlaceRun& last = runs.last();
             if (last.last + 1 == p.place && last.writers == p.writers && last.readers == p.readers
-                && last.conflicts == p.conflicts) {
+                && last.conflicts == p.conflicts && last.notes == p.notes) {
                 last.last = p.place;
                 continue;
             }
         }
-        runs.append({p.place, p.place, p.writers, p.readers, p.conflicts});
+        runs.append({p.place, p.place, p.writers, p.readers, p.conflicts, p.notes});
     }
     return runs;
 }
@@ -256,6 +263,22 @@ QString mapConflictText(const MapConflict& conflict, const DataArrayMap& map, co
             mapRulesText(conflict.rules, lang));
 }
 
+QString dataArrayConflictWarning(const DataArrayMap& map, const LanguageTable& lang)
+{
+    // A few lines are enough to find them; the Data Array page and the report list them all.
+    constexpr qsizetype kShown = 5;
+    if (map.conflicts.isEmpty())
+        return QString();
+    const qsizetype count = map.conflicts.size();
+    QStringList lines{count == 1 ? lang.text(MapText::ConflictWarningOne)
+                                 : fillNumbers(lang.text(MapText::ConflictWarning), {count})};
+    for (qsizetype i = 0; i < std::min(count, kShown); ++i)
+        lines.append(mapConflictText(map.conflicts.at(i), map, lang));
+    if (count > kShown)
+        lines.append(QStringLiteral("\u2026"));
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString mapUnplacedText(const MapUnplaced& unplaced, const LanguageTable& lang)
 {
     return QStringLiteral("%1: %2 \"%3\": %4")
@@ -277,19 +300,27 @@ QJsonObject dataArrayMapJson(const DataArrayMap& map)
         QJsonArray conflicts;
         for (const ConflictKind kind : p.conflicts)
             conflicts.append(conflictKey(kind));
+        QJsonArray notes;
+        for (const ConflictKind kind : p.notes)
+            notes.append(conflictKey(kind));
         places.append(QJsonObject{{QStringLiteral("place"), p.place}, {QStringLiteral("writers"), rulesJson(p.writers)},
-            {QStringLiteral("readers"), rulesJson(p.readers)}, {QStringLiteral("conflicts"), conflicts}});
+            {QStringLiteral("readers"), rulesJson(p.readers)}, {QStringLiteral("conflicts"), conflicts},
+            {QStringLiteral("notes"), notes}});
     }
     QJsonArray targets;
     for (const MapTarget& t : map.targets) {
         targets.append(QJsonObject{{QStringLiteral("target"), mapTargetName(t.code)}, {QStringLiteral("code"), t.code},
             {QStringLiteral("writers"), rulesJson(t.writers)}, {QStringLiteral("readers"), rulesJson(t.readers)}});
     }
-    QJsonArray conflicts;
-    for (const MapConflict& c : map.conflicts) {
-        conflicts.append(QJsonObject{{QStringLiteral("kind"), conflictKey(c.kind)}, {QStringLiteral("first"), c.first},
-            {QStringLiteral("last"), c.last}, {QStringLiteral("rules"), rulesJson(c.rules)}});
-    }
+    auto entries = [](const QList<MapConflict>& list) {
+        QJsonArray out;
+        for (const MapConflict& c : list) {
+            out.append(QJsonObject{{QStringLiteral("kind"), conflictKey(c.kind)}, {QStringLiteral("first"), c.first},
+                {QStringLiteral("last"), c.last}, {QStringLiteral("rules"), rulesJson(c.rules)}});
+        }
+        return out;
+    };
+    const QJsonArray conflicts = entries(map.conflicts);
     QJsonArray unplaced;
     for (const MapUnplaced& u : map.unplaced) {
         QJsonObject entry = rulesJson({u.rule}).first().toObject();
@@ -299,7 +330,8 @@ QJsonObject dataArrayMapJson(const DataArrayMap& map)
     return QJsonObject{
         {QStringLiteral("dataArraySize"), map.dataArraySize ? QJsonValue(*map.dataArraySize) : QJsonValue()},
         {QStringLiteral("places"), places}, {QStringLiteral("daliTargets"), targets},
-        {QStringLiteral("conflicts"), conflicts}, {QStringLiteral("unplaced"), unplaced}};
+        {QStringLiteral("conflicts"), conflicts}, {QStringLiteral("notes"), entries(map.notes)},
+        {QStringLiteral("unplaced"), unplaced}};
 }
 
 } // namespace tarvex

@@ -36,7 +36,10 @@ enum class ConflictKind {
     TwoWriters, // more than one rule puts a value into the place
     Unwritten, // a BACnet write rule takes its value from a place that no rule writes
     BeyondArray, // the place is at or beyond kDataArrayPlaces
-    BeyondSize, // the place lies within the array but beyond the size that bank1.bin gives it
+    // A note, never a conflict: a set-access value runs past the size that bank1.bin gives the
+    // array (its highest set-access Position + 1), as a two-byte sensor at that Position does.
+    // Places beyond that size that BACnet rules use are no fault at all.
+    BeyondSize,
 };
 
 struct MapPlace {
@@ -44,6 +47,7 @@ struct MapPlace {
     QList<MapRule> writers; // set-access rules and BACnet read rules
     QList<MapRule> readers; // BACnet write rules
     QList<ConflictKind> conflicts; // in the order of ConflictKind
+    QList<ConflictKind> notes; // BeyondSize
 };
 
 // A DALI target named by the Position of BACnet rules.
@@ -74,6 +78,7 @@ struct DataArrayMap {
     QList<MapPlace> places; // by place
     QList<MapTarget> targets; // by target code
     QList<MapConflict> conflicts; // by first place, then kind
+    QList<MapConflict> notes; // the same for what is worth a look but no fault
     QList<MapUnplaced> unplaced; // in table order
     // The places bank1.bin gives the array; nullopt when the configuration did not compile.
     std::optional<qint64> dataArraySize;
@@ -99,6 +104,7 @@ struct MapPlaceRun {
     QList<MapRule> writers;
     QList<MapRule> readers;
     QList<ConflictKind> conflicts;
+    QList<ConflictKind> notes;
 };
 QList<MapPlaceRun> mapPlaceRuns(const DataArrayMap& map);
 
@@ -122,6 +128,10 @@ QString mapConflictText(const MapConflict& conflict, const DataArrayMap& map, co
 QString mapUnplacedText(const MapUnplaced& unplaced, const LanguageTable& lang);
 // The Position text of a DALI target code: "Device 5", "Group 2", "Broadcast", "Scene 16".
 QString mapTargetName(quint16 code);
+
+// Before a save or an update: "The internal data array has 2 conflicts:" and the first few of
+// them, one a line; empty when there is none.
+QString dataArrayConflictWarning(const DataArrayMap& map, const LanguageTable& lang);
 
 // The map for programs: places, targets, conflicts and unplaced rules with stable English keys.
 QJsonObject dataArrayMapJson(const DataArrayMap& map);

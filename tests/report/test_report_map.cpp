@@ -66,7 +66,7 @@ QString kindsText(const QList<ConflictKind>& kinds)
     return text;
 }
 
-// "10:S2/W1 11:S2,R2/W1!TZ": place, writers / readers, conflict letters.
+// "10:S2/W1 11:S2,R2/W1!T?Z": place, writers / readers, conflict letters, note letters.
 QString placesText(const DataArrayMap& map)
 {
     QStringList parts;
@@ -74,17 +74,26 @@ QString placesText(const DataArrayMap& map)
         QString text = QStringLiteral("%1:%2/%3").arg(p.place).arg(rulesText(p.writers), rulesText(p.readers));
         if (!p.conflicts.isEmpty())
             text += '!' + kindsText(p.conflicts);
+        if (!p.notes.isEmpty())
+            text += '?' + kindsText(p.notes);
         parts << text;
     }
     return parts.join(' ');
 }
 
-// "T11-11:S2,R2": kind letter, places, rules.
+// "T11-11:S2,R2 z12-12:S2": kind letter, places, rules; the notes after the conflicts, in small letters.
 QString conflictsText(const DataArrayMap& map)
 {
     QStringList parts;
     for (const MapConflict& c : map.conflicts)
         parts << QStringLiteral("%1%2-%3:%4").arg(kindsText({c.kind})).arg(c.first).arg(c.last).arg(rulesText(c.rules));
+    for (const MapConflict& c : map.notes) {
+        parts << QStringLiteral("%1%2-%3:%4")
+                     .arg(kindsText({c.kind}).toLower())
+                     .arg(c.first)
+                     .arg(c.last)
+                     .arg(rulesText(c.rules));
+    }
     return parts.join(' ');
 }
 
@@ -179,15 +188,26 @@ void TestReportMap::map_data()
                                       << "A1441-1441:S1 A1500-1501:R1"
                                       << "";
 
-    // bank1.bin sizes the array by the highest set-access Position + 1, so a two-byte sensor at
-    // the highest Position and every BACnet value above it lie outside.
-    QTest::newRow("beyond the size bank1.bin gives") << QStringList{"D 2", "S 3 2"} << QStringList{"4|2"}
-                                                     << QStringList{"3|2"} << 4 << "2:S1/ 3:S2/W1 4:S2,R1/W1!TZ 5:R1/!Z"
-                                                     << "T4-4:S2,R1 Z4-4:S2,R1,W1 Z5-5:R1"
-                                                     << "";
+    // bank1.bin sizes the array by the highest set-access Position + 1: a two-byte sensor at the
+    // highest Position runs one place past it, which is worth a note, no conflict; BACnet values
+    // above it are no fault at all (the EDE import puts its read rows there).
+    QTest::newRow("beyond the size bank1.bin gives")
+        << QStringList{"D 2", "S 3 2"} << QStringList{"4|2", "6|4"} << QStringList{"3|2", "7|1"} << 4
+        << "2:S1/ 3:S2/W1 4:S2,R1/W1!T?Z 5:R1/ 6:R2/ 7:R2/W2 8:R2/ 9:R2/"
+        << "T4-4:S2,R1 z4-4:S2,R1,W1"
+        << "";
+    QTest::newRow("a sensor one place past the size, alone")
+        << QStringList{"D 0", "S 1 2"} << QStringList{} << QStringList{"2|1"} << 2 << "0:S1/ 1:S2/ 2:S2/W1?Z"
+        << "z2-2:S2,W1"
+        << "";
     QTest::newRow("no set-access rule: size 0")
-        << QStringList{} << QStringList{"0|1"} << QStringList{"0|1"} << 0 << "0:R1/W1!Z"
-        << "Z0-0:R1,W1"
+        << QStringList{} << QStringList{"0|1"} << QStringList{"0|1"} << 0 << "0:R1/W1"
+        << ""
+        << "";
+    // What stays a conflict beyond the size: a write that sends a place nothing fills.
+    QTest::newRow("beyond the size, never written")
+        << QStringList{"D 0"} << QStringList{} << QStringList{"5|1"} << 1 << "0:S1/ 5:/W1!U"
+        << "U5-5:W1"
         << "";
     QTest::newRow("not compiled: no size to compare")
         << QStringList{} << QStringList{"7|1"} << QStringList{"7|1"} << -1 << "7:R1/W1"
@@ -254,7 +274,8 @@ void TestReportMap::hugeByteCounts()
     const DataArrayMap map = buildDataArrayMap(dali, {}, 0, 1001);
     QCOMPARE(map.places.size(), 255);
     QCOMPARE(map.places.last().place, 1254);
-    QCOMPARE(conflictsText(map), QStringLiteral("Z1001-1254:S1"));
+    QCOMPARE(conflictsText(map), QStringLiteral("z1001-1254:S1"));
+    QVERIFY(!map.hasConflict());
 }
 
 void TestReportMap::runsOfPlaces()
@@ -282,10 +303,11 @@ void TestReportMap::texts()
     BACnetAccessData bacnet;
     bacnet.WriteRows << ::bacnet<BACnetWriteRow>("Lamp|1");
     const DataArrayMap map = buildDataArrayMap(dali, bacnet, 0, 5);
-    QCOMPARE(map.conflicts.size(), 2);
+    QCOMPARE(map.conflicts.size(), 1);
     QCOMPARE(mapConflictText(map.conflicts.at(0), map, lang),
         QStringLiteral("Place 5: written by more than one rule: Set Access 1 \"Hall lux\", Set Access 2"));
-    QCOMPARE(mapConflictText(map.conflicts.at(1), map, lang),
+    QCOMPARE(map.notes.size(), 1);
+    QCOMPARE(mapConflictText(map.notes.at(0), map, lang),
         QStringLiteral("Place 5: beyond the 5 places of the data array that bank1.bin gives: Set Access 1 \"Hall "
                        "lux\", Set Access 2"));
     QCOMPARE(mapPlacesText(12, 13, lang), QStringLiteral("Places 12 to 13"));
@@ -315,8 +337,10 @@ void TestReportMap::json()
         (QJsonObject{{"table", "setAccess"}, {"row", 1}, {"mnemonic", "Lux"}}));
     QCOMPARE(
         second.value("readers").toArray().at(0).toObject().value("table").toString(), QStringLiteral("bacnetWrite"));
-    QCOMPARE(second.value("conflicts").toArray(), (QJsonArray{"beyondSize"}));
-    QCOMPARE(json.value("conflicts").toArray().at(0).toObject().value("kind").toString(), QStringLiteral("beyondSize"));
+    QCOMPARE(second.value("conflicts").toArray(), QJsonArray());
+    QCOMPARE(second.value("notes").toArray(), (QJsonArray{"beyondSize"}));
+    QVERIFY(json.value("conflicts").toArray().isEmpty());
+    QCOMPARE(json.value("notes").toArray().at(0).toObject().value("kind").toString(), QStringLiteral("beyondSize"));
     const QJsonObject target = json.value("daliTargets").toArray().at(0).toObject();
     QCOMPARE(target.value("target").toString(), QStringLiteral("Group 1"));
     QCOMPARE(target.value("code").toInt(), 64);

@@ -14,6 +14,9 @@
 #include "bacnetip/gui/TFVerifyRules.h"
 #include "common/gui/QtMessages.h"
 #include "common/text.h"
+#include "configuration/ConfigurationReview.h"
+#include "configuration/ConfigurationTexts.h"
+#include "configuration/DataArrayMap.h"
 #include "dali/gui/TFDALI_Access.h"
 #include "image/Compiler.h"
 #include "pargen/ParGenData.h"
@@ -151,6 +154,11 @@ void ProgramStart::createWindows()
     auto* dataArray = new DataArrayPage(ctx_);
     bacnetAccess_->addPage(dataArray,
         [this, dataArray] { dataArray->showTables(bacnetAccess_->Get_Data(), bacnetAccess_->bacnetType()); });
+    bacnetAccess_->setConflictQuestion([this](const BACnetAccessData& tables) {
+        const QString warning = dataArrayConflictWarning(
+            mapWithBACnetTables(ctx_.folders.activeConfigDir, tables, bacnetAccess_->bacnetType()), ctx_.lang);
+        return warning.isEmpty() ? warning : warning + QStringLiteral("\n\n") + ctx_.lang.text(MapText::SaveAnyway);
+    });
 
     followLanguage(options_);
     followLanguage(boot_);
@@ -204,6 +212,14 @@ int ProgramStart::Get_Type_BACnet() const
 void ProgramStart::Update_Device()
 {
     const FolderModel& f = ctx_.folders;
+    // Rules that conflict in the internal data array make a device that does not do what they
+    // say: ask before anything is written.
+    const QString conflicts = dataArrayConflictWarning(
+        mapWithBACnetTables(f.activeConfigDir, loadBACnetAccess(f.bacnetMasterAccessFile).data, Get_Type_BACnet()),
+        ctx_.lang);
+    if (!conflicts.isEmpty()
+        && !ctx_.messages->question(conflicts + QStringLiteral("\n\n") + ctx_.lang.text(MapText::UpdateAnyway)))
+        return;
     const QString failure = compileAndWriteImages(
         ConfigurationFiles{f.parGenFile, f.daliAccessFile, f.dali2AccessFile, f.bacnetMasterAccessFile}, f.binDir(),
         image::systemDecimalSeparator(), &ctx_.lang);

@@ -382,6 +382,13 @@ void TFBACnetAccess::Btn_OKClick()
         ctx_.messages->error(failure->message);
         return;
     }
+    if (conflictQuestion_) {
+        const QString question = conflictQuestion_(data);
+        if (!question.isEmpty() && !ctx_.messages->question(question)) {
+            pages_->setCurrentIndex(pages_->count() - 1);
+            return;
+        }
+    }
     if (edited_.beforeSave(*ctx_.messages, ctx_.lang) != EditedFiles::Go::Save)
         return;
     const QString path = ctx_.folders.bacnetMasterAccessFile;

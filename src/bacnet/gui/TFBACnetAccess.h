@@ -38,6 +38,12 @@ public:
     // window title is its caption; onShown runs each time the user turns to it. The row buttons
     // act on the tables only: on such a page they are off.
     void addPage(QWidget* page, std::function<void()> onShown);
+    // The question OK asks before it saves tables whose rules conflict in the internal data
+    // array (empty: none); No shows the last page added (the Data array page).
+    void setConflictQuestion(std::function<QString(const BACnetAccessData&)> question)
+    {
+        conflictQuestion_ = std::move(question);
+    }
     QTabWidget* pages() const { return pages_; }
 
     // Replaces the open-file dialog (tests); an empty chooser restores the standard dialog.
@@ -133,6 +139,7 @@ private:
     FileChooser fileChooser_;
     QStringList dali2Positions_;
     QStringList dali2Mnemonics_; // of the rules that fill those places
+    std::function<QString(const BACnetAccessData&)> conflictQuestion_;
     QStringList shownRead_, shownWrite_; // the tables as they were filled at the opening
     QList<DataPlaces> dali2Places_; // the places of the internal data array the DALI-2 inputs fill
 

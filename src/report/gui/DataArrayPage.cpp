@@ -62,7 +62,7 @@ DataArrayPage::DataArrayPage(ProgramContext& ctx, QWidget* parent)
     table_->setModel(model_);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setWordWrap(false);
+    table_->setWordWrap(true);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->horizontalHeader()->setStyleSheet(TableLook::headerStyleSheet());
@@ -82,6 +82,10 @@ DataArrayPage::DataArrayPage(ProgramContext& ctx, QWidget* parent)
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
     layout->addWidget(split, 1);
+    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, table_, [this](int column, int, int) {
+        if (column == ConflictColumn)
+            table_->resizeRowsToContents();
+    });
 
     Set_Lang();
 }
@@ -131,6 +135,8 @@ void DataArrayPage::fill()
         QStringList conflicts;
         for (const ConflictKind kind : run.conflicts)
             conflicts.append(conflictKindText(kind, map_, l));
+        for (const ConflictKind kind : run.notes)
+            conflicts.append(fillTexts(l.text(BACnetAccessText::DataArrayNote), {conflictKindText(kind, map_, l)}));
         model_->appendRow(rowItems({mapRunText(run), mapRulesText(run.writers, l), mapRulesText(run.readers, l),
                                        conflicts.join(QStringLiteral("; "))},
             !run.conflicts.isEmpty()));
@@ -153,6 +159,8 @@ void DataArrayPage::fill()
     table_->resizeColumnsToContents();
     for (const int c : {int(WritersColumn), int(ReadersColumn)})
         table_->setColumnWidth(c, std::clamp(table_->columnWidth(c), 160, 380));
+    // The last column takes the room that is left; a longer text wraps in its row.
+    table_->resizeRowsToContents();
 }
 
 } // namespace tarvex
