@@ -535,7 +535,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
 
-    // Options for profiling: --runs=N timed runs; section names (compile, files, ede, windows or one of
+    // Options for profiling: --runs=N timed runs; section names (compile, files, report, ede, windows or one of
     // pargen, dali, bacnet, bacnetip, start, memory) to run only those; --prepare=DIR lays out the program folder with
     // the configuration in DIR (to run the start program there under a profiler) and stops.
     QString prepareDir;

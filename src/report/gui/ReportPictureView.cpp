@@ -41,12 +41,13 @@ void ReportPictureView::showPictures(const ReportDataStrip& strip, const ReportC
 QSize ReportPictureView::sizeHint() const
 {
     using namespace ReportPicture;
-    qreal height = dataStripHeight(strip_);
+    qreal height = dataStripHeight(strip_, true);
     for (const ReportChain& chain : chains_.chains)
         height += chainLines(reportChainBoxes(chain)) * chainLineHeight() + ChainLineGap;
     height = height * kUnit + 3 * kMargin;
-    const qreal width
-        = std::max(StripLabelWidth + StripColumns * StripCell, ChainBoxesPerLine * (ChainBoxWidth + ChainGap)) * kUnit
+    const qreal width = std::max({(StripLabelWidth + StripColumns * StripCell) * kUnit,
+                            ChainBoxesPerLine * (ChainBoxWidth + ChainGap) * kUnit,
+                            dataStripLegendWidth(strip_, kUnit, TextFit(pictureFont(*this), this))})
         + 2 * kMargin;
     return QSize(int(std::ceil(width)), int(std::ceil(height)));
 }
@@ -57,8 +58,8 @@ void ReportPictureView::paintEvent(QPaintEvent* event)
     p.fillRect(event->rect(), Qt::white);
     const TextFit fit(pictureFont(*this), this);
     QPointF at(kMargin, kMargin);
-    drawDataStrip(p, at, kUnit, strip_, fit);
-    at.ry() += dataStripHeight(strip_) * kUnit + kMargin;
+    drawDataStrip(p, at, kUnit, strip_, fit, true);
+    at.ry() += dataStripHeight(strip_, true) * kUnit + kMargin;
     for (const ReportChain& chain : chains_.chains) {
         const QList<ReportChainBox> boxes = reportChainBoxes(chain);
         const int lines = chainLines(boxes);

@@ -26,21 +26,27 @@ void text(QPainter& p, QPointF baseline, const QString& t, quint32 colour, const
     p.drawText(baseline, t);
 }
 
+// A swatch (or a dot) and its text.
+struct LegendEntry {
+    quint32 colour;
+    QString label;
+    bool dot = false;
+};
+
 // Swatches and their texts on one line from at (its top).
-void legend(QPainter& p, QPointF at, qreal unit, const QList<std::pair<quint32, QString>>& entries, const TextFit& fit,
-    bool dot = false)
+void legend(QPainter& p, QPointF at, qreal unit, const QList<LegendEntry>& entries, const TextFit& fit)
 {
     qreal x = at.x();
-    for (const auto& [fill, label] : entries) {
-        if (dot) {
+    for (const LegendEntry& e : entries) {
+        if (e.dot) {
             p.setPen(Qt::NoPen);
-            p.setBrush(reportColour(fill));
+            p.setBrush(reportColour(e.colour));
             p.drawEllipse(QPointF(x + 5 * unit, at.y() + 5 * unit), 2 * unit, 2 * unit);
         } else {
-            box(p, QRectF(x, at.y() + 1 * unit, 9 * unit, 9 * unit), fill, ReportColour::Rule, unit);
+            box(p, QRectF(x, at.y() + 1 * unit, 9 * unit, 9 * unit), e.colour, ReportColour::Rule, unit);
         }
-        text(p, QPointF(x + 13 * unit, at.y() + 1 * unit + fit.ascent() * 0.9), label, ReportColour::Text, fit);
-        x += 13 * unit + fit.width(label) + 14 * unit;
+        text(p, QPointF(x + 13 * unit, at.y() + 1 * unit + fit.ascent() * 0.9), e.label, ReportColour::Text, fit);
+        x += 13 * unit + fit.width(e.label) + 14 * unit;
     }
 }
 
@@ -69,9 +75,9 @@ qint64 stripLines(const ReportDataStrip& strip)
 }
 } // namespace
 
-qreal dataStripHeight(const ReportDataStrip& strip)
+qreal dataStripHeight(const ReportDataStrip& strip, bool legendInOneLine)
 {
-    return stripLines(strip) * StripLine + 3 * LegendLine + 6;
+    return stripLines(strip) * StripLine + (legendInOneLine ? 1 : 3) * LegendLine + 6;
 }
 
 void drawDaliGrid(QPainter& p, QPointF at, qreal unit, const ReportDaliGrid& grid, const TextFit& fit)
@@ -124,7 +130,17 @@ void drawDaliGrid(QPainter& p, QPointF at, qreal unit, const ReportDaliGrid& gri
     p.restore();
 }
 
-void drawDataStrip(QPainter& p, QPointF at, qreal unit, const ReportDataStrip& strip, const TextFit& fit)
+qreal dataStripLegendWidth(const ReportDataStrip& strip, qreal unit, const TextFit& fit)
+{
+    qreal width = 0;
+    for (const QString* label : {&strip.byInputText, &strip.byReadText, &strip.readByWriteText, &strip.conflictText,
+             &strip.freeText, &strip.beyondSizeText})
+        width += 27 * unit + fit.width(*label);
+    return width;
+}
+
+void drawDataStrip(
+    QPainter& p, QPointF at, qreal unit, const ReportDataStrip& strip, const TextFit& fit, bool legendInOneLine)
 {
     p.save();
     const qint64 lines = stripLines(strip);
@@ -161,14 +177,20 @@ void drawDataStrip(QPainter& p, QPointF at, qreal unit, const ReportDataStrip& s
         }
     }
     QPointF line(at.x(), at.y() + lines * StripLine * unit + 4 * unit);
-    legend(p, line, unit, {{ReportColour::ByInput, strip.byInputText}, {ReportColour::ByRead, strip.byReadText}}, fit);
-    line.ry() += LegendLine * unit;
-    legend(p, line, unit,
-        {{ReportColour::Conflict, strip.conflictText}, {ReportColour::Free, strip.freeText},
-            {ReportColour::BeyondSize, strip.beyondSizeText}},
-        fit);
-    line.ry() += LegendLine * unit;
-    legend(p, line, unit, {{ReportColour::ReadByWrite, strip.readByWriteText}}, fit, true);
+    const QList<LegendEntry> writers{
+        {ReportColour::ByInput, strip.byInputText}, {ReportColour::ByRead, strip.byReadText}};
+    const QList<LegendEntry> states{{ReportColour::Conflict, strip.conflictText}, {ReportColour::Free, strip.freeText},
+        {ReportColour::BeyondSize, strip.beyondSizeText}};
+    const LegendEntry reader{ReportColour::ReadByWrite, strip.readByWriteText, true};
+    if (legendInOneLine) {
+        legend(p, line, unit, writers + QList<LegendEntry>{reader} + states, fit);
+    } else {
+        legend(p, line, unit, writers, fit);
+        line.ry() += LegendLine * unit;
+        legend(p, line, unit, states, fit);
+        line.ry() += LegendLine * unit;
+        legend(p, line, unit, {reader}, fit);
+    }
     p.restore();
 }
 

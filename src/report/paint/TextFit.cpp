@@ -2,7 +2,7 @@
 
 namespace tarvex {
 
-TextFit::TextFit(const QFont& font, QPaintDevice* device)
+TextFit::TextFit(const QFont& font, const QPaintDevice* device)
     : font_(font)
     , metrics_(font, device)
     , lineHeight_(metrics_.height())

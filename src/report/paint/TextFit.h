@@ -19,7 +19,7 @@ namespace tarvex {
 
 class TextFit {
 public:
-    TextFit(const QFont& font, QPaintDevice* device);
+    TextFit(const QFont& font, const QPaintDevice* device);
 
     const QFont& font() const { return font_; }
     qreal lineHeight() const { return lineHeight_; }
