@@ -43,6 +43,9 @@ int run(const QStringList& args, Io& io)
         io.err << written.error << '\n';
         return kExitFailure;
     }
+    if (written.oneByOne)
+        io.out << "note: the two images were replaced one after the other, not together: the folder "
+               << QDir::toNativeSeparators(target) << " could not be exchanged in one step\n";
     io.out << "BACnet type " << images.bacnetType << ", " << images.bacnetRecords << " BACnet rule records, "
            << images.inputRules << " DALI-2 input rules, " << images.functionRules << " DALI-2 functions\n";
     return kExitOk;

@@ -297,6 +297,11 @@ void cleanFolderLeftover(int parentFd, const char* leftover, int realFd, const Q
         struct stat here { };
         if (::fstatat(fd.get(), name.constData(), &here, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
+        // A folder moved in by a save killed before its exchange goes back where it was.
+        if (S_ISDIR(here.st_mode) && realFd >= 0) {
+            ::renameat2(fd.get(), name.constData(), realFd, name.constData(), RENAME_NOREPLACE);
+            continue;
+        }
         if (!own && realFd >= 0) {
             struct stat there { };
             if (::fstatat(realFd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -815,8 +820,10 @@ FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& 
     if (::fstat(realFd.get(), &realStat) != 0 || ::fstat(parentFd, &parentStat) != 0)
         return fail({}, systemError(errno));
     // A folder that is a mount point of its own cannot be exchanged with one beside it.
-    if (realStat.st_dev != parentStat.st_dev)
+    if (realStat.st_dev != parentStat.st_dev) {
+        result.oneByOne = true;
         return oneByOne();
+    }
     // A folder its owner may not change is not replaced either (its parent alone would allow it).
     if (::faccessat(parentFd, realName.constData(), W_OK, 0) != 0)
         return fail({}, systemError(errno));
@@ -827,8 +834,10 @@ FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& 
     removeLeftovers(parentFd, QFile::decodeName(realName), realFd.get(), ownNames);
 
     // What the folder holds: the files to replace must be files (or links within the
-    // configuration folder), everything else but folders is carried over.
+    // configuration folder), everything else is carried over: folders by moving them into the new
+    // folder just before the exchange, the rest as hard links.
     QList<QByteArray> carried;
+    QList<QByteArray> folders;
     {
         const std::optional<QList<QByteArray>> names = namesIn(realFd.get());
         if (!names)
@@ -859,11 +868,9 @@ FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& 
                 continue;
             }
             if (S_ISDIR(st.st_mode))
-                return fail({},
-                    QStringLiteral("it holds %1, which %2; the files are only replaced together in a folder "
-                                   "without folders")
-                        .arg(shown, kindOf(st.st_mode)));
-            carried.append(name);
+                folders.append(name);
+            else
+                carried.append(name);
         }
     }
 
@@ -923,12 +930,36 @@ FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& 
         abandon({}, 0);
         return fail({}, QStringLiteral("it ") + changedMeanwhileText());
     }
+    // The folders move into the new folder, each in one step, and back if the exchange fails. A
+    // folder that cannot move (a mount point of its own) leaves the files to be replaced one by one.
+    QList<QByteArray> moved;
+    const auto moveBack = [&]() {
+        for (const QByteArray& name : moved)
+            ::renameat(tempFd.get(), name.constData(), realFd.get(), name.constData());
+        moved.clear();
+    };
+    for (const QByteArray& name : folders) {
+        if (::renameat(realFd.get(), name.constData(), tempFd.get(), name.constData()) != 0) {
+            const int err = errno;
+            moveBack();
+            if (err == EXDEV || err == EBUSY) {
+                abandon({}, err);
+                result = FolderSave();
+                result.oneByOne = true;
+                return oneByOne();
+            }
+            return abandon(QFile::decodeName(name), err);
+        }
+        moved.append(name);
+    }
     if (::renameat2(parentFd, tempName.constData(), parentFd, realName.constData(), RENAME_EXCHANGE) != 0) {
         const int err = errno;
+        moveBack();
         // A file system without the exchange, or a folder that is a mount point of its own.
         if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == EBUSY || err == EXDEV) {
             abandon({}, err);
             result = FolderSave();
+            result.oneByOne = true;
             return oneByOne();
         }
         return abandon({}, err);

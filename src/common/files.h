@@ -77,13 +77,16 @@ struct FolderSave {
     // Only where the file system cannot exchange two folders: the files were replaced one by one
     // and the failure came after the first.
     bool incomplete = false;
+    // The folders could not be exchanged (a mount point, a file system without the exchange, a
+    // folder inside that cannot move): the files were replaced one by one, not together.
+    bool oneByOne = false;
 };
 
 // Replaces the named files of folder together, so that a reader sees either all the old ones or
 // all the new ones: the new files are written into a new folder beside it, which is then
 // exchanged with it in one step (the folder's other entries are carried over as hard links, its
-// links as links). The folder must exist and hold no other folders; a link to it is followed
-// only within its parent folder.
+// links as links, its folders moved in just before the exchange). The folder must exist; a link
+// to it is followed only within its parent folder.
 FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& files);
 
 // Saves several files of one folder (which may hold anything else, folders too) so that all of

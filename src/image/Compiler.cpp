@@ -550,6 +550,7 @@ WriteResult writeImageFiles(const QString& binDir, const CompileResult& images, 
     const FolderSave saved = replaceFilesTogether(
         binDir, {{QStringLiteral("bank1.bin"), images.bank1}, {QStringLiteral("bank2.bin"), images.bank2}});
     result.written = saved.replaced;
+    result.oneByOne = saved.oneByOne;
     if (saved.ok) {
         result.ok = true;
         return result;

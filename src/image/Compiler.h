@@ -78,6 +78,10 @@ struct WriteResult {
     bool incomplete = false;
     QString error; // when !ok, for the user
     QStringList written; // paths of the files replaced, in order
+    // The pair was replaced one file after the other, not together (the bin folder is a mount
+    // point, or holds one): a reader in between could have seen a new bank1.bin beside an old
+    // bank2.bin.
+    bool oneByOne = false;
 };
 
 // Replaces bank1.bin and bank2.bin in binDir together (replaceFilesTogether): a reader sees the

@@ -113,7 +113,7 @@ private slots:
     void replaceTogetherRefusesLinksOut_data();
     void replaceTogetherRefusesLinksOut();
     void replaceTogetherCarriesFilesAndLinks();
-    void replaceTogetherRefusesSubfolders();
+    void replaceTogetherCarriesSubfolders();
     void replaceTogetherRemovesLeftovers();
 };
 
@@ -531,17 +531,32 @@ void TestFiles::replaceTogetherCarriesFilesAndLinks()
     QCOMPARE(mode(bin), mode_t(0750));
 }
 
-void TestFiles::replaceTogetherRefusesSubfolders()
+void TestFiles::replaceTogetherCarriesSubfolders()
 {
+    // A folder inside (a backup of older images) does not block the pair: it moves into the new
+    // folder with all it holds, and the pair is still replaced together.
     QTemporaryDir tmp;
     const QString bin = tmp.filePath(QStringLiteral("config/bin"));
-    QVERIFY(QDir().mkpath(bin + QStringLiteral("/old images")));
+    QVERIFY(QDir().mkpath(bin + QStringLiteral("/old images/2026")));
+    QVERIFY(writeFile(bin + QStringLiteral("/old images/bank1.bin"), "older"));
     QVERIFY(writeFile(bin + QStringLiteral("/bank1.bin"), "old one"));
     const FolderSave saved = replaceFilesTogether(bin, kNewPair);
-    QVERIFY(!saved.ok);
-    QVERIFY2(saved.error.contains(QLatin1String("old images")), qPrintable(saved.error));
-    QCOMPARE(readBytes(bin + QStringLiteral("/bank1.bin")), QByteArray("old one"));
-    QCOMPARE(entries(bin), QStringList({"bank1.bin", "old images"}));
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QVERIFY(!saved.oneByOne);
+    QCOMPARE(readBytes(bin + QStringLiteral("/bank1.bin")), kNewPair.at(0).bytes);
+    QCOMPARE(entries(bin), QStringList({"bank1.bin", "bank2.bin", "old images"}));
+    QCOMPARE(readBytes(bin + QStringLiteral("/old images/bank1.bin")), QByteArray("older"));
+    QVERIFY(QFileInfo(bin + QStringLiteral("/old images/2026")).isDir());
+    QCOMPARE(entries(tmp.filePath(QStringLiteral("config"))), QStringList({"bin"}));
+
+    // A save killed after moving the folder in and before the exchange: the next one moves it back.
+    const QString dead = tmp.filePath(QStringLiteral("config/.bin.tarvex-dead0003"));
+    QVERIFY(QDir().rename(bin + QStringLiteral("/old images"), dead + QStringLiteral("/old images"))
+        || (QDir().mkpath(dead)
+            && QDir().rename(bin + QStringLiteral("/old images"), dead + QStringLiteral("/old images"))));
+    QVERIFY(replaceFilesTogether(bin, kNewPair).ok);
+    QCOMPARE(entries(bin), QStringList({"bank1.bin", "bank2.bin", "old images"}));
+    QCOMPARE(readBytes(bin + QStringLiteral("/old images/bank1.bin")), QByteArray("older"));
     QCOMPARE(entries(tmp.filePath(QStringLiteral("config"))), QStringList({"bin"}));
 }
 

@@ -900,6 +900,18 @@ void TestImageCompile::writeImages()
     QCOMPARE(config.read(QStringLiteral("bin/bank1.bin")).mid(0x060, 2), hx("00 20"));
 
     QVERIFY(compileAndWriteImages(ConfigurationFiles::inFolder(config.path()), config.binDir()).isEmpty());
+
+    // A folder inside bin (a backup of older images) does not stop the pair, which is still
+    // replaced together, and it stays with what it holds.
+    QVERIFY(QDir(config.binDir()).mkpath(QStringLiteral("backup/old")));
+    config.writeBytes(QStringLiteral("bin/backup/bank1.bin"), "kept");
+    config.writeBytes(QStringLiteral("bin/bank2.bin"), "old bank2");
+    const WriteResult again = writeImageFiles(config.binDir(), images);
+    QVERIFY2(again.ok, qPrintable(again.error));
+    QVERIFY(!again.oneByOne);
+    QCOMPARE(config.read(QStringLiteral("bin/bank2.bin")), images.bank2);
+    QCOMPARE(config.read(QStringLiteral("bin/backup/bank1.bin")), QByteArray("kept"));
+    QVERIFY(QFileInfo(config.file(QStringLiteral("bin/backup/old"))).isDir());
 }
 
 void TestImageCompile::writeFailures()
