@@ -1,5 +1,7 @@
 #include "dali/DaliAccessData.h"
 
+#include "dali/DaliColumns.h"
+
 #include "common/text.h"
 #include "common/xml.h"
 
@@ -28,17 +30,18 @@ const QString kAndLogic = QStringLiteral("AND Logic with Value");
 
 const std::array<QString FunctionRule::*, FunctionRule::kFieldCount>& FunctionRule::fields()
 {
-    using F = FunctionRule;
-    static const std::array<QString F::*, kFieldCount> list
-        = {&F::Function, &F::Condition, &F::Value, &F::Channel, &F::Val, &F::Next_Function, &F::Mnemonic};
+    static const auto list = columnMembers(kFunctionColumns);
     return list;
 }
 
 const std::array<QLatin1String, FunctionRule::kFieldCount>& FunctionRule::attributeNames()
 {
-    namespace A = DaliAttr;
-    static constexpr std::array<QLatin1String, kFieldCount> names
-        = {A::Function, A::Condition, A::Value, A::Channel, A::Val, A::Next_Function, A::Mnemonic};
+    static constexpr std::array<QLatin1String, kFieldCount> names = [] {
+        std::array<QLatin1String, kFieldCount> list{};
+        for (std::size_t i = 0; i < list.size(); ++i)
+            list[i] = kFunctionColumns[i].attribute;
+        return list;
+    }();
     return names;
 }
 

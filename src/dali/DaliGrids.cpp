@@ -26,7 +26,6 @@ QStringList textsOf(const LanguageTable& lang, std::initializer_list<int> indexe
 // Text field i of a rule is column RuleCol::DeviceSensor + i (Enable, column 1, is a check box);
 // field i of a function is column FunCol::Function + i.
 static_assert(RuleCol::DeviceSensor + SetAccessRule::kTextFieldCount == RuleCol::Kept);
-static_assert(FunCol::Function + FunctionRule::kFieldCount == FunCol::Kept);
 
 } // namespace
 
@@ -51,14 +50,7 @@ void setUpSetAccessGrid(Grid& setAccess)
 
 void setUpFunctionGrid(Grid& functions)
 {
-    functions.setColumnKind(FunCol::Function, ColumnKind::PickList);
-    functions.setColumnItems(FunCol::Function, daliFunctionNames());
-    functions.setColumnKind(FunCol::Condition, ColumnKind::PickList);
-    functions.setColumnItems(FunCol::Condition, daliConditions());
-    functions.setColumnKind(FunCol::Value, ColumnKind::PickListText);
-    functions.setColumnItems(FunCol::Value, daliEvents());
-    functions.setColumnKind(FunCol::Channel, ColumnKind::PickList);
-    functions.setColumnItems(FunCol::Channel, daliChannels());
+    applyColumns(functions, kFunctionColumns);
     functions.setColumnHidden(FunCol::Kept, true);
     functions.numberRows();
 }
@@ -77,7 +69,7 @@ const QList<int>& setAccessHeadingTexts()
 
 const QList<int>& functionHeadingTexts()
 {
-    static const QList<int> texts{2539, 2540, 2541, 2542, 2560, 2561, 2543, 2544};
+    static const QList<int> texts = columnHeadings(kFunctionColumns, kFunctionNumberHeading);
     return texts;
 }
 
@@ -106,7 +98,7 @@ QStringList setAccessHints(const LanguageTable& lang)
 
 QStringList functionHints(const LanguageTable& lang)
 {
-    return textsOf(lang, {-1, 2545, 2546, 2547, 2562, 2563, 2548, 2549});
+    return textsOf(lang, columnHints(kFunctionColumns));
 }
 
 QStringList setAccessItems(const Grid& setAccess, int row, int column, const QStringList& selFunct)

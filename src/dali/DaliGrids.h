@@ -3,6 +3,7 @@
 // between their cells and DaliAccessData. The window only shows these grids.
 
 #include "dali/DaliAccessData.h"
+#include "dali/DaliColumns.h"
 #include "tables/Grid.h"
 
 namespace tarvex {
@@ -36,10 +37,6 @@ enum : int {
 }
 
 // Functions table: row k (1..250) is function k.
-namespace FunCol {
-enum : int { Number = 0, Function, Condition, Value, Channel, Val, Next_Function, Mnemonic, Kept, Count };
-// Kept is hidden, as in the Set Access table.
-} // namespace FunCol
 
 inline constexpr int kDeviceGridRows = kDaliDeviceCount + 1;
 inline constexpr int kSetAccessGridRows = kDaliSetAccessRows + 1;

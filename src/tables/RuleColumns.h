@@ -40,15 +40,17 @@ template <typename Row> struct RuleColumn {
     bool hidden; // kept and saved, but not shown
     int width; // the laid-out width in pixels (widened where the font needs it)
     ColumnGroup group;
+    int hint = -1; // language-table index of the heading's hint, -1 for none
 };
 
 template <typename Row, std::size_t N> using ColumnTable = std::array<RuleColumn<Row>, N>;
 
-// True when the table is column 1, 2, ... up to count - 1 in order (count being the column enum's
-// Count, the row number included), and no field or attribute is listed twice. For static_assert.
-template <typename Row, std::size_t N> constexpr bool columnsAreSound(const ColumnTable<Row, N>& table, int count)
+// True when the table is column 1, 2, ... up to end - 1 in order (end being the column enum's
+// Count, or the first column after the fields, such as a hidden column of kept attributes), and
+// no field or attribute is listed twice. For static_assert.
+template <typename Row, std::size_t N> constexpr bool columnsAreSound(const ColumnTable<Row, N>& table, int end)
 {
-    if (int(N) != count - 1)
+    if (int(N) != end - 1)
         return false;
     for (std::size_t i = 0; i < N; ++i) {
         if (table[i].column != int(i) + 1 || table[i].member == nullptr || table[i].width <= 0)
@@ -88,6 +90,15 @@ template <typename Row, std::size_t N> QList<int> columnHeadings(const ColumnTab
     for (const RuleColumn<Row>& c : table)
         headings.append(c.heading);
     return headings;
+}
+
+// The hint indices from column 0 (none, -1) on.
+template <typename Row, std::size_t N> QList<int> columnHints(const ColumnTable<Row, N>& table)
+{
+    QList<int> hints{-1};
+    for (const RuleColumn<Row>& c : table)
+        hints.append(c.hint);
+    return hints;
 }
 
 // The widths from column 0 on: rowNumberWidth, then each column's.

@@ -41,7 +41,6 @@ constexpr int kButtonTop = 6;
 
 const QList<int> kDeviceWidths{200, 90, 90, 190};
 const QList<int> kSetAccessWidths{40, 50, 80, 120, 80, 60, 70, 70, 70, 70, 70, 70, 130};
-const QList<int> kFunctionWidths{40, 140, 140, 140, 140, 140, 140, 200};
 
 QList<QColor> setAccessColours()
 {
@@ -283,7 +282,7 @@ void TFDALI_Access::Set_Lang()
     functionTable_->setHeaderHints(functionHints_);
     setMinimumWidths(deviceTable_, kDeviceWidths);
     setMinimumWidths(setAccessTable_, kSetAccessWidths, RuleCol::Type, daliDeviceTypes() + daliSensorTypes());
-    setMinimumWidths(functionTable_, kFunctionWidths);
+    setMinimumWidths(functionTable_, columnWidths(kFunctionColumns, kFunctionNumberWidth));
 
     pages_->setTabText(SelectDevicePage, t.text(DaliText::SelectDevicePage));
     pages_->setTabText(SetAccessPage, t.text(DaliText::SetAccessPage));
