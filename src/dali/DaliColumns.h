@@ -28,13 +28,12 @@ inline constexpr ColumnTable<FunctionRule, FunctionRule::kFieldCount> kFunctionC
             []() -> QStringList { return daliFunctionNames(); }, false, 140, G::None, 2545},
         {FunCol::Condition, &F::Condition, A::Condition, 2541, K::PickList,
             []() -> QStringList { return daliConditions(); }, false, 140, G::None, 2546},
-        {FunCol::Value, &F::Value, A::Value, 2542, K::PickListText, []() -> QStringList { return daliEvents(); },
-            false, 140, G::None, 2547},
+        {FunCol::Value, &F::Value, A::Value, 2542, K::PickListText, []() -> QStringList { return daliEvents(); }, false,
+            140, G::None, 2547},
         {FunCol::Channel, &F::Channel, A::Channel, 2560, K::PickList, []() -> QStringList { return daliChannels(); },
             false, 140, G::None, 2562},
         {FunCol::Val, &F::Val, A::Val, 2561, K::Text, nullptr, false, 140, G::None, 2563},
-        {FunCol::Next_Function, &F::Next_Function, A::Next_Function, 2543, K::Text, nullptr, false, 140, G::None,
-            2548},
+        {FunCol::Next_Function, &F::Next_Function, A::Next_Function, 2543, K::Text, nullptr, false, 140, G::None, 2548},
         {FunCol::Mnemonic, &F::Mnemonic, A::Mnemonic, 2544, K::Text, nullptr, false, 200, G::None, 2549},
     }};
 }();
