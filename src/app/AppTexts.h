@@ -30,6 +30,8 @@ enum : int {
     ReportHint = 28,
     ReportDialogTitle = 29,
     ReportFilter = 30, // the file dialog's filter, "PDF files (*.pdf)"
+    ReportSavedAs = 74, // followed by the report's path
+    OpenReport = 75,
 };
 } // namespace MainText
 

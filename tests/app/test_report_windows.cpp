@@ -11,11 +11,13 @@
 #include "support/Configurations.h"
 #include "support/Files.h"
 #include "support/ScriptedMessages.h"
+#include "support/UrlCatcher.h"
 #include "support/WindowDriver.h"
 #include "tables/gui/RuleTableView.h"
 #include "tables/gui/TableLook.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -111,10 +113,10 @@ void TestReportWindows::reportButtonWritesThePdf_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("a PDF") << "out/Plant.pdf"
                            << "out/Plant.pdf"
-                           << "";
+                           << "The report was saved as:\n%1/out/Plant.pdf\n\nOpen it now?";
     QTest::newRow("a name without .pdf") << "out/Plant"
                                          << "out/Plant.pdf"
-                                         << "";
+                                         << "The report was saved as:\n%1/out/Plant.pdf\n\nOpen it now?";
     QTest::newRow("cancelled") << ""
                                << ""
                                << "";
@@ -139,11 +141,17 @@ void TestReportWindows::reportButtonWritesThePdf()
         filter = f;
         return chosen.isEmpty() ? QString() : dir.filePath(chosen);
     });
+    // Yes to the offer to open it: the desktop is asked to open the file.
+    UrlCatcher opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
     p.main().show();
     QTest::mouseClick(p.main().findChild<QPushButton*>("Btn_Report"), Qt::LeftButton);
     QTRY_VERIFY(!p.main().reportRunning());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 
-    QCOMPARE(suggested, QDir(p.folders().projectsDir).filePath("Plant - Commissioning Report.pdf"));
+    // Proposed beside the configuration it reports on.
+    QCOMPARE(suggested, QDir(p.folders().activeConfigDir).filePath("Plant - Commissioning Report.pdf"));
+    QCOMPARE(opened.urls, written.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl::fromLocalFile(dir.filePath(written))});
     QCOMPARE(filter, QStringLiteral("PDF files (*.pdf)"));
     QCOMPARE(p.messages.texts().join('\n'), message.arg(QDir::toNativeSeparators(dir.path())));
     if (!written.isEmpty())
@@ -229,6 +237,7 @@ void TestReportWindows::windowAnswersWhileTheReportIsMade()
     if (!before.isEmpty())
         writeFile(out, before);
     p.main().setReportFileChooser([&](QWidget*, const QString&, const QString&) { return out; });
+    p.messages.answers = {false}; // not opened when it is written
     QSemaphore goOn;
     std::atomic<int> drawn{0};
     p.main().setReportPageHook([&](int page) {
@@ -276,7 +285,9 @@ void TestReportWindows::windowAnswersWhileTheReportIsMade()
         QVERIFY(readBytes(out).startsWith("%PDF-"));
         QCOMPARE(drawn.load(), bar->maximum());
     }
-    QVERIFY(p.messages.shown.isEmpty());
+    QCOMPARE(p.messages.texts(),
+        cancel ? QStringList()
+               : QStringList{"The report was saved as:\n" + QDir::toNativeSeparators(out) + "\n\nOpen it now?"});
 }
 
 QTEST_MAIN(TestReportWindows)
@@ -301,9 +312,9 @@ void TestReportWindows::saveDialogSpeaksTheLanguageAndAsksBeforeReplacing()
     QFETCH(QString, typed);
     QTemporaryDir dir;
     Program p(dir.path(), QStringLiteral("Italiano"));
-    const QString existing = QDir(p.folders().projectsDir).filePath("Plant - Verbale di messa in servizio.pdf");
+    const QString existing = QDir(p.folders().activeConfigDir).filePath("Plant - Verbale di messa in servizio.pdf");
     writeFile(existing, "old");
-    p.messages.answers = {replace};
+    p.messages.answers = {replace, false}; // then: not opened
     p.main().show();
 
     // Each time the dialog opens: its captions are noted, then Save, then (if it is back) Cancel.
@@ -343,8 +354,12 @@ void TestReportWindows::saveDialogSpeaksTheLanguageAndAsksBeforeReplacing()
 
     const QStringList italian{"Annulla", "Salva"};
     QCOMPARE(captions, replace ? QList<QStringList>{italian} : (QList<QStringList>{italian, italian}));
-    QCOMPARE(p.messages.texts(),
-        QStringList{"Il file " + QDir::toNativeSeparators(existing) + QString::fromUtf8(" esiste già. Sostituirlo?")});
+    const QString replaceQuestion
+        = "Il file " + QDir::toNativeSeparators(existing) + QString::fromUtf8(" esiste già. Sostituirlo?");
+    const QString savedQuestion = QString::fromUtf8("Il verbale è stato salvato come:\n")
+        + QDir::toNativeSeparators(existing) + "\n\nAprirlo ora?";
+    QCOMPARE(
+        p.messages.texts(), replace ? (QStringList{replaceQuestion, savedQuestion}) : QStringList{replaceQuestion});
     if (replace)
         QVERIFY(readBytes(existing).startsWith("%PDF-"));
     else

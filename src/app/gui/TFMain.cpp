@@ -463,8 +463,9 @@ void TFMain::Write_Report()
     if (reportJob_)
         return; // one at a time
     const FolderModel& f = ctx_.folders;
+    // Beside the configuration it reports on, where whoever opens the configuration finds it.
     const QString suggested
-        = QDir(f.projectsDir)
+        = QDir(f.activeConfigDir)
               .filePath(
                   QStringLiteral("%1 - %2.pdf").arg(f.activeConfigName, trimBlanks(ctx_.text(ReportText::Title))));
     const QString filter = ctx_.text(MainText::ReportFilter);
@@ -526,9 +527,15 @@ void TFMain::reportFinished()
     if (job->cancelled())
         return;
     const SaveResult written = writePdfReport(reportPath_, job->pdf());
-    if (!written.ok)
+    if (!written.ok) {
         ctx_.messages->error(ctx_.text(ReportText::NotWritten) + QDir::toNativeSeparators(reportPath_)
             + QStringLiteral("\n") + written.error);
+        return;
+    }
+    // Say where it went, and offer to open it there.
+    if (ctx_.messages->question(ctx_.text(MainText::ReportSavedAs) + QLatin1Char('\n')
+            + QDir::toNativeSeparators(reportPath_) + QStringLiteral("\n\n") + ctx_.text(MainText::OpenReport)))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(reportPath_));
 }
 
 void TFMain::Timer_UpdateTimer()
