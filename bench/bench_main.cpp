@@ -22,6 +22,8 @@
 #include "program/ProgramSettings.h"
 #include "report/ReportDocument.h"
 #include "report/paint/ReportPages.h"
+#include "site/ConfigurationDiff.h"
+#include "site/SiteSurvey.h"
 #include "support/ScriptedMessages.h"
 #include "tables/Grid.h"
 #include "tables/TableClipboard.h"
@@ -54,6 +56,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -518,6 +521,35 @@ benchcfg::FullConfiguration reportConfiguration(
     return c;
 }
 
+// A site of `count` converters in projectsDir: the benchmark configuration, every fourth of
+// them whole and the others with a quarter, a half or three quarters of its BACnet rules, each with an
+// address and instance of its own, so that the site finds no conflict between them.
+QStringList writeSite(const QString& projectsDir, const benchcfg::FullConfiguration& full, int count)
+{
+    QStringList dirs;
+    for (int i = 0; i < count; ++i) {
+        benchcfg::FullConfiguration c = full;
+        const qsizetype rules = full.bacnet.ReadRows.size() * (i % 4 + 1) / 4;
+        c.bacnet.ReadRows.resize(rules);
+        c.bacnet.WriteRows.resize(rules);
+        c.parGen.BACnet_IP3 = QString::number(i / 200 + 1);
+        c.parGen.BACnet_IP4 = QString::number(i % 200 + 1);
+        c.parGen.BACnet_DEV_IDE = QString::number(10000 + i);
+        // Each converter writes to slaves of its own.
+        for (BACnetWriteRow& w : c.bacnet.WriteRows)
+            w.IP_Address_Slave_ID = QStringLiteral("10.%1.%2.%3")
+                                        .arg(i / 200 + 1)
+                                        .arg(i % 200 + 1)
+                                        .arg(w.IP_Address_Slave_ID.section(QLatin1Char('.'), 3));
+        const QString dir = QDir(projectsDir).filePath(QStringLiteral("Converter %1").arg(i, 3, 10, QLatin1Char('0')));
+        QDir().mkpath(dir + QStringLiteral("/bin"));
+        if (const QString failure = benchcfg::writeConfiguration(dir, c); !failure.isEmpty())
+            die(QStringLiteral("cannot write the site: ") + failure);
+        dirs << dir;
+    }
+    return dirs;
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -535,7 +567,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
 
-    // Options for profiling: --runs=N timed runs; section names (compile, files, report, ede, windows or one of
+    // Options for profiling: --runs=N timed runs; section names (compile, site, files, report, ede, windows or one of
     // pargen, dali, bacnet, bacnetip, start, memory) to run only those; --prepare=DIR lays out the program folder with
     // the configuration in DIR (to run the start program there under a profiler) and stops.
     QString prepareDir;
@@ -702,6 +734,70 @@ int main(int argc, char** argv)
         peer.terminate();
         peer.waitForFinished(3000);
         g_bacnetPeer = nullptr;
+    }
+
+    // ---- a site of many converters, and comparing two ----
+    // The site of 200 (every configuration reviewed, compiled and mapped, on every core) against
+    // compiling the 200 one after the other; then 50 and 100 of them, for how it grows. Each run
+    // takes seconds, so fewer runs.
+    if (wanted("site")) {
+        std::fprintf(stderr, "a site of 200 converters...\n");
+        LanguageTable lang;
+        lang.resetToDefaults();
+        const int runs = g_runs;
+        g_runs = std::min(g_runs, 5);
+        // The three sites and the 200 compiles in turns, so that a change of the machine's load
+        // touches them alike.
+        std::map<int, QString> projects;
+        QStringList dirs200;
+        for (const int count : {50, 100, 200}) {
+            projects[count] = rootDir.filePath(QStringLiteral("site%1/PROJECTS").arg(count));
+            const QStringList dirs = writeSite(projects[count], config, count);
+            if (count == 200)
+                dirs200 = dirs;
+            const SiteSurvey probe = surveySite(projects[count], lang);
+            // The benchmark configuration's map has conflicts of its own; the site must compile
+            // every configuration and find none between them.
+            const bool whole = std::all_of(probe.configurations.cbegin(), probe.configurations.cend(),
+                [](const SiteConfiguration& c) { return c.compiled && !c.checkFailed; });
+            if (probe.configurations.size() != count || !whole || !probe.conflicts.isEmpty())
+                die(QStringLiteral("the site of %1 does not compile whole, or finds conflicts").arg(count));
+        }
+        const std::vector<double> ms = medianTurnsMs({[&] { (void)surveySite(projects[50], lang); },
+            [&] { (void)surveySite(projects[100], lang); }, [&] { (void)surveySite(projects[200], lang); },
+            [&] {
+                for (const QString& dir : dirs200)
+                    (void)compileConfiguration(ConfigurationFiles::inFolder(dir));
+            }});
+        add({QStringLiteral("Site of 200 configurations (%1 threads)").arg(QThread::idealThreadCount()), ms[2], ms[3],
+            1.0, kNoTarget});
+        // Linear growth: twice the converters take at most a quarter more than twice the time.
+        add({QStringLiteral("  site of 100 against twice the site of 50"), ms[1], 2 * ms[0], 1.25, kNoTarget});
+        add({QStringLiteral("  site of 200 against twice the site of 100"), ms[2], 2 * ms[1], 1.25, kNoTarget});
+
+        // The two largest configurations compared (models and images) against compiling both.
+        const QString a = rootDir.filePath(QStringLiteral("compare/A"));
+        const QString b = rootDir.filePath(QStringLiteral("compare/B"));
+        benchcfg::FullConfiguration changed = config;
+        for (qsizetype i = 0; i < changed.bacnet.ReadRows.size(); i += 8)
+            changed.bacnet.ReadRows[i].PollTime = QStringLiteral("2500");
+        changed.dali.Devices[63].Enable = !changed.dali.Devices[63].Enable;
+        for (const auto& [dir, c] : {std::pair{a, config}, std::pair{b, changed}}) {
+            QDir().mkpath(dir + QStringLiteral("/bin"));
+            if (const QString failure = benchcfg::writeConfiguration(dir, c); !failure.isEmpty())
+                die(QStringLiteral("cannot write the comparison: ") + failure);
+        }
+        if (compareConfigurations(a, b, lang).count() == 0)
+            die(QStringLiteral("the two configurations compare equal"));
+        const auto [diffMs, compileMs] = medianPairMs([&] { (void)compareConfigurations(a, b, lang); },
+            [&] {
+                (void)compileConfiguration(ConfigurationFiles::inFolder(a));
+                (void)compileConfiguration(ConfigurationFiles::inFolder(b));
+            });
+        // Both are read and checked as the windows read them, then compiled; only the records that
+        // differ are decoded.
+        add({QStringLiteral("Diff of the two largest configurations"), diffMs, compileMs, 3.0, kNoTarget});
+        g_runs = runs;
     }
 
     // ---- files no configuration has, and the image pair ----

@@ -11,6 +11,7 @@
 #include <QList>
 
 #include <bit>
+#include <cstring>
 
 namespace tarvex::image {
 
@@ -584,37 +585,119 @@ QJsonObject bank2Json(const QByteArray& bank2)
     return o;
 }
 
+namespace {
+
+QList<std::pair<QString, QString>> labelled(const QList<Decoded>& fields)
+{
+    QList<std::pair<QString, QString>> list;
+    for (const Decoded& f : fields) {
+        if (!f.label.isEmpty())
+            list.append({f.label, f.text});
+    }
+    return list;
+}
+
+ImageRecord bank1Record(const QByteArray& image)
+{
+    const Bank1Decoded d = decodeBank1(image);
+    ImageRecord r{QStringLiteral("bank1"), QStringLiteral("bank1.bin: general parameters"), labelled(d.fields)};
+    r.fields.append({QStringLiteral("0x7FC  Checksum"), QStringLiteral("%1 (%2)").arg(d.stored).arg(hex(d.stored, 8))});
+    if (!d.reservedNonZero.isEmpty())
+        r.fields.append({QStringLiteral("Reserved bytes not zero at"), offsetsText(d.reservedNonZero)});
+    return r;
+}
+
+ImageRecord bank2Record(const char* section, const Record& rec)
+{
+    return {QStringLiteral("%1/%2").arg(QLatin1String(section)).arg(rec.index), rec.title, labelled(rec.fields)};
+}
+
+std::optional<ImageRecord> spareRecord(const QByteArray& image)
+{
+    const QList<int> spare = deviceTableSpareNonZero(image);
+    if (spare.isEmpty())
+        return std::nullopt;
+    return ImageRecord{QStringLiteral("devices/spare"), QStringLiteral("Device table bytes outside the words"),
+        {{QStringLiteral("Not zero at"), offsetsText(spare)}}};
+}
+
+// One table of bank2.bin: where its records lie and how one is decoded.
+struct Bank2Table {
+    const char* key;
+    int offset;
+    int count;
+    int size;
+    Record (*decode)(const QByteArray&, int);
+};
+
+const Bank2Table kBank2Tables[] = {
+    {"bacnetRules", kBACnetRuleTableOffset, kBACnetRuleCount, kBACnetRuleSize, &decodeBACnetRule},
+    {"inputRules", kInputRuleTableOffset, kInputRuleCount, kInputRuleSize, &decodeInputRule},
+    {"functions", kFunctionTableOffset, kFunctionCount, kFunctionSize, &decodeFunction},
+};
+
+bool sameBytes(const QByteArray& a, const QByteArray& b, int offset, int count)
+{
+    return std::memcmp(a.constData() + offset, b.constData() + offset, std::size_t(count)) == 0;
+}
+
+} // namespace
+
 QList<ImageRecord> imageRecords(const QByteArray& image)
 {
-    const auto labelled = [](const QList<Decoded>& fields) {
-        QList<std::pair<QString, QString>> list;
-        for (const Decoded& f : fields) {
-            if (!f.label.isEmpty())
-                list.append({f.label, f.text});
-        }
-        return list;
-    };
     QList<ImageRecord> records;
     const std::optional<ImageKind> kind = imageKindForSize(image.size());
     if (kind == ImageKind::Bank1) {
-        const Bank1Decoded d = decodeBank1(image);
-        ImageRecord r{QStringLiteral("bank1"), QStringLiteral("bank1.bin: general parameters"), labelled(d.fields)};
-        r.fields.append(
-            {QStringLiteral("0x7FC  Checksum"), QStringLiteral("%1 (%2)").arg(d.stored).arg(hex(d.stored, 8))});
-        if (!d.reservedNonZero.isEmpty())
-            r.fields.append({QStringLiteral("Reserved bytes not zero at"), offsetsText(d.reservedNonZero)});
-        records.append(r);
+        records.append(bank1Record(image));
     } else if (kind == ImageKind::Bank2) {
         for (const Section& s : decodeBank2(image)) {
             for (const Record& rec : s.records)
-                records.append({QStringLiteral("%1/%2").arg(QLatin1String(s.key)).arg(rec.index), rec.title,
-                    labelled(rec.fields)});
+                records.append(bank2Record(s.key, rec));
         }
-        if (const QList<int> spare = deviceTableSpareNonZero(image); !spare.isEmpty())
-            records.append({QStringLiteral("devices/spare"), QStringLiteral("Device table bytes outside the words"),
-                {{QStringLiteral("Not zero at"), offsetsText(spare)}}});
+        if (const std::optional<ImageRecord> spare = spareRecord(image))
+            records.append(*spare);
     }
     return records;
+}
+
+DifferingRecords differingImageRecords(const QByteArray& a, const QByteArray& b)
+{
+    DifferingRecords d;
+    const std::optional<ImageKind> kind = imageKindForSize(a.size());
+    if (!kind || a.size() != b.size() || a == b)
+        return d;
+    if (kind == ImageKind::Bank1) {
+        d.a.append(bank1Record(a));
+        d.b.append(bank1Record(b));
+        return d;
+    }
+    for (const Bank2Table& t : kBank2Tables) {
+        for (int i = 0; i < t.count; ++i) {
+            const int o = t.offset + i * t.size;
+            if (sameBytes(a, b, o, t.size))
+                continue;
+            if (!allZero(a, o, t.size))
+                d.a.append(bank2Record(t.key, t.decode(a, i)));
+            if (!allZero(b, o, t.size))
+                d.b.append(bank2Record(t.key, t.decode(b, i)));
+        }
+    }
+    for (int n = 0; n < kDeviceWordCount; ++n) {
+        const int o = deviceWordOffset(n);
+        if (sameBytes(a, b, o, deviceTable::kWordSize))
+            continue;
+        if (getU16(a, o) != 0)
+            d.a.append(bank2Record("devices", decodeDeviceWord(a, n)));
+        if (getU16(b, o) != 0)
+            d.b.append(bank2Record("devices", decodeDeviceWord(b, n)));
+    }
+    const std::optional<ImageRecord> spareA = spareRecord(a);
+    const std::optional<ImageRecord> spareB = spareRecord(b);
+    if (spareA && (!spareB || spareA->fields != spareB->fields))
+        d.a.append(*spareA);
+    if (spareB && (!spareA || spareA->fields != spareB->fields))
+        d.b.append(*spareB);
+    return d;
 }
 
 ImageFileRead readImageFile(const QString& path, ImageKind kind)

@@ -34,6 +34,14 @@ struct ImageRecord {
 // gives none.
 QList<ImageRecord> imageRecords(const QByteArray& image);
 
+// The records of two images of one kind whose bytes differ, decoded in each image where they are
+// not zero (bank1.bin's one record in both), in the dump's order; equal records are not decoded.
+struct DifferingRecords {
+    QList<ImageRecord> a;
+    QList<ImageRecord> b;
+};
+DifferingRecords differingImageRecords(const QByteArray& a, const QByteArray& b);
+
 // Reads a bank1.bin or bank2.bin that must have its own length; error for the user otherwise.
 struct ImageFileRead {
     bool ok = false;

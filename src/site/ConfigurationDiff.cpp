@@ -177,13 +177,13 @@ QList<ItemDifference> diffDevices(const DaliDevices& a, const DaliDevices& b)
     return items;
 }
 
+// Only the records whose bytes differ are decoded: two large images that differ in a few records
+// cost little more than comparing their bytes.
 QList<ItemDifference> diffImages(const CompileResult& a, const QByteArray& bank1, const QByteArray& bank2)
 {
-    QList<image::ImageRecord> before = image::imageRecords(a.bank1);
-    before += image::imageRecords(a.bank2);
-    QList<image::ImageRecord> after = image::imageRecords(bank1);
-    after += image::imageRecords(bank2);
-    return diffImageRecords(before, after);
+    const image::DifferingRecords first = image::differingImageRecords(a.bank1, bank1);
+    const image::DifferingRecords second = image::differingImageRecords(a.bank2, bank2);
+    return diffImageRecords(first.a + second.a, first.b + second.b);
 }
 
 const char* partKey(Part part)

@@ -166,6 +166,16 @@ private slots:
             << bank2WithDeviceWord(5, 0x8000) << bank2WithDeviceWord(5, 0x8004)
             << QStringList{"changed DALI short address 5 at 0xE00E: Flags 0x8000 (in use) -> 0x8004 (in use, Min-Max "
                            "Value)"};
+        QByteArray rule = bank2WithDeviceWord(-1, 0);
+        rule[0x30 + 8] = 12; // record 1: service ReadProperty
+        QByteArray otherRule = rule;
+        otherRule[0x60 + 8] = 12; // and record 2
+        QTest::newRow("records of another table")
+            << rule << otherRule << QStringList{"added BACnet rule record 2 at 0x0060"};
+        QByteArray header = bank2WithDeviceWord(5, 0x8000);
+        header[0xE000] = 1;
+        QTest::newRow("a byte outside the device words")
+            << bank2WithDeviceWord(5, 0x8000) << header << QStringList{"added Device table bytes outside the words"};
         QByteArray bank1(2048, '\0');
         QByteArray instance7 = bank1;
         instance7[0x134] = 7;
@@ -179,10 +189,16 @@ private slots:
         QFETCH(QByteArray, a);
         QFETCH(QByteArray, b);
         QFETCH(QStringList, expected);
+        // Every record decoded, and only those whose bytes differ: the same differences.
         QStringList found;
         for (const ItemDifference& d : diffImageRecords(image::imageRecords(a), image::imageRecords(b)))
             found << itemDifferenceText(d, DiffGroup::Part::Images, lang_);
         QCOMPARE(found, expected);
+        const image::DifferingRecords differing = image::differingImageRecords(a, b);
+        QStringList quick;
+        for (const ItemDifference& d : diffImageRecords(differing.a, differing.b))
+            quick << itemDifferenceText(d, DiffGroup::Part::Images, lang_);
+        QCOMPARE(quick, expected);
     }
 
     // Two folders end to end: the models and the images they compile to.
