@@ -306,8 +306,11 @@ ConfigurationDiff compareConfigurations(const QString& dirA, const QString& dirB
     const ConfigurationReview a = reviewConfiguration(dirA, lang);
     const ConfigurationReview b = reviewConfiguration(dirB, lang);
     diff.groups = diffModels(a, b);
-    const CompileResult imagesA = compileConfiguration(ConfigurationFiles::inFolder(dirA));
-    const CompileResult imagesB = compileConfiguration(ConfigurationFiles::inFolder(dirB));
+    // What each review read is what compiles: every file is read once.
+    const CompileResult imagesA
+        = compileConfiguration(ConfigurationFiles::inFolder(dirA), a.models, image::systemDecimalSeparator(), &lang);
+    const CompileResult imagesB
+        = compileConfiguration(ConfigurationFiles::inFolder(dirB), b.models, image::systemDecimalSeparator(), &lang);
     DiffGroup images{Part::Images, {}};
     if (!imagesA.ok)
         diff.imagesProblem = imagesA.error;
