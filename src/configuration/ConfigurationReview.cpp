@@ -56,6 +56,8 @@ void reviewParGen(ConfigurationReview& r, Findings& findings, const LanguageTabl
         findings.refused(path, failure->message);
     else
         findings.add(path, Kind::Ok);
+    if (const QString warning = parGenWarning(r.parGen.data, lang); !warning.isEmpty())
+        findings.note(path, warning);
 }
 
 void reviewDali(ConfigurationReview& r, Findings& findings, const LanguageTable& lang)

@@ -21,12 +21,7 @@ constexpr int kTypeNotChosen = 440;
 constexpr int kBaudrateNotChosen = 441;
 constexpr int kParityNotChosen = 442;
 constexpr int kNameTooLong = 443;
-constexpr int kNameNotOneByte = 444;
-
-bool oneByteCharacters(const QString& text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 1 && c.unicode() <= 0xFF; });
-}
+constexpr int kNameNotOneByte = 444; // a warning: the device takes another character for each
 
 bool validPort(const QString& text, bool refuse10001)
 {
@@ -102,8 +97,6 @@ CheckResult checkParGen(const ParGenData& data, const LanguageTable& lang)
             return fail(1216, ParGenKey::BACnet_Ser_Network);
         if (data.BACnet_Ser_NAME_STA.size() > kDeviceNameMax)
             return fail(kNameTooLong, ParGenKey::BACnet_Ser_NAME_STA);
-        if (!oneByteCharacters(data.BACnet_Ser_NAME_STA))
-            return fail(kNameNotOneByte, ParGenKey::BACnet_Ser_NAME_STA);
     } else {
         // BACnet/IP mode.
         if (!validPort(data.BACnet_PORT, true))
@@ -119,6 +112,19 @@ CheckResult checkParGen(const ParGenData& data, const LanguageTable& lang)
     if (!validPort(data.DALI_CONSOLE_PORT, false))
         return fail(466, ParGenKey::DALI_CONSOLE_PORT);
     return {};
+}
+
+QString parGenWarning(const ParGenData& data, const LanguageTable& lang)
+{
+    if (data.BACnet_Type != 1)
+        return QString();
+    // The device keeps one byte of each character: the low byte of one beyond Latin-1.
+    QString beyond;
+    for (const QChar c : data.BACnet_Ser_NAME_STA) {
+        if ((c.unicode() < 1 || c.unicode() > 0xFF) && !beyond.contains(c))
+            beyond += c;
+    }
+    return beyond.isEmpty() ? QString() : fillTexts(lang.text(kNameNotOneByte), {beyond});
 }
 
 } // namespace tarvex

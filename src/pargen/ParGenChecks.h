@@ -19,6 +19,10 @@ namespace tarvex {
 // otherwise.
 CheckResult checkParGen(const ParGenData& data, const LanguageTable& lang);
 
+// What the checks let pass but the user should know, or an empty text: an MS/TP device name with
+// characters beyond Latin-1, which the device cannot store (it keeps each one's low byte), named.
+QString parGenWarning(const ParGenData& data, const LanguageTable& lang);
+
 // True when text is an acceptable device name: ASCII letters and digits only. The empty name is
 // acceptable; the length is not checked here.
 bool isValidDeviceName(const QString& text);

@@ -311,8 +311,8 @@ void TestImageAgreement::values_data()
     par("MS/TP name of blanks", "<BACnet_Type>1</BACnet_Type><BACnet_Ser_NAME_STA> </BACnet_Ser_NAME_STA>", 0, 0x050,
         "20 00");
     par("MS/TP name beyond one byte",
-        QString::fromUtf8("<BACnet_Type>1</BACnet_Type><BACnet_Ser_NAME_STA>dev€</BACnet_Ser_NAME_STA>"), 444, 0x050,
-        "");
+        QString::fromUtf8("<BACnet_Type>1</BACnet_Type><BACnet_Ser_NAME_STA>dev€</BACnet_Ser_NAME_STA>"), 0, 0x050,
+        "64 65 76 AC 00");
     par("type outside the list", "<BACnet_Type>2</BACnet_Type>", 440, 0x061, "");
     par("gateway flag other than 1", "<BACnet_EN_GAT>true</BACnet_EN_GAT><BACnet_GAT1>x</BACnet_GAT1>", 0, 0x030,
         "FF FF FF FF");

@@ -42,7 +42,6 @@ const QMap<int, QString> kMessages = {
     {441, "Error BACnet!! Select the Baudrate"},
     {442, "Error BACnet!! Select the Parity"},
     {443, "Error BACnet!! BACnet Device Name can have at most 15 characters"},
-    {444, "Error BACnet!! BACnet Device Name can only hold characters of one byte (Latin-1)"},
     {466, "Error DALI!! DALI Console Port must be between 0 and 65535 and different from 10000"},
     {491, "Error BACnet!! IP Address 1 must be between 0 and 255"},
     {492, "Error BACnet!! IP Address 2 must be between 0 and 255"},
@@ -80,6 +79,8 @@ private slots:
     void checks_data();
     void checks();
     void messageFollowsTheLanguage();
+    void deviceNameWarning_data();
+    void deviceNameWarning();
 
 private:
     LanguageTable lang_;
@@ -182,7 +183,8 @@ void TestParGenChecks::checks_data()
     // The device keeps 15 one-byte characters of the name of the mode in use.
     QTest::newRow("serial name of 15") << 1 << false << "SER_NAME=ABCDEFGHIJKLMNO" << kPass;
     QTest::newRow("serial name of 16") << 1 << false << "SER_NAME=ABCDEFGHIJKLMNOP" << 443;
-    QTest::newRow("serial name beyond one byte") << 1 << false << QString::fromUtf8("SER_NAME=dev€") << 444;
+    // A warning, not a refusal: the device keeps each character's low byte.
+    QTest::newRow("serial name beyond one byte") << 1 << false << QString::fromUtf8("SER_NAME=dev€") << kPass;
     QTest::newRow("network before serial name") << 1 << false << "SER_NAME=ABCDEFGHIJKLMNOP;NETWORK=0" << 1216;
     QTest::newRow("serial name not checked, BACnet/IP") << 0 << false << "SER_NAME=ABCDEFGHIJKLMNOP€" << kPass;
     QTest::newRow("name of 15") << 0 << false << "NAME=ABCDEFGHIJKLMNO" << kPass;
@@ -245,6 +247,38 @@ void TestParGenChecks::messageFollowsTheLanguage()
     QVERIFY(result);
     QCOMPARE(result->textIndex, 1216);
     QCOMPARE(result->message, QString("Fehler: Netzwerk"));
+}
+
+void TestParGenChecks::deviceNameWarning_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("named"); // the characters the warning names; empty: no warning
+    QTest::newRow("ASCII") << 1 << "dev 1"
+                           << "";
+    QTest::newRow("Latin-1") << 1 << QString::fromUtf8("Büro é") << "";
+    QTest::newRow("beyond Latin-1, each once") << 1 << QString::fromUtf8("€ł room €") << QString::fromUtf8("€ł");
+    QTest::newRow("BACnet/IP: the MS/TP name is not sent") << 0 << QString::fromUtf8("dev€") << "";
+}
+
+void TestParGenChecks::deviceNameWarning()
+{
+    QFETCH(int, type);
+    QFETCH(QString, name);
+    QFETCH(QString, named);
+    ParGenData d;
+    d.BACnet_Type = type;
+    d.BACnet_Ser_NAME_STA = name;
+    QVERIFY(!checkParGen(d, lang_)); // never a refusal
+    const QString warning = parGenWarning(d, lang_);
+    if (named.isEmpty()) {
+        QVERIFY2(warning.isEmpty(), qPrintable(warning));
+        return;
+    }
+    QCOMPARE(warning,
+        "Warning BACnet!! The BACnet Device Name holds characters the device cannot store, which it shows as other "
+        "characters: "
+            + named);
 }
 
 QTEST_GUILESS_MAIN(TestParGenChecks)

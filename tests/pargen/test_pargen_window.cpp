@@ -53,6 +53,7 @@ private slots:
     void layout_data();
     void layout();
     void typeSwitchRelaysAndKeepsHiddenValues();
+    void deviceNameBeyondLatin1IsAWarning();
     void typeOutsideListLaysOutAsMstp();
     void cancelAsksOnlyAfterAChange_data();
     void cancelAsksOnlyAfterAChange();
@@ -217,6 +218,20 @@ void TestParGenWindow::typeSwitchRelaysAndKeepsHiddenValues()
     QVERIFY(find<QLineEdit>("E_BACnetIP_Port")->isVisible());
     QVERIFY(!serial->isVisible());
     QCOMPARE(window_->height(), 630);
+}
+
+void TestParGenWindow::deviceNameBeyondLatin1IsAWarning()
+{
+    // The device cannot store "€" or "ł": OK says so, names them, and saves the name as typed.
+    open();
+    setType(1);
+    find<QLineEdit>("E_BACnet_Ser_Name_Station")->setText(QString::fromUtf8("Büro €ł"));
+    pressOK();
+    QCOMPARE(messages_->shown.size(), 1);
+    QCOMPARE(messages_->shown.first().kind, ScriptedMessages::Kind::Warning);
+    QVERIFY2(messages_->shown.first().text.endsWith(QString::fromUtf8(": €ł")), qPrintable(messages_->texts().first()));
+    QVERIFY(!window_->isVisible());
+    QCOMPARE(readParGenFile(path()).data.BACnet_Ser_NAME_STA, QString::fromUtf8("Büro €ł"));
 }
 
 void TestParGenWindow::typeOutsideListLaysOutAsMstp()

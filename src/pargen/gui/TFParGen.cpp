@@ -485,6 +485,8 @@ void TFParGen::Btn_OKClick()
     }
     if (!typeChangeKeepsRules(data))
         return;
+    if (const QString warning = parGenWarning(data, ctx_.lang); !warning.isEmpty())
+        ctx_.messages->warning(warning); // told, not refused: the name is saved as typed
     if (edited_.beforeSave(*ctx_.messages, ctx_.lang) != EditedFiles::Go::Save)
         return;
     const QString path = ctx_.folders.parGenFile;
