@@ -1,5 +1,6 @@
 #include "app/Configurations.h"
 #include "app/VersionCheck.h"
+#include "app/gui/EndSignals.h"
 #include "app/gui/ProgramStart.h"
 #include "app/gui/TFMain.h"
 #include "app/gui/TFNewConfiguration.h"
@@ -31,6 +32,8 @@
 
 #include <atomic>
 #include <functional>
+
+#include <csignal>
 #include <memory>
 
 using namespace tarvex;
@@ -145,6 +148,7 @@ private slots:
     void buttonsCheckTheConfiguration_data();
     void buttonsCheckTheConfiguration();
     void closingWritesTheSettings();
+    void endSignalWhileAnEditorIsOpen();
     void closingReportsAFailedWrite();
     void closingKeepsUnreadableSettings();
     void closingAsksAboutChangedSettings();
@@ -299,6 +303,40 @@ void TestAppWindows::closingWritesTheSettings()
              "enable_update>0<", "enable_jump_field_tables>0<", "Double_Click_Auto_Size>0<"})
         QVERIFY2(bytes.contains(element), element);
     QCOMPARE(storedProject(dir.path()), QString());
+}
+
+// SIGTERM while Set Communication is open with an edit: the editor goes as Cancel leaves it,
+// without a question and without writing, and the program ends as at its close box.
+void TestAppWindows::endSignalWhileAnEditorIsOpen()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/Plant")));
+    writeSettings(dir.path(), QStringLiteral("Plant"), true);
+    const QString settings = dir.filePath(QStringLiteral("Tarvex.xml"));
+    // A comment the writer leaves out shows that the file was written anew.
+    writeFile(settings, readBytes(settings) + "<!-- to be dropped -->\n");
+    {
+        Program p(dir.path());
+        EndSignals endSignals;
+        connect(&endSignals, &EndSignals::endRequested, &p.main(), [&p] { EndSignals::endAsAtClose(&p.main()); });
+        p.main().show();
+        TFParGen* editor = &p.start->setCommunication();
+        bool ended = false;
+        whileOpen(editor, [&] {
+            QTest::keyClicks(
+                editor->findChild<QLineEdit*>(QStringLiteral("E_BACnet_Name_Station")), QStringLiteral("x"));
+            ::raise(SIGTERM);
+            QTRY_VERIFY(!editor->isVisible());
+            ended = true;
+        });
+        click(p.find("Btn_Prm_Gen"));
+        QVERIFY(ended);
+        QTRY_VERIFY(!p.main().isVisible());
+        QVERIFY2(p.messages.shown.isEmpty(), qPrintable(p.messages.texts().join(QLatin1Char('\n'))));
+    }
+    QVERIFY(!readBytes(settings).contains("to be dropped"));
+    QCOMPARE(storedProject(dir.path()), QStringLiteral("Plant"));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("PROJECTS/Plant/ParGen.xml"))));
 }
 
 void TestAppWindows::closingReportsAFailedWrite()
