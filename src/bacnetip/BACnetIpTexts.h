@@ -60,6 +60,10 @@ enum : int {
     Cancelled = 135,
     NoRules = 136,
     GoToRule = 137, // the hint of the table
+    ReportHeading = 138, // the report's section
+    ReportWhen = 139, // %s: the time; %d of %d rules OK
+    ReportNone = 140,
+    SaveFailed = 141, // %s: why
 };
 } // namespace VerifyText
 

@@ -1,6 +1,8 @@
 #include "report/ReportDocument.h"
 
 #include "bacnet/BACnetGrids.h"
+#include "bacnetip/BACnetIpTexts.h"
+#include "bacnetip/VerificationFile.h"
 #include "common/constants.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -310,6 +312,40 @@ void bacnetSections(Page& page, const ConfigurationSnapshot& s)
     bacnetTable(page, data.WriteRows, ReportText::BACnetWritePoints, type, writeHeadingTexts(type),
         shownBACnetColumns(
             WriteCol::Count, {WriteCol::StartBit, WriteCol::Swap, WriteCol::Conversion}, WriteCol::Address, addressed));
+}
+
+// The last verification of the rules against the live slaves (Verify in Set BACnet Access), with
+// its time; a line saying there was none.
+void verificationSection(Page& page, const ConfigurationSnapshot& s)
+{
+    const LanguageTable& lang = page.lang();
+    page.heading(2, lang.text(VerifyText::ReportHeading));
+    const std::optional<StoredVerification> last = loadVerification(s.review.files.activeConfigDir);
+    if (!last) {
+        page.paragraph(lang.text(VerifyText::ReportNone), ReportTone::Note);
+        return;
+    }
+    const int total = int(last->verdicts.size());
+    const int ok = last->okCount();
+    page.paragraph(fillTexts(fillNumbers(lang.text(VerifyText::ReportWhen), {ok, total}),
+                       {dateText(last->when.toLocalTime())}),
+        ok == total ? ReportTone::Ok : ReportTone::Problem);
+    static const int statusTexts[] = {VerifyText::Ok, VerifyText::NoAnswer, VerifyText::UnknownObject,
+        VerifyText::UnknownProperty, VerifyText::TypeMismatch, VerifyText::NotCommandable, VerifyText::OutOfRange,
+        VerifyText::OtherError, VerifyText::NotChecked};
+    page.tableStart({lang.text(VerifyText::Rule), lang.text(VerifyText::Slave), lang.text(VerifyText::Object),
+                        lang.text(VerifyText::Status), lang.text(VerifyText::Value)},
+        false);
+    for (const RuleVerdict& v : last->verdicts) {
+        const QString rule = fillNumbers(
+            lang.text(v.table == BACnetTable::Read ? VerifyText::ReadRule : VerifyText::WriteRule), {v.row});
+        const QString value = v.detail.isEmpty() ? v.value
+            : v.value.isEmpty()                  ? v.detail
+                                                 : v.value + QStringLiteral(": ") + v.detail;
+        page.row({rule, trimBlanks(v.slave), v.object, lang.text(statusTexts[int(v.status)]), value},
+            v.status == VerifyStatus::Ok ? ReportTone::Normal : ReportTone::Problem);
+    }
+    page.tableEnd();
 }
 
 void mapSection(Page& page, const ConfigurationSnapshot& s)
@@ -633,6 +669,7 @@ ReportDocument buildReport(const ConfigurationSnapshot& snapshot, const Language
     functionsSection(page, snapshot);
     imagesSection(page, snapshot);
     mapSection(page, snapshot);
+    verificationSection(page, snapshot);
     setAccessSection(page, snapshot);
     functionTableSection(page, snapshot);
     bacnetSections(page, snapshot);

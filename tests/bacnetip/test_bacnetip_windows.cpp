@@ -10,6 +10,7 @@
 #include "bacnet/gui/TFBACnetAccess.h"
 #include "bacnet/gui/TFImportEDEFile.h"
 #include "bacnetip/gui/TFScanNetwork.h"
+#include "bacnetip/VerificationFile.h"
 #include "bacnetip/gui/TFVerifyRules.h"
 #include "pargen/ParGenData.h"
 #include "support/PersonInput.h"
@@ -197,6 +198,12 @@ private slots:
         });
         access.exec();
         QVERIFY(imported && verified);
+        // The verification stays in the configuration, for the report.
+        const std::optional<StoredVerification> stored = loadVerification(ctx.folders.activeConfigDir);
+        QVERIFY(stored);
+        QCOMPARE(stored->verdicts.size(), 11);
+        QCOMPARE(stored->okCount(), 10);
+        QVERIFY(qAbs(stored->when.secsTo(QDateTime::currentDateTimeUtc())) < 600);
     }
 
     // Cancel while a device that never answers is read: the window is free again at once.

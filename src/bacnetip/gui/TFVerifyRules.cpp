@@ -1,6 +1,7 @@
 #include "bacnetip/gui/TFVerifyRules.h"
 
 #include "bacnetip/BACnetIpTexts.h"
+#include "bacnetip/VerificationFile.h"
 #include "common/gui/DialogButton.h"
 #include "common/text.h"
 
@@ -200,6 +201,14 @@ void TFVerifyRules::ended(bool cancelled)
         [](const RuleVerdict& v) { return v.status == VerifyStatus::Ok; });
     status_->setText(fillNumbers(ctx_.lang.text(VerifyText::Summary), {qint64(ok), total}));
     table_->resizeColumnToContents(Col::Status);
+    // The last verification goes into the configuration folder, for the commissioning report.
+    if (!ctx_.folders.activeConfigDir.isEmpty()) {
+        const SaveResult saved = saveVerification(
+            ctx_.folders.activeConfigDir, StoredVerification{QDateTime::currentDateTimeUtc(), verifier_.verdicts()});
+        if (!saved.ok)
+            status_->setText(status_->text() + QLatin1Char('\n')
+                + fillTexts(ctx_.lang.text(VerifyText::SaveFailed), {saved.error}));
+    }
 }
 
 void TFVerifyRules::Btn_CancelClick()
