@@ -14,14 +14,13 @@ namespace {
 const QString kRoot = QStringLiteral("BACnet_Verification");
 const QString kRule = QStringLiteral("rule");
 constexpr QLatin1String kTime{"Time"};
-constexpr std::array<QLatin1String, 8> kAttributes{QLatin1String("Table"), QLatin1String("Row"),
-    QLatin1String("Slave"), QLatin1String("Object"), QLatin1String("Property"), QLatin1String("Status"),
-    QLatin1String("Value"), QLatin1String("Detail")};
+constexpr std::array<QLatin1String, 8> kAttributes{QLatin1String("Table"), QLatin1String("Row"), QLatin1String("Slave"),
+    QLatin1String("Object"), QLatin1String("Property"), QLatin1String("Status"), QLatin1String("Value"),
+    QLatin1String("Detail")};
 // Status in the file: the same words in every language.
 constexpr std::array<QLatin1String, 9> kStatusNames{QLatin1String("OK"), QLatin1String("NoAnswer"),
     QLatin1String("UnknownObject"), QLatin1String("UnknownProperty"), QLatin1String("TypeMismatch"),
-    QLatin1String("NotCommandable"), QLatin1String("OutOfRange"), QLatin1String("Error"),
-    QLatin1String("NotChecked")};
+    QLatin1String("NotCommandable"), QLatin1String("OutOfRange"), QLatin1String("Error"), QLatin1String("NotChecked")};
 
 QString valueWithType(const RuleVerdict& v)
 {
@@ -70,8 +69,8 @@ std::optional<StoredVerification> loadVerification(const QString& configDir)
         v.property = xml.attribute(kAttributes[4]).value_or(QString());
         const QString status = xml.attribute(kAttributes[5]).value_or(QString());
         const auto found = std::find(kStatusNames.begin(), kStatusNames.end(), status);
-        v.status = found == kStatusNames.end() ? VerifyStatus::NotChecked
-                                               : VerifyStatus(int(found - kStatusNames.begin()));
+        v.status
+            = found == kStatusNames.end() ? VerifyStatus::NotChecked : VerifyStatus(int(found - kStatusNames.begin()));
         v.value = xml.attribute(kAttributes[6]).value_or(QString());
         v.detail = xml.attribute(kAttributes[7]).value_or(QString());
         stored.verdicts.append(v);

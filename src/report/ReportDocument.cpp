@@ -327,8 +327,8 @@ void verificationSection(Page& page, const ConfigurationSnapshot& s)
     }
     const int total = int(last->verdicts.size());
     const int ok = last->okCount();
-    page.paragraph(fillTexts(fillNumbers(lang.text(VerifyText::ReportWhen), {ok, total}),
-                       {dateText(last->when.toLocalTime())}),
+    page.paragraph(
+        fillTexts(fillNumbers(lang.text(VerifyText::ReportWhen), {ok, total}), {dateText(last->when.toLocalTime())}),
         ok == total ? ReportTone::Ok : ReportTone::Problem);
     static const int statusTexts[] = {VerifyText::Ok, VerifyText::NoAnswer, VerifyText::UnknownObject,
         VerifyText::UnknownProperty, VerifyText::TypeMismatch, VerifyText::NotCommandable, VerifyText::OutOfRange,

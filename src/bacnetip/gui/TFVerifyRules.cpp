@@ -206,8 +206,8 @@ void TFVerifyRules::ended(bool cancelled)
         const SaveResult saved = saveVerification(
             ctx_.folders.activeConfigDir, StoredVerification{QDateTime::currentDateTimeUtc(), verifier_.verdicts()});
         if (!saved.ok)
-            status_->setText(status_->text() + QLatin1Char('\n')
-                + fillTexts(ctx_.lang.text(VerifyText::SaveFailed), {saved.error}));
+            status_->setText(
+                status_->text() + QLatin1Char('\n') + fillTexts(ctx_.lang.text(VerifyText::SaveFailed), {saved.error}));
     }
 }
 
