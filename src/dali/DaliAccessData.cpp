@@ -45,19 +45,26 @@ const std::array<QLatin1String, FunctionRule::kFieldCount>& FunctionRule::attrib
     return names;
 }
 
+// The text fields are the Set Access columns after Enable.
 const std::array<QString SetAccessRule::*, SetAccessRule::kTextFieldCount>& SetAccessRule::textFields()
 {
-    using R = SetAccessRule;
-    static const std::array<QString R::*, kTextFieldCount> list = {&R::DeviceSensor, &R::Type, &R::ChannelNumber,
-        &R::Instance, &R::Command, &R::TimeSend, &R::TimeOut, &R::Function, &R::Position, &R::NumBytes, &R::Mnemonic};
+    static const auto list = [] {
+        std::array<QString SetAccessRule::*, kTextFieldCount> members{};
+        for (std::size_t i = 0; i < members.size(); ++i)
+            members[i] = kSetAccessColumns[i + 1].member;
+        return members;
+    }();
     return list;
 }
 
 const std::array<QLatin1String, SetAccessRule::kTextFieldCount>& SetAccessRule::textAttributeNames()
 {
-    namespace A = DaliAttr;
-    static constexpr std::array<QLatin1String, kTextFieldCount> names = {A::DeviceSensor, A::Type, A::ChannelNumber,
-        A::Instance, A::Command, A::TimeSend, A::TimeOut, A::Function, A::Position, A::NumBytes, A::Mnemonic};
+    static constexpr std::array<QLatin1String, kTextFieldCount> names = [] {
+        std::array<QLatin1String, kTextFieldCount> list{};
+        for (std::size_t i = 0; i < list.size(); ++i)
+            list[i] = kSetAccessColumns[i + 1].attribute;
+        return list;
+    }();
     return names;
 }
 

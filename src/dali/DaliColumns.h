@@ -1,12 +1,63 @@
 #pragma once
-// The columns of the DALI Functions table, declared once. The function rows' field list, the
-// file's attributes, the grid, the CSV layout, the headings, the hints and the window's widths are
-// read from it.
+// The columns of the DALI Set Access and Functions tables, each declared once. The rows' field
+// lists, the file's attributes, the grids, the CSV layouts, the headings, the hints and the
+// window's widths and colours are read from them.
 
 #include "dali/DaliAccessData.h"
 #include "tables/RuleColumns.h"
 
 namespace tarvex {
+
+// Columns of the Set Access table; the row number is column 0.
+namespace RuleCol {
+enum : int {
+    Number = 0,
+    Enable,
+    DeviceSensor,
+    Type,
+    ChannelNumber,
+    Instance,
+    Command,
+    TimeSend,
+    TimeOut,
+    Function,
+    Position,
+    NumBytes,
+    Mnemonic,
+    Kept, // hidden: the rule's attributes no column shows (keptToCell), so they move with the row
+    Count
+};
+}
+
+inline constexpr int kSetAccessNumberHeading = 2500;
+inline constexpr int kSetAccessNumberWidth = 40;
+
+// column, field, attribute, heading, kind, list, hidden, width, colour group, hint. Enable is a
+// check box held as a bool, so it has no text field. The lists of the pick-list columns depend on
+// the row and the functions, so the grid asks for them (setAccessItems).
+inline constexpr ColumnTable<SetAccessRule, SetAccessRule::kTextFieldCount + 1> kSetAccessColumns = [] {
+    using R = SetAccessRule;
+    using K = ColumnKind;
+    using G = ColumnGroup;
+    namespace A = DaliAttr;
+    return ColumnTable<R, R::kTextFieldCount + 1>{{
+        {RuleCol::Enable, nullptr, A::Enable, 2501, K::CheckBox, nullptr, false, 50, G::Switch, 2515},
+        {RuleCol::DeviceSensor, &R::DeviceSensor, A::DeviceSensor, 2502, K::PickList, nullptr, false, 80, G::Identity,
+            2516},
+        {RuleCol::Type, &R::Type, A::Type, 2503, K::PickList, nullptr, false, 120, G::Identity, 2517},
+        {RuleCol::ChannelNumber, &R::ChannelNumber, A::ChannelNumber, 2504, K::Text, nullptr, false, 80, G::Identity,
+            2518},
+        {RuleCol::Instance, &R::Instance, A::Instance, 2505, K::Text, nullptr, false, 60, G::Identity, 2519},
+        {RuleCol::Command, &R::Command, A::Command, 2510, K::Text, nullptr, false, 70, G::Timing, 2524},
+        {RuleCol::TimeSend, &R::TimeSend, A::TimeSend, 2507, K::Text, nullptr, false, 70, G::Timing, 2521},
+        {RuleCol::TimeOut, &R::TimeOut, A::TimeOut, 2508, K::Text, nullptr, false, 70, G::Timing, 2522},
+        {RuleCol::Function, &R::Function, A::Function, 2513, K::PickList, nullptr, false, 70, G::Route, 2527},
+        {RuleCol::Position, &R::Position, A::Position, 2509, K::Text, nullptr, false, 70, G::Target, 2523},
+        {RuleCol::NumBytes, &R::NumBytes, A::NumBytes, 2558, K::PickList, nullptr, false, 70, G::Target, 2559},
+        {RuleCol::Mnemonic, &R::Mnemonic, A::Mnemonic, 2514, K::Text, nullptr, false, 130, G::Plain, 2528},
+    }};
+}();
+static_assert(columnsAreSound(kSetAccessColumns, RuleCol::Kept));
 
 // Columns of the Functions table; the row number is column 0.
 namespace FunCol {

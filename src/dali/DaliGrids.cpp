@@ -18,14 +18,8 @@ template <class Indexes> QStringList textsOf(const LanguageTable& lang, const In
     return list;
 }
 
-QStringList textsOf(const LanguageTable& lang, std::initializer_list<int> indexes)
-{
-    return textsOf<std::initializer_list<int>>(lang, indexes);
-}
-
 // Text field i of a rule is column RuleCol::DeviceSensor + i (Enable, column 1, is a check box);
 // field i of a function is column FunCol::Function + i.
-static_assert(RuleCol::DeviceSensor + SetAccessRule::kTextFieldCount == RuleCol::Kept);
 
 } // namespace
 
@@ -39,11 +33,8 @@ void setUpDeviceGrid(Grid& devices)
 
 void setUpSetAccessGrid(Grid& setAccess)
 {
-    for (int c = 1; c < RuleCol::Count; ++c)
-        setAccess.setColumnKind(c, ColumnKind::Text);
-    setAccess.setColumnKind(RuleCol::Enable, ColumnKind::CheckBox);
-    for (int c : {RuleCol::DeviceSensor, RuleCol::Type, RuleCol::Function, RuleCol::NumBytes})
-        setAccess.setColumnKind(c, ColumnKind::PickList);
+    applyColumns(setAccess, kSetAccessColumns);
+    setAccess.setColumnKind(RuleCol::Kept, ColumnKind::Text);
     setAccess.setColumnHidden(RuleCol::Kept, true);
     setAccess.numberRows();
 }
@@ -63,7 +54,7 @@ const QList<int>& deviceHeadingTexts()
 
 const QList<int>& setAccessHeadingTexts()
 {
-    static const QList<int> texts{2500, 2501, 2502, 2503, 2504, 2505, 2510, 2507, 2508, 2513, 2509, 2558, 2514};
+    static const QList<int> texts = columnHeadings(kSetAccessColumns, kSetAccessNumberHeading);
     return texts;
 }
 
@@ -93,7 +84,7 @@ void setFunctionHeaders(Grid& functions, const LanguageTable& lang)
 
 QStringList setAccessHints(const LanguageTable& lang)
 {
-    return textsOf(lang, {-1, 2515, 2516, 2517, 2518, 2519, 2524, 2521, 2522, 2527, 2523, 2559, 2528});
+    return textsOf(lang, columnHints(kSetAccessColumns));
 }
 
 QStringList functionHints(const LanguageTable& lang)

@@ -16,25 +16,6 @@ enum : int { Label = 0, Enable = 1, MinMax = 2, Recall = 3, Count = 4 };
 }
 
 // Set Access table: row r (1..256) is rule r; the columns follow the file's attribute order.
-namespace RuleCol {
-enum : int {
-    Number = 0,
-    Enable,
-    DeviceSensor,
-    Type,
-    ChannelNumber,
-    Instance,
-    Command,
-    TimeSend,
-    TimeOut,
-    Function,
-    Position,
-    NumBytes,
-    Mnemonic,
-    Kept, // hidden: the rule's attributes no column shows (keptToCell), so they move with the row
-    Count
-};
-}
 
 // Functions table: row k (1..250) is function k.
 

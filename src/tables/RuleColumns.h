@@ -32,7 +32,7 @@ enum class ColumnGroup {
 // One column. Row is the model row type; member is the field the column shows.
 template <typename Row> struct RuleColumn {
     int column; // the grid column; the row number is column 0
-    QString Row::*member;
+    QString Row::*member; // nullptr only for a check box whose field is no text (a bool)
     QLatin1String attribute; // the attribute the field is stored under
     int heading; // language-table index of the heading
     ColumnKind kind;
@@ -53,10 +53,12 @@ template <typename Row, std::size_t N> constexpr bool columnsAreSound(const Colu
     if (int(N) != end - 1)
         return false;
     for (std::size_t i = 0; i < N; ++i) {
-        if (table[i].column != int(i) + 1 || table[i].member == nullptr || table[i].width <= 0)
+        if (table[i].column != int(i) + 1 || table[i].width <= 0)
+            return false;
+        if (table[i].member == nullptr && table[i].kind != ColumnKind::CheckBox)
             return false;
         for (std::size_t j = 0; j < i; ++j) {
-            if (table[j].member == table[i].member
+            if ((table[i].member != nullptr && table[j].member == table[i].member)
                 || std::string_view(table[j].attribute.data(), std::size_t(table[j].attribute.size()))
                     == std::string_view(table[i].attribute.data(), std::size_t(table[i].attribute.size())))
                 return false;

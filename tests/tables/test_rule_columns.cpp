@@ -51,6 +51,15 @@ constexpr ColumnTable<DemoRow, 3> kNoWidth{{kDemo[0], kDemo[1],
     {DemoCol::State, &DemoRow::State, QLatin1String("State"), 13, ColumnKind::Text, nullptr, false, 0,
         ColumnGroup::Plain}}};
 static_assert(!columnsAreSound(kNoWidth, DemoCol::Count));
+// A column without a text field is a check box (a bool field); a text column must name its field.
+constexpr ColumnTable<DemoRow, 3> kBoolEnable{{{DemoCol::Enable, nullptr, QLatin1String("Enable"), 11,
+                                                   ColumnKind::CheckBox, nullptr, false, 40, ColumnGroup::Switch},
+    kDemo[1], kDemo[2]}};
+static_assert(columnsAreSound(kBoolEnable, DemoCol::Count));
+constexpr ColumnTable<DemoRow, 3> kNoField{{kDemo[0],
+    {DemoCol::Name, nullptr, QLatin1String("Name"), 12, ColumnKind::Text, nullptr, false, 90, ColumnGroup::Plain},
+    kDemo[2]}};
+static_assert(!columnsAreSound(kNoField, DemoCol::Count));
 
 } // namespace
 

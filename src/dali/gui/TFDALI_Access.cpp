@@ -40,14 +40,6 @@ constexpr int kButtonHeight = 28;
 constexpr int kButtonTop = 6;
 
 const QList<int> kDeviceWidths{200, 90, 90, 190};
-const QList<int> kSetAccessWidths{40, 50, 80, 120, 80, 60, 70, 70, 70, 70, 70, 70, 130};
-
-QList<QColor> setAccessColours()
-{
-    using G = ColumnGroup;
-    return TableLook::columnColours({G::None, G::Switch, G::Identity, G::Identity, G::Identity, G::Identity, G::Timing,
-        G::Timing, G::Timing, G::Route, G::Target, G::Target, G::Plain});
-}
 
 // The given widths are those of the reference look; the fonts here are wider, so a column
 // grows where its header or one of its fixed list texts would otherwise be cut.
@@ -172,7 +164,7 @@ void TFDALI_Access::buildPages()
 
     setAccessTable_ = new RuleTableView(setAccess_, ctx_.settings);
     setAccessTable_->setObjectName(QStringLiteral("ASG"));
-    setAccessTable_->setColumnColors(setAccessColours());
+    setAccessTable_->setColumnColors(TableLook::columnColours(columnGroups(kSetAccessColumns)));
 
     functionTable_ = new RuleTableView(functions_, ctx_.settings);
     functionTable_->setObjectName(QStringLiteral("ACG"));
@@ -281,7 +273,8 @@ void TFDALI_Access::Set_Lang()
     setAccessTable_->setHeaderHints(setAccessHints_);
     functionTable_->setHeaderHints(functionHints_);
     setMinimumWidths(deviceTable_, kDeviceWidths);
-    setMinimumWidths(setAccessTable_, kSetAccessWidths, RuleCol::Type, daliDeviceTypes() + daliSensorTypes());
+    setMinimumWidths(setAccessTable_, columnWidths(kSetAccessColumns, kSetAccessNumberWidth), RuleCol::Type,
+        daliDeviceTypes() + daliSensorTypes());
     setMinimumWidths(functionTable_, columnWidths(kFunctionColumns, kFunctionNumberWidth));
 
     pages_->setTabText(SelectDevicePage, t.text(DaliText::SelectDevicePage));
