@@ -256,10 +256,11 @@ CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, cons
         const int propertyCode = propertyCheckCode(w.Property, Table::Write, objectCode);
         if (propertyCode == -1)
             return fail(WriteCol::Property, wt.property);
-        if (!isDataTypeName(w.Data_Type))
-            return fail(WriteCol::DataType, kWriteDataType);
-        if (checkWriteDataType(w.Data_Type, objectCode, propertyCode) == -1) {
-            const QString expected = presentValueDataType(objectCode);
+        // A type that does not fit names the type expected, where there is one, an empty or
+        // unlisted text included; a text outside the list that the property would take fails too.
+        const bool fits = checkWriteDataType(w.Data_Type, objectCode, propertyCode) != -1;
+        if (!fits || !isDataTypeName(w.Data_Type)) {
+            const QString expected = fits ? QString() : presentValueDataType(objectCode);
             if (!expected.isEmpty())
                 return fail(WriteCol::DataType, kWriteDataTypeExpected, expected);
             return fail(WriteCol::DataType, kWriteDataType);

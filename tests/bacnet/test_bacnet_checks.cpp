@@ -192,6 +192,9 @@ void TestBACnetChecks::writeRow_data()
     // A data type outside the list would compile as Null.
     QTest::newRow("proprietary object, data type not listed") << 0 << QStringList{"3=300", "4=whatever"} << 1452 << 4;
     QTest::newRow("proprietary property, data type empty") << 0 << QStringList{"6=600", "4="} << 1452 << 4;
+    // An empty or unlisted type of a present value names the type it expects.
+    QTest::newRow("present value, data type empty") << 0 << QStringList{"4="} << 1458 << 4;
+    QTest::newRow("present value, data type not listed") << 0 << QStringList{"3=Integer Value", "4=Long"} << 1458 << 4;
 
     QTest::newRow("priority 16") << 0 << QStringList{"7=16"} << ok << 0;
     QTest::newRow("priority 17") << 0 << QStringList{"7=17"} << 1453 << 7;
