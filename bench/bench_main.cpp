@@ -58,6 +58,7 @@
 #include <limits>
 #include <map>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -821,25 +822,32 @@ int main(int argc, char** argv)
                 die(QStringLiteral("not refused: ") + path);
             add({QLatin1String(name), medianMs([&] { (void)XmlReader(path).finish(); }), kNoTarget, kNoTarget, 50});
         }
-        // The limits in every encoding the readers take cost what they cost in UTF-8 (the floor): a
-        // declared UTF-7 once hid the attributes from the scan, and the parser took 20 s over them.
+        // The scan that holds the limits costs in every encoding the readers take about what it
+        // costs in UTF-8 (the floor), over a document as large as the limits let through; a
+        // declared UTF-7, which once hid the markup from the scan (and 100,000 attributes took
+        // the parser 20 s), is refused at its declaration.
         {
-            const QByteArray wideBytes = attributes + "/>";
+            QByteArray largest = "<r>";
+            for (int i = 0; i < 249000; ++i)
+                largest += "<a b=\"1\" c=\"22\"/>";
+            largest += "</r>";
             QByteArray utf16("\xFF\xFE");
-            const QString wideText = QString::fromLatin1(wideBytes);
-            utf16.append(reinterpret_cast<const char*>(wideText.utf16()), wideText.size() * 2);
-            QByteArray utf7 = wideBytes;
+            const QString largestText = QString::fromLatin1(largest);
+            utf16.append(reinterpret_cast<const char*>(largestText.utf16()), largestText.size() * 2);
+            QByteArray utf7 = attributes + "/>";
             utf7.replace("<", "+ADw-").replace(">", "+AD4-").replace("=", "+AD0-").replace("\"", "+ACI-");
-            const double utf8Ms = medianMs([&] { (void)XmlReader(wideBytes).finish(); });
-            const std::pair<const char*, QByteArray> encodings[] = {
-                {"  the same in Windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + wideBytes},
-                {"  the same in UTF-16", utf16},
-                {"  the same declared UTF-7 (refused)", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + utf7},
+            const double utf8Ms = medianMs([&] { (void)xmlShapeFault(largest); });
+            add({QStringLiteral("Scan 249,000 elements for the limits (UTF-8)"), utf8Ms, kNoTarget, kNoTarget, 50});
+            const std::tuple<const char*, QByteArray, bool> encodings[] = {
+                {"  the same in Windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + largest, false},
+                {"  the same in UTF-16", utf16, false},
+                {"  100,000 attributes declared UTF-7 (refused)", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + utf7,
+                    true},
             };
-            for (const auto& [name, bytes] : encodings) {
-                if (XmlReader(bytes).finish().status != XmlLoad::Status::Unreadable)
-                    die(QStringLiteral("not refused: ") + QLatin1String(name));
-                add({QLatin1String(name), medianMs([&] { (void)XmlReader(bytes).finish(); }), utf8Ms, 3.0, 50});
+            for (const auto& [name, bytes, refused] : encodings) {
+                if (xmlShapeFault(bytes).isEmpty() == refused)
+                    die(QStringLiteral("the scan misjudged: ") + QLatin1String(name));
+                add({QLatin1String(name), medianMs([&] { (void)xmlShapeFault(bytes); }), utf8Ms, 3.0, 50});
             }
         }
         // The two images exchanged as a pair, against the two files saved one by one.

@@ -1,6 +1,7 @@
 #include "common/xml.h"
 
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -240,6 +241,11 @@ QString xmlShapeFault(const QByteArray& bytes)
         return fault;
     if (!utf16)
         return ShapeScan<char>(bytes.constData(), bytes.size()).fault();
+    // Units in this machine's order are scanned where they lie; the others are turned first.
+    const bool bigEndian = bytes.startsWith("\xFE\xFF") || bytes[0] == 0;
+    const bool native = bigEndian == (QSysInfo::ByteOrder == QSysInfo::BigEndian);
+    if (native && reinterpret_cast<quintptr>(bytes.constData()) % alignof(char16_t) == 0)
+        return ShapeScan<char16_t>(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2).fault();
     const QList<char16_t> units = utf16Units(bytes);
     return ShapeScan<char16_t>(units.constData(), units.size()).fault();
 }

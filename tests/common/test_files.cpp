@@ -333,7 +333,16 @@ void TestFiles::xmlEncodings_data()
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r a=\"Größe\"/>"))
                                      << "";
     QTest::newRow("UTF-16 without a byte order mark") << asUtf16(QStringLiteral("<r/>"), false) << "";
-    // Within an accepted encoding, the limits hold as before.
+    // Within an accepted encoding, the limits hold as before, in either byte order.
+    const auto bigEndian = [](const QByteArray& ascii) {
+        QByteArray bytes("\xFE\xFF");
+        for (const char c : ascii)
+            bytes.append('\0').append(c);
+        return bytes;
+    };
+    QTest::newRow("UTF-16 big-endian, 64 levels") << bigEndian(nested(64)) << "";
+    QTest::newRow("UTF-16 big-endian, 65 levels")
+        << bigEndian(nested(65)) << "line 1: elements nested more than 64 levels deep";
     QTest::newRow("Windows-1252, 65 levels") << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + nested(65)
                                              << "line 1: elements nested more than 64 levels deep";
 }
