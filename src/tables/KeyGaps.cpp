@@ -6,13 +6,15 @@ namespace tarvex {
 
 namespace {
 constexpr int kTextGap = 976;
+constexpr int kTextGapOne = 979; // one rule below: no plural to build
 constexpr int kTextGapYes = 977;
 constexpr int kTextGapNo = 978;
 } // namespace
 
 QString keyGapMessage(const LanguageTable& lang, const TableGap& gap)
 {
-    QString text = fillNumbers(lang.text(kTextGap), {gap.gap.emptyRow, gap.gap.rulesBelow});
+    QString text = gap.gap.rulesBelow == 1 ? fillNumbers(lang.text(kTextGapOne), {gap.gap.emptyRow})
+                                           : fillNumbers(lang.text(kTextGap), {gap.gap.emptyRow, gap.gap.rulesBelow});
     text.replace(QStringLiteral("%s"), gap.keyColumn);
     return gap.tableName + QStringLiteral(": ") + text;
 }

@@ -706,7 +706,7 @@ void TestDaliWindow::gapIsAskedAboutAtOk()
         = QStringLiteral("\n\nYes: close the gap (the rules below it move up) and save.\nNo: go back to the table.");
     if (!closeGap) {
         QCOMPARE(messages_->texts(),
-            QStringList{"Functions: row 2 has no \"Function\", so the 1 rules below it would not be saved." + choice});
+            QStringList{"Functions: row 2 has no \"Function\", so 1 rule below it would not be saved." + choice});
         QCOMPARE(messages_->shown.first().kind, ScriptedMessages::Kind::Question);
         QVERIFY(window().isVisible());
         QVERIFY(!QFile::exists(ctx_->folders.dali2AccessFile));
@@ -716,8 +716,8 @@ void TestDaliWindow::gapIsAskedAboutAtOk()
         return;
     }
     QCOMPARE(messages_->texts(),
-        (QStringList{"Functions: row 2 has no \"Function\", so the 1 rules below it would not be saved." + choice,
-            "Set Access: row 2 has no \"Dev/Sen\", so the 1 rules below it would not be saved." + choice}));
+        (QStringList{"Functions: row 2 has no \"Function\", so 1 rule below it would not be saved." + choice,
+            "Set Access: row 2 has no \"Dev/Sen\", so 1 rule below it would not be saved." + choice}));
     QVERIFY(!window().isVisible());
     const Dali2RulesRead saved = loadDali2Rules(ctx_->folders.dali2AccessFile);
     QCOMPARE(saved.functions.size(), 2);

@@ -396,7 +396,7 @@ void TestReport::problemsComeFirst_data()
                       "Position=\"3\" ChannelNumber=\"1\" Instance=\"0\" Command=\"0\" TimeSend=\"1\" "
                       "TimeOut=\"1\"/></DALI2_SetAccess_Rules></DALI2_Access>")
         << QStringList{"Not compiled: ", "row 1 has no DeviceSensor",
-               "Set Access: row 1 has no \"Dev/Sen\", so the 1 rules below it would not be saved."};
+               "Set Access: row 1 has no \"Dev/Sen\", so 1 rule below it would not be saved."};
     QTest::newRow("no BACnet type") << "ParGen.xml" << QByteArray()
                                     << QStringList{"BACnet_Master_Access.xml: Select the BACnet Type in the \"Set "
                                                    "Communication\" section"};

@@ -11,6 +11,7 @@
 #include "update/UpdateTool.h"
 
 #include <QApplication>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +24,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace tarvex {
 
@@ -257,9 +260,14 @@ void TFBoot::showToolEnd(const ToolRun& run)
     output_->setPlainText(printed);
     output_->moveCursor(QTextCursor::End);
     const bool hasOutput = !printed.trimmed().isEmpty();
+    // As many lines as the text takes in the language of the moment.
+    const int resultHeight = std::max(kResultHeight, result_->heightForWidth(result_->width()) + 12);
+    result_->setFixedHeight(resultHeight - 8);
+    outputLabel_->move(16, resultHeight);
+    output_->move(16, resultHeight + 20);
     outputLabel_->setVisible(hasOutput);
     output_->setVisible(hasOutput);
-    const int height = kResultHeight + (hasOutput ? kOutputHeight : 0);
+    const int height = resultHeight + (hasOutput ? kOutputHeight : 0);
     resultPanel_->setFixedHeight(height - 1);
     resultPanel_->show();
     setFixedSize(kClientWidth, kClientHeight + height);
