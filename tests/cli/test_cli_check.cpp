@@ -587,8 +587,7 @@ void TestCliCheck::rulesTheEditorsWouldNotKeep()
     QCOMPARE(lines(r.out),
         (QStringList{"ParGen.xml: OK", "DALI_Access.xml: OK",
             "DALI2_Access.xml: note: set-access rule 1: Enable \"yes\" is read as N", "DALI2_Access.xml: OK",
-            "BACnet_Master_Access.xml: BACnet Read: row 2 has no \"Slave ID\", so the 1 rules below it would not be "
-            "saved.",
+            "BACnet_Master_Access.xml: BACnet Read: row 2 has no \"Slave ID\", so 1 rule below it would not be saved.",
             "BACnet_Master_Access.xml: note: BACnet_Read rule 1: Enable \"y\" is read as Y"}));
 }
 
