@@ -466,6 +466,11 @@ void TestBACnetEde::fieldExports_data()
         << fixture("calc-via-xlsx.csv") << EdeEncoding::Utf8 << QChar(u';') << 8 << standardNames
         << standardDescriptions << standardUnits << "R- RW RW RW RW RW";
     // The damper keeps its unit and stays writable: the line breaks are blanks.
+    QTest::newRow("cells with line breaks, header not quoted")
+        << fixture("two-line-cells.csv") << EdeEncoding::Windows1252 << QChar(u';') << 8
+        << QStringList{"Supply temp", "Damper north", "Fan"}
+        << QStringList{"Supply air after coil", "Outdoor damper open 0-100 %", "Supply fan"}
+        << QStringList{"62", "98", ""} << "R- RW RW";
     QTest::newRow("spreadsheet, cells with line breaks")
         << fixture("calc-two-line-cells.csv") << EdeEncoding::Windows1252 << QChar(u';') << 8
         << QStringList{"Supply temp", "Damper north", "Fan"}
