@@ -85,40 +85,34 @@ template <typename Row, std::size_t N> QStringList columnAttributes(const Column
     return names;
 }
 
-// The heading indices from column 0 on: rowNumberHeading, then each column's.
+// One property of every column from column 0 on: first (the row number's), then each column's.
+template <typename T, typename Row, std::size_t N>
+QList<T> columnList(const ColumnTable<Row, N>& table, T first, T RuleColumn<Row>::*property)
+{
+    QList<T> list{first};
+    list.reserve(qsizetype(N) + 1);
+    for (const RuleColumn<Row>& c : table)
+        list.append(c.*property);
+    return list;
+}
+
+// The heading indices, the hint indices (column 0 has none: -1), the widths and the colour groups
+// (column 0: None), from column 0 on.
 template <typename Row, std::size_t N> QList<int> columnHeadings(const ColumnTable<Row, N>& table, int rowNumberHeading)
 {
-    QList<int> headings{rowNumberHeading};
-    for (const RuleColumn<Row>& c : table)
-        headings.append(c.heading);
-    return headings;
+    return columnList(table, rowNumberHeading, &RuleColumn<Row>::heading);
 }
-
-// The hint indices from column 0 (none, -1) on.
 template <typename Row, std::size_t N> QList<int> columnHints(const ColumnTable<Row, N>& table)
 {
-    QList<int> hints{-1};
-    for (const RuleColumn<Row>& c : table)
-        hints.append(c.hint);
-    return hints;
+    return columnList(table, -1, &RuleColumn<Row>::hint);
 }
-
-// The widths from column 0 on: rowNumberWidth, then each column's.
 template <typename Row, std::size_t N> QList<int> columnWidths(const ColumnTable<Row, N>& table, int rowNumberWidth)
 {
-    QList<int> widths{rowNumberWidth};
-    for (const RuleColumn<Row>& c : table)
-        widths.append(c.width);
-    return widths;
+    return columnList(table, rowNumberWidth, &RuleColumn<Row>::width);
 }
-
-// The colour groups from column 0 (None) on.
 template <typename Row, std::size_t N> QList<ColumnGroup> columnGroups(const ColumnTable<Row, N>& table)
 {
-    QList<ColumnGroup> groups{ColumnGroup::None};
-    for (const RuleColumn<Row>& c : table)
-        groups.append(c.group);
-    return groups;
+    return columnList(table, ColumnGroup::None, &RuleColumn<Row>::group);
 }
 
 // Kinds, fixed lists and hidden columns of the grid; column 0 is read-only.
