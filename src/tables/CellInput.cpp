@@ -3,6 +3,8 @@
 #include "common/text.h"
 #include "common/xml.h"
 
+#include <algorithm>
+
 namespace tarvex {
 
 std::optional<bool> checkBoxValue(const QString& text)
@@ -40,6 +42,16 @@ CellInput cellInput(const Grid& grid, int row, int column, const QString& text)
         for (const QString& item : items) {
             if (trimBlanks(item).compare(wanted, Qt::CaseInsensitive) == 0)
                 return {CellRefusal::None, item};
+        }
+        // A number takes the entry it numbers: "1" is "1 - Hall" of a function list.
+        const bool number = !wanted.isEmpty() && std::all_of(wanted.cbegin(), wanted.cend(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        if (number) {
+            for (const QString& item : items) {
+                if (item.startsWith(wanted + QStringLiteral(" - ")))
+                    return {CellRefusal::None, item};
+            }
         }
         // A value the column already holds elsewhere (one the file brought, such as a data-array
         // place in a Position column) may be copied to another row.

@@ -28,6 +28,8 @@ struct Fixture {
         grid.setColumnHidden(4, true);
         grid.setHeaders({"N", "Enable", "Kind", "Item", "Hidden", "State", "Mnemonic"});
         grid.setItemsProvider([this](int row, int column) {
+            if (column == 3 && grid.text(row, 2) == QLatin1String("F"))
+                return QStringList{"1 - Hall", "2 - Stairs", "12 - Lift"}; // a function list
             if (column == 3)
                 return grid.text(row, 2) == QLatin1String("A") ? QStringList{"A1", "A2"} : QStringList{"B1"};
             return grid.columnItems(column);
@@ -96,6 +98,10 @@ void TestTableEdits::cellInputRules_data()
         {"list of another row", 2, 3, "B1", R::NotInList, ""},
         {"a text the column holds elsewhere", 2, 3, "from the file", R::None, "from the file"},
         {"list emptied", 2, 3, "  ", R::None, ""},
+        {"a number takes the entry it numbers", 3, 3, " 1 ", R::None, "1 - Hall"},
+        {"12 is not 1", 3, 3, "12", R::None, "12 - Lift"},
+        {"a number no entry has", 3, 3, "7", R::NotInList, ""},
+        {"a part of a number is none", 3, 3, "-1", R::NotInList, ""},
         {"typed list takes any text", 1, 5, "ajar", R::None, "ajar"},
         {"text kept as it is", 1, 6, "  Größe; °C \"x\"", R::None, "  Größe; °C \"x\""},
         {"control character", 1, 6, "a\x01b", R::UnstorableCharacter, ""},
@@ -119,6 +125,7 @@ void TestTableEdits::cellInputRules()
     Fixture f;
     f.grid.setText(1, 1, QStringLiteral("Y")); // so that an empty text is a change
     f.grid.setText(2, 2, QStringLiteral("A"));
+    f.grid.setText(3, 2, QStringLiteral("F"));
     f.grid.setText(4, 3, QStringLiteral("from the file"));
     const CellInput input = cellInput(f.grid, row, column, text);
     QCOMPARE(int(input.refusal), refusal);
