@@ -78,13 +78,26 @@ template <class Stream> Stream& fields(Stream& s, ReportSignOff& b)
     return s & b.facts & b.fields;
 }
 
-// A stream that writes, or one that reads, behind one operator.
+// A stream that writes, or one that reads, behind one operator. Lists go element by element
+// after their count, never through QDataStream's own list reading, which reserves whatever count
+// a request claims.
 struct Writer {
     QDataStream& stream;
     template <class T> Writer& operator&(const T& value)
     {
         stream << value;
         return *this;
+    }
+    template <class T> Writer& operator&(const QList<T>& list)
+    {
+        count(list);
+        for (const T& item : list)
+            *this& item;
+        return *this;
+    }
+    template <class A, class B> Writer& operator&(const std::pair<A, B>& pair)
+    {
+        return *this & pair.first & pair.second;
     }
     template <class T> void count(const QList<T>& list) { stream << qint64(list.size()); }
 };
@@ -95,12 +108,24 @@ struct Reader {
         stream >> value;
         return *this;
     }
-    // A count that the stream cannot hold is a broken request, not a reason to ask for memory.
+    template <class T> Reader& operator&(QList<T>& list)
+    {
+        count(list);
+        for (T& item : list) {
+            *this& item;
+            if (stream.status() != QDataStream::Ok)
+                break;
+        }
+        return *this;
+    }
+    template <class A, class B> Reader& operator&(std::pair<A, B>& pair) { return *this & pair.first & pair.second; }
+    // A count that the stream cannot hold is a broken request, not a reason to ask for memory:
+    // every element takes at least one byte.
     template <class T> void count(QList<T>& list)
     {
         qint64 n = 0;
         stream >> n;
-        if (n < 0 || n > stream.device()->bytesAvailable()) {
+        if (stream.status() != QDataStream::Ok || n < 0 || n > stream.device()->bytesAvailable()) {
             stream.setStatus(QDataStream::ReadCorruptData);
             n = 0;
         }

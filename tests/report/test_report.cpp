@@ -813,6 +813,25 @@ void TestReport::pdfRequestCarriesTheModel()
         ReportDocument partial;
         QVERIFY2(!decodePdfRequest(request.left(cut), path, partial), qPrintable(QString::number(cut)));
     }
+    // One that claims a list longer than the bytes it holds is refused without asking for the
+    // memory: the model's first list (its facts) said to hold 10^12 pairs.
+    QByteArray model;
+    {
+        QDataStream out(&model, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        out << ReportModel();
+    }
+    const QByteArray empty = encodePdfRequest("/out/r.pdf", ReportDocument());
+    QByteArray claim;
+    {
+        QDataStream out(&claim, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        out << QString() << qint64(1000000000000);
+    }
+    ReportDocument huge;
+    QVERIFY(decodePdfRequest(empty, path, huge)); // the empty model as it is
+    QVERIFY(!decodePdfRequest(empty.left(empty.size() - model.size()) + claim + QByteArray(64, '\0'), path, huge));
+    QVERIFY(huge.model.facts.isEmpty());
 }
 
 QTEST_MAIN(TestReport)
