@@ -204,7 +204,7 @@ h3 { font-size: 10pt; margin-top: 9pt; margin-bottom: 4pt; color: #1f3f5f; }
 p { margin-top: 2pt; margin-bottom: 4pt; }
 table { border-collapse: collapse; border-color: #9aa5b1; }
 th { background-color: #dde6ee; text-align: left; font-weight: bold; }
-td, th { padding: 2px 4px; vertical-align: top; border: 1px solid #9aa5b1; font-size: 7.5pt; }
+td, th { padding: 2px 4px; vertical-align: top; border: 1px solid #9aa5b1; font-size: 7.5pt; overflow-wrap: anywhere; }
 table.grid tbody tr:nth-child(even) td { background-color: #f2f5f8; }
 table.facts td { border: none; padding: 1px 10px 1px 0; }
 tr.off td { color: #7a7a7a; }
