@@ -82,7 +82,7 @@ bool setAccessHasKey(const SetAccessRule& rule)
 
 qsizetype storedFunctionCount(const QList<FunctionRule>& functions)
 {
-    return ruleCount(functions, kDaliFunctionRows, functionHasKey);
+    return ruleCount(functions, kDaliFunctionRecords, functionHasKey);
 }
 
 qsizetype storedSetAccessCount(const QList<SetAccessRule>& rules)
@@ -92,7 +92,7 @@ qsizetype storedSetAccessCount(const QList<SetAccessRule>& rules)
 
 KeyGap functionGap(const QList<FunctionRule>& functions)
 {
-    return findKeyGap(functions, kDaliFunctionRows, functionHasKey);
+    return findKeyGap(functions, kDaliFunctionRecords, functionHasKey);
 }
 
 KeyGap setAccessGap(const QList<SetAccessRule>& rules)

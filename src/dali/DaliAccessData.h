@@ -17,6 +17,9 @@ namespace tarvex {
 
 inline constexpr int kDaliDeviceCount = 64; // short addresses 0 to 63
 inline constexpr int kDaliFunctionRows = 250; // the Functions table; row k is function k
+// The function rows a rules file carries into the device: its table has one record more, record 0
+// staying empty. Rows beyond the window's table compile, though the window shows only the first.
+inline constexpr int kDaliFunctionRecords = 255;
 inline constexpr int kDaliSetAccessRows = 256; // the Set Access table
 inline constexpr int kDaliPositionMax = 1440; // last place of the internal data array
 

@@ -77,7 +77,7 @@ struct Dali2Pass {
     bool rootFound = false;
     ListCount functionList;
     ListCount setAccessList;
-    QList<FunctionRule> functions; // the first kDaliFunctionRows rows
+    QList<FunctionRule> functions; // the first kDaliFunctionRecords rows
     QList<SetAccessRule> rules; // the first kDaliSetAccessRows rows
     QStringList enableTexts; // each rule's Enable as written; "Y" when absent
     QList<bool> hasPosition; // each rule has a Position attribute
@@ -109,7 +109,7 @@ Dali2Pass readDali2(const QString& path, bool functions)
             pass.rootFound = true;
             while (xml.readNextChild()) {
                 if (xml.name() == kDali2FunctionsList && !pass.functionList.found) {
-                    readRows(xml, functions ? kDaliFunctionRows : 0, pass.functionList, [&] {
+                    readRows(xml, functions ? kDaliFunctionRecords : 0, pass.functionList, [&] {
                         FunctionRule& f = pass.functions.emplace_back();
                         xml.readAttributes(functionAttributeNames(),
                             [&f](int i, QStringView value) { f.field(i) = value.toString(); });
@@ -299,7 +299,15 @@ Dali2RulesRead loadDali2Rules(const QString& path)
     QStringList faults;
     if (const QString lists = listsFault(pass, path); !lists.isEmpty())
         faults.append(lists);
-    countFaults(pass.functionList, path, "function", kDaliFunctionRows, faults);
+    countFaults(pass.functionList, path, "function", kDaliFunctionRecords, faults);
+    // Rows past the window's table reach the device, but the window's OK would drop them.
+    if (const qsizetype functions = storedFunctionCount(result.functions); functions > kDaliFunctionRows)
+        result.notes.append(QStringLiteral("%1: functions %2 to %3 are compiled, but the DALI Access window shows "
+                                           "only the first %4 and its OK drops the rest")
+                                .arg(path)
+                                .arg(kDaliFunctionRows + 1)
+                                .arg(functions)
+                                .arg(kDaliFunctionRows));
     countFaults(pass.setAccessList, path, "set-access", kDaliSetAccessRows, faults);
     // What the device cannot do without: the function an enabled rule runs, and how many bytes an
     // enabled sensor sends. The editors always write both.

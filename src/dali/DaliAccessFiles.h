@@ -48,7 +48,7 @@ DaliDevicesRead loadDaliDevices(const QString& path, const DaliDeviceDefaults& d
 SaveResult saveDaliDevices(const QString& path, const DaliDevices& devices, const XmlKept& others = {});
 
 struct Dali2RulesRead {
-    QList<FunctionRule> functions; // row i of the file is table row i+1; at most 250
+    QList<FunctionRule> functions; // row i of the file is function i+1; at most 255
     QList<SetAccessRule> rules; // at most 256
     XmlLoad::Status status = XmlLoad::Status::Missing;
     XmlLoad file; // how the document read, with the parser's message, line and column
@@ -59,7 +59,8 @@ struct Dali2RulesRead {
     // NumBytes attribute (the device could not be told what to run, or how many bytes to take).
     QString error;
     // "<file>: set-access rule n: Enable "y" is read as Y" for each rule whose Enable is neither
-    // "Y" nor "N": what such a text was taken for.
+    // "Y" nor "N": what such a text was taken for; and one note when there are more functions than
+    // the window shows (they compile, but the window's OK would drop them).
     QStringList notes;
 
     bool failed() const { return !error.isEmpty(); }

@@ -156,6 +156,7 @@ private slots:
     void unreadableFiles();
     void incompleteFiles();
     void rulesTheEditorsWouldNotKeep();
+    void functionsBeyondTheWindow();
 
     void edeLists();
     void edeListsTheDeviceOfEachObject();
@@ -589,6 +590,27 @@ void TestCliCheck::rulesTheEditorsWouldNotKeep()
             "DALI2_Access.xml: note: set-access rule 1: Enable \"yes\" is read as N", "DALI2_Access.xml: OK",
             "BACnet_Master_Access.xml: BACnet Read: row 2 has no \"Slave ID\", so 1 rule below it would not be saved.",
             "BACnet_Master_Access.xml: note: BACnet_Read rule 1: Enable \"y\" is read as Y"}));
+}
+
+void TestCliCheck::functionsBeyondTheWindow()
+{
+    // 253 functions: the device takes them all, so the check passes, with a note that the window
+    // shows only 250 of them.
+    QTemporaryDir dir;
+    Config::working().save(dir.path());
+    QByteArray functions;
+    for (int i = 1; i <= 253; ++i)
+        functions += "<row Function=\"Toggle\" Condition=\"When Equal to Value\" Value=\"1\"/>";
+    writeFile(QDir(dir.path()).filePath(QStringLiteral("DALI2_Access.xml")),
+        "<DALI2_Access><DALI2_Functions_Rules>" + functions
+            + "</DALI2_Functions_Rules><DALI2_SetAccess_Rules/></DALI2_Access>\n");
+
+    const Run r = cli({QStringLiteral("check"), dir.path()});
+    QCOMPARE(r.code, 0);
+    QVERIFY(lines(r.out).contains(QStringLiteral("DALI2_Access.xml: note: functions 251 to 253 are compiled, but the "
+                                                 "DALI Access window shows only the first 250 and its OK drops the "
+                                                 "rest")));
+    QVERIFY(lines(r.out).contains(QStringLiteral("DALI2_Access.xml: OK")));
 }
 
 void TestCliCheck::edeLists()

@@ -388,7 +388,7 @@ void TestDaliFiles::rulesFileFaults()
 void TestDaliFiles::surplusRowsAreLeftOut()
 {
     QByteArray bytes = "<DALI2_Access><DALI2_Functions_Rules>";
-    for (int i = 1; i <= 251; ++i)
+    for (int i = 1; i <= 256; ++i)
         bytes += "<row Function=\"Toggle\" Mnemonic=\"" + QByteArray::number(i) + "\"/>";
     bytes += "</DALI2_Functions_Rules><DALI2_SetAccess_Rules>";
     for (int i = 1; i <= 257; ++i)
@@ -397,11 +397,11 @@ void TestDaliFiles::surplusRowsAreLeftOut()
     const QString file = path(QStringLiteral("surplus.xml"));
     writeFile(file, bytes);
     const Dali2RulesRead read = loadDali2Rules(file);
-    QCOMPARE(read.functions.size(), 250);
-    QCOMPARE(read.functions.last().Mnemonic, QStringLiteral("250"));
+    QCOMPARE(read.functions.size(), 255); // as many as the device's table holds
+    QCOMPARE(read.functions.last().Mnemonic, QStringLiteral("255"));
     QCOMPARE(read.rules.size(), 256);
     QCOMPARE(read.rules.last().Position, QStringLiteral("256"));
-    QVERIFY(read.error.contains("251 function rows"));
+    QVERIFY(read.error.contains("256 function rows"));
     QVERIFY(read.error.contains("257 set-access rows"));
 }
 

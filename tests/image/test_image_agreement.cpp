@@ -220,7 +220,8 @@ void TestImageAgreement::daliRows_data()
     QTest::newRow("function element other than row")
         << functions + row(with(functionRule(), kProbeFunction), QStringLiteral("function")) << QString() << true
         << true << false;
-    QTest::newRow("function 251") << repeated(row(functionRule()), 250) + function << QString() << true << false
+    // Beyond the image's 255 records a function is neither shown nor compiled, and the file is refused.
+    QTest::newRow("function 256") << repeated(row(functionRule()), 255) + function << QString() << true << false
                                   << true;
 }
 

@@ -610,18 +610,23 @@ void TestImageCompile::functionFields()
 
 void TestImageCompile::functionTableLimit()
 {
-    // The window's 250 functions: all compiled, records 1 to 250; the last five records stay empty.
+    // More functions than the window's 250 still reach the device's table (records 1 to 255): 253
+    // fill records 1 to 253, and the last two records stay empty.
     QList<Attrs> functions;
-    for (int i = 1; i <= 250; ++i)
+    for (int i = 1; i <= 253; ++i)
         functions << with(functionRule(), {QStringLiteral("Val=%1").arg(i)});
+    functions[250] = with(functionRule(), {"Function=Toggle", "Val=251", "Next_Function=253"});
     Config config;
     config.write(QStringLiteral("DALI2_Access.xml"), dali2File(rows(functions), QString()));
     const CompileResult r = config.compile();
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(r.functionRules, 250);
+    QCOMPARE(r.functionRules, 253);
     QCOMPARE(r.bank2.mid(kFunctions, 12), QByteArray(12, '\0'));
     QCOMPARE(r.bank2.mid(kFunctions + 250 * 12 + 9, 1), hx("FA")); // function 250
-    QCOMPARE(r.bank2.mid(kFunctions + 251 * 12, 5 * 12), QByteArray(5 * 12, '\0'));
+    // Function 251: next 253, Toggle, When Equal to Value, Short Press 2.0, DALI Channel 5, 251.
+    QCOMPARE(r.bank2.mid(kFunctions + 251 * 12, 12).toHex(' '), hx("FD 14 01 00 00 00 00 40 05 FB 00 00").toHex(' '));
+    QCOMPARE(r.bank2.mid(kFunctions + 253 * 12 + 9, 1), hx("FD")); // function 253
+    QCOMPARE(r.bank2.mid(kFunctions + 254 * 12, 2 * 12), QByteArray(2 * 12, '\0'));
     QCOMPARE(r.bank2.mid(kDevices, 256), QByteArray(256, '\0'));
 }
 
@@ -770,8 +775,8 @@ void TestImageCompile::failuresLeaveOldImages_data()
         << QStringList{"DALI2_Access.xml", "set-access rule 1 is a sensor without a NumBytes attribute"};
     QTest::newRow("more functions than the table")
         << "DALI2_Access.xml"
-        << dali2File(QString(251, QChar(' ')).replace(QLatin1String(" "), row(functionRule())), QString())
-        << QStringList{"251 function rows, only the first 250 are read"};
+        << dali2File(QString(256, QChar(' ')).replace(QLatin1String(" "), row(functionRule())), QString())
+        << QStringList{"256 function rows, only the first 255 are read"};
     QTest::newRow("more set-access rules than the table")
         << "DALI2_Access.xml"
         << dali2File(QString(), QString(257, QChar(' ')).replace(QLatin1String(" "), row(sensorRule())))
