@@ -86,6 +86,10 @@ void reviewDali(ConfigurationReview& r, Findings& findings, const LanguageTable&
         findings.refused(rulesFile, keyGapMessage(lang, gap));
     for (const QString& note : std::as_const(r.dali.notes))
         findings.note(rulesFile, note);
+    // Only a ParGen.xml that was read turns DALI 2 off: a missing or unreadable one has its own line.
+    const bool dali2On = r.parGen.status != XmlLoad::Status::Ok || r.parGen.data.DALI_ENABLE_DALI_2;
+    if (const QString warning = dali2OffWarning(r.dali.data, dali2On, lang); !warning.isEmpty())
+        findings.note(rulesFile, warning);
     // Every rule check is about the rules file. A file that could not be read gave no rules,
     // which pass; its fault above is then the whole story.
     if (const CheckResult failure = checkDaliAccess(r.dali.data, lang))

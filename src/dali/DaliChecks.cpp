@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "dali/DaliGrids.h"
 #include "dali/DaliTexts.h"
+#include "lang/LanguageTable.h"
 
 #include <QLocale>
 
@@ -228,6 +229,14 @@ QList<TableGap> daliGaps(const DaliAccessData& data, const LanguageTable& lang)
 CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lang)
 {
     return checkDaliAccess(data, lang, userDecimalSeparator());
+}
+
+QString dali2OffWarning(const DaliAccessData& data, bool dali2Enabled, const LanguageTable& lang)
+{
+    if (dali2Enabled || (storedSetAccessCount(data.SetAccessRules) == 0 && storedFunctionCount(data.Functions) == 0))
+        return {};
+    return fillTexts(lang.text(DaliText::Dali2Off),
+        {lang.text(DaliText::EnableDali2Caption), lang.text(DaliText::SetCommunicationTitle)});
 }
 
 } // namespace tarvex

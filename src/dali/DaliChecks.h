@@ -45,4 +45,9 @@ CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lan
 // The gaps of the two rule tables, Functions first, each named as the window names its page.
 QList<TableGap> daliGaps(const DaliAccessData& data, const LanguageTable& lang);
 
+// The warning for DALI-2 rules (set-access rules or functions) kept while "Enable DALI 2" is off:
+// the device then runs no DALI-2 protocol and ignores them. Empty when DALI 2 is on or there are
+// no rules. A warning only: the rules are still saved and compiled.
+QString dali2OffWarning(const DaliAccessData& data, bool dali2Enabled, const LanguageTable& lang);
+
 } // namespace tarvex

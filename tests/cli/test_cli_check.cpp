@@ -46,6 +46,7 @@ struct Config {
         c.parGen.BACnet_Type = 1;
         c.parGen.BACnet_Ser_ID = QStringLiteral("12");
         c.parGen.BACnet_Ser_Max_Master = QStringLiteral("127");
+        c.parGen.DALI_ENABLE_DALI_2 = true;
         c.dali.Devices[0].Enable = true;
         c.dali.Devices[1].Enable = true;
         c.dali.Devices[1].ReCall_Level = kRecallMinMax;
@@ -157,6 +158,8 @@ private slots:
     void incompleteFiles();
     void rulesTheEditorsWouldNotKeep();
     void functionsBeyondTheWindow();
+    void dali2RulesWhileDali2IsOff_data();
+    void dali2RulesWhileDali2IsOff();
 
     void edeLists();
     void edeListsTheDeviceOfEachObject();
@@ -392,7 +395,8 @@ void TestCliCheck::notesDoNotStopTheCompile()
 
     const Run checked = cli({QStringLiteral("check"), dir.path()});
     QCOMPARE(checked.code, 0);
-    QCOMPARE(checked.out.count(QLatin1String(": note: ")), 5); // the type and four rules
+    // The type, four rules, and DALI 2 off (the new ParGen.xml does not turn it on).
+    QCOMPARE(checked.out.count(QLatin1String(": note: ")), 6);
     QVERIFY(folder.mkdir(QStringLiteral("bin")));
     const Run compiled = cli({QStringLiteral("compile"), dir.path()});
     QVERIFY2(compiled.code == 0, qPrintable(compiled.err));
@@ -431,7 +435,8 @@ void TestCliCheck::bacnetTypeAsTheWindowReadsIt()
 
     // A ParGen.xml without the key: its own check passes on the default type, the BACnet
     // window still says the type is not set.
-    writeFile(parGen, "<Par_Gen><BACnet_Ser_ID>3</BACnet_Ser_ID></Par_Gen>\n");
+    writeFile(
+        parGen, "<Par_Gen><BACnet_Ser_ID>3</BACnet_Ser_ID><DALI_ENABLE_DALI_2>1</DALI_ENABLE_DALI_2></Par_Gen>\n");
     r = cli({QStringLiteral("check"), dir.path()});
     QCOMPARE(lines(r.out).mid(2), (QStringList{"DALI2_Access.xml: OK", noType, ipMessage}));
     QCOMPARE(lines(r.out).first(), QStringLiteral("ParGen.xml: OK"));
@@ -611,6 +616,54 @@ void TestCliCheck::functionsBeyondTheWindow()
                                                  "DALI Access window shows only the first 250 and its OK drops the "
                                                  "rest")));
     QVERIFY(lines(r.out).contains(QStringLiteral("DALI2_Access.xml: OK")));
+}
+
+void TestCliCheck::dali2RulesWhileDali2IsOff_data()
+{
+    QTest::addColumn<bool>("dali2On");
+    QTest::addColumn<bool>("withParGen");
+    QTest::addColumn<bool>("setAccessRules");
+    QTest::addColumn<bool>("functions");
+    QTest::addColumn<bool>("noted");
+    QTest::newRow("on, with rules") << true << true << true << true << false;
+    QTest::newRow("off, with rules") << false << true << true << true << true;
+    QTest::newRow("off, functions only") << false << true << false << true << true;
+    QTest::newRow("off, set-access rules only") << false << true << true << false << true;
+    QTest::newRow("off, no rules") << false << true << false << false << false;
+    // A missing ParGen.xml has its own line; its defaults are nobody's choice to turn DALI 2 off.
+    QTest::newRow("no ParGen.xml, with rules") << false << false << true << true << false;
+}
+
+void TestCliCheck::dali2RulesWhileDali2IsOff()
+{
+    QFETCH(bool, dali2On);
+    QFETCH(bool, withParGen);
+    QFETCH(bool, setAccessRules);
+    QFETCH(bool, functions);
+    QFETCH(bool, noted);
+    QTemporaryDir dir;
+    Config config = Config::working();
+    config.parGen.DALI_ENABLE_DALI_2 = dali2On;
+    if (!functions) {
+        config.dali.Functions.clear();
+        config.dali.SetAccessRules.first().Function = kNoFunction;
+    }
+    if (!setAccessRules)
+        config.dali.SetAccessRules.clear();
+    config.save(dir.path());
+    if (!withParGen) { // and no BACnet file, which would fail without the type
+        QVERIFY(QFile::remove(QDir(dir.path()).filePath(QStringLiteral("ParGen.xml"))));
+        QVERIFY(QFile::remove(QDir(dir.path()).filePath(QStringLiteral("BACnet_Master_Access.xml"))));
+    }
+
+    const Run r = cli({QStringLiteral("check"), dir.path()});
+    QCOMPARE(r.code, 0); // a note, never a failure
+    const QString note
+        = QStringLiteral("DALI2_Access.xml: note: There are DALI-2 rules, but \"Enable DALI 2\" is off in "
+                         "Set Communication: the device then runs no DALI-2 protocol and does not use them.");
+    QCOMPARE(lines(r.out).contains(note), noted);
+    QVERIFY2(lines(r.out).contains(QStringLiteral("DALI2_Access.xml: OK")), qPrintable(r.out));
+    QCOMPARE(r.out.count(QLatin1String("note:")), noted ? 1 : 0);
 }
 
 void TestCliCheck::edeLists()

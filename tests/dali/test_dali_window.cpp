@@ -18,8 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -77,6 +79,8 @@ private slots:
     void undoCoversEveryCommand();
     void pasteTakesTheListsOfItsRow();
     void findOnEveryPage();
+    void dali2OffWarnsAtOkAndSaves_data();
+    void dali2OffWarnsAtOkAndSaves();
 
 private:
     TFDALI_Access& window() { return *window_; }
@@ -945,3 +949,73 @@ void TestDaliWindow::findOnEveryPage()
 // A screen with room for the window as laid out.
 TARVEX_TEST_MAIN_ON_SCREEN(TestDaliWindow, 1600, 1000)
 #include "test_dali_window.moc"
+
+void TestDaliWindow::dali2OffWarnsAtOkAndSaves_data()
+{
+    QTest::addColumn<bool>("dali2On");
+    QTest::addColumn<bool>("withRules");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("on, with rules") << true << true << false;
+    QTest::newRow("off, with rules") << false << true << true;
+    QTest::newRow("off, no rules") << false << false << false;
+}
+
+void TestDaliWindow::dali2OffWarnsAtOkAndSaves()
+{
+    QFETCH(bool, dali2On);
+    QFETCH(bool, withRules);
+    QFETCH(bool, warned);
+    SetAccessRule rule;
+    rule.DeviceSensor = kDaliSensor;
+    rule.Type = QStringLiteral("Light Sensor");
+    rule.ChannelNumber = QStringLiteral("3");
+    rule.Instance = QStringLiteral("1");
+    rule.Command = QStringLiteral("7");
+    rule.TimeSend = QStringLiteral("1000");
+    rule.TimeOut = QStringLiteral("5000");
+    rule.Function = kNoFunction;
+    rule.Position = QStringLiteral("12");
+    rule.NumBytes = QStringLiteral("2");
+    QVERIFY(saveDali2Rules(
+        ctx_->folders.dali2AccessFile, {}, withRules ? QList<SetAccessRule>{rule} : QList<SetAccessRule>{})
+                .ok);
+    int asked = 0;
+    window().setDali2Enabled([&] {
+        ++asked;
+        return dali2On;
+    });
+    openActive();
+    QCOMPARE(asked, 0); // asked at OK, not at the opening
+
+    // The user types a mnemonic into the first Set Access row (or its first, empty row) and presses OK.
+    testing::click(pages()->tabBar(), pages()->tabBar()->tabRect(TFDALI_Access::SetAccessPage).center());
+    QCOMPARE(pages()->currentIndex(), int(TFDALI_Access::SetAccessPage));
+    RuleTableView* asg = view("ASG");
+    testing::click(asg->viewport(), asg->visualRect(asg->indexOf(1, RuleCol::Mnemonic)).center());
+    QVERIFY(person::type(QStringLiteral("Hall")));
+    QVERIFY(person::press(Qt::Key_Return));
+    click("Btn_OK");
+
+    QCOMPARE(asked, 1);
+    if (warned) {
+        QCOMPARE(messages_->shown.size(), 1);
+        QCOMPARE(messages_->shown.first().kind, ScriptedMessages::Kind::Warning);
+        QCOMPARE(messages_->shown.first().text,
+            QStringLiteral("There are DALI-2 rules, but \"Enable DALI 2\" is off in Set Communication: the device then "
+                           "runs no DALI-2 protocol and does not use them.\n\nThe rules are saved all the same."));
+    } else {
+        QVERIFY2(messages_->shown.isEmpty(), qPrintable(messages_->texts().join('\n')));
+    }
+    // A warning, not a refusal: the window saved and closed.
+    QVERIFY(!window().isVisible());
+    QCOMPARE(window().result(), int(QDialog::Accepted));
+    QCOMPARE(readBytes(ctx_->folders.dali2AccessFile).contains("Mnemonic=\"Hall\""), withRules);
+
+    // For a person to look at: the warning as the message box shows it.
+    if (const QString folder = qEnvironmentVariable("TARVEX_WINDOW_PICTURES"); warned && !folder.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, window().windowTitle(), messages_->shown.first().text, QMessageBox::Ok);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(box.grab().save(QDir(folder).filePath(QStringLiteral("29b-dali2-off-warning.png"))));
+    }
+}

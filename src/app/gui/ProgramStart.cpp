@@ -148,6 +148,11 @@ void ProgramStart::createWindows()
         return rulesWithUnfitAddress(loadBACnetAccess(ctx_.folders.bacnetMasterAccessFile).data, bacnetType);
     });
     daliAccess_ = createWindow<TFDALI_Access>();
+    daliAccess_->setDali2Enabled([this] {
+        const ParGenFileRead parGen = readParGenFile(ctx_.folders.parGenFile);
+        // As check reads it: only a ParGen.xml that was read turns DALI 2 off.
+        return parGen.status != XmlLoad::Status::Ok || parGen.data.DALI_ENABLE_DALI_2;
+    });
     boot_ = createWindow<TFBoot>();
     bacnetAccess_ = createWindow<TFBACnetAccess>(); // creates its EDE import window
     // The Data array page shows the tables as they stand when the user turns to it.

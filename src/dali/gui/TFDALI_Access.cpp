@@ -455,6 +455,10 @@ void TFDALI_Access::Btn_OKClick()
     }
     if (edited_.beforeSave(*ctx_.messages, ctx_.lang) != EditedFiles::Go::Save)
         return;
+    // Told at OK, where the rules are committed, not at each opening: the rules are still the
+    // user's to keep, and "Enable DALI 2" is turned on in another window.
+    if (const QString warning = dali2OffWarning(data, !dali2Enabled_ || dali2Enabled_(), ctx_.lang); !warning.isEmpty())
+        ctx_.messages->warning(warning + QStringLiteral("\n\n") + ctx_.lang.text(DaliText::Dali2OffSaved));
     const DaliAccessSave saved = saveDaliAccess(ctx_.folders.daliAccessFile, ctx_.folders.dali2AccessFile, data);
     if (!saved.ok) {
         // Both files are replaced together or neither: the message says which of the two stayed.

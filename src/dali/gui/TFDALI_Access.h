@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QMenu;
 class QPushButton;
 class QTabWidget;
@@ -52,6 +54,10 @@ public:
 
     // True when a table differs from what the window showed when it opened.
     bool isChanged() const;
+
+    // Whether "Enable DALI 2" is on in the configuration's ParGen.xml, asked at each OK; saving
+    // DALI-2 rules while it is off gets a warning. Without it, DALI 2 counts as on.
+    void setDali2Enabled(std::function<bool()> dali2Enabled) { dali2Enabled_ = std::move(dali2Enabled); }
 
 protected:
     void FormShow() override;
@@ -136,6 +142,7 @@ private:
     QStringList shownDevices_, shownSetAccess_, shownFunctions_;
     // The device file's elements no table shows, as read: written back at OK.
     XmlKept otherDeviceElements_;
+    std::function<bool()> dali2Enabled_;
 };
 
 } // namespace tarvex
