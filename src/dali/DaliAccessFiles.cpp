@@ -212,6 +212,11 @@ QString daliDimmingKey(int n)
     return daliDeviceKey(n) + QStringLiteral("_DIMMING_MODE");
 }
 
+bool startBreakDimming(const XmlKept& others, int n)
+{
+    return keptValue(others, daliDimmingKey(n)) == kDimmingStartBreak;
+}
+
 DaliDevicesRead loadDaliDevices(const QString& path, const DaliDeviceDefaults& defaults)
 {
     DaliDevicesRead result;

@@ -24,6 +24,8 @@ QString daliRecallKey(int n); // DALI_ID_DEVICE_<n>_RECALL_LEVEL
 // file keeps it among its other elements.
 QString daliDimmingKey(int n);
 inline const QString kDimmingStartBreak = QStringLiteral("Start Break");
+// Whether short address n dims with a start break, by the kept elements of DALI_Access.xml.
+bool startBreakDimming(const XmlKept& others, int n);
 
 struct DaliDevicesRead {
     DaliDevices devices{}; // what could be read; defaults elsewhere

@@ -186,7 +186,7 @@ void compileDevices(const DaliDevices& devices, const XmlKept& others, DaliDevic
             word |= kDeviceRecallMinMax;
         else if (d.ReCall_Level == kRecallOldValue)
             word |= kDeviceRecallOldValue;
-        if (keptValue(others, daliDimmingKey(n)) == kDimmingStartBreak)
+        if (startBreakDimming(others, n))
             word |= kDeviceStartBreak;
         table.words[std::size_t(n)] = word;
     }

@@ -7,6 +7,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "configuration/RuleRows.h"
+#include "dali/DaliAccessFiles.h"
 #include "dali/DaliGrids.h"
 #include "image/ImageCodes.h"
 #include "image/ImageLayout.h"
@@ -196,6 +197,24 @@ void devicesSection(Page& page, const ConfigurationSnapshot& s)
     grid.recallMinMaxText = recall + QStringLiteral(": ") + kRecallMinMax;
     grid.recallOldValueText = recall + QStringLiteral(": ") + kRecallOldValue;
     page.add(grid);
+    // No window shows the dimming mode, so the report is where it can be seen.
+    QStringList startBreak;
+    for (int n = 0; n < kDaliDeviceCount; ++n) {
+        if (startBreakDimming(s.review.dali.data.OtherDeviceElements, n))
+            startBreak.append(QString::number(n));
+    }
+    if (!startBreak.isEmpty())
+        page.paragraph(fillTexts(lang.text(ReportText::StartBreakAddresses), {startBreak.join(QStringLiteral(", "))}));
+}
+
+// A set-access rule's Event as read, with its event code where the text is an event's name.
+QString eventCell(const SetAccessRule& rule)
+{
+    const QString event = setAccessEvent(rule).value_or(QString());
+    const std::optional<qint32> code = setAccessEventCode(event);
+    if (event.isEmpty() || !code || event == QString::number(*code))
+        return event;
+    return QStringLiteral("%1 (%2)").arg(event).arg(*code);
 }
 
 // The column headings of a table, from the texts of its window.
@@ -217,11 +236,11 @@ void setAccessSection(Page& page, const ConfigurationSnapshot& s)
     page.heading(2, lang.text(ReportText::SetAccessRules));
     if (count == 0)
         return page.paragraph(lang.text(ReportText::None), ReportTone::Note);
-    page.tableStart(headingsOf(lang, setAccessHeadingTexts()));
+    page.tableStart(headingsOf(lang, setAccessHeadingTexts()) << lang.text(ReportText::Event));
     for (qsizetype i = 0; i < count; ++i) {
         const SetAccessRule& r = rules.at(i);
         page.row({QString::number(i + 1), yesNo(r.Enable, lang), r.DeviceSensor, r.Type, r.ChannelNumber, r.Instance,
-                     r.Command, r.TimeSend, r.TimeOut, r.Function, r.Position, r.NumBytes, r.Mnemonic},
+                     r.Command, r.TimeSend, r.TimeOut, r.Function, r.Position, r.NumBytes, r.Mnemonic, eventCell(r)},
             takesPart(r) ? ReportTone::Normal : ReportTone::Off);
     }
     page.tableEnd();

@@ -1,5 +1,5 @@
 #pragma once
-// Language table indices of the report (210 - 229, 250 - 279); the map's are in
+// Language table indices of the report (210 - 229, 250 - 279, 285 - 287); the map's are in
 // configuration/ConfigurationTexts.h.
 // The numbers are those of the language files: they never change.
 
@@ -7,7 +7,7 @@
 
 namespace tarvex {
 
-// The report (210 - 229, 250 - 279).
+// The report (210 - 229, 250 - 279, 285 - 287).
 namespace ReportText {
 enum : int {
     Title = 210, // "Commissioning Report"
@@ -59,6 +59,8 @@ enum : int {
     NotWritten = 276, // "The report could not be written: "
     NoChecksum = 277, // for bank2.bin, which carries none
     MapConflicts = 285, // "Conflicts in the internal data array: %d"
+    StartBreakAddresses = 286, // "Start Break dimming at short addresses: %s"
+    Event = 287, // the Event column of the set-access rules
 };
 } // namespace ReportText
 

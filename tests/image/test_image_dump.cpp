@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace tarvex::image;
@@ -52,6 +53,8 @@ private slots:
     void bank2AsText();
     void positionAndChannelTexts_data();
     void positionAndChannelTexts();
+    void deviceFlagAndEventByName_data();
+    void deviceFlagAndEventByName();
     void dumpFiles();
 };
 
@@ -258,6 +261,58 @@ void TestImageDump::positionAndChannelTexts()
     QCOMPARE(positionText(quint16(code)), position);
     if (code <= 255)
         QCOMPARE(channelText(quint8(code)), channel);
+}
+
+void TestImageDump::deviceFlagAndEventByName_data()
+{
+    QTest::addColumn<QByteArray>("deviceWord"); // short address 4, little-endian
+    QTest::addColumn<QByteArray>("ruleWord"); // input rule 0: sensor, Push Button, channel 5, instance 2
+    QTest::addColumn<bool>("startBreak");
+    QTest::addColumn<QString>("flagsText");
+    QTest::addColumn<int>("event");
+    QTest::addColumn<QString>("eventName"); // empty: no name
+    QTest::addColumn<QString>("eventText");
+    QTest::addColumn<bool>("twoBytes"); // the bit above the event field
+    QTest::newRow("start break, Long Press Start") << QByteArray("01 80") << QByteArray("02 45 4C 20") << true
+                                                   << "0x8001 (in use, start-break dimming)" << 9 << "Long Press Start"
+                                                   << "Long Press Start (9)" << true;
+    QTest::newRow("start break alone, Button Stuck") << QByteArray("01 00") << QByteArray("02 45 7C 20") << true
+                                                     << "0x0001 (start-break dimming)" << 15 << "Button Stuck"
+                                                     << "Button Stuck (15)" << true;
+    QTest::newRow("no start break, a code without a name")
+        << QByteArray("00 80") << QByteArray("02 45 C4 12") << false << "0x8000 (in use)" << 600 << ""
+        << "600" << false;
+}
+
+void TestImageDump::deviceFlagAndEventByName()
+{
+    QFETCH(QByteArray, deviceWord);
+    QFETCH(QByteArray, ruleWord);
+    QFETCH(bool, startBreak);
+    QFETCH(QString, flagsText);
+    QFETCH(int, event);
+    QFETCH(QString, eventName);
+    QFETCH(QString, eventText);
+    QFETCH(bool, twoBytes);
+    QByteArray b = sampleBank2();
+    put(b, 0xE00C, deviceWord.constData());
+    put(b, 0xC000, ruleWord.constData());
+
+    const QJsonObject o = bank2Json(b);
+    const QJsonObject dev = o.value("devices").toArray().at(0).toObject();
+    QCOMPARE(dev.value("address").toInt(), 4);
+    QCOMPARE(dev.value("startBreak").toBool(), startBreak);
+    const QJsonObject in = o.value("inputRules").toArray().at(0).toObject();
+    QCOMPARE(in.value("event").toInt(), event);
+    QCOMPARE(in.value("eventName").toString(), eventName);
+    QCOMPARE(in.value("twoBytes").toBool(), twoBytes);
+    QCOMPARE(in.value("channel").toInt(), 5);
+    QCOMPARE(in.value("instance").toInt(), 2);
+
+    const QString text = bank2Text(b);
+    QVERIFY2(text.contains(flagsText), qPrintable(text));
+    const QRegularExpression eventLine(QStringLiteral("Event:\\s+%1\n").arg(QRegularExpression::escape(eventText)));
+    QVERIFY2(text.contains(eventLine), qPrintable(text));
 }
 
 void TestImageDump::dumpFiles()

@@ -69,6 +69,9 @@ struct Hall {
         dali.Devices[0].Enable = true;
         dali.Devices[5].Enable = true;
         dali.Devices[5].ReCall_Level = kRecallMinMax;
+        // Dimming modes no window shows: only "Start Break" counts.
+        dali.OtherDeviceElements = {{daliDimmingKey(0), "Normal"}, {daliDimmingKey(5), kDimmingStartBreak},
+            {daliDimmingKey(12), kDimmingStartBreak}, {daliDimmingKey(13), "start break"}};
         dali.Functions = {
             {"Toggle", "When Equal to Value", "Short Press", "DALI Group 1", "254", "3", "Toggle hall group"},
             {"Set Out", "No Condition", "1", "DALI Channel 5", "100", "0", "Stair light"},
@@ -76,6 +79,9 @@ struct Hall {
         };
         dali.SetAccessRules = {rule("Sensor", "Push Button", "3", "1 - Toggle hall group", "12", "1", "Hall button"),
             rule("Sensor", "Light Sensor", "4", "0 - None", "10", "2", "Hall lux")};
+        // Event codes: by an event's name, and as a number.
+        dali.SetAccessRules[0].kept = {{"Event", "Long Press Start"}};
+        dali.SetAccessRules[1].kept = {{"Event", "600"}};
         BACnetReadRow read;
         read.IP_Address_Slave_ID = "10.0.0.50";
         read.Object_Type = "Analog Value";
@@ -108,7 +114,7 @@ struct Hall {
     {
         const QDir d(dir);
         QVERIFY(writeParGenFile(d.filePath("ParGen.xml"), parGen).ok);
-        QVERIFY(saveDaliDevices(d.filePath("DALI_Access.xml"), dali.Devices).ok);
+        QVERIFY(saveDaliDevices(d.filePath("DALI_Access.xml"), dali.Devices, dali.OtherDeviceElements).ok);
         QVERIFY(saveDali2Rules(d.filePath("DALI2_Access.xml"), dali.Functions, dali.SetAccessRules).ok);
         QVERIFY(saveBACnetAccess(d.filePath("BACnet_Master_Access.xml"), bacnet, parGen.BACnet_Type).ok);
     }
@@ -220,6 +226,7 @@ private slots:
     void imagesInTheBinFolder();
     void reportWritesNothingIntoTheConfiguration();
     void htmlIsOneSelfContainedPage();
+    void dimmingModeAndEventAreShown();
     void failedWriteKeepsTheOldFile();
     void rowsAreNeverBrokenNorRepeated();
     void ruleTablesOnLandscapePages();
@@ -252,7 +259,8 @@ void TestReport::pdfCarriesTheConfiguration_data()
                                     "Summary", "Contents", "Places of the data array in use", "Checksum of bank1.bin",
                                     "written by a DALI-2 input rule", "read by a BACnet write rule",
                                     "beyond the size of the array", "Recall Level: Recall Min-Max Level for Switch",
-                                    "Commissioning engineer", "Signature", "2 of 2 take part"};
+                                    "Commissioning engineer", "Signature", "2 of 2 take part",
+                                    "Start Break dimming at short addresses: 5, 12", "Event"};
     QTest::newRow("Italiano") << "Italiano"
                               << QStringList{"Verbale di messa in servizio", "Pagina 1 di",
                                      "Regola di accesso 1 \"Hall button\"", "Indirizzo breve",
@@ -261,7 +269,8 @@ void TestReport::pdfCarriesTheConfiguration_data()
                                      "scritta da una regola di ingresso DALI-2",
                                      "letta da una regola di scrittura BACnet", "oltre la dimensione dell'array",
                                      "Livello di richiamo: Recall Min-Max Level for Switch",
-                                     "Tecnico della messa in servizio", "Firma", "2 di 2 attive"};
+                                     "Tecnico della messa in servizio", "Firma", "2 di 2 attive",
+                                     "Regolazione Start Break agli indirizzi brevi: 5, 12", "Evento"};
     QTest::newRow("Deutsch") << "Deutsch"
                              << QStringList{"Inbetriebnahmeprotokoll", "Seite 1 von", "Zugriffsregel 1 \"Hall button\"",
                                     "Kurzadresse", "BACnet-Schreibpunkte", "Internes Datenfeld", "Kein Konflikt.",
@@ -269,7 +278,7 @@ void TestReport::pdfCarriesTheConfiguration_data()
                                     "Prüfsumme von bank1.bin", "geschrieben von einer DALI-2-Eingangsregel",
                                     "gelesen von einer BACnet-Schreibregel", "jenseits der Größe des Felds",
                                     "Abrufwert: Recall Min-Max Level for Switch", "Inbetriebnehmer", "Unterschrift",
-                                    "2 von 2 aktiv"};
+                                    "2 von 2 aktiv", "Start Break-Dimmen an den Kurzadressen: 5, 12", "Ereignis"};
 }
 
 void TestReport::pdfCarriesTheConfiguration()
@@ -291,7 +300,8 @@ void TestReport::pdfCarriesTheConfiguration()
     const QStringList own{"Hall West", "2026-03-14 09:30", "10.0.0.20", "255.255.255.0", "hallconv", "4711",
         "10.0.0.50", "Analog Value", "Present Value (85)", "Device 5", "Recall Min-Max Level for Switch", "Push Button",
         "Light Sensor", "Hall button", "Hall lux", "Stair setpoint", "Lux to BMS", "Toggle hall group",
-        "1 Toggle hall group \u2192 3 Dim hall", "bank1.bin", "2048", "57600", "Stair light", "Dim hall"};
+        "1 Toggle hall group \u2192 3 Dim hall", "bank1.bin", "2048", "57600", "Stair light", "Dim hall",
+        "Long Press Start (9)"};
     // Every short address in the grid.
     for (int n = 0; n < 64; ++n)
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(n))), qPrintable(QString::number(n)));
@@ -505,6 +515,27 @@ void TestReport::htmlIsOneSelfContainedPage()
     // Texts from the files are text, never markup.
     QVERIFY(html.contains("Hall &lt;button&gt; &amp; &quot;light&quot;"));
     QVERIFY(!html.contains("<button>"));
+}
+
+// Inputs that no window shows: the dimming mode of the devices and the Event of set-access rules.
+void TestReport::dimmingModeAndEventAreShown()
+{
+    QTemporaryDir tmp;
+    Hall hall;
+    hall.save(tmp.path());
+    const QString html = reportOf(tmp.path(), language("English")).html;
+    // Exactly the "Start Break" addresses: not "Normal", not another spelling.
+    QVERIFY(html.contains("<p>Start Break dimming at short addresses: 5, 12</p>"));
+    QVERIFY(html.contains("<th>Event</th>"));
+    QVERIFY(html.contains("<td>Long Press Start (9)</td>"));
+    QVERIFY(html.contains("<td>600</td>"));
+
+    hall.dali.OtherDeviceElements.clear();
+    hall.dali.SetAccessRules[0].kept.clear();
+    hall.save(tmp.path());
+    const QString plain = reportOf(tmp.path(), language("English")).html;
+    QVERIFY(!plain.contains("Start Break"));
+    QVERIFY(!plain.contains("Long Press Start"));
 }
 
 void TestReport::failedWriteKeepsTheOldFile()
