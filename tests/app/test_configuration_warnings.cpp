@@ -10,6 +10,7 @@
 #include "configuration/ConfigurationReview.h"
 #include "configuration/DataArrayMap.h"
 #include "dali/DaliAccessFiles.h"
+#include "dali/gui/TFDALI_Access.h"
 #include "pargen/ParGenData.h"
 #include "pargen/gui/TFParGen.h"
 #include "support/DaliRows.h"
@@ -92,6 +93,7 @@ private slots:
     void typeChangeNamesTheRulesItLeavesUnfit();
     void realConflictsAreAskedAbout_data();
     void realConflictsAreAskedAbout();
+    void dali2RulesWarnUntilDali2IsTurnedOn();
 };
 
 void TestConfigurationWarnings::typeChangeNamesTheRulesItLeavesUnfit_data()
@@ -265,3 +267,37 @@ void TestConfigurationWarnings::realConflictsAreAskedAbout()
 
 QTEST_MAIN(TestConfigurationWarnings)
 #include "test_configuration_warnings.moc"
+
+// DALI Access reads "Enable DALI 2" from ParGen.xml at each OK: while it is off, OK warns and saves;
+// once the person turns it on in Set Communication, the next OK says nothing.
+void TestConfigurationWarnings::dali2RulesWarnUntilDali2IsTurnedOn()
+{
+    Program p;
+    const FolderModel& f = p.ctx().folders;
+    QVERIFY(saveDali2Rules(f.dali2AccessFile, validFunctions(), {validSetAccessRule()}).ok);
+    ParGenData parGen;
+    parGen.BACnet_Type = 0;
+    QVERIFY(writeParGenFile(f.parGenFile, parGen).ok);
+
+    TFDALI_Access& dali = p.start.daliAccess();
+    showAndWait(dali);
+    click(find(dali, QStringLiteral("Btn_OK")));
+    QCOMPARE(p.messages.shown.size(), 1);
+    QCOMPARE(p.messages.shown.first().kind, ScriptedMessages::Kind::Warning);
+    QVERIFY2(p.messages.shown.first().text.contains(QLatin1String("\"Enable DALI 2\" is off in Set Communication")),
+        qPrintable(p.messages.shown.first().text));
+    QVERIFY(!dali.isVisible()); // saved all the same
+    p.messages.clear();
+
+    TFParGen& communication = p.start.setCommunication();
+    showAndWait(communication);
+    clickCheckBox(find<QCheckBox>(communication, QStringLiteral("CB_DALI_En_DALI2")));
+    click(find(communication, QStringLiteral("Btn_OK")));
+    QVERIFY(!communication.isVisible());
+    QVERIFY(readParGenFile(f.parGenFile).data.DALI_ENABLE_DALI_2);
+
+    showAndWait(dali);
+    click(find(dali, QStringLiteral("Btn_OK")));
+    QVERIFY2(p.messages.shown.isEmpty(), qPrintable(p.messages.texts().join(QLatin1Char('\n'))));
+    QVERIFY(!dali.isVisible());
+}
