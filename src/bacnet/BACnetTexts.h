@@ -81,6 +81,9 @@ enum : int {
     // Objects left out: the intro, then one LeftOutLine per object ("line %d: %s").
     LeftOutIntro = 60,
     LeftOutLine = 61,
+    // Lines with a quote that does not close: the intro, then one per line ("line %d").
+    UnclosedQuoteIntro = 1631,
+    UnclosedQuoteLine = 1632,
 };
 } // namespace ImportEdeText
 

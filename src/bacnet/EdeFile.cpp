@@ -6,6 +6,7 @@
 #include "common/ip.h"
 #include "common/text.h"
 #include "common/xml.h"
+#include "dali/DaliAccessData.h"
 #include "lang/LanguageTable.h"
 
 #include <QFileInfo>
@@ -302,6 +303,16 @@ std::array<QString, kColumns> splitColumns(QStringView line, QChar separator)
     return cols;
 }
 
+// True when the line, read alone, is the data line of an object the import would list.
+bool isObjectLine(QStringView line, QChar separator)
+{
+    const std::array<QString, kColumns> columns = splitColumns(line, separator);
+    if (!isKnownEdeType(checkInt(columns[3])))
+        return false;
+    const std::optional<qint32> number = parseInt32(trimBlanks(columns[4]));
+    return number && *number >= 0 && *number <= kEdeMaxInstance;
+}
+
 // trimUpper(text) == "Y" without building the upper-case copy: only "y" and "Y" turn into "Y".
 bool isYes(const QString& text)
 {
@@ -594,20 +605,28 @@ EdeLoad parseEde(const QByteArray& bytes)
         if (line.isEmpty() || trimBlanks(line).isEmpty())
             continue;
         const qsizetype recordIndex = index; // where the record starts
+        const int recordLine = int(std::min<qsizetype>(recordIndex + 1, std::numeric_limits<int>::max()));
         if (endsInsideQuotes(line, result.separator, false)) {
+            bool closed = false;
             LineReader ahead = lines;
             joined = line.toString();
             QStringView more;
             for (int breaks = 1; breaks <= kMaxCellLineBreaks && ahead.next(more); ++breaks) {
+                // A stray quote: the next record begins here, and must not be swallowed.
+                if (isObjectLine(more, result.separator))
+                    break;
                 joined += QLatin1Char(' ');
                 joined += more;
                 if (!endsInsideQuotes(more, result.separator, true)) {
                     lines = ahead; // the record ends on this line
                     index += breaks;
                     line = joined;
+                    closed = true;
                     break;
                 }
             }
+            if (!closed)
+                result.unclosedQuotes.append(recordLine);
         }
         std::array<QString, kColumns> columns = splitColumns(line, result.separator);
         if (!isKnownEdeType(checkInt(columns[3])))
@@ -616,8 +635,7 @@ EdeLoad parseEde(const QByteArray& bytes)
         const QString instance = trimBlanks(columns[4]);
         const std::optional<qint32> number = parseInt32(instance);
         if (!number || *number < 0 || *number > kEdeMaxInstance) {
-            result.leftOut.append(
-                {int(std::min<qsizetype>(recordIndex + 1, std::numeric_limits<int>::max())), instance});
+            result.leftOut.append({recordLine, instance});
             continue;
         }
         EdeObject v = objectFromColumns(columns);
@@ -686,6 +704,16 @@ QString edeLeftOutMessage(const EdeLoad& load, const LanguageTable& lang)
     for (const EdeLoad::LeftOut& o : load.leftOut)
         text += QLatin1Char('\n')
             + fillTexts(fillNumbers(lang.text(ImportEdeText::LeftOutLine), {o.line}), {o.instance});
+    return text;
+}
+
+QString edeUnclosedQuoteMessage(const EdeLoad& load, const LanguageTable& lang)
+{
+    if (load.unclosedQuotes.isEmpty())
+        return QString();
+    QString text = lang.text(ImportEdeText::UnclosedQuoteIntro);
+    for (int line : load.unclosedQuotes)
+        text += QLatin1Char('\n') + fillNumbers(lang.text(ImportEdeText::UnclosedQuoteLine), {line});
     return text;
 }
 
@@ -823,17 +851,23 @@ EdeImportResult addEdeRows(BACnetAccessData& tables, const QList<EdeObject>& obj
         const QString key = options.skipExisting ? rowKey(where, objectType, instance) : QString();
         if (v.read && options.skipExisting && readKeys.contains(key)) {
             ++result.readSkipped;
+        } else if (v.read && read.row > kBACnetMaxRows) {
+            ++result.readDropped;
         } else if (v.read) {
-            if (read.row > kBACnetMaxRows) {
+            // Past every reserved run that the object's places would touch.
+            while (nextReserved < reserved.size() && reserved.at(nextReserved).last < read.position)
+                ++nextReserved;
+            qint64 position = read.position;
+            qsizetype reservedAt = nextReserved;
+            while (reservedAt < reserved.size() && reserved.at(reservedAt).first < position + nbyte) {
+                position = reserved.at(reservedAt).last + 1;
+                ++reservedAt;
+            }
+            // Set BACnet Access refuses a place beyond the array, and a value running past its end
+            // would be cut off: such an object is counted, and a smaller one after it may still fit.
+            if (position + nbyte - 1 > kDaliPositionMax) {
                 ++result.readDropped;
             } else {
-                // Past every reserved run that the object's places would touch.
-                while (nextReserved < reserved.size() && reserved.at(nextReserved).last < read.position)
-                    ++nextReserved;
-                while (nextReserved < reserved.size() && reserved.at(nextReserved).first < read.position + nbyte) {
-                    read.position = reserved.at(nextReserved).last + 1;
-                    ++nextReserved;
-                }
                 BACnetReadRow& r = rowAt(tables.ReadRows, read.row);
                 r = newReadRule(); // the row's former content is overwritten whole
                 r.IP_Address_Slave_ID = slave;
@@ -843,9 +877,10 @@ EdeImportResult addEdeRows(BACnetAccessData& tables, const QList<EdeObject>& obj
                 r.NumByte = QString::number(nbyte);
                 r.PollTime = QStringLiteral("1000");
                 r.MaxError = QStringLiteral("0");
-                r.Position = QString::number(read.position);
+                r.Position = QString::number(position);
                 r.Mnemonic = mnemonic;
-                read.position += nbyte;
+                read.position = position + nbyte;
+                nextReserved = reservedAt;
                 ++read.row;
                 ++result.readAdded;
             }

@@ -77,6 +77,9 @@ struct EdeLoad {
         bool operator==(const LeftOut&) const = default;
     };
     QList<LeftOut> leftOut;
+    // 1-based lines (where the record starts) with a quoted cell that does not close: read alone,
+    // the open cell taking the rest of the line. Listed when their type is known, named either way.
+    QList<int> unclosedQuotes;
 
     bool ok() const { return status == Status::Ok; }
 };
@@ -112,6 +115,8 @@ QString edeLoadMessage(const EdeLoad& load, const LanguageTable& lang);
 // The objects left out for their instance, one line each, after an intro naming the range; empty
 // when none was.
 QString edeLeftOutMessage(const EdeLoad& load, const LanguageTable& lang);
+// The lines with a quote that does not close, one line each, after an intro; empty when none.
+QString edeUnclosedQuoteMessage(const EdeLoad& load, const LanguageTable& lang);
 
 // The device object instances (column 2) of the objects, each once, in the order they first
 // appear; -1 stands for a device column that holds no number. markedOnly: only the objects marked
@@ -182,7 +187,9 @@ int countAlreadyInTables(
 // Adds one read row for each object marked import and read, and one write row for each marked
 // import and write that canBeWritten(), from the first free row of each table downward
 // (overwriting what those rows hold). Read rows get consecutive positions; a read row that would
-// cover a reserved place moves past it. Write rows get no Position and are not enabled: the user
+// cover a reserved place moves past it. A read row's places all lie within the data array
+// (0 .. kDaliPositionMax): an object whose places would not is not added (readDropped), and a later,
+// smaller one may still fit. Write rows get no Position and are not enabled: the user
 // picks the place each one sends. The row lists are the tables' rows from row 1; they grow as
 // needed up to kBACnetMaxRows. address goes into the address column (left empty for BACnet types
 // other than 0 and 1, which keep that column empty).

@@ -98,6 +98,9 @@ int run(const QStringList& args, Io& io)
     } else {
         io.out << table(load.objects, lang);
     }
+    // Lines read as far as their open quote: named, and the run goes on.
+    if (!load.unclosedQuotes.isEmpty())
+        io.err << "tarvex-cli ede: " << tarvex::edeUnclosedQuoteMessage(load, lang) << '\n';
     // Objects left out for their instance: the rest is listed, and the run fails.
     if (!load.leftOut.isEmpty()) {
         io.err << "tarvex-cli ede: " << tarvex::edeLeftOutMessage(load, lang) << '\n';

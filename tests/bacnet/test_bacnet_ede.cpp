@@ -1,5 +1,6 @@
 #include "bacnet/BACnetChecks.h"
 #include "bacnet/BACnetUnits.h"
+#include "bacnet/BACnetVocabulary.h"
 #include "bacnet/EdeFile.h"
 #include "lang/LanguageTable.h"
 #include "support/Files.h"
@@ -144,6 +145,10 @@ private slots:
     void badInput();
     void instancesBeyondBACnetAreLeftOut_data();
     void instancesBeyondBACnetAreLeftOut();
+    void unclosedQuoteIsNamed_data();
+    void unclosedQuoteIsNamed();
+    void importKeepsReadPlacesInTheArray_data();
+    void importKeepsReadPlacesInTheArray();
     void largestFile();
     void companionFiles_data();
     void companionFiles();
@@ -730,6 +735,102 @@ void TestBACnetEde::instancesBeyondBACnetAreLeftOut()
             qPrintable(message));
 }
 
+void TestBACnetEde::unclosedQuoteIsNamed_data()
+{
+    QTest::addColumn<QByteArray>("lines"); // the data lines, from line 8 on
+    QTest::addColumn<QStringList>("names"); // the objects listed
+    QTest::addColumn<QString>("firstDescription"); // of the first object listed
+    QTest::addColumn<QList<int>>("unclosed"); // the lines named
+    QTest::newRow("before a plain line") << QByteArray("k;1;A;0;1;\"open;x;;Y\nk;1;B;0;2;b\n") << QStringList{"A", "B"}
+                                         << QString("open;x;;Y") << QList<int>{8};
+    // Once joined to the quote of the next line, which then vanished.
+    QTest::newRow("before a line with quotes") << QByteArray("k;1;A;0;1;\"open\nk;1;\"B\";0;2;b\n")
+                                               << QStringList{"A", "B"} << QString("open") << QList<int>{8};
+    // The open cell takes the type and the instance: nothing is listed, but the line is named.
+    QTest::newRow("in the name column") << QByteArray("k;1;\"A;0;1\nk;1;B;0;2;b\n") << QStringList{"B"} << QString("b")
+                                        << QList<int>{8};
+    QTest::newRow("on the last line") << QByteArray("k;1;A;0;1;a\nk;1;B;0;2;\"b") << QStringList{"A", "B"}
+                                      << QString("a") << QList<int>{9};
+    QTest::newRow("a cell over two lines is closed") << QByteArray("k;1;A;0;1;\"two\nlines\"\nk;1;B;0;2;b\n")
+                                                     << QStringList{"A", "B"} << QString("two lines") << QList<int>{};
+    QTest::newRow("a doubled quote inside")
+        << QByteArray("k;1;A;0;1;\"12\"\" pipe\"\n") << QStringList{"A"} << QString("12\" pipe") << QList<int>{};
+}
+
+// A quote that never closes must not swallow the lines after it, nor drop its own line unseen.
+void TestBACnetEde::unclosedQuoteIsNamed()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QStringList, names);
+    QFETCH(QString, firstDescription);
+    QFETCH(QList<int>, unclosed);
+    const EdeLoad load = parseEde(header() + "#mandatory;mandatory\n#names\n" + lines);
+    QVERIFY(load.ok());
+    QCOMPARE(::names(load.objects), names);
+    QCOMPARE(load.objects.first().description, firstDescription);
+    QCOMPARE(load.unclosedQuotes, unclosed);
+    LanguageTable lang;
+    lang.resetToDefaults();
+    const QString message = edeUnclosedQuoteMessage(load, lang);
+    if (unclosed.isEmpty())
+        QCOMPARE(message, QString());
+    else
+        QVERIFY2(message.startsWith(QStringLiteral("These lines of the EDE file hold a quote that is not closed"))
+                && message.endsWith(QStringLiteral("\nline %1").arg(unclosed.first())),
+            qPrintable(message));
+}
+
+void TestBACnetEde::importKeepsReadPlacesInTheArray_data()
+{
+    QTest::addColumn<int>("nextPlace"); // where the used rows end (one row of NByte 1 before it)
+    QTest::addColumn<QList<int>>("types"); // the EDE types imported for reading, in order
+    QTest::addColumn<QList<DataPlaces>>("reserved");
+    QTest::addColumn<QStringList>("positions"); // of the rows added
+    QTest::addColumn<int>("dropped");
+    const int ai = 0, bi = 3, lav = 46; // 4, 1 and 8 places
+    QTest::newRow("the last four places")
+        << 1437 << QList<int>{ai, ai} << QList<DataPlaces>{} << QStringList{"1437"} << 1;
+    QTest::newRow("a small one still fits")
+        << 1436 << QList<int>{ai, ai, bi, ai} << QList<DataPlaces>{} << QStringList{"1436", "1440"} << 2;
+    QTest::newRow("place 1440 taken") << 1441 << QList<int>{bi, bi} << QList<DataPlaces>{} << QStringList{} << 2;
+    QTest::newRow("eight bytes at the end")
+        << 1433 << QList<int>{lav, lav} << QList<DataPlaces>{} << QStringList{"1433"} << 1;
+    QTest::newRow("a reserved run pushes past the end")
+        << 1430 << QList<int>{ai, bi} << QList<DataPlaces>{{1430, 1437}} << QStringList{"1438"} << 1;
+}
+
+// Set BACnet Access takes read places 0 .. 1440 only: an import never fills beyond, and every
+// object that found no place is counted in the warning.
+void TestBACnetEde::importKeepsReadPlacesInTheArray()
+{
+    QFETCH(int, nextPlace);
+    QFETCH(QList<int>, types);
+    QFETCH(QList<DataPlaces>, reserved);
+    QFETCH(QStringList, positions);
+    QFETCH(int, dropped);
+    BACnetAccessData tables;
+    tables.ReadRows.append(usedReadRow(QString::number(nextPlace - 1), "1"));
+    QList<EdeObject> objects;
+    for (int i = 0; i < types.size(); ++i)
+        objects.append(object(types.at(i), i, QStringLiteral("O%1").arg(i)));
+    EdeImportOptions options;
+    options.reservedReadPlaces = reserved;
+    const EdeImportResult r = addEdeRows(tables, objects, QStringLiteral("1.2.3.4"), 0, options);
+    QStringList added;
+    for (qsizetype i = 1; i < tables.ReadRows.size(); ++i) {
+        added.append(tables.ReadRows.at(i).Position);
+        QVERIFY(isReadPosition(tables.ReadRows.at(i).Position));
+    }
+    QCOMPARE(added, positions);
+    QCOMPARE(r.readAdded, int(positions.size()));
+    QCOMPARE(r.readDropped, dropped);
+    LanguageTable lang;
+    lang.resetToDefaults();
+    QVERIFY2(
+        edeNotAddedMessage(r, lang).endsWith(QStringLiteral("Not added for reading: %1, for writing: 0").arg(dropped)),
+        qPrintable(edeNotAddedMessage(r, lang)));
+}
+
 void TestBACnetEde::largestFile()
 {
     // 100,000 objects and a file of the largest size read, padded with blank lines.
@@ -1272,8 +1373,10 @@ void TestBACnetEde::notAddedMessage()
     QCOMPARE(r.readDropped, 3);
     QCOMPARE(r.writeDropped, 2);
     QCOMPARE(edeNotAddedMessage(r, lang),
-        QStringLiteral("Not every chosen object was added: a table holds 512 rows. Not added for reading: 3, for "
-                       "writing: 2"));
+        QStringLiteral(
+            "Not every chosen object was added: a table holds 512 rows, and read rows take places 0 to 1440 of the "
+            "data array. Not added for reading: 3, for "
+            "writing: 2"));
     QCOMPARE(edeNotAddedMessage(EdeImportResult{5, 2, 0, 0, 3, 1}, lang), QString());
 }
 

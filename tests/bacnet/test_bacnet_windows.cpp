@@ -1271,8 +1271,8 @@ void TestBACnetWindows::importSaysWhatWasNotAdded()
     });
     w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
     QCOMPARE(f.messages.texts(),
-        (QStringList{QStringLiteral("Not every chosen object was added: a table holds 512 rows. Not added for "
-                                    "reading: 4, for writing: 0"),
+        (QStringList{QStringLiteral("Not every chosen object was added: a table holds 512 rows, and read rows take "
+                                    "places 0 to 1440 of the data array. Not added for reading: 4, for writing: 0"),
             writeRulesWait(4)}));
     QCOMPARE(f.messages.shown.first().kind, ScriptedMessages::Kind::Warning);
     QCOMPARE(w.readGrid().text(512, ReadCol::Instance), QStringLiteral("2"));

@@ -283,6 +283,8 @@ QString TFImportEDEFile::Load_EDE_File()
     QString message = edeLoadMessage(load, ctx_.lang);
     if (message.isEmpty())
         message = edeLeftOutMessage(load, ctx_.lang);
+    if (const QString unclosed = edeUnclosedQuoteMessage(load, ctx_.lang); !unclosed.isEmpty())
+        message += (message.isEmpty() ? QString() : QStringLiteral("\n\n")) + unclosed;
     objects_ = std::move(load.objects);
     // The texts of the list once, not at every keystroke in the filter. Few types and units
     // recur, so they are shared.
