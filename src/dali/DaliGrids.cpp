@@ -265,13 +265,15 @@ void insertFunctionRow(Grid& functions, Grid& setAccess, int row)
     renumberReferences(functions, setAccess, [row, last](int k) { return k < row ? k : k >= last ? 0 : k + 1; });
 }
 
-void relabelFunctionReferences(const Grid& functions, Grid& setAccess)
+namespace {
+
+template <typename Wanted> void relabelReferences(const Grid& functions, Grid& setAccess, Wanted wanted)
 {
     Grid::Batch batch(setAccess);
     for (int r = 1; r < setAccess.rowCount(); ++r) {
         const QString text = setAccess.text(r, RuleCol::Function);
         const qint32 k = setAccessFunctionNumber(text);
-        if (k <= 0 || !functions.isDataRow(k))
+        if (k <= 0 || !functions.isDataRow(k) || !wanted(k))
             continue;
         if (!isLabelOf(text, k))
             continue; // a bare number: not a label
@@ -279,6 +281,19 @@ void relabelFunctionReferences(const Grid& functions, Grid& setAccess)
         if (text != label)
             setAccess.setText(r, RuleCol::Function, label);
     }
+}
+
+} // namespace
+
+void relabelFunctionReferences(const Grid& functions, Grid& setAccess)
+{
+    relabelReferences(functions, setAccess, [](int) { return true; });
+}
+
+void relabelFunctionReferences(const Grid& functions, Grid& setAccess, const QSet<int>& functionRows)
+{
+    if (!functionRows.isEmpty())
+        relabelReferences(functions, setAccess, [&functionRows](int k) { return functionRows.contains(k); });
 }
 
 bool setAccessRowHasKey(const Grid& setAccess, int row)

@@ -6,6 +6,8 @@
 #include "dali/DaliColumns.h"
 #include "tables/Grid.h"
 
+#include <QSet>
+
 namespace tarvex {
 
 class LanguageTable;
@@ -79,6 +81,9 @@ void insertFunctionRow(Grid& functions, Grid& setAccess, int row);
 // Every Set Access reference written as a label, "k - ...", gets the label of function k as the
 // Functions table holds it now, so the cell always names the function it runs.
 void relabelFunctionReferences(const Grid& functions, Grid& setAccess);
+// The same for the references to the functions of these rows only: a label the user wrote by
+// hand stays as it is until its function changes.
+void relabelFunctionReferences(const Grid& functions, Grid& setAccess, const QSet<int>& functionRows);
 
 // ---- Gaps ----
 

@@ -287,6 +287,15 @@ void TestDaliGrids::labelsNameTheirFunction()
     QCOMPARE(t.setAccess.text(2, RuleCol::Function), QStringLiteral("5 - c3"));
     QCOMPARE(t.setAccess.text(4, RuleCol::Function), QStringLiteral("2"));
     QCOMPARE(t.setAccess.text(5, RuleCol::Function), QStringLiteral("9 - "));
+
+    // Limited to some functions: the labels of the others stay as written.
+    t.setAccess.setText(1, RuleCol::Function, "2 - by hand");
+    t.setAccess.setText(2, RuleCol::Function, "5 - by hand");
+    relabelFunctionReferences(t.functions, t.setAccess, QSet<int>{});
+    QCOMPARE(t.setAccess.text(1, RuleCol::Function), QStringLiteral("2 - by hand"));
+    relabelFunctionReferences(t.functions, t.setAccess, QSet<int>{5});
+    QCOMPARE(t.setAccess.text(1, RuleCol::Function), QStringLiteral("2 - by hand"));
+    QCOMPARE(t.setAccess.text(2, RuleCol::Function), QStringLiteral("5 - c3"));
     // A bare number follows its function too, and stays bare.
     insertFunctionRow(t.functions, t.setAccess, 1);
     QCOMPARE(t.setAccess.text(4, RuleCol::Function), QStringLiteral("3"));

@@ -44,6 +44,41 @@ QStringList cells(const Grid& grid)
     return all;
 }
 
+// What a file is on disk: its bytes, and the inode and time a rewrite would change.
+struct FileState {
+    QByteArray bytes;
+    ino_t inode = 0;
+    qint64 mtimeNs = 0;
+    bool operator==(const FileState&) const = default;
+};
+
+FileState fileState(const QString& path)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {readBytes(path), st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// Written by hand as another program might: a rule whose label names its function by an older
+// mnemonic, a second rule on function 2, an element no table shows and odd spacing.
+const QByteArray kHandDevices = "<?xml version=\"1.0\"?>\n<DALI_Access>\n  <DALI_ID_DEVICE_3>1</DALI_ID_DEVICE_3>\n"
+                                "  <DALI_ID_DEVICE_3_DIMMING_MODE>Start Break</DALI_ID_DEVICE_3_DIMMING_MODE>\n"
+                                "</DALI_Access>\n";
+const QByteArray kHandRules
+    = "<DALI2_Access>\n<DALI2_Functions_Rules>\n"
+      "  <row Function=\"Toggle\" Condition=\"No Condition\" Value=\"1\" Channel=\"DALI Channel 3\" Val=\"0\" "
+      "Next_Function=\"0\" Mnemonic=\"Hall\"/>\n"
+      "  <row Function=\"Set Out\" Condition=\"No Condition\" Value=\"1\" Channel=\"DALI Channel 3\" Val=\"0\" "
+      "Next_Function=\"0\" Mnemonic=\"Stairs\"/>\n"
+      "</DALI2_Functions_Rules>\n<DALI2_SetAccess_Rules>\n"
+      "  <rule Enable=\"Y\" DeviceSensor=\"Device\" Type=\"Dimmer\" ChannelNumber=\"3\" Instance=\"0\" Command=\"0\" "
+      "TimeSend=\"0\" TimeOut=\"0\" Function=\"1 - corridor (old)\" Position=\"1\" NumBytes=\"1\" Event=\"Short "
+      "Press\"/>\n"
+      "  <rule Enable=\"Y\" DeviceSensor=\"Device\" Type=\"Dimmer\" ChannelNumber=\"4\" Instance=\"0\" Command=\"0\" "
+      "TimeSend=\"0\" TimeOut=\"0\" Function=\"2 - my stairs\" Position=\"2\" NumBytes=\"1\"/>\n"
+      "</DALI2_SetAccess_Rules>\n</DALI2_Access>\n";
+
 } // namespace
 
 class TestDaliWindow : public QObject {
@@ -81,6 +116,9 @@ private slots:
     void findOnEveryPage();
     void dali2OffWarnsAtOkAndSaves_data();
     void dali2OffWarnsAtOkAndSaves();
+    void openedUnchangedLeavesFilesAlone_data();
+    void openedUnchangedLeavesFilesAlone();
+    void changedMnemonicRewritesItsLabelsAtOk();
 
 private:
     TFDALI_Access& window() { return *window_; }
@@ -947,6 +985,76 @@ void TestDaliWindow::findOnEveryPage()
 }
 
 // A screen with room for the window as laid out.
+// Opened on files whose labels a rewrite would change, and left at once: no question, and both
+// files stay exactly as they were, not even rewritten with the same bytes.
+void TestDaliWindow::openedUnchangedLeavesFilesAlone_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Escape") << "Escape" << int(QDialog::Rejected);
+    QTest::newRow("OK") << "OK" << int(QDialog::Accepted);
+    QTest::newRow("OK after a look at every page") << "pages then OK" << int(QDialog::Accepted);
+}
+
+void TestDaliWindow::openedUnchangedLeavesFilesAlone()
+{
+    QFETCH(QString, how);
+    QFETCH(int, result);
+    writeFile(ctx_->folders.daliAccessFile, kHandDevices);
+    writeFile(ctx_->folders.dali2AccessFile, kHandRules);
+    const FileState devices = fileState(ctx_->folders.daliAccessFile);
+    const FileState rules = fileState(ctx_->folders.dali2AccessFile);
+    QVERIFY(devices.inode != 0 && rules.inode != 0);
+
+    openActive();
+    QVERIFY(!window().isChanged());
+    QCOMPARE(window().setAccessGrid().text(1, RuleCol::Function), QStringLiteral("1 - corridor (old)"));
+    if (how == QLatin1String("Escape")) {
+        QVERIFY(person::press(Qt::Key_Escape));
+    } else {
+        if (how == QLatin1String("pages then OK")) {
+            for (const int page : {TFDALI_Access::SetAccessPage, TFDALI_Access::FunctionsPage})
+                QTest::mouseClick(pages()->tabBar(), Qt::LeftButton, {}, pages()->tabBar()->tabRect(page).center());
+            QCOMPARE(pages()->currentIndex(), int(TFDALI_Access::FunctionsPage));
+        }
+        click("Btn_OK");
+    }
+    QVERIFY2(messages_->shown.isEmpty(), qPrintable(messages_->texts().join('\n')));
+    QVERIFY(!window().isVisible());
+    QCOMPARE(window().result(), result);
+    QCOMPARE(window().setAccessGrid().text(2, RuleCol::Function), QStringLiteral("2 - my stairs"));
+    QVERIFY(fileState(ctx_->folders.daliAccessFile) == devices);
+    QVERIFY(fileState(ctx_->folders.dali2AccessFile) == rules);
+}
+
+// A mnemonic typed on the Functions page reaches the labels of that function's rules at OK, with
+// no page change in between; the hand-written label of a function left alone stays.
+void TestDaliWindow::changedMnemonicRewritesItsLabelsAtOk()
+{
+    writeFile(ctx_->folders.daliAccessFile, kHandDevices);
+    writeFile(ctx_->folders.dali2AccessFile, kHandRules);
+    openActive();
+    QTest::mouseClick(
+        pages()->tabBar(), Qt::LeftButton, {}, pages()->tabBar()->tabRect(TFDALI_Access::FunctionsPage).center());
+    RuleTableView* acg = view("ACG");
+    QTest::mouseClick(acg->viewport(), Qt::LeftButton, {}, acg->visualRect(acg->indexOf(1, FunCol::Mnemonic)).center());
+    QVERIFY(person::type(QStringLiteral("Corridor")));
+    QVERIFY(person::press(Qt::Key_Return));
+    QTRY_COMPARE(window().functionGrid().text(1, FunCol::Mnemonic), QStringLiteral("Corridor"));
+    click("Btn_OK");
+    QVERIFY2(messages_->shown.isEmpty(), qPrintable(messages_->texts().join('\n')));
+    QVERIFY(!window().isVisible());
+
+    const Dali2RulesRead saved = loadDali2Rules(ctx_->folders.dali2AccessFile);
+    QCOMPARE(saved.functions.at(0).Mnemonic, QStringLiteral("Corridor"));
+    QCOMPARE(saved.rules.size(), 2);
+    QCOMPARE(saved.rules.at(0).Function, QStringLiteral("1 - Corridor"));
+    QCOMPARE(saved.rules.at(1).Function, QStringLiteral("2 - my stairs"));
+    QCOMPARE(setAccessEvent(saved.rules.at(0)), QStringLiteral("Short Press"));
+    QVERIFY(readBytes(ctx_->folders.daliAccessFile)
+                .contains("<DALI_ID_DEVICE_3_DIMMING_MODE>Start Break</DALI_ID_DEVICE_3_DIMMING_MODE>"));
+}
+
 TARVEX_TEST_MAIN_ON_SCREEN(TestDaliWindow, 1600, 1000)
 #include "test_dali_window.moc"
 

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
@@ -60,6 +61,20 @@ void setMinimumWidths(
         fitted.append(width);
     }
     view->setColumnWidths(fitted);
+}
+
+// The cells of each row of a table, row 0 included so that row k is entry k.
+QList<QStringList> rowTexts(const Grid& grid)
+{
+    QList<QStringList> rows;
+    rows.reserve(grid.rowCount());
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 1; c < grid.columnCount(); ++c)
+            row.append(grid.text(r, c));
+        rows.append(row);
+    }
+    return rows;
 }
 
 QWidget* pageWithTable(QWidget* parent, const char* name, RuleTableView* table)
@@ -304,8 +319,15 @@ void TFDALI_Access::setButtonsForPage(int index)
 
 void TFDALI_Access::refreshFunctionList()
 {
-    // The Set Access cells name their functions as the Functions table holds them now.
-    relabelFunctionReferences(functions_, setAccess_);
+    // The Set Access cells name the functions the user changed as the Functions table holds
+    // them now; a label of a function left alone stays as the file has it.
+    const QList<QStringList> rows = rowTexts(functions_);
+    for (int k = 1; k < rows.size(); ++k) {
+        if (k >= seenFunctionRows_.size() || rows.at(k) != seenFunctionRows_.at(k))
+            changedFunctions_.insert(k);
+    }
+    seenFunctionRows_ = rows;
+    relabelFunctionReferences(functions_, setAccess_, changedFunctions_);
     selFunct_ = ::tarvex::functionChoices(functionsFromGrid(functions_));
 }
 
@@ -352,6 +374,8 @@ void TFDALI_Access::FormShow()
     shownDevices_ = devices_.dataTexts();
     shownSetAccess_ = setAccess_.dataTexts();
     shownFunctions_ = functions_.dataTexts();
+    seenFunctionRows_ = rowTexts(functions_);
+    changedFunctions_.clear();
 
     doCopy_ = false;
     for (RuleTableView* view : {deviceTable_, setAccessTable_, functionTable_}) {
@@ -443,6 +467,12 @@ bool TFDALI_Access::closeGaps()
 void TFDALI_Access::Btn_OKClick()
 {
     commitEdits();
+    refreshFunctionList(); // a mnemonic typed on the Functions page reaches its labels
+    if (!isChanged() && QFile::exists(ctx_.folders.daliAccessFile) && QFile::exists(ctx_.folders.dali2AccessFile)) {
+        // Nothing edited: the files stay exactly as they are, kept elements and spellings included.
+        accept();
+        return;
+    }
     if (!closeGaps())
         return;
     DaliAccessData data = dataFromGrids(devices_, setAccess_, functions_);

@@ -7,6 +7,8 @@
 #include "program/ProgramContext.h"
 #include "tables/Grid.h"
 
+#include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -31,7 +33,8 @@ public:
 
     // Captions, hints, headers and page titles from the language table.
     void Set_Lang() override;
-    // Rebuilds SelFunct, the Set Access function list, from the Functions table.
+    // Rebuilds SelFunct, the Set Access function list, from the Functions table, and gives the
+    // Set Access labels of each function changed since the opening that function's label.
     void refreshFunctionList();
 
     // The three tables (grid coordinates: row 0 the header, column 0 the number column).
@@ -140,6 +143,10 @@ private:
     bool doCopyFun_ = false; // Do_Copy_Fun: a function row was copied
     // The tables as they were filled at the opening.
     QStringList shownDevices_, shownSetAccess_, shownFunctions_;
+    // Each Functions row as the last refreshFunctionList saw it, and the rows that have changed
+    // since the opening: only their labels are rewritten, so an untouched file stays as it is.
+    QList<QStringList> seenFunctionRows_;
+    QSet<int> changedFunctions_;
     // The device file's elements no table shows, as read: written back at OK.
     XmlKept otherDeviceElements_;
     std::function<bool()> dali2Enabled_;
