@@ -31,9 +31,12 @@ template <typename Row> const XmlNames& rowAttributeNames()
 }
 
 // Reads the child elements of the list the reader is in, each a rule whatever its name; counts
-// the rows beyond the limit.
-template <typename Row> void readList(XmlReader& xml, QList<Row>& rows, int& dropped)
+// the rows beyond the limit. pollTimeAbsent, when given, gets for each row kept whether it has no
+// PollTime attribute.
+template <typename Row>
+void readList(XmlReader& xml, QList<Row>& rows, int& dropped, QList<bool>* pollTimeAbsent = nullptr)
 {
+    static const int pollTime = int(Row::attributeNames().indexOf(BACnetAttr::PollTime));
     while (xml.readNextChild()) {
         if (rows.size() >= kBACnetMaxRows) {
             ++dropped;
@@ -42,12 +45,16 @@ template <typename Row> void readList(XmlReader& xml, QList<Row>& rows, int& dro
             // A value equal to the one in the row above shares that row's text: most columns
             // repeat from rule to rule (flags, properties, byte counts), and each copy is an allocation.
             const Row* above = rows.size() > 1 ? &rows.at(rows.size() - 2) : nullptr;
-            xml.readAttributes(rowAttributeNames<Row>(), [&row, above](int i, QStringView value) {
+            bool hasPollTime = false;
+            xml.readAttributes(rowAttributeNames<Row>(), [&row, above, &hasPollTime](int i, QStringView value) {
+                hasPollTime = hasPollTime || i == pollTime;
                 if (above && !value.isEmpty() && above->field(i) == value)
                     row.field(i) = above->field(i);
                 else
                     row.field(i) = value.toString();
             });
+            if (pollTimeAbsent)
+                pollTimeAbsent->append(!hasPollTime);
         }
         xml.skipElement();
     }
@@ -278,7 +285,7 @@ BACnetAccessLoad readAccess(XmlReader& xml, const QString& path)
                 readList(xml, result.data.ReadRows, result.readRowsDropped);
             } else if (xml.name() == kBACnetWriteList && !writeFound) {
                 writeFound = true;
-                readList(xml, result.data.WriteRows, result.writeRowsDropped);
+                readList(xml, result.data.WriteRows, result.writeRowsDropped, &result.writePollTimeAbsent);
             } else {
                 xml.skipElement();
             }

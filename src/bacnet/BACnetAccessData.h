@@ -220,6 +220,9 @@ struct BACnetAccessLoad {
     bool writeListMissing = false; // ... no BACnet_Write
     int readRowsDropped = 0; // rows beyond 512
     int writeRowsDropped = 0;
+    // For each write row read: the file gives it no PollTime attribute. A timed write without
+    // one has period 0, while a PollTime that is no number has the default 1000.
+    QList<bool> writePollTimeAbsent;
 
     // True when nothing needs telling: no file, or a well-formed file with both lists in range.
     bool clean() const;

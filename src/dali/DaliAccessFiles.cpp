@@ -301,6 +301,8 @@ Dali2RulesRead loadDali2Rules(const QString& path)
 
     result.functions = pass.functions;
     result.rules = pass.rules;
+    for (const bool position : pass.hasPosition)
+        result.positionAbsent.append(!position);
     QStringList faults;
     if (const QString lists = listsFault(pass, path); !lists.isEmpty())
         faults.append(lists);

@@ -52,6 +52,8 @@ SaveResult saveDaliDevices(const QString& path, const DaliDevices& devices, cons
 struct Dali2RulesRead {
     QList<FunctionRule> functions; // row i of the file is function i+1; at most 255
     QList<SetAccessRule> rules; // at most 256
+    // For each of rules: the file gives it no Position attribute (the device takes place 0).
+    QList<bool> positionAbsent;
     XmlLoad::Status status = XmlLoad::Status::Missing;
     XmlLoad file; // how the document read, with the parser's message, line and column
     // Empty when everything could be read. Otherwise one text naming the file and the faults:

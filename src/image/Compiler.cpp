@@ -219,7 +219,9 @@ std::optional<QString> gapFault(
         path, fillTexts(fillNumbers(messages.text(CompilerText::KeyGap), {gap.emptyRow, gap.rulesBelow}), {list, key}));
 }
 
-void compileInputRules(const QList<SetAccessRule>& rules, WorkingTables& t, int& count)
+// positionAbsent: for each rule read, the file gives it no Position; such a rule takes place 0.
+void compileInputRules(
+    const QList<SetAccessRule>& rules, const QList<bool>& positionAbsent, WorkingTables& t, int& count)
 {
     count = 0;
     qint64 highest = -1; // no position counted yet
@@ -237,7 +239,7 @@ void compileInputRules(const QList<SetAccessRule>& rules, WorkingTables& t, int&
         r.eventCode = quint32(setAccessEventCode(setAccessEvent(rule).value_or(QString())).value_or(0));
         r.timeSend = quint32(intOr(rule.TimeSend, 0));
         r.timeOut = quint32(intOr(rule.TimeOut, 0));
-        const qint32 position = intOr(rule.Position, -1);
+        const qint32 position = positionAbsent.value(i, false) ? 0 : intOr(rule.Position, -1);
         if (position >= 0) {
             r.position = quint16(position);
             highest = std::max(highest, qint64(position) + 1);
@@ -282,7 +284,7 @@ std::optional<QString> compileDali2(const QString& path, const Dali2RulesRead& r
     checked.SetAccessRules = read.rules;
     if (auto error = checkFault(path, checkDaliAccess(checked, messages.table(), decimalSeparator), messages))
         return error;
-    compileInputRules(read.rules, t, result.inputRules);
+    compileInputRules(read.rules, read.positionAbsent, t, result.inputRules);
     t.general.inputRuleCount = quint32(result.inputRules);
     result.functionRules = compileFunctions(read.functions, t, decimalSeparator);
     return std::nullopt;
@@ -396,7 +398,8 @@ void compileRead(const BACnetReadRow& row, int bacnetType, BACnetRuleRecord& r)
     r.period = quint32(intOr(row.PollTime, 1000));
 }
 
-void compileWrite(const BACnetWriteRow& row, int bacnetType, BACnetRuleRecord& r)
+// pollTimeAbsent: the file gives the row no PollTime, so a timed write has no period.
+void compileWrite(const BACnetWriteRow& row, int bacnetType, BACnetRuleRecord& r, bool pollTimeAbsent = false)
 {
     compileCommon(row, bacnetType, r);
     r.service = bacnetRule::kWriteProperty;
@@ -405,7 +408,7 @@ void compileWrite(const BACnetWriteRow& row, int bacnetType, BACnetRuleRecord& r
     if (isTickedText(row.OnChange))
         r.flags |= bacnetRule::kFlagOnChange;
     if (isTickedText(row.OnTimer))
-        r.period = quint32(intOr(row.PollTime, 1000));
+        r.period = pollTimeAbsent ? 0 : quint32(intOr(row.PollTime, 1000));
 }
 
 template <typename Row, typename Compile>
@@ -414,7 +417,7 @@ void compileList(const QList<Row>& rows, int bacnetType, WorkingTables& t, int& 
     const qsizetype rules = bacnetRuleCount(rows, bacnetType);
     for (qsizetype i = 0; i < rules && index < kBACnetRuleCount; ++i) {
         if (isEnabled(rows.at(i)))
-            compile(rows.at(i), bacnetType, t.bacnetRules[std::size_t(index++)]);
+            compile(rows.at(i), i, bacnetType, t.bacnetRules[std::size_t(index++)]);
     }
 }
 
@@ -432,8 +435,12 @@ std::optional<QString> compileBACnet(const QString& path, const BACnetAccessLoad
     if (auto error = checkFault(path, checkBACnetAccess(read.data, bacnetType, messages.table()), messages))
         return error;
     int index = 0;
-    compileList(read.data.ReadRows, bacnetType, t, index, compileRead);
-    compileList(read.data.WriteRows, bacnetType, t, index, compileWrite);
+    compileList(read.data.ReadRows, bacnetType, t, index,
+        [](const BACnetReadRow& row, qsizetype, int type, BACnetRuleRecord& r) { compileRead(row, type, r); });
+    compileList(read.data.WriteRows, bacnetType, t, index,
+        [&read](const BACnetWriteRow& row, qsizetype i, int type, BACnetRuleRecord& r) {
+            compileWrite(row, type, r, read.writePollTimeAbsent.value(i, false));
+        });
     result.bacnetRecords = index;
     t.general.bacnetRecordCount = quint32(index);
     return std::nullopt;

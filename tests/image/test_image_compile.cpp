@@ -247,8 +247,10 @@ void TestImageCompile::bacnetFields_data()
     add("write timer off", none, true, {}, 24, "00 00 00 00");
     add("write timer on", none, true, {"OnTimer=Y"}, 24, "F4 01 00 00");
     add("write timer flag trimmed", none, true, {"OnTimer= y "}, 24, "F4 01 00 00");
-    // A missing attribute reads as the window shows it, empty: the default period.
-    add("write timer on, poll time missing", none, true, {"OnTimer=Y", "-PollTime"}, 24, "E8 03 00 00");
+    // A timed write without PollTime has no period; an empty one is no number: the default.
+    add("write timer on, poll time missing", none, true, {"OnTimer=Y", "-PollTime"}, 24, "00 00 00 00");
+    add("write timer on, poll time empty", none, true, {"OnTimer=Y", "PollTime="}, 24, "E8 03 00 00");
+    add("write timer off, poll time missing", none, true, {"-PollTime"}, 24, "00 00 00 00");
     add("write timer on, poll time not a number", none, true, {"OnTimer=Y", "PollTime=x"}, 24, "E8 03 00 00");
     // Service, flags and write fields.
     add("write on change", none, true, {"OnChange=Y"}, 12, "12");
@@ -472,7 +474,7 @@ void TestImageCompile::inputRuleFields()
 
 void TestImageCompile::dataArraySize_data()
 {
-    QTest::addColumn<QStringList>("positions");
+    QTest::addColumn<QStringList>("positions"); // "-": the rule has no Position
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("3, 10, 7") << QStringList{"3", "10", "7"} << hx("0B 00 00 00");
     QTest::newRow("single 0") << QStringList{"0"} << hx("01 00 00 00");
@@ -480,6 +482,11 @@ void TestImageCompile::dataArraySize_data()
     QTest::newRow("negative") << QStringList{"-4"} << hx("00 00 00 00");
     QTest::newRow("5 and not a number") << QStringList{"5", "x"} << hx("06 00 00 00");
     QTest::newRow("largest integer") << QStringList{"2147483647"} << hx("00 00 00 80");
+    // A rule without Position takes place 0, so it counts; an empty Position is no number.
+    QTest::newRow("missing") << QStringList{"-"} << hx("01 00 00 00");
+    QTest::newRow("missing and not a number") << QStringList{"x", "-"} << hx("01 00 00 00");
+    QTest::newRow("5 and missing") << QStringList{"-", "5"} << hx("06 00 00 00");
+    QTest::newRow("empty") << QStringList{""} << hx("00 00 00 00");
 }
 
 void TestImageCompile::dataArraySize()
@@ -488,7 +495,8 @@ void TestImageCompile::dataArraySize()
     QFETCH(QByteArray, expected);
     QList<Attrs> rules;
     for (const QString& p : positions)
-        rules << with(sensorRule(), {QStringLiteral("Position=") + p});
+        rules << with(
+            sensorRule(), {p == QLatin1String("-") ? QStringLiteral("-Position") : QStringLiteral("Position=") + p});
     Config config;
     config.write(QStringLiteral("DALI2_Access.xml"), dali2File(QString(), rows(rules)));
     const CompileResult r = config.compileUnchecked();
@@ -791,6 +799,13 @@ void TestImageCompile::failuresLeaveOldImages_data()
     QTest::newRow("set-access rule the check refuses")
         << "DALI2_Access.xml" << dali2File(QString(), row(with(sensorRule(), {"Function=0 - None", "TimeOut=x"})))
         << QStringList{"DALI2_Access.xml: Set Access - Error Row 1!!"};
+    // A rule without Position, a timed write without PollTime: the window never leaves them out.
+    QTest::newRow("set-access rule without Position")
+        << "DALI2_Access.xml" << dali2File(QString(), row(with(sensorRule(), {"Function=0 - None", "-Position"})))
+        << QStringList{"DALI2_Access.xml: Set Access - Error Row 1!!"};
+    QTest::newRow("timed write rule without PollTime")
+        << "BACnet_Master_Access.xml" << bacnetFile(QString(), row(with(writeRow(), {"OnTimer=Y", "-PollTime"})))
+        << QStringList{"BACnet_Master_Access.xml: Error in Write, row 1!!"};
     QTest::newRow("BACnet rule the check refuses")
         << "BACnet_Master_Access.xml" << bacnetFile(QString(), row(with(writeRow(), {"Priority=17"})))
         << QStringList{"BACnet_Master_Access.xml: Error in Write, row 1!!"};
