@@ -3,6 +3,7 @@
 // so that tests can answer them; the Qt boxes live in common/gui.
 
 #include <QString>
+#include <QStringList>
 
 namespace tarvex {
 
@@ -15,6 +16,9 @@ public:
     virtual void warning(const QString& text) = 0;
     // Question symbol, Yes and No; true for Yes.
     virtual bool question(const QString& text) = 0;
+    // Question symbol, one button per answer, in order; the index of the answer taken. Escape
+    // and closing the box take the last answer, which must be the one that changes nothing.
+    virtual int choice(const QString& text, const QStringList& answers) = 0;
 };
 
 } // namespace tarvex

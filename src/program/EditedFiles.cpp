@@ -59,11 +59,22 @@ QStringList EditedFiles::unreadable() const
     return list;
 }
 
-EditedFiles::Go EditedFiles::beforeSave(Messages& messages, const LanguageTable& lang)
+EditedFiles::Go EditedFiles::beforeSave(Messages& messages, const LanguageTable& lang, bool closing)
 {
     for (const QString& path : changedSinceRead()) {
-        if (!messages.question(lang.text(FileSafetyText::ChangedIntro) + QLatin1Char('\n') + native(path)
-                + QLatin1Char('\n') + lang.text(FileSafetyText::OverwriteQuestion)))
+        const QString question = lang.text(FileSafetyText::ChangedIntro) + QLatin1Char('\n') + native(path)
+            + QLatin1Char('\n') + lang.text(FileSafetyText::OverwriteQuestion);
+        if (!closing) {
+            if (!messages.question(question))
+                return Go::Declined;
+            continue;
+        }
+        const int answer = messages.choice(question,
+            {lang.text(FileSafetyText::Overwrite), lang.text(FileSafetyText::CloseWithoutSaving),
+                lang.text(FileSafetyText::StayOpen)});
+        if (answer == 1)
+            return Go::Skipped;
+        if (answer != 0)
             return Go::Declined;
     }
     for (Entry& e : entries_) {

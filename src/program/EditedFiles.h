@@ -25,6 +25,9 @@ enum : int {
     OverwriteQuestion = 38, // "Overwrite it?"
     CannotKeep = 39, // "... its content cannot be kept beside it, so it is not replaced:"
     SettingsUnreadable = 40, // "The program's settings could not be read; it starts with the defaults:"
+    Overwrite = 721, // "Overwrite"
+    CloseWithoutSaving = 722, // "Close without saving"
+    StayOpen = 723, // "Stay open"
 };
 } // namespace FileSafetyText
 
@@ -46,10 +49,12 @@ public:
         Save, // the files may be written
         Declined, // the user said No to overwriting a changed file
         CannotKeep, // an unreadable file's content could not be kept (an error box said so)
+        Skipped, // closing: the user chose to close without saving
     };
     // Before the files are written: a Yes/No question for each changed file, then each unreadable
-    // file's content kept beside it.
-    Go beforeSave(Messages& messages, const LanguageTable& lang);
+    // file's content kept beside it. When the window is closing, the question offers Overwrite,
+    // Close without saving (Skipped) and Stay open (Declined) instead.
+    Go beforeSave(Messages& messages, const LanguageTable& lang, bool closing = false);
     // This file has been written: what it is now is the window's own.
     void saved(const QString& path);
     // After every file was written: one warning naming each kept file and where its content is,

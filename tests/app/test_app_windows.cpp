@@ -151,6 +151,7 @@ private slots:
     void endSignalWhileAnEditorIsOpen();
     void closingReportsAFailedWrite();
     void closingKeepsUnreadableSettings();
+    void closingAsksAboutChangedSettings_data();
     void closingAsksAboutChangedSettings();
     void optionsAskAboutChangedSettings();
     void newConfigurationIsReopenedAtRestart();
@@ -389,28 +390,43 @@ void TestAppWindows::closingKeepsUnreadableSettings()
     QCOMPARE(storedProject(dir.path()), QString());
 }
 
-// Another Tarvex wrote Tarvex.xml while this one ran: closing asks first, and No keeps this one
-// open with the other's file as it is.
+// Another Tarvex wrote Tarvex.xml while this one ran: closing asks first, with three answers.
+void TestAppWindows::closingAsksAboutChangedSettings_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("stillOpen");
+    QTest::addColumn<QString>("stored"); // the project Tarvex.xml names afterwards
+    QTest::newRow("overwrite") << 0 << false << QString();
+    QTest::newRow("close without saving") << 1 << false << QStringLiteral("Theirs");
+    QTest::newRow("stay open") << 2 << true << QStringLiteral("Theirs");
+}
+
 void TestAppWindows::closingAsksAboutChangedSettings()
 {
+    QFETCH(int, answer);
+    QFETCH(bool, stillOpen);
+    QFETCH(QString, stored);
     QTemporaryDir dir;
     writeSettings(dir.path(), QString());
     Program p(dir.path());
     p.main().show();
     writeSettings(dir.path(), QStringLiteral("Theirs"));
 
-    p.messages.answers = {false};
+    p.messages.choices = {answer};
     click(p.find("Btn_Close"));
-    QVERIFY(p.main().isVisible());
+    QCOMPARE(p.main().isVisible(), stillOpen);
     QCOMPARE(p.messages.shown.size(), 1);
     QCOMPARE(p.messages.shown.first().kind, Kind::Question);
     QCOMPARE(p.messages.shown.first().text,
         "This file was changed by another program since this window opened:\n"
             + QDir::toNativeSeparators(p.ctx().folders.settingsFile()) + "\nOverwrite it?");
-    QCOMPARE(storedProject(dir.path()), QStringLiteral("Theirs"));
-
+    QCOMPARE(p.messages.offeredAnswers, (QStringList{"Overwrite", "Close without saving", "Stay open"}));
+    QCOMPARE(storedProject(dir.path()), stored);
+    if (!stillOpen)
+        return;
+    // Staying open changes nothing: the next close asks again, and Overwrite then writes.
     p.messages.clear();
-    p.messages.answers = {true};
+    p.messages.choices = {0};
     click(p.find("Btn_Close"));
     QVERIFY(!p.main().isVisible());
     QCOMPARE(p.messages.shown.size(), 1);
@@ -436,7 +452,7 @@ void TestAppWindows::optionsAskAboutChangedSettings()
     QCOMPARE(storedProject(dir.path()), QStringLiteral("Theirs"));
 
     p.messages.clear();
-    p.messages.answers = {true};
+    p.messages.choices = {0}; // Overwrite
     click(p.find("Btn_Close"));
     QCOMPARE(p.messages.shown.size(), 1);
     QCOMPARE(p.messages.shown.first().kind, Kind::Question);

@@ -27,6 +27,15 @@ public:
         return answers.isEmpty() ? true : answers.takeFirst();
     }
 
+    // Records the question with its answers; takes the next queued choice (the first answer when
+    // none is queued).
+    int choice(const QString& text, const QStringList& offered) override
+    {
+        shown.append({Kind::Question, text});
+        offeredAnswers = offered;
+        return choices.isEmpty() ? 0 : choices.takeFirst();
+    }
+
     // The answer to the next question that has none queued yet.
     void answerNext(bool yes) { answers.append(yes); }
 
@@ -41,6 +50,8 @@ public:
 
     QList<Shown> shown;
     QList<bool> answers;
+    QList<int> choices; // indices into a choice's answers
+    QStringList offeredAnswers; // the answers of the last choice
 };
 
 } // namespace tarvex::testing

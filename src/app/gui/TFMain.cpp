@@ -371,11 +371,11 @@ void TFMain::showConfigurationLabels()
     }
 }
 
-EditedFiles::Go TFMain::Save_Setting()
+EditedFiles::Go TFMain::Save_Setting(bool closing)
 {
     // Tarvex.xml changed by another program (another Tarvex) is overwritten only when the user
     // says so; one the start could not read is kept beside it first.
-    const EditedFiles::Go go = ctx_.settingsFile.beforeSave(*ctx_.messages, ctx_.lang);
+    const EditedFiles::Go go = ctx_.settingsFile.beforeSave(*ctx_.messages, ctx_.lang, closing);
     if (go != EditedFiles::Go::Save)
         return go;
     const SaveResult saved = saveProgramSettings(ctx_);
@@ -580,9 +580,10 @@ void TFMain::LL_UpdateLinkClick()
 
 void TFMain::closeEvent(QCloseEvent* event)
 {
-    // A No to overwriting Tarvex.xml that another program changed keeps the program open. A write
-    // that fails, or an unreadable file that cannot be kept, is reported but does not.
-    if (Save_Setting() == EditedFiles::Go::Declined) {
+    // Stay open, asked over Tarvex.xml that another program changed, keeps the program open; Close
+    // without saving leaves that file as it is. A write that fails, or an unreadable file that
+    // cannot be kept, is reported but does not keep it open.
+    if (Save_Setting(true) == EditedFiles::Go::Declined) {
         event->ignore();
         return;
     }

@@ -55,8 +55,9 @@ public:
 
     // Writes Tarvex.xml: asks first when another program has changed it since the start (No: it is
     // not written, Declined), keeps a file the start could not read beside it (a failure to keep:
-    // not written, CannotKeep); a failed write is shown as an error message.
-    EditedFiles::Go Save_Setting();
+    // not written, CannotKeep); a failed write is shown as an error message. When closing, the
+    // question offers Overwrite, Close without saving (Skipped) and Stay open (Declined).
+    EditedFiles::Go Save_Setting(bool closing = false);
     // After the Software Options window closed with OK: Save_Setting, then the timer rule.
     void optionsAccepted();
     // Timer_Update runs exactly while EnableInternet and EnableUpdate are both on. A running timer

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tarvex {
 
@@ -56,6 +57,23 @@ bool QtMessages::question(const QString& text)
 {
     return show(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, buttonTexts_)
         == QMessageBox::Yes;
+}
+
+int QtMessages::choice(const QString& text, const QStringList& answers)
+{
+    QMessageBox box(QMessageBox::Question, kSoftwareCode, text, QMessageBox::NoButton, owner());
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> buttons;
+    for (const QString& answer : answers)
+        buttons.append(box.addButton(answer, QMessageBox::AcceptRole));
+    if (buttons.isEmpty())
+        return -1;
+    // The last answer changes nothing: it is the default, and Escape takes it.
+    box.setDefaultButton(qobject_cast<QPushButton*>(buttons.last()));
+    box.setEscapeButton(buttons.last());
+    box.exec();
+    const qsizetype taken = buttons.indexOf(box.clickedButton());
+    return int(taken < 0 ? buttons.size() - 1 : taken);
 }
 
 } // namespace tarvex

@@ -28,6 +28,7 @@ public:
     void error(const QString& text) override;
     void warning(const QString& text) override;
     bool question(const QString& text) override;
+    int choice(const QString& text, const QStringList& answers) override;
 
 private:
     ButtonTexts buttonTexts_;
