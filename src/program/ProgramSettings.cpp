@@ -1,5 +1,7 @@
 #include "program/ProgramSettings.h"
 
+#include "common/text.h"
+
 #include <QDir>
 
 #include <algorithm>
@@ -15,6 +17,25 @@ const QString kProjectGroup = QStringLiteral("lastproj");
 const QString kAddressGroup = QStringLiteral("lastipadd");
 const QString kLanguageGroup = QStringLiteral("lastlang");
 const QString kInternetGroup = QStringLiteral("lastinternet");
+// After the groups above, so that older readers find theirs where they were: one element a
+// window, named by its objectName, holding "width,height".
+const QString kWindowSizesGroup = QStringLiteral("windowsizes");
+
+std::optional<QSize> sizeFromText(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return std::nullopt;
+    const QSize size(intOr(parts[0], -1), intOr(parts[1], -1));
+    if (size.width() <= 0 || size.height() <= 0)
+        return std::nullopt;
+    return size;
+}
+
+QString sizeText(const QSize& size)
+{
+    return QStringLiteral("%1,%2").arg(size.width()).arg(size.height());
+}
 
 struct SettingsKey {
     QString group;
@@ -47,11 +68,23 @@ XmlLoad::Status readSettingsFile(
     settings = ProgramSettings();
     activeConfigName.clear();
     std::array<std::optional<QString>, 7> texts;
+    std::map<QString, QSize> windowSizes;
     XmlReader xml(path);
     if (xml.readRoot()) {
         QStringList groupsSeen;
         while (xml.readNextChild()) {
             const QString group = xml.name().toString();
+            if (group == kWindowSizesGroup && !groupsSeen.contains(group)) {
+                groupsSeen.append(group);
+                while (xml.readNextChild()) {
+                    const QString window = xml.name().toString();
+                    const std::optional<QString> text = xml.readText();
+                    const auto size = text ? sizeFromText(*text) : std::nullopt;
+                    if (size && !windowSizes.count(window))
+                        windowSizes.emplace(window, *size);
+                }
+                continue;
+            }
             const auto& keys = settingsKeys();
             const bool known
                 = std::any_of(keys.cbegin(), keys.cend(), [&](const SettingsKey& k) { return k.group == group; });
@@ -82,6 +115,7 @@ XmlLoad::Status readSettingsFile(
         return load.status;
     }
     activeConfigName = texts[0].value_or(QString());
+    settings.windowSizes = std::move(windowSizes);
     settings.lastIPAddress = texts[1].value_or(QStringLiteral("192.168.2.205"));
     settings.language = texts[2].value_or(QStringLiteral("English"));
     bool* flags[]
@@ -104,6 +138,11 @@ SaveResult writeSettingsFile(const QString& path, const ProgramSettings& setting
     xml.addTextElement(internet, keys[4].name, flagText(settings.enableUpdate));
     xml.addTextElement(internet, keys[5].name, flagText(settings.jumpFieldTables));
     xml.addTextElement(internet, keys[6].name, flagText(settings.doubleClickAutoSize));
+    if (!settings.windowSizes.empty()) {
+        const auto sizes = xml.addElement(root, kWindowSizesGroup);
+        for (const auto& [window, size] : settings.windowSizes)
+            xml.addTextElement(sizes, window, sizeText(size));
+    }
     return saveXml(path, xml);
 }
 

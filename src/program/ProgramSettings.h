@@ -1,7 +1,10 @@
 #pragma once
 #include "common/xml.h"
 
+#include <QSize>
 #include <QString>
+
+#include <map>
 
 namespace tarvex {
 
@@ -13,6 +16,8 @@ struct ProgramSettings {
     bool enableUpdate = false;
     bool jumpFieldTables = false;
     bool doubleClickAutoSize = false;
+    // The last size of each resizable window, by its objectName; a window not in it has none stored.
+    std::map<QString, QSize> windowSizes;
 
     bool operator==(const ProgramSettings&) const = default;
 };

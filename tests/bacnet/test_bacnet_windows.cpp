@@ -179,9 +179,15 @@ void TestBACnetWindows::windowSize()
     TFBACnetAccess w(f.ctx);
     open(w);
     QCOMPARE(w.minimumHeight(), 337);
-    QCOMPARE(w.height(), 337);
+    // As tall as the screen leaves room for, and no taller.
+    QVERIFY(w.height() > 337);
+    QVERIFY(w.screen()->availableGeometry().contains(w.frameGeometry()));
     const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
-    QCOMPARE(w.width(), screenWidth < 1271 ? 1000 : 1305);
+    const int laidOut = screenWidth < 1271 ? 1000 : 1305;
+    // A screen narrower than that gets a narrower window.
+    QVERIFY(w.width() <= laidOut);
+    if (w.screen()->availableGeometry().width() > laidOut + 50)
+        QCOMPARE(w.width(), laidOut);
     QCOMPARE(w.windowTitle(), QStringLiteral("Set BACnet Access"));
     QCOMPARE(w.findChild<QTabWidget*>(QStringLiteral("PC_BACnet"))->tabText(1), QStringLiteral("BACnet Write"));
     QCOMPARE(w.readTable()->columnWidth(17), 345);

@@ -19,6 +19,7 @@ TFOpenConfiguration::TFOpenConfiguration(ProgramContext& ctx, QWidget* parent)
     : ProgramDialog(QStringLiteral("TFOpenConfiguration"), parent)
     , ctx_(ctx)
 {
+    rememberSizeIn(ctx_.settings.windowSizes);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(377, 351);
 

@@ -68,6 +68,7 @@ TFBACnetAccess::TFBACnetAccess(ProgramContext& ctx, QWidget* parent)
     , readGrid_(kBACnetGridRows, ReadCol::Count)
     , writeGrid_(kBACnetGridRows, WriteCol::Count)
 {
+    rememberSizeIn(ctx_.settings.windowSizes);
     askBeforeDiscarding(ctx_.messages);
     setUpReadGrid(readGrid_);
     setUpWriteGrid(writeGrid_);
@@ -262,6 +263,18 @@ QString TFBACnetAccess::readCellHint(int row, int column) const
 QString TFBACnetAccess::writeCellHint(int, int) const
 {
     return QString();
+}
+
+void TFBACnetAccess::placeOnScreen()
+{
+    // With no size kept, the tables take all the height the screen leaves: a rule list is read
+    // by its rows.
+    const QSize room = roomOnScreen();
+    if (!hasRememberedSize() && room.isValid()) {
+        setMinimumSize(minimumSize().boundedTo(room));
+        resize(std::min(width(), room.width()), room.height());
+    }
+    ProgramDialog::placeOnScreen();
 }
 
 void TFBACnetAccess::FormShow()

@@ -106,6 +106,7 @@ public slots:
 
 protected:
     void FormShow() override;
+    void placeOnScreen() override;
     // Escape and the close box: with changes, ask before they are dropped. Cancel drops them
     // without a question.
     bool hasEdits() override;

@@ -37,6 +37,7 @@ TFImportEDEFile::TFImportEDEFile(ProgramContext& ctx, QWidget* parent)
     : ProgramDialog(QStringLiteral("TFImportEDEFile"), parent)
     , ctx_(ctx)
 {
+    rememberSizeIn(ctx_.settings.windowSizes);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

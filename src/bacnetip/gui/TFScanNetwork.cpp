@@ -23,6 +23,7 @@ TFScanNetwork::TFScanNetwork(ProgramContext& ctx, QWidget* parent)
     , scan_(client_)
     , reader_(client_)
 {
+    rememberSizeIn(ctx_.settings.windowSizes);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -28,6 +28,7 @@ TFVerifyRules::TFVerifyRules(ProgramContext& ctx, QWidget* parent)
     , ctx_(ctx)
     , verifier_(client_)
 {
+    rememberSizeIn(ctx_.settings.windowSizes);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

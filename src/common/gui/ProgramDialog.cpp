@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
@@ -72,6 +73,32 @@ void ProgramDialog::keepOnScreen()
         frame.moveTop(room.top());
     if (frame.topLeft() != pos())
         move(frame.topLeft());
+}
+
+bool ProgramDialog::hasRememberedSize() const
+{
+    return rememberedSizes_ && rememberedSizes_->count(objectName()) > 0;
+}
+
+void ProgramDialog::takeRememberedSize()
+{
+    if (!hasRememberedSize())
+        return;
+    QSize size = rememberedSizes_->at(objectName()).expandedTo(minimumSize()).boundedTo(maximumSize());
+    const QSize room = roomOnScreen();
+    if (room.isValid()) {
+        // A size kept on a larger screen: the window gets what this one has.
+        setMinimumSize(minimumSize().boundedTo(room));
+        size = size.boundedTo(room);
+    }
+    resize(size);
+}
+
+void ProgramDialog::hideEvent(QHideEvent* event)
+{
+    if (rememberedSizes_ && !event->spontaneous())
+        (*rememberedSizes_)[objectName()] = size();
+    QDialog::hideEvent(event);
 }
 
 QSize ProgramDialog::roomOnScreen() const
@@ -151,6 +178,7 @@ void ProgramDialog::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         showLabelsAsPlainText(this);
         FormShow();
+        takeRememberedSize();
         placeOnScreen();
         // Once the window system has framed the window, its frame is known for certain.
         QTimer::singleShot(0, this, [this] {

@@ -14,7 +14,10 @@
 #include "common/gui/WindowHeader.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QStringList>
+
+#include <map>
 
 namespace tarvex {
 
@@ -36,6 +39,12 @@ protected:
     // Moves the window, frame included, inside the available area of its screen (the top-left
     // corner first, for a window larger than the screen). For a window that grows while open.
     void keepOnScreen();
+    // For a resizable window: each opening takes the size kept in sizes under the objectName
+    // (within the available area of its screen), and each closing keeps the size it had there.
+    // sizes must outlive the window.
+    void rememberSizeIn(std::map<QString, QSize>& sizes) { rememberedSizes_ = &sizes; }
+    // Whether an opening found a size kept for this window.
+    bool hasRememberedSize() const;
     // The largest client area for which the window's frame fits the available area of its screen.
     QSize roomOnScreen() const;
 
@@ -62,10 +71,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
     void showEvent(QShowEvent* event) final;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     WindowHeader* header_ = nullptr;
     Messages* discardMessages_ = nullptr;
+    std::map<QString, QSize>* rememberedSizes_ = nullptr;
+
+    void takeRememberedSize();
 };
 
 } // namespace tarvex

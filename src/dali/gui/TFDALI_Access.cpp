@@ -96,6 +96,7 @@ TFDALI_Access::TFDALI_Access(ProgramContext& ctx, QWidget* parent)
     , setAccess_(kSetAccessGridRows, RuleCol::Count)
     , functions_(kFunctionGridRows, FunCol::Count)
 {
+    rememberSizeIn(ctx_.settings.windowSizes);
     askBeforeDiscarding(ctx_.messages);
     // The laid-out size is the smallest; the user may make the window larger for the tables.
     setMinimumSize(kClientWidth, kClientHeight);

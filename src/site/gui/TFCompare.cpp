@@ -21,6 +21,7 @@ TFCompare::TFCompare(ProgramContext& ctx, QWidget* parent)
     : ProgramDialog(QStringLiteral("TFCompare"), parent)
     , ctx_(ctx)
 {
+    rememberSizeIn(ctx_.settings.windowSizes);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     resize(820, 520);
 

@@ -40,6 +40,7 @@ TFSite::TFSite(ProgramContext& ctx, QWidget* parent)
     : ProgramDialog(QStringLiteral("TFSite"), parent)
     , ctx_(ctx)
 {
+    rememberSizeIn(ctx_.settings.windowSizes);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     resize(1010, 580);
 
