@@ -90,6 +90,39 @@ struct IndexBlock {
 };
 constexpr IndexBlock kSiblingBlocks[] = {{1000, 1199}, {1300, 1399}, {1700, 1799}, {1900, 2499}, {2600, 2699}};
 
+// What a landing that went wrong leaves in a language file: the marks of a merge that was not
+// resolved, and an index given twice. The loader ignores lines that do not start with STR, so
+// both sides of a conflict load without a word, and the later of two lines of one index wins.
+// One fault per line, with its line number.
+QStringList landingFaults(const QString& text)
+{
+    static const QRegularExpression mark(QStringLiteral("^(<{7}|={7}|>{7}|\\|{7})(\\s|$)"));
+    static const QRegularExpression index(QStringLiteral("^\\s*STR(\\d+)"));
+    QStringList faults;
+    QMap<int, int> firstLine; // index -> the line that first used it
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        const int number = int(i) + 1;
+        if (mark.match(line).hasMatch()) {
+            faults.append(QStringLiteral("line %1: merge mark \"%2\"").arg(number).arg(line.left(7)));
+            continue;
+        }
+        const QRegularExpressionMatch m = index.match(line);
+        if (!m.hasMatch())
+            continue;
+        const int slot = m.captured(1).toInt();
+        if (firstLine.contains(slot))
+            faults.append(QStringLiteral("line %1: STR%2 again (first on line %3)")
+                              .arg(number)
+                              .arg(slot)
+                              .arg(firstLine.value(slot)));
+        else
+            firstLine.insert(slot, number);
+    }
+    return faults;
+}
+
 } // namespace
 
 class TestLanguages : public QObject {
@@ -97,6 +130,10 @@ class TestLanguages : public QObject {
 private slots:
     void everyLineLoads_data();
     void everyLineLoads();
+    void landingFaultsAreFound_data();
+    void landingFaultsAreFound();
+    void noMergeMarkNorIndexTwice_data();
+    void noMergeMarkNorIndexTwice();
     void noSlotInASiblingsBlock_data();
     void noSlotInASiblingsBlock();
     void translationMatchesEnglish_data();
@@ -134,6 +171,57 @@ void TestLanguages::everyLineLoads()
     // slot English; a line that lands on another line's slot overwrites it.
     QCOMPARE(f.stored, f.strLines);
     QCOMPARE(f.set.size(), f.strLines);
+}
+
+void TestLanguages::landingFaultsAreFound_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("faults");
+
+    const QString clean = QStringLiteral("[0 - 99: Main window]\r\nSTR0 = Begin\r\nSTR1 = Step 1\r\n");
+    QTest::newRow("clean") << clean << QStringList{};
+    QTest::newRow("a conflict left in, both sides new")
+        << QStringLiteral("STR0 = Begin\n<<<<<<< HEAD\nSTR720 = Event\n=======\nSTR138 = Check\n"
+                          ">>>>>>> 31bff98 (Verify)\nSTR1 = Step 1\n")
+        << QStringList{QStringLiteral("line 2: merge mark \"<<<<<<<\""),
+               QStringLiteral("line 4: merge mark \"=======\""), QStringLiteral("line 6: merge mark \">>>>>>>\"")};
+    QTest::newRow("the base of a three-way conflict")
+        << QStringLiteral(
+               "<<<<<<< ours\r\nSTR5 = A\r\n||||||| base\r\nSTR5 = B\r\n=======\r\nSTR5 = C\r\n>>>>>>> theirs")
+        << QStringList{QStringLiteral("line 1: merge mark \"<<<<<<<\""),
+               QStringLiteral("line 3: merge mark \"|||||||\""), QStringLiteral("line 4: STR5 again (first on line 2)"),
+               QStringLiteral("line 5: merge mark \"=======\""), QStringLiteral("line 6: STR5 again (first on line 2)"),
+               QStringLiteral("line 7: merge mark \">>>>>>>\"")};
+    QTest::newRow("one index twice, both sides kept")
+        << QStringLiteral("STR720 = Event\nSTR721 = Overwrite\n  STR720 = Verify\n")
+        << QStringList{QStringLiteral("line 3: STR720 again (first on line 1)")};
+    QTest::newRow("a line the loader refuses still holds its index") << QStringLiteral(
+        "STR12 = Twelve\nSTR12=twelve\n") << QStringList{QStringLiteral("line 2: STR12 again (first on line 1)")};
+    // Texts that merely hold such characters are no marks.
+    QTest::newRow("marks inside a text or a comment")
+        << QStringLiteral("STR3 = a ======= b\nSTR4 = <<<<<<< x /#/ >>>>>>> y\n ======= indented\n========\n")
+        << QStringList{};
+}
+
+void TestLanguages::landingFaultsAreFound()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, faults);
+    QCOMPARE(landingFaults(text), faults);
+}
+
+void TestLanguages::noMergeMarkNorIndexTwice_data()
+{
+    everyLineLoads_data();
+}
+
+void TestLanguages::noMergeMarkNorIndexTwice()
+{
+    QFETCH(QString, path);
+    const LanguageFile f = readLanguageFile(path);
+    QVERIFY2(!f.bytes.isEmpty(), qPrintable(path));
+    const QStringList faults = landingFaults(decodeLanguageBytes(f.bytes));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestLanguages::noSlotInASiblingsBlock_data()
