@@ -16,7 +16,8 @@ namespace tarvex {
 // Column numbers of the read table (column 0 is the row number). Field i of a read row is column i + 1.
 namespace ReadCol {
 enum : int {
-    Enable = 1,
+    Number = 0,
+    Enable,
     Address,
     ObjectType,
     Instance,
@@ -37,10 +38,11 @@ enum : int {
 };
 }
 
-// Column numbers of the write table. Field i of a write row is column i + 1.
+// Column numbers of the write table (column 0 is the row number). Field i of a write row is column i + 1.
 namespace WriteCol {
 enum : int {
-    Enable = 1,
+    Number = 0,
+    Enable,
     Address,
     ObjectType,
     DataType,

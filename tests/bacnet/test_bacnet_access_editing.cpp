@@ -57,14 +57,6 @@ QStringList shownCells(const Grid& grid, int row)
     return cells;
 }
 
-// Shown and active, as a person has it: its shortcuts work.
-void openActive(TFBACnetAccess& w)
-{
-    showAndWait(w);
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-}
-
 } // namespace
 
 void TestBACnetAccessEditing::clipboardCopyPasteCutDelete()
@@ -77,13 +69,13 @@ void TestBACnetAccessEditing::clipboardCopyPasteCutDelete()
     data.ReadRows[1].StartBit = QStringLiteral("3"); // a hidden column
     QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     TFBACnetAccess w(f.ctx);
-    openActive(w);
+    showActive(w);
     RuleTableView* t = w.readTable();
     Grid& g = w.readGrid();
 
     // Rows 1 and 2 picked by their numbers, then Ctrl+C: every shown column, as a spreadsheet reads it.
-    clickCell(t, 1, 0);
-    clickCell(t, 2, 0, Qt::ShiftModifier);
+    clickCell(t, 1, ReadCol::Number);
+    clickCell(t, 2, ReadCol::Number, Qt::ShiftModifier);
     QVERIFY(person::press(Qt::Key_C, Qt::ControlModifier));
     QStringList first = shownCells(g, 1);
     first.last() = QStringLiteral("\"Hall; \"\"east\"\"\"");
@@ -92,7 +84,7 @@ void TestBACnetAccessEditing::clipboardCopyPasteCutDelete()
             + QLatin1Char('\n'));
 
     // Ctrl+V on row 5's number: the two rows land in rows 5 and 6; hidden cells stay as they were.
-    clickCell(t, 5, 0);
+    clickCell(t, 5, ReadCol::Number);
     QVERIFY(person::press(Qt::Key_V, Qt::ControlModifier));
     QVERIFY(f.messages.texts().isEmpty());
     QCOMPARE(shownCells(g, 5), shownCells(g, 1));
@@ -113,7 +105,7 @@ void TestBACnetAccessEditing::clipboardCopyPasteCutDelete()
     QCOMPARE(g.text(5, ReadCol::ObjectType), QString());
     QCOMPARE(g.text(5, ReadCol::Instance), QString());
     QCOMPARE(g.text(5, ReadCol::Property), QStringLiteral("Present Value (85)"));
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cellCentre(t, 1, 0)); // row 1 whole
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cellCentre(t, 1, ReadCol::Number)); // row 1 whole
     person::waitPastDoubleClick();
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cellCentre(t, 6, ReadCol::EnDest));
     QVERIFY(person::press(Qt::Key_Delete));
@@ -151,7 +143,7 @@ void TestBACnetAccessEditing::pasteRefusedWhole()
     data.ReadRows = {validReadRow("10.0.0.1"), validReadRow("10.0.0.2")};
     QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     TFBACnetAccess w(f.ctx);
-    openActive(w);
+    showActive(w);
     const BACnetAccessData before = w.Get_Data();
     w.readTable()->setCurrentCell(row, column);
     w.readTable()->setFocus();
@@ -169,14 +161,14 @@ void TestBACnetAccessEditing::pasteRowsFromSpreadsheet()
     BACnetAccessProgram f;
     f.setType("0");
     TFBACnetAccess w(f.ctx);
-    openActive(w);
+    showActive(w);
     QString text = QString::fromUtf8(readBytes(QStringLiteral(TARVEX_TEST_DATA "/spreadsheet/calc_read_rows.txt")));
     QVERIFY(!text.isEmpty());
     text = text.mid(text.indexOf(QLatin1Char('\n')) + 1); // the three rows below the header
     // The sheet has every column, the hidden ones too; the table's clipboard has the shown ones.
     QApplication::clipboard()->setText(shownReadColumns(text));
     RuleTableView* t = w.readTable();
-    clickCell(t, 1, 0);
+    clickCell(t, 1, ReadCol::Number);
     QVERIFY(person::press(Qt::Key_V, Qt::ControlModifier));
     QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join('\n')));
     const BACnetAccessData data = w.Get_Data();
@@ -198,7 +190,7 @@ void TestBACnetAccessEditing::undoAndRedo()
     data.ReadRows = {validReadRow("10.0.0.1"), validReadRow("10.0.0.2")};
     QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     TFBACnetAccess w(f.ctx);
-    openActive(w);
+    showActive(w);
     RuleTableView* t = w.readTable();
     Grid& g = w.readGrid();
     const BACnetAccessData opened = w.Get_Data();
@@ -213,7 +205,7 @@ void TestBACnetAccessEditing::undoAndRedo()
     QVERIFY(person::press(Qt::Key_V, Qt::ControlModifier));
     QCOMPARE(g.text(6, ReadCol::Mnemonic), QStringLiteral("c"));
     clickCell(t, 1, ReadCol::Instance);
-    w.findChild<QPushButton*>(QStringLiteral("Btn_InsRow"))->click();
+    click(find(w, QStringLiteral("Btn_InsRow")));
     QCOMPARE(g.text(2, ReadCol::Mnemonic), QStringLiteral("Fan"));
     t->setFocus();
 
@@ -234,7 +226,7 @@ void TestBACnetAccessEditing::undoAndRedo()
     QCOMPARE(g.text(2, ReadCol::EnDest), QStringLiteral("Y"));
 
     // Cancel discards everything, and the next opening has nothing to undo.
-    w.findChild<QPushButton*>(QStringLiteral("Btn_Cancel"))->click();
+    click(find(w, QStringLiteral("Btn_Cancel")));
     showAndWait(w);
     QVERIFY(w.Get_Data() == opened);
     QVERIFY(!w.history()->canUndo());
@@ -253,17 +245,17 @@ void TestBACnetAccessEditing::findField()
     data.WriteRows[0].Mnemonic = QStringLiteral("Valve");
     QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     TFBACnetAccess w(f.ctx);
-    openActive(w);
+    showActive(w);
     RuleTableView* t = w.readTable();
     clickCell(t, 1, ReadCol::Address);
 
     QVERIFY(person::press(Qt::Key_F, Qt::ControlModifier));
-    auto* find = w.findChild<QLineEdit*>(QStringLiteral("E_Find"));
-    QVERIFY(find && find->isVisible());
-    QCOMPARE(QApplication::focusWidget(), find);
+    auto* findBox = find<QLineEdit>(w, QStringLiteral("E_Find"));
+    QVERIFY(findBox->isVisible());
+    QCOMPARE(QApplication::focusWidget(), findBox);
     // Above the table, on its page.
-    QCOMPARE(find->window(), &w);
-    QVERIFY(find->mapTo(&w, QPoint(0, find->height())).y() <= t->mapTo(&w, QPoint(0, 0)).y());
+    QCOMPARE(findBox->window(), &w);
+    QVERIFY(findBox->mapTo(&w, QPoint(0, findBox->height())).y() <= t->mapTo(&w, QPoint(0, 0)).y());
 
     QVERIFY(person::type(QStringLiteral("temp")));
     QCOMPARE(t->currentRow(), 2);
@@ -277,23 +269,23 @@ void TestBACnetAccessEditing::findField()
     QVERIFY(w.isVisible()); // Enter did not press OK
 
     QVERIFY(person::type(QStringLiteral("zz")));
-    auto* status = w.findChild<QLabel*>(QStringLiteral("L_Find_Status"));
-    QVERIFY(status && status->isVisible());
+    auto* status = find<QLabel>(w, QStringLiteral("L_Find_Status"));
+    QVERIFY(status->isVisible());
     QCOMPARE(status->text(), QStringLiteral("No match"));
     QCOMPARE(t->currentRow(), 3);
 
     // The field follows the page shown.
-    w.findChild<QTabWidget*>(QStringLiteral("PC_BACnet"))->setCurrentIndex(1);
-    QVERIFY(find->isVisible());
-    QCOMPARE(find->parentWidget()->parentWidget(), w.writeTable()->parentWidget());
-    find->clear();
+    find<QTabWidget>(w, QStringLiteral("PC_BACnet"))->setCurrentIndex(1);
+    QVERIFY(findBox->isVisible());
+    QCOMPARE(findBox->parentWidget()->parentWidget(), w.writeTable()->parentWidget());
+    findBox->clear();
     QVERIFY(person::type(QStringLiteral("valve")));
     QCOMPARE(w.writeTable()->currentRow(), 1);
     QCOMPARE(w.writeTable()->currentColumn(), int(WriteCol::Mnemonic));
 
     // Escape closes the field only: the window stays, asks nothing, and the table has the focus.
     QVERIFY(person::press(Qt::Key_Escape));
-    QVERIFY(!find->isVisible());
+    QVERIFY(!findBox->isVisible());
     QVERIFY(w.isVisible());
     QVERIFY(f.messages.texts().isEmpty());
     QCOMPARE(QApplication::focusWidget(), w.writeTable());

@@ -5,6 +5,7 @@
 #include "bacnet/gui/TFBACnetAccess.h"
 #include "bacnet/gui/TFImportEDEFile.h"
 #include "support/BACnetRows.h"
+#include "support/BACnetWindows.h"
 #include "support/EdeFiles.h"
 #include "support/Files.h"
 #include "support/PersonInput.h"
@@ -38,28 +39,6 @@ void fillWriteRow(Grid& g, int r, const BACnetWriteRow& row)
 {
     for (int c = 1; c < WriteCol::Count; ++c)
         g.setText(r, c, row.field(c - 1));
-}
-
-// After an import: the dialog that the next click opens, acted on once it stands.
-void whileImportWindowShows(TFBACnetAccess& w, std::function<void(TFImportEDEFile&)> act)
-{
-    QTimer::singleShot(0, &w, [&w, act] {
-        QTimer::singleShot(0, &w, [&w, act] {
-            TFImportEDEFile* dialog = w.importWindow();
-            QVERIFY(dialog->isVisible());
-            act(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-    });
-}
-
-// Shown and active, as a person has it.
-void openActive(TFBACnetAccess& w)
-{
-    showAndWait(w);
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
 }
 
 } // namespace
@@ -97,7 +76,7 @@ void TestBACnetAccessUse::keysGoToTheRefusedCell()
 
     Fixture f;
     TFBACnetAccess w(f.ctx);
-    openActive(w);
+    showActive(w);
     Grid& g = w.writeGrid();
     BACnetWriteRow rule = validWriteRow(QStringLiteral("10.0.0.1"));
     fillWriteRow(g, 1, rule);
@@ -147,7 +126,7 @@ void TestBACnetAccessUse::importedWriteRulesWaitForTheirPlace()
     writeFile(file, edeFile({"2;1;Setpoint;Room setpoint;Y;62", "5;2;Occupied;Room occupied;Y;"}));
     TFBACnetAccess w(f.ctx);
     w.setFileChooser([&file](QWidget*, const QString&, const QString&) { return file; });
-    openActive(w);
+    showActive(w);
     whileImportWindowShows(w, [](TFImportEDEFile& d) {
         auto* address = find<QLineEdit>(d, QStringLiteral("E_ID_IP"));
         click(address);

@@ -87,13 +87,13 @@ void TestBACnetAccessWindow::headingsByType()
         ? QStringList{QStringLiteral("Select the BACnet Type in the \"Set Communication\" section")}
         : QStringList{};
     QCOMPARE(f.messages.texts(), expected);
-    QCOMPARE(w.readGrid().header(2), heading);
-    QCOMPARE(w.writeGrid().header(2), heading);
-    QCOMPARE(w.readTable()->isColumnHidden(2), hidden);
-    QCOMPARE(w.writeTable()->isColumnHidden(2), hidden);
-    for (int c : {14, 15, 16})
+    QCOMPARE(w.readGrid().header(ReadCol::Address), heading);
+    QCOMPARE(w.writeGrid().header(WriteCol::Address), heading);
+    QCOMPARE(w.readTable()->isColumnHidden(ReadCol::Address), hidden);
+    QCOMPARE(w.writeTable()->isColumnHidden(WriteCol::Address), hidden);
+    for (int c : {ReadCol::StartBit, ReadCol::Swap, ReadCol::Conversion})
         QVERIFY(w.readTable()->isColumnHidden(c));
-    for (int c : {18, 19, 20})
+    for (int c : {WriteCol::StartBit, WriteCol::Swap, WriteCol::Conversion})
         QVERIFY(w.writeTable()->isColumnHidden(c));
     QCOMPARE(w.bacnetType(), type == "1" ? 1 : type == "2" ? 2 : 0);
 
@@ -103,8 +103,8 @@ void TestBACnetAccessWindow::headingsByType()
     f.setType("1");
     showAndWait(w);
     QVERIFY(f.messages.texts().isEmpty());
-    QCOMPARE(w.readGrid().header(2), QStringLiteral("Slave ID"));
-    QVERIFY(!w.readTable()->isColumnHidden(2));
+    QCOMPARE(w.readGrid().header(ReadCol::Address), QStringLiteral("Slave ID"));
+    QVERIFY(!w.readTable()->isColumnHidden(ReadCol::Address));
 }
 
 void TestBACnetAccessWindow::windowSize()
@@ -124,9 +124,9 @@ void TestBACnetAccessWindow::windowSize()
     if (w.screen()->availableGeometry().width() > laidOut + 50)
         QCOMPARE(w.width(), laidOut);
     QCOMPARE(w.windowTitle(), QStringLiteral("Set BACnet Access"));
-    QCOMPARE(w.findChild<QTabWidget*>(QStringLiteral("PC_BACnet"))->tabText(1), QStringLiteral("BACnet Write"));
-    QCOMPARE(w.readTable()->columnWidth(17), 345);
-    QCOMPARE(w.writeTable()->columnWidth(4), 100);
+    QCOMPARE(find<QTabWidget>(w, QStringLiteral("PC_BACnet"))->tabText(1), QStringLiteral("BACnet Write"));
+    QCOMPARE(w.readTable()->columnWidth(ReadCol::Mnemonic), 345);
+    QCOMPARE(w.writeTable()->columnWidth(WriteCol::DataType), 100);
 }
 
 void TestBACnetAccessWindow::positionLists()
@@ -138,8 +138,8 @@ void TestBACnetAccessWindow::positionLists()
     QStringList devices;
     for (int i = 0; i < 64; ++i)
         devices.append(QStringLiteral("Device %1").arg(i));
-    QCOMPARE(w.writeGrid().columnItems(17), devices);
-    const QStringList read = w.readGrid().columnItems(13);
+    QCOMPARE(w.writeGrid().columnItems(WriteCol::Position), devices);
+    const QStringList read = w.readGrid().columnItems(ReadCol::Position);
     QCOMPARE(read.size(), 97);
     QCOMPARE(read.at(64), QStringLiteral("Group 1"));
     QCOMPARE(read.at(80), QStringLiteral("Broadcast"));
@@ -159,8 +159,8 @@ void TestBACnetAccessWindow::positionLists()
     showAndWait(w);
     QVERIFY(f.messages.texts().isEmpty());
     // The enabled rules as the compiler takes them: Enable "Y" in either case, or absent.
-    QCOMPARE(w.writeGrid().columnItems(17), devices + QStringList({"5", "7", "8", "", "5"}));
-    QCOMPARE(w.readGrid().columnItems(13).size(), 97);
+    QCOMPARE(w.writeGrid().columnItems(WriteCol::Position), devices + QStringList({"5", "7", "8", "", "5"}));
+    QCOMPARE(w.readGrid().columnItems(ReadCol::Position).size(), 97);
 
     // A rules file that cannot be read leaves the devices only, and says so once.
     writeFile(f.ctx.folders.dali2AccessFile, "<DALI2_Access><DALI2_SetAccess_Rules>");
@@ -168,7 +168,7 @@ void TestBACnetAccessWindow::positionLists()
     showAndWait(w);
     QCOMPARE(f.messages.shown.size(), 1);
     QVERIFY(f.messages.texts().first().contains(QStringLiteral("DALI2_Access.xml")));
-    QCOMPARE(w.writeGrid().columnItems(17), devices);
+    QCOMPARE(w.writeGrid().columnItems(WriteCol::Position), devices);
 }
 
 void TestBACnetAccessWindow::copyReadPasteWriteIsRefused()
@@ -177,17 +177,17 @@ void TestBACnetAccessWindow::copyReadPasteWriteIsRefused()
     f.setType("0");
     TFBACnetAccess w(f.ctx);
     showAndWait(w);
-    w.readGrid().setText(1, 2, QStringLiteral("10.0.0.1"));
-    w.readTable()->setCurrentCell(1, 2);
-    w.findChild<QPushButton*>(QStringLiteral("Btn_CopyRow"))->click();
+    w.readGrid().setText(1, ReadCol::Address, QStringLiteral("10.0.0.1"));
+    w.readTable()->setCurrentCell(1, ReadCol::Address);
+    click(find(w, QStringLiteral("Btn_CopyRow")));
     QVERIFY(w.rowCopied(BACnetTable::Read));
     QVERIFY(!w.rowCopied(BACnetTable::Write));
 
-    w.findChild<QTabWidget*>(QStringLiteral("PC_BACnet"))->setCurrentIndex(1);
-    w.writeTable()->setCurrentCell(2, 3);
-    w.findChild<QPushButton*>(QStringLiteral("Btn_PasteRow"))->click();
+    find<QTabWidget>(w, QStringLiteral("PC_BACnet"))->setCurrentIndex(1);
+    w.writeTable()->setCurrentCell(2, WriteCol::ObjectType);
+    click(find(w, QStringLiteral("Btn_PasteRow")));
     QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Error!!! Copy a valid row before Paste it")});
-    QCOMPARE(w.writeGrid().text(2, 2), QString());
+    QCOMPARE(w.writeGrid().text(2, WriteCol::Address), QString());
 
     // The flags do not survive a new opening.
     w.reject();
@@ -205,12 +205,12 @@ void TestBACnetAccessWindow::pasteWithinTable()
     QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     TFBACnetAccess w(f.ctx);
     showAndWait(w);
-    w.readTable()->setCurrentCell(3, 4);
-    w.findChild<QPushButton*>(QStringLiteral("Btn_CopyRow"))->click();
-    w.readTable()->setCurrentCell(7, 1);
-    w.findChild<QPushButton*>(QStringLiteral("Btn_PasteRow"))->click();
+    w.readTable()->setCurrentCell(3, ReadCol::Instance);
+    click(find(w, QStringLiteral("Btn_CopyRow")));
+    w.readTable()->setCurrentCell(7, ReadCol::Enable);
+    click(find(w, QStringLiteral("Btn_PasteRow")));
     QVERIFY(f.messages.texts().isEmpty()); // row 7 was free: no question
-    for (int c = 1; c < ReadCol::Count; ++c) {
+    for (int c = ReadCol::Enable; c < ReadCol::Count; ++c) {
         if (!w.readGrid().isColumnHidden(c))
             QCOMPARE(w.readGrid().text(7, c), w.readGrid().text(3, c));
     }
@@ -231,7 +231,7 @@ void TestBACnetAccessWindow::insertAtRow3()
         g.setText(r, ReadCol::Enable, QStringLiteral("N"));
     }
     w.readTable()->setCurrentCell(3, ReadCol::Instance);
-    w.findChild<QPushButton*>(QStringLiteral("Btn_InsRow"))->click();
+    click(find(w, QStringLiteral("Btn_InsRow")));
     QVERIFY(f.messages.texts().isEmpty()); // not confirmed
     QCOMPARE(g.text(3, ReadCol::Enable), QStringLiteral("Y"));
     QCOMPARE(g.text(3, ReadCol::Instance), QString());
@@ -240,7 +240,7 @@ void TestBACnetAccessWindow::insertAtRow3()
     QCOMPARE(g.text(4, ReadCol::Instance), QStringLiteral("3"));
     QCOMPARE(g.text(4, ReadCol::StartBit), QStringLiteral("3"));
     QCOMPARE(g.text(512, ReadCol::Instance), QStringLiteral("511"));
-    QCOMPARE(g.text(512, 0), QStringLiteral("512"));
+    QCOMPARE(g.text(512, ReadCol::Number), QStringLiteral("512"));
 }
 
 void TestBACnetAccessWindow::deleteAsks()
@@ -252,18 +252,18 @@ void TestBACnetAccessWindow::deleteAsks()
     QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     TFBACnetAccess w(f.ctx);
     showAndWait(w);
-    w.findChild<QTabWidget*>(QStringLiteral("PC_BACnet"))->setCurrentIndex(1);
-    w.writeTable()->setCurrentCell(2, 5);
+    find<QTabWidget>(w, QStringLiteral("PC_BACnet"))->setCurrentIndex(1);
+    w.writeTable()->setCurrentCell(2, WriteCol::Instance);
     f.messages.answers = {false};
-    w.findChild<QPushButton*>(QStringLiteral("Btn_DelRow"))->click();
+    click(find(w, QStringLiteral("Btn_DelRow")));
     QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Are you sure to delete the Row number 2")});
-    QCOMPARE(w.writeGrid().text(2, 2), QStringLiteral("10.0.0.2"));
+    QCOMPARE(w.writeGrid().text(2, WriteCol::Address), QStringLiteral("10.0.0.2"));
 
     f.messages.answers = {true};
-    w.findChild<QPushButton*>(QStringLiteral("Btn_DelRow"))->click();
-    QCOMPARE(w.writeGrid().text(2, 2), QStringLiteral("10.0.0.3"));
-    QCOMPARE(w.writeGrid().text(3, 2), QString());
-    QCOMPARE(w.readGrid().text(1, 1), QStringLiteral("Y")); // the other table is untouched
+    click(find(w, QStringLiteral("Btn_DelRow")));
+    QCOMPARE(w.writeGrid().text(2, WriteCol::Address), QStringLiteral("10.0.0.3"));
+    QCOMPARE(w.writeGrid().text(3, WriteCol::Address), QString());
+    QCOMPARE(w.readGrid().text(1, ReadCol::Enable), QStringLiteral("Y")); // the other table is untouched
 }
 
 // A click on a row's Enable box makes that row the one the row commands act on, not the row of
@@ -289,9 +289,9 @@ void TestBACnetAccessWindow::rowCommandsActOnTheRowOfAClickedBox()
     person::waitPastDoubleClick();
 
     f.messages.answers = {false};
-    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Btn_DelRow")), Qt::LeftButton);
+    click(find(w, QStringLiteral("Btn_DelRow")));
     QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Are you sure to delete the Row number 2")});
-    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Btn_InsRow")), Qt::LeftButton);
+    click(find(w, QStringLiteral("Btn_InsRow")));
     QCOMPARE(w.readGrid().text(2, ReadCol::Address), QString());
     QCOMPARE(w.readGrid().text(3, ReadCol::Address), QStringLiteral("10.0.0.2"));
     QCOMPARE(w.readGrid().text(15, ReadCol::Address), QStringLiteral("10.0.0.14"));
@@ -317,7 +317,7 @@ void TestBACnetAccessWindow::hiddenColumnsSurviveRoundTrip()
     TFBACnetAccess w(f.ctx);
     showAndWait(w);
     QVERIFY(w.readTable()->isColumnHidden(ReadCol::Swap));
-    w.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    click(find(w, QStringLiteral("Btn_OK")));
     QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join('\n')));
     QCOMPARE(w.result(), int(QDialog::Accepted));
     const BACnetAccessLoad load = loadBACnetAccess(f.bacnetFile());
@@ -334,24 +334,24 @@ void TestBACnetAccessWindow::okShowsFirstFailureAndWritesNothing()
     Grid& g = w.writeGrid();
     const BACnetWriteRow row = validWriteRow("10.0.0.1");
     for (int r : {1, 2}) {
-        for (int c = 1; c < WriteCol::Count; ++c)
+        for (int c = WriteCol::Enable; c < WriteCol::Count; ++c)
             g.setText(r, c, row.field(c - 1));
     }
     g.setText(2, WriteCol::Priority, QStringLiteral("17"));
-    w.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    click(find(w, QStringLiteral("Btn_OK")));
     QCOMPARE(
         f.messages.texts(), QStringList{QStringLiteral("Error in Write, row 2!! Priority must be between 0 and 16")});
     QVERIFY(w.isVisible());
     QVERIFY(!QFile::exists(f.bacnetFile()));
     // The offending cell is shown.
-    QCOMPARE(w.findChild<QTabWidget*>(QStringLiteral("PC_BACnet"))->currentIndex(), 1);
+    QCOMPARE(find<QTabWidget>(w, QStringLiteral("PC_BACnet"))->currentIndex(), 1);
     QCOMPARE(w.writeTable()->currentRow(), 2);
     QCOMPARE(w.writeTable()->currentColumn(), int(WriteCol::Priority));
     QCOMPARE(g.text(2, WriteCol::Priority), QStringLiteral("17")); // nothing is changed
 
     f.messages.clear();
     g.setText(2, WriteCol::Priority, QStringLiteral("16"));
-    w.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    click(find(w, QStringLiteral("Btn_OK")));
     QVERIFY(f.messages.texts().isEmpty());
     QVERIFY(!w.isVisible());
     QCOMPARE(loadBACnetAccess(f.bacnetFile()).data.WriteRows.size(), 2);
@@ -368,17 +368,17 @@ void TestBACnetAccessWindow::gapIsAskedAboutAtOk()
     for (int r = 1; r <= 512; ++r) {
         BACnetReadRow row = validReadRow(QStringLiteral("5"));
         row.Instance = QString::number(r);
-        for (int c = 1; c < ReadCol::Count; ++c)
+        for (int c = ReadCol::Enable; c < ReadCol::Count; ++c)
             g.setText(r, c, row.field(c - 1));
     }
-    w.readTable()->setCurrentCell(2, 1);
-    w.findChild<QPushButton*>(QStringLiteral("Btn_InsRow"))->click();
+    w.readTable()->setCurrentCell(2, ReadCol::Enable);
+    click(find(w, QStringLiteral("Btn_InsRow")));
     const QString question
         = QStringLiteral("BACnet Read: row 2 has no \"Slave ID\", so the 510 rules below it would not be saved.\n\n"
                          "Yes: close the gap (the rules below it move up) and save.\nNo: go back to the table.");
 
     f.messages.answers = {false};
-    w.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    click(find(w, QStringLiteral("Btn_OK")));
     QCOMPARE(f.messages.texts(), QStringList{question});
     QVERIFY(w.isVisible());
     QVERIFY(!QFile::exists(f.bacnetFile()));
@@ -387,7 +387,7 @@ void TestBACnetAccessWindow::gapIsAskedAboutAtOk()
 
     f.messages.clear();
     f.messages.answers = {true};
-    w.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    click(find(w, QStringLiteral("Btn_OK")));
     QCOMPARE(f.messages.texts(), QStringList{question});
     QVERIFY(!w.isVisible());
     // 511 rules saved in their order; only the last one, pushed out by the insert, is gone.
@@ -405,7 +405,7 @@ void TestBACnetAccessWindow::writeFailureKeepsWindowOpen()
     TFBACnetAccess w(f.ctx);
     showAndWait(w);
     w.readGrid().setText(1, ReadCol::Mnemonic, QStringLiteral("kept"));
-    w.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    click(find(w, QStringLiteral("Btn_OK")));
     QCOMPARE(f.messages.shown.size(), 1);
     QVERIFY(f.messages.texts().first().startsWith(QDir::toNativeSeparators(f.ctx.folders.bacnetMasterAccessFile)));
     QVERIFY(w.isVisible());
@@ -423,7 +423,7 @@ void TestBACnetAccessWindow::malformedFileOpensEmptyWithOneMessage()
     QCOMPARE(f.messages.shown.size(), 1);
     QVERIFY(f.messages.texts().first().contains(f.bacnetFile()));
     QCOMPARE(w.readGrid().text(1, ReadCol::Address), QString());
-    w.findChild<QPushButton*>(QStringLiteral("Btn_Cancel"))->click();
+    click(find(w, QStringLiteral("Btn_Cancel")));
     QCOMPARE(readBytes(f.bacnetFile()), broken);
 
     // A file without its write list shows the read rows and says so.
@@ -466,7 +466,7 @@ void TestBACnetAccessWindow::specialFileOpensEmpty()
         f.messages.texts().first().contains(QDir::toNativeSeparators(f.bacnetFile()) + QStringLiteral(": ") + reason),
         qPrintable(f.messages.texts().first()));
     QCOMPARE(w.readGrid().text(1, ReadCol::Address), QString());
-    w.findChild<QPushButton*>(QStringLiteral("Btn_Cancel"))->click();
+    click(find(w, QStringLiteral("Btn_Cancel")));
     const QFileInfo after(f.bacnetFile());
     QVERIFY(after.exists() && !after.isFile());
     QCOMPARE(after.isSymLink(), kind == QLatin1String("zero"));
@@ -491,7 +491,7 @@ void TestBACnetAccessWindow::okKeepsUnreadableAndAsksAboutChanged()
     showAndWait(w);
     QCOMPARE(f.messages.shown.size(), 1);
     f.messages.clear();
-    w.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    click(find(w, QStringLiteral("Btn_OK")));
     QCOMPARE(f.messages.shown.size(), 1);
     QCOMPARE(f.messages.shown.first().kind, ScriptedMessages::Kind::Warning);
     const QDir config = QFileInfo(f.bacnetFile()).dir();
@@ -507,7 +507,7 @@ void TestBACnetAccessWindow::okKeepsUnreadableAndAsksAboutChanged()
                               "<BACnet_Write/></BACnet_Master_Access>\n";
     writeFile(f.bacnetFile(), pulled);
     f.messages.answers = {false};
-    w.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    click(find(w, QStringLiteral("Btn_OK")));
     QCOMPARE(f.messages.shown.size(), 1);
     QCOMPARE(f.messages.shown.first().kind, ScriptedMessages::Kind::Question);
     QVERIFY(w.isVisible());
@@ -525,7 +525,7 @@ void TestBACnetAccessWindow::cancelDiscardsEdits()
     showAndWait(w);
     w.readGrid().setText(1, ReadCol::Address, QStringLiteral("9.9.9.9"));
     w.readGrid().setText(5, ReadCol::Address, QStringLiteral("9.9.9.9"));
-    w.findChild<QPushButton*>(QStringLiteral("Btn_Cancel"))->click();
+    click(find(w, QStringLiteral("Btn_Cancel")));
     QCOMPARE(w.result(), int(QDialog::Rejected));
     showAndWait(w);
     QCOMPARE(w.readGrid().text(1, ReadCol::Address), QStringLiteral("10.0.0.1"));
@@ -563,9 +563,7 @@ void TestBACnetAccessWindow::escapeAndCloseBoxAskAfterAChange()
     const QByteArray before = readBytes(f.bacnetFile());
     QVERIFY(!before.isEmpty());
     TFBACnetAccess w(f.ctx);
-    showAndWait(w);
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    showActive(w);
     RuleTableView* table = w.readTable();
     auto centre = [table](int row, int column) { return table->visualRect(table->indexOf(row, column)).center(); };
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre(1, ReadCol::Instance));
@@ -578,7 +576,7 @@ void TestBACnetAccessWindow::escapeAndCloseBoxAskAfterAChange()
         // The Position list opened and closed with Escape: the next Escape is the window's.
         person::waitPastDoubleClick();
         QVERIFY(table->openList(1, ReadCol::Position));
-        auto* combo = table->viewport()->findChild<QComboBox*>();
+        auto* combo = qobject_cast<QComboBox*>(cellEditor(table));
         QVERIFY(combo);
         QTRY_VERIFY(combo->view()->isVisible());
         QTest::keyClick(combo->view(), Qt::Key_Escape);
@@ -592,7 +590,7 @@ void TestBACnetAccessWindow::escapeAndCloseBoxAskAfterAChange()
         else if (how == QLatin1String("close box"))
             w.close();
         else
-            QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Btn_Cancel")), Qt::LeftButton);
+            click(find(w, QStringLiteral("Btn_Cancel")));
     };
     const QStringList question{QStringLiteral("Do you want to exit without saving changes?")};
     if (asks) {
@@ -630,13 +628,13 @@ void TestBACnetAccessWindow::handEnteredRulesAreStoredLikeImportedOnes()
     typeRow(w.writeGrid(), 1, write.cells());
     // Row 2 of each table is made by Insert Row, then typed.
     for (int page : {0, 1}) {
-        w.findChild<QTabWidget*>(QStringLiteral("PC_BACnet"))->setCurrentIndex(page);
+        find<QTabWidget>(w, QStringLiteral("PC_BACnet"))->setCurrentIndex(page);
         RuleTableView* table = page == 0 ? w.readTable() : w.writeTable();
-        table->setCurrentCell(2, 2);
-        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Btn_InsRow")), Qt::LeftButton);
+        table->setCurrentCell(2, page == 0 ? int(ReadCol::Address) : int(WriteCol::Address));
+        click(find(w, QStringLiteral("Btn_InsRow")));
         typeRow(table->grid(), 2, page == 0 ? read.cells() : write.cells());
     }
-    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
+    click(find(w, QStringLiteral("Btn_OK")));
     QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join('\n')));
 
     const BACnetAccessData saved = loadBACnetAccess(f.bacnetFile()).data;

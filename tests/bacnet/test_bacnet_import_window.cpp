@@ -92,11 +92,11 @@ void TestBACnetImportWindow::importAddsRowsAfterExistingOnes()
         d.table()->model()->setData(d.table()->indexOf(2, EdeCol::Import), Qt::Checked, Qt::CheckStateRole);
         QVERIFY(!d.objects().at(0).import);
         QVERIFY(d.objects().at(1).import);
-        d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("192.168.0.50"));
+        find<QLineEdit>(d, QStringLiteral("E_ID_IP"))->setText(QStringLiteral("192.168.0.50"));
         d.Btn_OKClick();
         QCOMPARE(d.result(), int(QDialog::Accepted));
     });
-    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    click(find(w, QStringLiteral("Btn_Import_CSV")));
     QCOMPARE(f.messages.texts(), QStringList{kOneWriteRuleWaits});
     QCOMPARE(f.messages.shown.first().kind, ScriptedMessages::Kind::Warning);
     f.messages.clear();
@@ -116,7 +116,7 @@ void TestBACnetImportWindow::importAddsRowsAfterExistingOnes()
     QCOMPARE(w.edeFolder(), QFileInfo(edeFixture("standard.csv")).absolutePath());
 
     // The imported rows pass the checks and are saved with the rest.
-    w.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    click(find(w, QStringLiteral("Btn_OK")));
     QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join('\n')));
     const BACnetAccessLoad load = loadBACnetAccess(f.bacnetFile());
     QCOMPARE(load.data.ReadRows.size(), 3);
@@ -125,7 +125,7 @@ void TestBACnetImportWindow::importAddsRowsAfterExistingOnes()
     // The address box keeps its text, the dialog its folder.
     showAndWait(w);
     whileImportWindowShows(w, [](TFImportEDEFile& d) { QCOMPARE(d.address(), QStringLiteral("192.168.0.50")); });
-    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    click(find(w, QStringLiteral("Btn_Import_CSV")));
     QCOMPARE(asked.last(),
         QFileInfo(edeFixture("standard.csv")).absolutePath() + QStringLiteral("|BACnet EDE File (*.csv)"));
 }
@@ -138,7 +138,7 @@ void TestBACnetImportWindow::importRefusesWriteOfReadOnlyObject()
     w.setFileChooser([](QWidget*, const QString&, const QString&) { return edeFixture("utf8-bom.csv"); });
     showAndWait(w);
     whileImportWindowShows(w, [&f](TFImportEDEFile& d) {
-        QCOMPARE(d.findChild<QLabel*>(QStringLiteral("L_ID_IP"))->text(), QStringLiteral("Slave ID"));
+        QCOMPARE(find<QLabel>(d, QStringLiteral("L_ID_IP"))->text(), QStringLiteral("Slave ID"));
         QAbstractItemModel* model = d.table()->model();
         // Row 1 is the Analog Input, not commandable.
         model->setData(d.table()->indexOf(1, EdeCol::Write), Qt::Checked, Qt::CheckStateRole);
@@ -153,10 +153,10 @@ void TestBACnetImportWindow::importRefusesWriteOfReadOnlyObject()
         model->setData(d.table()->indexOf(2, EdeCol::Read), Qt::Unchecked, Qt::CheckStateRole);
         QVERIFY(!d.objects().at(1).read);
         f.messages.clear();
-        d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("12"));
+        find<QLineEdit>(d, QStringLiteral("E_ID_IP"))->setText(QStringLiteral("12"));
         d.Btn_OKClick();
     });
-    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    click(find(w, QStringLiteral("Btn_Import_CSV")));
     // Objects 1..6 for read, except the one whose read box was cleared; writes for the commandable ones.
     const Grid& rg = w.readGrid();
     QCOMPARE(rg.text(1, ReadCol::ObjectType), QStringLiteral("Analog Input"));
@@ -181,7 +181,7 @@ void TestBACnetImportWindow::importChecksAddress()
     w.setFileChooser([](QWidget*, const QString&, const QString&) { return edeFixture("standard.csv"); });
     showAndWait(w);
     whileImportWindowShows(w, [&f](TFImportEDEFile& d) {
-        auto* box = d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP"));
+        auto* box = find<QLineEdit>(d, QStringLiteral("E_ID_IP"));
         box->setText(QStringLiteral("192.168.0.300"));
         d.Btn_OKClick();
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Error!! IP Address is not correct")});
@@ -193,7 +193,7 @@ void TestBACnetImportWindow::importChecksAddress()
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Error!! Slave ID must be between 0 and 254")});
         QVERIFY(d.isVisible());
     });
-    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    click(find(w, QStringLiteral("Btn_Import_CSV")));
     QCOMPARE(w.readGrid().text(1, ReadCol::Address), QString()); // the dialog was cancelled
 }
 
@@ -216,10 +216,10 @@ void TestBACnetImportWindow::importOfShortFileShowsMessage()
             QCOMPARE(f.messages.texts(), QStringList{expected});
             QVERIFY(d.objects().isEmpty());
             QCOMPARE(d.grid().rowCount(), 2);
-            d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("1.2.3.4"));
+            find<QLineEdit>(d, QStringLiteral("E_ID_IP"))->setText(QStringLiteral("1.2.3.4"));
             d.Btn_OKClick();
         });
-        w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+        click(find(w, QStringLiteral("Btn_Import_CSV")));
         QCOMPARE(w.readGrid().text(1, ReadCol::Address), QString());
         chosen = noMarker;
     }
@@ -237,7 +237,7 @@ void TestBACnetImportWindow::importCancelledDialogAddsNothing()
         return QString();
     });
     showAndWait(w);
-    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    click(find(w, QStringLiteral("Btn_Import_CSV")));
     QVERIFY(asked);
     QVERIFY(!w.importWindow()->isVisible());
     QCOMPARE(w.edeFolder(), QString());
@@ -245,7 +245,7 @@ void TestBACnetImportWindow::importCancelledDialogAddsNothing()
     // A path that does not exist opens no import window but moves the dialog's folder.
     w.setFileChooser(
         [&f](QWidget*, const QString&, const QString&) { return f.dir.filePath(QStringLiteral("none.csv")); });
-    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    click(find(w, QStringLiteral("Btn_Import_CSV")));
     QCOMPARE(w.edeFolder(), QFileInfo(f.dir.path()).absoluteFilePath());
     QVERIFY(f.messages.texts().isEmpty());
 }
@@ -284,7 +284,7 @@ void TestBACnetImportWindow::importFileDialogSpeaksTheLanguage()
         else
             dialog->reject();
     });
-    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV")), Qt::LeftButton);
+    click(find(w, QStringLiteral("Btn_Import_CSV")));
     QVERIFY(shown);
     QCOMPARE(title, QStringLiteral("Importa file EDE BACnet"));
     buttons.sort();
@@ -317,14 +317,14 @@ QStringList shownColumn(TFImportEDEFile& d, int column)
 // Types into the filter box as a person does: a click into it, then the keys one by one.
 void typeFilter(TFImportEDEFile& d, const QString& text)
 {
-    auto* filter = d.findChild<QLineEdit*>(QStringLiteral("E_Filter"));
+    auto* filter = find<QLineEdit>(d, QStringLiteral("E_Filter"));
     QTest::mouseClick(filter, Qt::LeftButton);
     QTest::keyClicks(filter, text, Qt::NoModifier, 20);
 }
 
 void clearFilter(TFImportEDEFile& d)
 {
-    auto* filter = d.findChild<QLineEdit*>(QStringLiteral("E_Filter"));
+    auto* filter = find<QLineEdit>(d, QStringLiteral("E_Filter"));
     QTest::keyClick(filter, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(filter, Qt::Key_Backspace);
 }
@@ -348,7 +348,7 @@ void clickCheckBox(TFImportEDEFile& d, int row, int column)
 
 void click(QWidget& window, const char* button)
 {
-    QTest::mouseClick(window.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton, {}, QPoint(), 30);
+    QTest::mouseClick(find<QPushButton>(window, QLatin1String(button)), Qt::LeftButton, {}, QPoint(), 30);
 }
 
 } // namespace
@@ -381,17 +381,17 @@ void TestBACnetImportWindow::importFilter()
     w.setFileChooser([&file](QWidget*, const QString&, const QString&) { return file; });
     showAndWait(w);
     whileImportWindowShows(w, [&](TFImportEDEFile& d) {
-        QCOMPARE(d.findChild<QLabel*>(QStringLiteral("L_Shown"))->text(), QStringLiteral("6 of 6 objects shown"));
+        QCOMPARE(find<QLabel>(d, QStringLiteral("L_Shown"))->text(), QStringLiteral("6 of 6 objects shown"));
         typeFilter(d, typed);
         QCOMPARE(shownColumn(d, EdeCol::Number), numbers);
-        QCOMPARE(d.findChild<QLabel*>(QStringLiteral("L_Shown"))->text(), shown);
+        QCOMPARE(find<QLabel>(d, QStringLiteral("L_Shown"))->text(), shown);
         // Each row shows its object whole.
         for (int r = 1; r < d.grid().rowCount(); ++r)
             QCOMPARE(d.grid().text(r, EdeCol::Name), d.objects().at(d.shownObject(r)).objectName);
         clearFilter(d);
         QCOMPARE(d.grid().rowCount(), 7);
     });
-    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    click(find(w, QStringLiteral("Btn_Import_CSV")));
     QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join('\n')));
 }
 
@@ -426,11 +426,11 @@ void TestBACnetImportWindow::importFilterKeepsHiddenMarks()
         // OK imports every marked object, also those the filter hides.
         typeFilter(d, QStringLiteral("mode"));
         QCOMPARE(d.grid().rowCount(), 2);
-        d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("192.168.0.50"));
+        find<QLineEdit>(d, QStringLiteral("E_ID_IP"))->setText(QStringLiteral("192.168.0.50"));
         f.messages.clear();
         click(d, "Btn_OK");
     });
-    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    click(find(w, QStringLiteral("Btn_Import_CSV")));
     QCOMPARE(f.messages.texts(), QStringList{writeRulesWait(3)});
     QCOMPARE(column(w.readGrid(), ReadCol::Instance, 1, 4), (QStringList{"3", "12", "7", ""}));
     QCOMPARE(column(w.writeGrid(), WriteCol::Instance, 1, 4), (QStringList{"12", "112", "7", ""}));
@@ -472,7 +472,7 @@ void TestBACnetImportWindow::importAsksAboutObjectsAlreadyInTables()
     f.messages.answers = {again};
     whileImportWindowShows(w, [&f](TFImportEDEFile& d) {
         QTest::keyClicks(
-            d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP")), QStringLiteral("192.168.0.50"), Qt::NoModifier, 10);
+            find<QLineEdit>(d, QStringLiteral("E_ID_IP")), QStringLiteral("192.168.0.50"), Qt::NoModifier, 10);
         click(d, "Btn_OK");
         QCOMPARE(f.messages.texts(),
             QStringList{QStringLiteral(
@@ -481,7 +481,7 @@ void TestBACnetImportWindow::importAsksAboutObjectsAlreadyInTables()
                 "No: import only the objects that are not in the tables yet.")});
         QCOMPARE(f.messages.shown.first().kind, ScriptedMessages::Kind::Question);
     });
-    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    click(find(w, QStringLiteral("Btn_Import_CSV")));
     QCOMPARE(column(w.readGrid(), ReadCol::Instance, 3, readInstances.size()), readInstances);
     QCOMPARE(w.readGrid().text(3 + readInstances.size(), ReadCol::Address), QString());
     QCOMPARE(column(w.writeGrid(), WriteCol::Instance, 2, writeInstances.size()), writeInstances);
@@ -492,7 +492,7 @@ void TestBACnetImportWindow::importAsksAboutObjectsAlreadyInTables()
     // A second import of the same file with Yes finds every object there now.
     f.messages.clear();
     whileImportWindowShows(w, [](TFImportEDEFile& d) { click(d, "Btn_OK"); });
-    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    click(find(w, QStringLiteral("Btn_Import_CSV")));
     QCOMPARE(f.messages.texts().value(0),
         QStringLiteral("6 of the chosen objects are already in the tables for this address. Import them again?\n\n"
                        "Yes: import them again, beside the rows that are there.\n"
@@ -524,10 +524,10 @@ void TestBACnetImportWindow::importReadOnlyTypes()
         clickCheckBox(d, 5, EdeCol::Write);
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Error line 5!! The Variable is only in read")});
         f.messages.clear();
-        d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("10.0.0.12"));
+        find<QLineEdit>(d, QStringLiteral("E_ID_IP"))->setText(QStringLiteral("10.0.0.12"));
         click(d, "Btn_OK");
     });
-    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    click(find(w, QStringLiteral("Btn_Import_CSV")));
     QCOMPARE(f.messages.texts(), QStringList{writeRulesWait(2)});
     f.messages.clear();
     QCOMPARE(column(w.writeGrid(), WriteCol::ObjectType, 1, 3), (QStringList{"Analog Value", "Analog Output", ""}));
@@ -550,10 +550,10 @@ void TestBACnetImportWindow::importSaysWhatWasNotAdded()
     w.setFileChooser([&file](QWidget*, const QString&, const QString&) { return file; });
     showAndWait(w);
     whileImportWindowShows(w, [](TFImportEDEFile& d) {
-        d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("192.168.0.50"));
+        find<QLineEdit>(d, QStringLiteral("E_ID_IP"))->setText(QStringLiteral("192.168.0.50"));
         click(d, "Btn_OK");
     });
-    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    click(find(w, QStringLiteral("Btn_Import_CSV")));
     QCOMPARE(f.messages.texts(),
         (QStringList{QStringLiteral("Not every chosen object was added: a table holds 512 rows, and read rows take "
                                     "places 0 to 1440 of the data array. Not added for reading: 4, for writing: 0"),
@@ -579,10 +579,10 @@ void TestBACnetImportWindow::importReadRowsLeaveDali2PlacesFree()
     w.setFileChooser([&file](QWidget*, const QString&, const QString&) { return file; });
     showAndWait(w);
     whileImportWindowShows(w, [](TFImportEDEFile& d) {
-        d.findChild<QLineEdit*>(QStringLiteral("E_ID_IP"))->setText(QStringLiteral("192.168.0.50"));
+        find<QLineEdit>(d, QStringLiteral("E_ID_IP"))->setText(QStringLiteral("192.168.0.50"));
         click(d, "Btn_OK");
     });
-    w.findChild<QPushButton*>(QStringLiteral("Btn_Import_CSV"))->click();
+    click(find(w, QStringLiteral("Btn_Import_CSV")));
     QCOMPARE(column(w.readGrid(), ReadCol::Position, 1, 2), (QStringList{"2", "6"}));
     QCOMPARE(column(w.writeGrid(), WriteCol::Position, 1, 2), (QStringList{"", ""}));
 }

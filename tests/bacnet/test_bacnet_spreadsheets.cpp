@@ -7,6 +7,7 @@
 #include "bacnet/gui/TFImportEDEFile.h"
 #include "common/xlsx.h"
 #include "support/BACnetRows.h"
+#include "support/BACnetWindows.h"
 #include "support/Files.h"
 #include "support/PersonInput.h"
 #include "support/TemporaryProgram.h"
@@ -42,20 +43,6 @@ struct Fixture : TemporaryProgram {
     }
     QString bacnetFile() const { return ctx.folders.bacnetMasterAccessFile; }
 };
-
-// Runs act while the import window that the next click opens is shown; closes it if act did not.
-void whileImportWindowShows(TFBACnetAccess& w, std::function<void(TFImportEDEFile&)> act)
-{
-    QTimer::singleShot(0, &w, [&w, act] {
-        QTimer::singleShot(0, &w, [&w, act] {
-            TFImportEDEFile* dialog = w.importWindow();
-            QVERIFY(dialog->isVisible());
-            act(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-    });
-}
 
 QStringList shownColumn(TFImportEDEFile& d, int column)
 {

@@ -40,6 +40,13 @@ void showAndWait(QWidget& window)
     QCoreApplication::processEvents();
 }
 
+void showActive(QWidget& window)
+{
+    showAndWait(window);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
 void whileOpen(QDialog* dialog, std::function<void()> actions)
 {
     QTimer::singleShot(0, dialog, [dialog, actions] {

@@ -36,6 +36,9 @@ void clickCheckBox(QAbstractButton* box);
 
 // Shows the window and waits until it stands on the screen and the messages of its showing came.
 void showAndWait(QWidget& window);
+// Shows the window as showAndWait() does and makes it the active one, as a person has it: its
+// shortcuts work and the keys go to its focus.
+void showActive(QWidget& window);
 
 // Runs actions inside the modal loop of the dialog that the next step opens. A dialog still open
 // afterwards is cancelled, so a failed check cannot leave the test waiting. The dialog is the
