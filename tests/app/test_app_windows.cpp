@@ -325,7 +325,7 @@ void TestAppWindows::endSignalWhileAnEditorIsOpen()
         bool ended = false;
         whileOpen(editor, [&] {
             QTest::keyClicks(
-                editor->findChild<QLineEdit*>(QStringLiteral("E_BACnet_Name_Station")), QStringLiteral("x"));
+                find<QLineEdit>(*editor, QStringLiteral("E_BACnet_Name_Station")), QStringLiteral("x"));
             ::raise(SIGTERM);
             QTRY_VERIFY(!editor->isVisible());
             ended = true;
@@ -1026,8 +1026,7 @@ void TestAppWindows::timerRule()
     QTemporaryDir dir;
     writeSettings(dir.path(), QString(), internet, update);
     Program p(dir.path());
-    QTimer* timer = p.main().findChild<QTimer*>(QStringLiteral("Timer_Update"));
-    QVERIFY(timer);
+    QTimer* timer = find<QTimer>(p.main(), QStringLiteral("Timer_Update"));
     QCOMPARE(timer, p.main().Timer_Update());
     QCOMPARE(timer->isActive(), internet && update);
     QCOMPARE(timer->interval(), 60000);

@@ -447,8 +447,7 @@ struct WindowCase {
 void walkImport(Program& p, CaptionWalk& walk)
 {
     TFBACnetAccess* access = &p.start->setBACnetAccess();
-    auto* import = access->findChild<QDialog*>(QStringLiteral("TFImportEDEFile"));
-    QVERIFY(import);
+    auto* import = find<QDialog>(*access, QStringLiteral("TFImportEDEFile"));
     bool opened = false;
     walkDialog(p, walk, access, "Btn_Set_BACnet_Access", [&](QDialog* d, CaptionWalk& w) {
         whileOpen(import, [&] {

@@ -145,7 +145,7 @@ void TestReportWindows::reportButtonWritesThePdf()
     UrlCatcher opened;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
     p.main().show();
-    QTest::mouseClick(p.main().findChild<QPushButton*>("Btn_Report"), Qt::LeftButton);
+    click(find(p.main(), "Btn_Report"));
     QTRY_VERIFY(!p.main().reportRunning());
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 
@@ -173,8 +173,7 @@ void TestReportWindows::dataArrayPageShowsTheTablesAsTheyStand()
     whileOpen(&window, [&] {
         QCOMPARE(window.pages()->count(), 3);
         QCOMPARE(window.pages()->tabText(2), QStringLiteral("Data Array"));
-        auto* table = window.findChild<QTableView*>("ACG_DataArray");
-        QVERIFY(table);
+        auto* table = find<QTableView>(window, "ACG_DataArray");
 
         clickTab(window, 2);
         QCOMPARE(window.pages()->currentIndex(), 2);
@@ -184,21 +183,20 @@ void TestReportWindows::dataArrayPageShowsTheTablesAsTheyStand()
                 "5 | Set Access 1 \"Lux\", BACnet Read 1 \"Override\" | - | written by more than one rule",
                 "9 | Set Access 2 \"Lamp\" | - | "}));
         QCOMPARE(s.conflictRows, QList<int>{1});
-        QVERIFY(window.findChild<QLabel*>("L_DataArray")->text().contains("Conflicts in the internal data array: 1"));
+        QVERIFY(find<QLabel>(window, "L_DataArray")->text().contains("Conflicts in the internal data array: 1"));
         // The strip below: what writes each place, the place a write rule reads, the conflict.
-        auto* pictures = window.findChild<ReportPictureView*>("IMG_DataArray");
-        QVERIFY(pictures);
+        auto* pictures = find<ReportPictureView>(window, "IMG_DataArray");
         using P = ReportDataStrip;
         QCOMPARE(pictures->strip().places,
             QByteArray("\0\0\0\0", 4) + char(P::ByInput | P::ReadByWrite) + char(P::ByInput | P::ByRead | P::InConflict)
                 + QByteArray("\0\0\0", 3) + char(P::ByInput));
         // The row buttons act on the rule tables only.
         for (const char* name : {"Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow"})
-            QVERIFY2(!window.findChild<QPushButton*>(name)->isEnabled(), name);
+            QVERIFY2(!find<QPushButton>(window, name)->isEnabled(), name);
 
         // An edit not yet saved, made in the cell's own list: the read rule goes to a DALI device.
         clickTab(window, 0);
-        QVERIFY(window.findChild<QPushButton*>("Btn_DelRow")->isEnabled());
+        QVERIFY(find<QPushButton>(window, "Btn_DelRow")->isEnabled());
         setCell(window.readTable(), window.readTable()->indexOf(1, ReadCol::Position), "Device 3");
         clickTab(window, 2);
         s = shown(table);
@@ -206,7 +204,7 @@ void TestReportWindows::dataArrayPageShowsTheTablesAsTheyStand()
             (QStringList{"4 | Set Access 1 \"Lux\" | BACnet Write 1 \"Lux out\" | ", "5 | Set Access 1 \"Lux\" | - | ",
                 "9 | Set Access 2 \"Lamp\" | - | ", "Device 3 | BACnet Read 1 \"Override\" | - | "}));
         QVERIFY(s.conflictRows.isEmpty());
-        QVERIFY(window.findChild<QLabel*>("L_DataArray")->text().contains("No conflict."));
+        QVERIFY(find<QLabel>(window, "L_DataArray")->text().contains("No conflict."));
         QCOMPARE(pictures->strip().places.at(5), char(P::ByInput));
         checked = true;
     });
@@ -250,9 +248,9 @@ void TestReportWindows::windowAnswersWhileTheReportIsMade()
     QObject::connect(&p.main(), &TFMain::infoRequested, &p.main(), [&about] { ++about; });
     p.main().show();
     QVERIFY(QTest::qWaitForWindowExposed(&p.main()));
-    auto* report = p.main().findChild<QPushButton*>("Btn_Report");
-    auto* bar = p.main().findChild<QProgressBar*>("PB_Report");
-    auto* stop = p.main().findChild<QPushButton*>("Btn_Report_Cancel");
+    auto* report = find<QPushButton>(p.main(), "Btn_Report");
+    auto* bar = find<QProgressBar>(p.main(), "PB_Report");
+    auto* stop = find<QPushButton>(p.main(), "Btn_Report_Cancel");
     QVERIFY(!bar->isVisible() && !stop->isVisible());
 
     QTest::mouseClick(report, Qt::LeftButton);
@@ -265,7 +263,7 @@ void TestReportWindows::windowAnswersWhileTheReportIsMade()
     QVERIFY(bar->maximum() >= 3);
 
     // The window answers while the report waits on its thread.
-    QTest::mouseClick(p.main().findChild<QAbstractButton*>("Btn_Info"), Qt::LeftButton, {}, QPoint(20, 20), 40);
+    QTest::mouseClick(find<QAbstractButton>(p.main(), "Btn_Info"), Qt::LeftButton, {}, QPoint(20, 20), 40);
     QCOMPARE(about, 1);
     QVERIFY(p.main().reportRunning());
     QCOMPARE(readBytes(out), before);
@@ -336,8 +334,7 @@ void TestReportWindows::saveDialogSpeaksTheLanguageAndAsksBeforeReplacing()
         shown.sort();
         captions.append(shown);
         if (captions.size() == 1 && !typed.isEmpty()) {
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(name);
+            auto* name = find<QLineEdit>(*dialog, QStringLiteral("fileNameEdit"));
             name->selectAll();
             QTest::keyClicks(name, typed, Qt::NoModifier, 20);
         }
@@ -348,7 +345,7 @@ void TestReportWindows::saveDialogSpeaksTheLanguageAndAsksBeforeReplacing()
             dialog->reject(); // not as expected: the comparisons below tell
     });
     poll.start();
-    QTest::mouseClick(p.main().findChild<QPushButton*>("Btn_Report"), Qt::LeftButton);
+    click(find(p.main(), "Btn_Report"));
     poll.stop();
     QTRY_VERIFY(!p.main().reportRunning());
 

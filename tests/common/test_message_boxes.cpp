@@ -3,6 +3,7 @@
 
 #include "common/constants.h"
 #include "common/gui/QtMessages.h"
+#include "support/WindowDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -157,8 +158,7 @@ void TestMessageBoxes::markupInTheTextStaysText()
     Qt::TextFormat format = Qt::AutoText;
     int red = -1;
     driver.inspect = [&](QMessageBox* box) {
-        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        QVERIFY(label);
+        auto* label = testing::find<QLabel>(*box, QStringLiteral("qt_msgbox_label"));
         shown = label->text();
         format = label->textFormat();
         red = redPixels(label);

@@ -5,6 +5,7 @@
 #include "common/gui/DialogButton.h"
 #include "common/gui/ProgramDialog.h"
 #include "support/ScriptedMessages.h"
+#include "support/WindowDriver.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -123,9 +124,8 @@ void TestWindowFrame::headerBandLabels()
 {
     ScriptedMessages messages;
     ProbeDialog dialog(messages);
-    const auto* code = dialog.findChild<QLabel*>(QStringLiteral("L_SW_Code"));
-    const auto* description = dialog.findChild<QLabel*>(QStringLiteral("L_SW_Desc"));
-    QVERIFY(code && description);
+    const auto* code = testing::find<QLabel>(dialog, QStringLiteral("L_SW_Code"));
+    const auto* description = testing::find<QLabel>(dialog, QStringLiteral("L_SW_Desc"));
     QCOMPARE(code->text(), kSoftwareCode);
     QCOMPARE(description->text(), QStringLiteral("Probe window"));
     QVERIFY(code->font().bold() && description->font().bold());

@@ -183,8 +183,8 @@ void TestDaliWindow::layoutAndTexts()
     open();
     QCOMPARE(window().size(), QSize(1200, 496));
     QCOMPARE(window().windowTitle(), QStringLiteral("DALI Access"));
-    QCOMPARE(window().findChild<QLabel*>("L_SW_Code")->text(), QStringLiteral("SW40917"));
-    QCOMPARE(window().findChild<QLabel*>("L_SW_Desc")->text(),
+    QCOMPARE(find<QLabel>(window(), "L_SW_Code")->text(), QStringLiteral("SW40917"));
+    QCOMPARE(find<QLabel>(window(), "L_SW_Desc")->text(),
         QStringLiteral("Select the DALI Device Present in the  Network"));
     QCOMPARE(pages()->count(), 3);
     QCOMPARE(pages()->widget(0)->objectName(), QStringLiteral("TS_Select_Device"));
@@ -652,8 +652,7 @@ void TestDaliWindow::mnemonicReachesFunctionDropDown()
     pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
     RuleTableView* asg = view("ASG");
     asg->edit(asg->indexOf(1, RuleCol::Function));
-    auto* combo = asg->findChild<QComboBox*>(QStringLiteral("GridComboEditor"));
-    QVERIFY(combo);
+    auto* combo = find<QComboBox>(*asg, QStringLiteral("GridComboEditor"));
     QCOMPARE(combo->count(), 251);
     QCOMPARE(combo->itemText(0), QStringLiteral("0 - None"));
     QCOMPARE(combo->itemText(2), QStringLiteral("2 - Kitchen"));
@@ -666,8 +665,7 @@ void TestDaliWindow::pickingAnEventSetsCondition()
     RuleTableView* acg = view("ACG");
     setCell(acg, 3, FunCol::Condition, "No Condition");
     acg->edit(acg->indexOf(3, FunCol::Value));
-    auto* combo = acg->findChild<QComboBox*>(QStringLiteral("GridComboEditor"));
-    QVERIFY(combo);
+    auto* combo = find<QComboBox>(*acg, QStringLiteral("GridComboEditor"));
     QVERIFY(combo->isEditable());
     const int vacant = combo->findText("Vacant");
     QVERIFY(vacant >= 0);
@@ -917,8 +915,7 @@ void TestDaliWindow::undoCoversEveryCommand()
     acg->setCurrentCell(3, FunCol::Value);
     acg->setFocus();
     acg->edit(acg->indexOf(3, FunCol::Value));
-    auto* combo = acg->findChild<QComboBox*>(QStringLiteral("GridComboEditor"));
-    QVERIFY(combo);
+    auto* combo = find<QComboBox>(*acg, QStringLiteral("GridComboEditor"));
     const int vacant = combo->findText("Vacant");
     combo->setCurrentIndex(vacant);
     emit combo->activated(vacant);
@@ -965,22 +962,22 @@ void TestDaliWindow::findOnEveryPage()
     pages()->setCurrentIndex(TFDALI_Access::SelectDevicePage);
     view("ACG_DALI_Device")->setFocus();
     QVERIFY(person::press(Qt::Key_F, Qt::ControlModifier));
-    auto* find = window().findChild<QLineEdit*>(QStringLiteral("E_Find"));
-    QVERIFY(find && find->isVisible());
+    auto* findBox = find<QLineEdit>(window(), QStringLiteral("E_Find"));
+    QVERIFY(findBox->isVisible());
     QVERIFY(person::type(QStringLiteral("device 12")));
     QCOMPARE(view("ACG_DALI_Device")->currentRow(), 13);
     QCOMPARE(view("ACG_DALI_Device")->currentColumn(), int(DeviceCol::Label));
 
     setCell(view("ACG"), 4, FunCol::Mnemonic, "Stairs light");
     pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
-    QVERIFY(find->isVisible());
-    QCOMPARE(find->parentWidget()->parentWidget(), view("ACG")->parentWidget());
-    find->setFocus();
-    find->selectAll();
+    QVERIFY(findBox->isVisible());
+    QCOMPARE(findBox->parentWidget()->parentWidget(), view("ACG")->parentWidget());
+    findBox->setFocus();
+    findBox->selectAll();
     QVERIFY(person::type(QStringLiteral("STAIRS")));
     QCOMPARE(view("ACG")->currentRow(), 4);
     QVERIFY(person::press(Qt::Key_Escape));
-    QVERIFY(!find->isVisible());
+    QVERIFY(!findBox->isVisible());
     QVERIFY(window().isVisible());
 }
 

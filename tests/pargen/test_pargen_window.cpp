@@ -144,7 +144,7 @@ void TestParGenWindow::layout()
     open();
     setType(type);
     for (const QString& g : collapsed)
-        QTest::mouseClick(window_->findChild<QToolButton*>("Btn_Collapse_" + g), Qt::LeftButton);
+        click(testing::find(*window_, "Btn_Collapse_" + g));
 
     const char* names[] = {"GB_BACnet_Type", "GB_BACnet_Serial", "GB_BACnet", "GB_DALI"};
     for (int i = 0; i < 4; ++i) {
@@ -164,8 +164,8 @@ void TestParGenWindow::layout()
 
     // A collapsed group shows its expand button instead of its collapse button, in the top right corner.
     for (const QString& g : {QString("BACnet_Type"), QString("BACnet"), QString("DALI")}) {
-        auto* collapse = window_->findChild<QToolButton*>("Btn_Collapse_" + g);
-        auto* expand = window_->findChild<QToolButton*>("Btn_Expand_" + g);
+        auto* collapse = testing::find<QToolButton>(*window_, "Btn_Collapse_" + g);
+        auto* expand = testing::find<QToolButton>(*window_, "Btn_Expand_" + g);
         QCOMPARE(collapse->isVisible(), !collapsed.contains(g));
         QCOMPARE(expand->isVisible(), collapsed.contains(g));
         QCOMPARE(collapse->geometry(), expand->geometry());
@@ -196,7 +196,7 @@ void TestParGenWindow::typeSwitchRelaysAndKeepsHiddenValues()
     QVERIFY(address->y() > serial->geometry().bottom());
     for (const char* hidden : {"L_BACnet_Port", "E_BACnetIP_Port", "L_BACnet_Dev_Name", "E_BACnet_Name_Station",
              "L_BACnet_Dev_Ident", "E_BACnet_Dev_Ide"})
-        QVERIFY2(!window_->findChild<QWidget*>(hidden)->isVisible(), hidden);
+        QVERIFY2(!find<QWidget>(hidden)->isVisible(), hidden);
     QVERIFY(find<QLineEdit>("E_BACnetIP_GAT4")->isVisible());
     QCOMPARE(window_->height(), 831);
     QVERIFY(window_->isChanged());
@@ -292,7 +292,7 @@ void TestParGenWindow::cancelAsksOnlyAfterAChange()
         QVERIFY(box->isChecked());
     } else if (action == "baud") {
         setType(1);
-        window_->findChild<QComboBox*>("CB_BACnet_Ser_Baud")->setCurrentIndex(0);
+        find<QComboBox>("CB_BACnet_Ser_Baud")->setCurrentIndex(0);
     }
     QCOMPARE(window_->isChanged(), asks);
 
@@ -376,7 +376,7 @@ void TestParGenWindow::dotMovesThroughTheAddressBytes()
     QStringList texts;
     for (const char* prefix : {"E_BACnetIP_IP", "E_BACnetIP_SM", "E_BACnetIP_GAT"}) {
         for (int i = 1; i <= 4; ++i)
-            texts.append(window_->findChild<QLineEdit*>(prefix + QString::number(i))->text());
+            texts.append(testing::find<QLineEdit>(*window_, prefix + QString::number(i))->text());
     }
     QCOMPARE(texts, expected);
     QCOMPARE(QApplication::focusWidget(), find<QLineEdit>("E_BACnetIP_GAT4"));

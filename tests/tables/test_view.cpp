@@ -428,8 +428,7 @@ void TestView::numbersStayWhenScrolledSideways()
     RuleTableView& view = wide.view;
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    auto* numbers = view.findChild<QTableView*>(QStringLiteral("NumberColumn"));
-    QVERIFY(numbers);
+    auto* numbers = testing::find<QTableView>(view, QStringLiteral("NumberColumn"));
     QVERIFY(!numbers->isVisible());
 
     view.setCurrentCell(300, 21);
