@@ -324,8 +324,7 @@ void TestAppWindows::endSignalWhileAnEditorIsOpen()
         TFParGen* editor = &p.start->setCommunication();
         bool ended = false;
         whileOpen(editor, [&] {
-            QTest::keyClicks(
-                find<QLineEdit>(*editor, QStringLiteral("E_BACnet_Name_Station")), QStringLiteral("x"));
+            QTest::keyClicks(find<QLineEdit>(*editor, QStringLiteral("E_BACnet_Name_Station")), QStringLiteral("x"));
             ::raise(SIGTERM);
             QTRY_VERIFY(!editor->isVisible());
             ended = true;

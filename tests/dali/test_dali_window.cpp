@@ -184,8 +184,8 @@ void TestDaliWindow::layoutAndTexts()
     QCOMPARE(window().size(), QSize(1200, 496));
     QCOMPARE(window().windowTitle(), QStringLiteral("DALI Access"));
     QCOMPARE(find<QLabel>(window(), "L_SW_Code")->text(), QStringLiteral("SW40917"));
-    QCOMPARE(find<QLabel>(window(), "L_SW_Desc")->text(),
-        QStringLiteral("Select the DALI Device Present in the  Network"));
+    QCOMPARE(
+        find<QLabel>(window(), "L_SW_Desc")->text(), QStringLiteral("Select the DALI Device Present in the  Network"));
     QCOMPARE(pages()->count(), 3);
     QCOMPARE(pages()->widget(0)->objectName(), QStringLiteral("TS_Select_Device"));
     QCOMPARE(pages()->widget(1)->objectName(), QStringLiteral("TS_Set_Access"));
