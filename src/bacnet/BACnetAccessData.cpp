@@ -53,6 +53,7 @@ void readList(XmlReader& xml, QList<Row>& rows, int& dropped, QList<bool>* pollT
                 else
                     row.field(i) = value.toString();
             });
+            row.kept = xml.otherAttributes(rowAttributeNames<Row>());
             if (pollTimeAbsent)
                 pollTimeAbsent->append(!hasPollTime);
         }
@@ -70,6 +71,7 @@ template <typename Row> void writeList(XmlBuilder& xml, const QString& name, con
         attributes.reserve(Row::kFieldCount);
         for (int i = 0; i < Row::kFieldCount; ++i)
             attributes.append({Row::attributeNames().at(i), row.field(i)});
+        appendKept(attributes, row.kept);
         xml.addEmptyElement(list, kRuleRowElement, attributes);
     }
 }

@@ -34,7 +34,8 @@ enum : int {
     Swap,
     Conversion,
     Mnemonic,
-    Count // 18 columns, row number included
+    Kept, // hidden: the rule's attributes no column shows (keptToCell), so they move with the row
+    Count // 19 columns, row number included
 };
 }
 
@@ -63,7 +64,8 @@ enum : int {
     Swap,
     Conversion,
     Mnemonic,
-    Count // 22 columns
+    Kept, // hidden, as in the read table
+    Count // 23 columns
 };
 }
 
@@ -127,6 +129,7 @@ struct BACnetReadRow {
     QString Swap = QStringLiteral("N");
     QString ConvertFrom = QStringLiteral("None");
     QString Mnemonic;
+    XmlKept kept = {}; // the attributes of the rule that no field names, written after the fields
 
     static constexpr int kFieldCount = 17;
     // Fields in file order; field i is the read table's column i + 1.
@@ -164,6 +167,7 @@ struct BACnetWriteRow {
     QString Swap = QStringLiteral("N");
     QString ConvertFrom = QStringLiteral("None");
     QString Mnemonic;
+    XmlKept kept = {};
 
     static constexpr int kFieldCount = 21;
     static const std::array<QString BACnetWriteRow::*, kFieldCount>& fields();
@@ -233,14 +237,15 @@ struct BACnetAccessLoad {
 };
 
 // Reads the file in one pass: the child elements of each list, whatever their name, up to 512,
-// each attribute on its own with its default. A missing file gives two empty lists and no
+// each attribute on its own with its default; the attributes no field names go to the row's kept. A missing file gives two empty lists and no
 // problem. Never fails: what could be read is returned.
 BACnetAccessLoad loadBACnetAccess(const QString& path);
 // The same rules for bytes already in memory (a file that exists).
 BACnetAccessLoad parseBACnetAccess(const QByteArray& bytes);
 
 // The document bytes: root, both lists (each rule a "row", each list stopping at its first row
-// with an empty key field), every attribute in file order; then the version comment. UTF-8, no declaration.
+// with an empty key field), every attribute in file order, then the rule's kept ones; then the
+// version comment. UTF-8, no declaration.
 QByteArray bacnetAccessBytes(const BACnetAccessData& data, int bacnetType);
 
 // Writes the file atomically.

@@ -55,7 +55,7 @@ inline constexpr ColumnTable<BACnetReadRow, BACnetReadRow::kFieldCount> kReadCol
         {ReadCol::Mnemonic, &R::Mnemonic, A::Mnemonic, 1419, K::Text, nullptr, false, 345, G::Plain},
     }};
 }();
-static_assert(columnsAreSound(kReadColumns, ReadCol::Count));
+static_assert(columnsAreSound(kReadColumns, ReadCol::Kept));
 
 inline constexpr ColumnTable<BACnetWriteRow, BACnetWriteRow::kFieldCount> kWriteColumns = [] {
     using namespace bacnetcolumns;
@@ -90,6 +90,6 @@ inline constexpr ColumnTable<BACnetWriteRow, BACnetWriteRow::kFieldCount> kWrite
         {WriteCol::Mnemonic, &W::Mnemonic, A::Mnemonic, 1435, K::Text, nullptr, false, 66, G::Plain},
     }};
 }();
-static_assert(columnsAreSound(kWriteColumns, WriteCol::Count));
+static_assert(columnsAreSound(kWriteColumns, WriteCol::Kept));
 
 } // namespace tarvex

@@ -26,10 +26,18 @@ void showAddressColumn(Grid& grid, int bacnetType)
     grid.setColumnHidden(ReadCol::Address, !keyIsUsedAsAddress(bacnetType)); // column 2 in both tables
 }
 
+// The hidden column after the fields, in both tables.
+template <typename Row> constexpr int keptColumn()
+{
+    return Row::kFieldCount + 1;
+}
+static_assert(keptColumn<BACnetReadRow>() == ReadCol::Kept && keptColumn<BACnetWriteRow>() == WriteCol::Kept);
+
 template <typename Row> void writeRow(Grid& grid, int row, const Row& cells)
 {
     for (int f = 0; f < Row::kFieldCount; ++f)
         grid.setText(row, f + 1, cells.field(f));
+    grid.setText(row, keptColumn<Row>(), keptToCell(cells.kept));
 }
 
 template <typename Row> void fillGrid(Grid& grid, const QList<Row>& rows, const Row& newRule)
@@ -49,6 +57,7 @@ template <typename Row> QList<Row> rowsFromGrid(const Grid& grid)
         Row row;
         for (int f = 0; f < Row::kFieldCount; ++f)
             row.field(f) = grid.text(r, f + 1);
+        row.kept = keptFromCell(grid.text(r, keptColumn<Row>()));
         rows.append(row);
     }
     return rows;
@@ -59,11 +68,13 @@ template <typename Row> QList<Row> rowsFromGrid(const Grid& grid)
 void setUpReadGrid(Grid& read)
 {
     applyColumns(read, kReadColumns);
+    read.setColumnHidden(ReadCol::Kept, true);
 }
 
 void setUpWriteGrid(Grid& write)
 {
     applyColumns(write, kWriteColumns);
+    write.setColumnHidden(WriteCol::Kept, true);
 }
 
 QList<int> readHeadingTexts(int bacnetType)
@@ -119,6 +130,11 @@ void fillWriteGrid(Grid& write, const QList<BACnetWriteRow>& rows)
     fillGrid(write, rows, newWriteRule());
 }
 
+int bacnetKeptColumn(BACnetTable table)
+{
+    return table == BACnetTable::Read ? int(ReadCol::Kept) : int(WriteCol::Kept);
+}
+
 void startNewRule(Grid& grid, BACnetTable table, int row)
 {
     if (!grid.isDataRow(row))
@@ -169,13 +185,18 @@ EdeImportResult importEdeIntoGrids(Grid& read, Grid& write, const QList<EdeObjec
     BACnetAccessData data = bacnetDataFromGrids(read, write);
     const EdeImportResult result = addEdeRows(data, objects, address, bacnetType, options);
     // Only changed cells are written back, so untouched rows keep their state.
+    // A row the import fills is a new rule, which keeps nothing of the row's former content.
     auto store = [](Grid& grid, const auto& rows) {
+        using Row = std::decay_t<decltype(rows.at(0))>;
         Grid::Batch batch(grid);
         for (int i = 0; i < rows.size() && i + 1 < grid.rowCount(); ++i) {
-            for (int f = 0; f < std::decay_t<decltype(rows.at(i))>::kFieldCount; ++f) {
+            for (int f = 0; f < Row::kFieldCount; ++f) {
                 if (grid.text(i + 1, f + 1) != rows.at(i).field(f))
                     grid.setText(i + 1, f + 1, rows.at(i).field(f));
             }
+            const QString kept = keptToCell(rows.at(i).kept);
+            if (grid.text(i + 1, keptColumn<Row>()) != kept)
+                grid.setText(i + 1, keptColumn<Row>(), kept);
         }
     };
     store(read, data.ReadRows);

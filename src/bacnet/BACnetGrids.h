@@ -42,6 +42,10 @@ QString placeLabel(const QString& position, const QString& mnemonic);
 // left out.
 void fillReadGrid(Grid& read, const QList<BACnetReadRow>& rows);
 void fillWriteGrid(Grid& write, const QList<BACnetWriteRow>& rows);
+// The hidden column of each row's kept attributes (ReadCol::Kept, WriteCol::Kept), for the row
+// routines: they move with the row.
+int bacnetKeptColumn(BACnetTable table);
+
 // Makes the row a new rule again, after insertGridRow emptied it or deleteGridRow emptied the last row.
 void startNewRule(Grid& grid, BACnetTable table, int row);
 

@@ -175,7 +175,7 @@ int importTable(
         rows = imported.rows;
         if (message.isEmpty()) {
             saved = table == Table::DaliDevices
-                ? tarvex::saveDaliDevices(target, imported.data.Devices)
+                ? tarvex::saveDaliDevices(target, imported.data.Devices, imported.data.OtherDeviceElements)
                 : tarvex::saveDali2Rules(target, imported.data.Functions, imported.data.SetAccessRules);
         }
     } else {

@@ -254,8 +254,15 @@ XmlNames::XmlNames(const QStringList& names)
     : names_(names)
 {
     index_.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i)
+    for (qsizetype i = 0; i < names.size(); ++i) {
         index_.insert(names.at(i), int(i)); // a name listed twice keeps its first place
+        folded_.insert(names.at(i).toCaseFolded());
+    }
+}
+
+bool XmlNames::knowsIgnoringCase(QStringView name) const
+{
+    return indexOf(name) >= 0 || folded_.contains(name.toString().toCaseFolded());
 }
 
 int XmlNames::indexOf(QStringView name) const
@@ -358,7 +365,7 @@ XmlKept XmlReader::otherAttributes(const XmlNames& names) const
     XmlKept kept;
     const QXmlStreamAttributes attributes = reader_.attributes();
     for (const QXmlStreamAttribute& a : attributes) {
-        if (names.indexOf(a.qualifiedName()) < 0)
+        if (!names.knowsIgnoringCase(a.qualifiedName()))
             kept.append({a.qualifiedName().toString(), a.value().toString()});
     }
     return kept;
@@ -371,6 +378,18 @@ std::optional<QString> keptValue(const XmlKept& kept, const QString& name)
             return text;
     }
     return std::nullopt;
+}
+
+void appendKept(XmlBuilder::Attributes& attributes, const XmlKept& kept)
+{
+    const auto known = attributes.size();
+    for (const auto& [name, text] : kept) {
+        bool taken = false;
+        for (qsizetype i = 0; i < attributes.size() && !taken; ++i)
+            taken = attributes.at(i).first.compare(name, i < known ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+        if (!taken)
+            attributes.append({name, text});
+    }
 }
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 #include <QXmlStreamReader>
@@ -29,7 +30,9 @@ namespace tarvex {
 inline const QString kRuleRowElement = QStringLiteral("row");
 
 // Elements or attributes that a file holds and a window does not show, as name and text in the
-// order of the file, so that a save writes them back as they were read.
+// order of the file, so that a save writes them back as they were read, after the ones the
+// program knows. A name that differs from a known one only in letter case is not kept: written
+// back beside the known one it would read as the same key twice to anyone who ignores case.
 using XmlKept = QList<std::pair<QString, QString>>;
 
 // The text kept under name (the first of that name); nullopt when none was read.
@@ -77,12 +80,15 @@ class XmlNames {
 public:
     explicit XmlNames(const QStringList& names);
     int indexOf(QStringView name) const;
+    // The name is listed, in this letter case or another: a name never kept (XmlKept).
+    bool knowsIgnoringCase(QStringView name) const;
     qsizetype size() const { return names_.size(); }
     const QString& at(qsizetype i) const { return names_.at(i); }
 
 private:
     QStringList names_;
     QHash<QString, int> index_;
+    QSet<QString> folded_; // the names case-folded
 };
 
 // One document read in one pass, element by element, with the file rules above. Only a regular
@@ -134,7 +140,8 @@ public:
         }
     }
 
-    // The attributes of the element reached that are not in names, in the order of the file.
+    // The attributes of the element reached that are not in names, in the order of the file; a
+    // name listed in another letter case is left out (XmlKept).
     XmlKept otherAttributes(const XmlNames& names) const;
 
     // Reads the rest of the document and says how the whole of it went. What a reader took from
@@ -198,6 +205,11 @@ private:
 
     QList<Node> nodes_;
 };
+
+// Appends the kept attributes after those of an element, leaving out any whose name the element
+// has already, in any letter case: a kept copy never doubles a key, and the element stays one
+// that can be read back.
+void appendKept(XmlBuilder::Attributes& attributes, const XmlKept& kept);
 
 // Drops the characters that XML 1.0 cannot carry, not even escaped (control characters other than
 // tab and line ends, lone surrogates, U+FFFE and U+FFFF); a file holding one could not be read back.

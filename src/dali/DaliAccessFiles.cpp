@@ -361,7 +361,7 @@ QByteArray dali2RulesBytes(const QList<FunctionRule>& functions, const QList<Set
         XmlBuilder::Attributes attributes;
         for (int a = 0; a < FunctionRule::kFieldCount; ++a)
             attributes.append({FunctionRule::attributeNames()[std::size_t(a)], f.field(a)});
-        attributes.append(f.kept);
+        appendKept(attributes, f.kept);
         xml.addEmptyElement(functionList, kRuleRowElement, attributes);
     }
 
@@ -372,7 +372,7 @@ QByteArray dali2RulesBytes(const QList<FunctionRule>& functions, const QList<Set
         XmlBuilder::Attributes attributes{{DaliAttr::Enable, r.Enable ? kYes : kNo}};
         for (int a = 0; a < SetAccessRule::kTextFieldCount; ++a)
             attributes.append({SetAccessRule::textAttributeNames()[std::size_t(a)], r.textField(a)});
-        attributes.append(r.kept);
+        appendKept(attributes, r.kept);
         xml.addEmptyElement(ruleList, kRuleRowElement, attributes);
     }
     return xml.toBytes();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QString>
 #include <QStringList>
 
 namespace tarvex {
@@ -9,11 +10,15 @@ namespace tarvex {
 struct RowClipboard {
     QStringList cells;
     QList<bool> checkBoxMarks;
+    // The copied rule's kept attributes (the hidden cell of keptToCell), which a paste gives the
+    // row it overwrites; empty from a table without them.
+    QString kept;
 
     void clear()
     {
         cells.clear();
         checkBoxMarks.clear();
+        kept.clear();
     }
 };
 

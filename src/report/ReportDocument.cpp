@@ -284,12 +284,13 @@ void functionTableSection(Page& page, const ConfigurationSnapshot& s)
     page.tableEnd();
 }
 
-// The columns of a BACnet table that its window shows: all but Start Bit, Swap and Conversion,
-// which the window hides, and the address where the BACnet type has none.
-QList<int> shownBACnetColumns(int count, std::initializer_list<int> hidden, int addressColumn, bool addressed)
+// The columns of a BACnet table that its window shows, before end (the hidden column of the kept
+// attributes): all but Start Bit, Swap and Conversion, which the window hides, and the address
+// where the BACnet type has none.
+QList<int> shownBACnetColumns(int end, std::initializer_list<int> hidden, int addressColumn, bool addressed)
 {
     QList<int> columns;
-    for (int c = 0; c < count; ++c) {
+    for (int c = 0; c < end; ++c) {
         if (std::find(hidden.begin(), hidden.end(), c) == hidden.end() && (addressed || c != addressColumn))
             columns.append(c);
     }
@@ -327,10 +328,10 @@ void bacnetSections(Page& page, const ConfigurationSnapshot& s)
     const bool addressed = keyIsUsedAsAddress(type);
     bacnetTable(page, data.ReadRows, ReportText::BACnetReadPoints, type, readHeadingTexts(type),
         shownBACnetColumns(
-            ReadCol::Count, {ReadCol::StartBit, ReadCol::Swap, ReadCol::Conversion}, ReadCol::Address, addressed));
+            ReadCol::Kept, {ReadCol::StartBit, ReadCol::Swap, ReadCol::Conversion}, ReadCol::Address, addressed));
     bacnetTable(page, data.WriteRows, ReportText::BACnetWritePoints, type, writeHeadingTexts(type),
         shownBACnetColumns(
-            WriteCol::Count, {WriteCol::StartBit, WriteCol::Swap, WriteCol::Conversion}, WriteCol::Address, addressed));
+            WriteCol::Kept, {WriteCol::StartBit, WriteCol::Swap, WriteCol::Conversion}, WriteCol::Address, addressed));
 }
 
 // The last verification of the rules against the live slaves (Verify in Set BACnet Access), with

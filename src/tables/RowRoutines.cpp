@@ -66,17 +66,18 @@ void emptyRuleRow(Grid& table, int row, bool tickNewRow, bool locked)
 
 } // namespace
 
-void copyGridRow(const Grid& table, int row, RowClipboard& clipboard)
+void copyGridRow(const Grid& table, int row, RowClipboard& clipboard, int keptColumn)
 {
     if (!table.isDataRow(row))
         return;
     clipboard.cells.clear();
     for (int c : table.shownDataColumns())
         clipboard.cells.append(table.text(row, c));
+    clipboard.kept = keptColumn > 0 ? table.text(row, keptColumn) : QString();
 }
 
-PasteResult pasteGridRow(
-    Grid& table, int row, bool copied, const RowClipboard& clipboard, Messages& messages, const LanguageTable& lang)
+PasteResult pasteGridRow(Grid& table, int row, bool copied, const RowClipboard& clipboard, Messages& messages,
+    const LanguageTable& lang, int keptColumn)
 {
     const QList<int> columns = table.shownDataColumns();
     const PasteResult result
@@ -86,6 +87,8 @@ PasteResult pasteGridRow(
     Grid::Batch batch(table);
     for (qsizetype i = 0; i < columns.size(); ++i)
         table.setText(row, columns.at(i), clipboard.cells.at(i));
+    if (keptColumn > 0)
+        table.setText(row, keptColumn, clipboard.kept);
     return result;
 }
 

@@ -26,13 +26,16 @@ inline constexpr int kTextNothingCopied = 902;
 // --- Plain row routines (BACnet tables, DALI functions table) ---------------------------------
 
 // Empties the clipboard and stores the row's texts of the shown columns 1 .. shown - 1, in order.
-// The check-box marks are left as they are.
-void copyGridRow(const Grid& table, int row, RowClipboard& clipboard);
+// The check-box marks are left as they are. keptColumn, when the table has one, is the hidden
+// column of the rule's kept attributes: they go along in clipboard.kept.
+void copyGridRow(const Grid& table, int row, RowClipboard& clipboard, int keptColumn = -1);
 
 // Writes the clipboard into the shown columns of the row, after the checks: copied flag (902),
 // size == shown columns - 1 (901), and when any shown non-check-box cell is not blank, question 900.
-PasteResult pasteGridRow(
-    Grid& table, int row, bool copied, const RowClipboard& clipboard, Messages& messages, const LanguageTable& lang);
+// The row's keptColumn takes clipboard.kept: the rule pasted over goes with all it kept, and the
+// copy is the copied rule whole.
+PasteResult pasteGridRow(Grid& table, int row, bool copied, const RowClipboard& clipboard, Messages& messages,
+    const LanguageTable& lang, int keptColumn = -1);
 
 // Later rows move up one, in every data column (hidden ones too); the last row is emptied.
 // Column 0 keeps its numbers.

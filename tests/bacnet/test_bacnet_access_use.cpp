@@ -37,7 +37,7 @@ struct Fixture : TemporaryProgram {
 
 void fillWriteRow(Grid& g, int r, const BACnetWriteRow& row)
 {
-    for (int c = 1; c < WriteCol::Count; ++c)
+    for (int c = 1; c < WriteCol::Kept; ++c)
         g.setText(r, c, row.field(c - 1));
 }
 

@@ -334,7 +334,7 @@ void TestBACnetAccessWindow::okShowsFirstFailureAndWritesNothing()
     Grid& g = w.writeGrid();
     const BACnetWriteRow row = validWriteRow("10.0.0.1");
     for (int r : {1, 2}) {
-        for (int c = WriteCol::Enable; c < WriteCol::Count; ++c)
+        for (int c = WriteCol::Enable; c < WriteCol::Kept; ++c)
             g.setText(r, c, row.field(c - 1));
     }
     g.setText(2, WriteCol::Priority, QStringLiteral("17"));
@@ -368,7 +368,7 @@ void TestBACnetAccessWindow::gapIsAskedAboutAtOk()
     for (int r = 1; r <= 512; ++r) {
         BACnetReadRow row = validReadRow(QStringLiteral("5"));
         row.Instance = QString::number(r);
-        for (int c = ReadCol::Enable; c < ReadCol::Count; ++c)
+        for (int c = ReadCol::Enable; c < ReadCol::Kept; ++c)
             g.setText(r, c, row.field(c - 1));
     }
     w.readTable()->setCurrentCell(2, ReadCol::Enable);

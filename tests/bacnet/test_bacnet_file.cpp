@@ -52,6 +52,28 @@ QList<QStringList> attributeOrders(const QByteArray& bytes, const QString& list)
     return rows;
 }
 
+// "name=value" for every attribute of every <row> of one list, in document order.
+QList<QStringList> attributeTexts(const QByteArray& bytes, const QString& list)
+{
+    QList<QStringList> rows;
+    QXmlStreamReader reader(bytes);
+    bool inList = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == list)
+            inList = true;
+        else if (reader.isEndElement() && reader.name() == list)
+            inList = false;
+        else if (inList && reader.isStartElement()) {
+            QStringList texts;
+            for (const QXmlStreamAttribute& a : reader.attributes())
+                texts.append(a.qualifiedName().toString() + QLatin1Char('=') + a.value().toString());
+            rows.append(texts);
+        }
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestBACnetFile : public QObject {
@@ -64,6 +86,8 @@ private slots:
     void listStopsAtFirstEmptyKey();
     void absentAttributesTakeDefaults();
     void rulesWhateverTheirElementName();
+    void unknownAttributesAreWrittenBack_data();
+    void unknownAttributesAreWrittenBack();
     void missingFileIsEmptyAndClean();
     void malformedFileIsReported();
     void missingListIsReportedAndOtherListRead();
@@ -212,6 +236,58 @@ void TestBACnetFile::rulesWhateverTheirElementName()
     const QByteArray saved = bacnetAccessBytes(load.data, 1);
     QVERIFY2(saved.contains("<BACnet_Write>\n  <row Enable=\"Y\" IP_Address_Slave_ID=\"5\""), saved.constData());
     QVERIFY(!saved.contains("<rule") && !saved.contains("<item"));
+}
+
+void TestBACnetFile::unknownAttributesAreWrittenBack_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QByteArray>("row"); // one rule of that list, as another tool wrote it
+    QTest::addColumn<QStringList>("kept"); // what the save writes after the rule's known attributes
+
+    const QString read = QStringLiteral("BACnet_Read");
+    const QString write = QStringLiteral("BACnet_Write");
+    QTest::newRow("after the known ones")
+        << read << QByteArray(R"(<row IP_Address_Slave_ID="1" Vendor="acme"/>)") << QStringList{"Vendor=acme"};
+    QTest::newRow("in the order of the file, wherever they stood")
+        << read
+        << QByteArray(R"(<row Tag="t" IP_Address_Slave_ID="1" Instance="4" Note="a &amp; &quot;b&quot; &lt;"/>)")
+        << QStringList{"Tag=t", "Note=a & \"b\" <"};
+    QTest::newRow("empty and blank texts as they are")
+        << read << QByteArray(R"(<row IP_Address_Slave_ID="1" Empty="" Blank="  "/>)")
+        << QStringList{"Empty=", "Blank=  "};
+    QTest::newRow("a write rule") << write << QByteArray(R"(<row IP_Address_Slave_ID="1" Data_Type="Real" Site="B2"/>)")
+                                  << QStringList{"Site=B2"};
+    // The reader takes names as written: a known name in another letter case is no field, and
+    // written back beside the field it would read as a second Enable to anyone who ignores case.
+    QTest::newRow("a known name in another letter case is not doubled")
+        << read << QByteArray(R"(<row enable="N" IP_Address_Slave_ID="1" MNEMONIC="x" Other="o"/>)")
+        << QStringList{"Other=o"};
+    QTest::newRow("the same for a write rule")
+        << write << QByteArray(R"(<row IP_Address_Slave_ID="1" onchange="Y" ONTIMER="Y"/>)") << QStringList{};
+}
+
+void TestBACnetFile::unknownAttributesAreWrittenBack()
+{
+    QFETCH(QString, list);
+    QFETCH(QByteArray, row);
+    QFETCH(QStringList, kept);
+    const bool isRead = list == QLatin1String("BACnet_Read");
+    const QByteArray file = "<BACnet_Master_Access><BACnet_Read>" + (isRead ? row : QByteArray())
+        + "</BACnet_Read><BACnet_Write>" + (isRead ? QByteArray() : row) + "</BACnet_Write></BACnet_Master_Access>";
+    const BACnetAccessLoad load = parseBACnetAccess(file);
+    QVERIFY(load.clean());
+    const QByteArray saved = bacnetAccessBytes(load.data, 0);
+
+    const QList<QStringList> rows = attributeTexts(saved, list);
+    QCOMPARE(rows.size(), 1);
+    const QStringList& written = rows.first();
+    const QStringList& known = isRead ? BACnetReadRow::attributeNames() : BACnetWriteRow::attributeNames();
+    QCOMPARE(written.size(), known.size() + kept.size());
+    for (qsizetype i = 0; i < known.size(); ++i)
+        QVERIFY2(written.at(i).startsWith(known.at(i) + QLatin1Char('=')), qPrintable(written.at(i)));
+    QCOMPARE(written.mid(known.size()), kept);
+    // Saved again, the file stays as it is.
+    QCOMPARE(bacnetAccessBytes(parseBACnetAccess(saved).data, 0), saved);
 }
 
 void TestBACnetFile::missingFileIsEmptyAndClean()

@@ -479,7 +479,7 @@ void TFBACnetAccess::Btn_CopyRowClick()
     const int row = table->currentRow();
     if (!table->grid().isDataRow(row))
         return;
-    copyGridRow(table->grid(), row, ctx_.clipboard);
+    copyGridRow(table->grid(), row, ctx_.clipboard, bacnetKeptColumn(shown));
     // The copy counts for its own table only.
     copied_[index(shown)] = true;
     copied_[1 - index(shown)] = false;
@@ -495,8 +495,10 @@ void TFBACnetAccess::Btn_PasteRowClick()
     const int row = table->currentRow();
     if (!table->grid().isDataRow(row))
         return;
-    history_->record(
-        [&] { pasteGridRow(table->grid(), row, copied_[index(shown)], ctx_.clipboard, *ctx_.messages, ctx_.lang); });
+    history_->record([&] {
+        pasteGridRow(table->grid(), row, copied_[index(shown)], ctx_.clipboard, *ctx_.messages, ctx_.lang,
+            bacnetKeptColumn(shown));
+    });
 }
 
 QString TFBACnetAccess::chooseEdeFile(const QString& filter)

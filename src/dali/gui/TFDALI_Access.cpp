@@ -580,7 +580,7 @@ void TFDALI_Access::Btn_CopyRowClick()
         break;
     case FunctionsPage:
         if (functions_.isDataRow(functionTable_->currentRow())) {
-            copyGridRow(functions_, functionTable_->currentRow(), ctx_.clipboard);
+            copyGridRow(functions_, functionTable_->currentRow(), ctx_.clipboard, FunCol::Kept);
             doCopyFun_ = true;
         }
         break;
@@ -598,8 +598,8 @@ void TFDALI_Access::Btn_PasteRowClick()
             pasteRuleRow(setAccess_, setAccessTable_->currentRow(), doCopy_, ctx_.clipboard, *ctx_.messages, ctx_.lang);
             break;
         case FunctionsPage:
-            pasteGridRow(
-                functions_, functionTable_->currentRow(), doCopyFun_, ctx_.clipboard, *ctx_.messages, ctx_.lang);
+            pasteGridRow(functions_, functionTable_->currentRow(), doCopyFun_, ctx_.clipboard, *ctx_.messages,
+                ctx_.lang, FunCol::Kept);
             break;
         case SelectDevicePage:
             break;
