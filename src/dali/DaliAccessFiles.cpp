@@ -231,6 +231,10 @@ DaliDevicesRead loadDaliDevices(const QString& path, const DaliDeviceDefaults& d
     if (xml.readRoot()) {
         while (xml.readNextChild()) {
             const int k = deviceKeyNames().indexOf(xml.name());
+            if (k < 0 && deviceKeyNames().knowsIgnoringCase(xml.name())) {
+                xml.skipElement(); // a key in other letters: kept, it would double the key
+                continue;
+            }
             if (k < 0) {
                 // Not one the window shows: kept as it was read, when it holds a text.
                 const QString name = xml.name().toString();
@@ -277,8 +281,10 @@ QByteArray daliDevicesBytes(const DaliDevices& devices, const XmlKept& others)
         builder.addTextElement(root, daliMinMaxKey(n), d.MinMax_Value ? kOne : kZero);
         builder.addTextElement(root, daliRecallKey(n), d.ReCall_Level);
     }
-    for (const auto& [name, text] : others)
-        builder.addTextElement(root, name, text);
+    for (const auto& [name, text] : others) {
+        if (!deviceKeyNames().knowsIgnoringCase(name)) // a key is written once, from devices
+            builder.addTextElement(root, name, text);
+    }
     return builder.toBytes();
 }
 

@@ -102,14 +102,25 @@ ParGenFileRead readParGenFile(const QString& path)
     ParGenFileRead read;
     XmlReader xml(path);
     std::array<bool, kParGenKeyCount> seen{};
+    static const XmlNames noAttributes{QStringList()}; // the file's elements have none of their own
     if (xml.readRoot()) {
+        read.kept.rootAttributes = xml.otherAttributes(noAttributes);
         while (xml.readNextChild()) {
             const int k = keyNames().indexOf(xml.name());
+            if (k < 0 && !keyNames().knowsIgnoringCase(xml.name())) {
+                // Not a key: kept as it was read, when it holds a text.
+                const QString name = xml.name().toString();
+                if (const std::optional<QString> text = xml.readText()) // reads to the element's end
+                    read.kept.elements.append({name, *text});
+                continue;
+            }
             if (k < 0 || seen[std::size_t(k)]) {
-                xml.skipElement(); // not a key, or a key met before: the first one counts
+                xml.skipElement(); // a key in other letters, or a key met before: the first one counts
                 continue;
             }
             seen[std::size_t(k)] = true;
+            if (XmlKept attributes = xml.otherAttributes(noAttributes); !attributes.isEmpty())
+                read.kept.keyAttributes.insert(keys()[std::size_t(k)].name, attributes);
             const std::optional<QString> text = xml.readText();
             readKey(keys()[std::size_t(k)], text, read.data);
             if (keys()[std::size_t(k)].name == ParGenKey::BACnet_Type) {
@@ -133,12 +144,31 @@ ParGenFileRead readParGenFile(const QString& path)
     return read;
 }
 
-SaveResult writeParGenFile(const QString& path, const ParGenData& data)
+namespace {
+
+void addAttributes(XmlBuilder& builder, XmlBuilder::Element element, const XmlKept& kept)
+{
+    XmlBuilder::Attributes attributes;
+    appendKept(attributes, kept);
+    for (const auto& [name, text] : attributes)
+        builder.addAttribute(element, name, text);
+}
+
+} // namespace
+
+SaveResult writeParGenFile(const QString& path, const ParGenData& data, const ParGenKept& kept)
 {
     XmlBuilder builder(kParGenRoot);
     const auto root = builder.root();
-    for (const auto& [name, value] : parGenKeyValues(data))
-        builder.addTextElement(root, name, value);
+    addAttributes(builder, root, kept.rootAttributes);
+    for (const auto& [name, value] : parGenKeyValues(data)) {
+        const auto key = builder.addTextElement(root, name, value);
+        addAttributes(builder, key, kept.keyAttributes.value(name));
+    }
+    for (const auto& [name, text] : kept.elements) {
+        if (!keyNames().knowsIgnoringCase(name)) // a key is written once, from data
+            builder.addTextElement(root, name, text);
+    }
     return saveXml(path, builder);
 }
 

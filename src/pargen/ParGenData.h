@@ -3,6 +3,7 @@
 
 #include "common/xml.h"
 
+#include <QHash>
 #include <QLatin1String>
 #include <QList>
 #include <QString>
@@ -108,8 +109,20 @@ struct BACnetTypeRead {
     bool found = false; // false when the file is missing or unreadable or has no BACnet_Type
 };
 
+// What ParGen.xml holds that no field of ParGenData shows, as it was read, so that a save writes
+// it back: the root's attributes, each key's attributes, and the root's other elements that hold
+// a text (names of the keys in another letter case, and second copies of a key, are not kept).
+struct ParGenKept {
+    XmlKept rootAttributes;
+    QHash<QString, XmlKept> keyAttributes; // by key name
+    XmlKept elements; // in file order; written after the keys
+
+    bool operator==(const ParGenKept&) const = default;
+};
+
 struct ParGenFileRead {
     ParGenData data; // the defaults for every key that could not be read
+    ParGenKept kept; // empty unless the document read whole
     XmlLoad::Status status = XmlLoad::Status::Missing;
     QString error; // XmlLoad::describe(path) when the file exists but cannot be read
     XmlLoad file; // how the document read, with the parser's message, line and column
@@ -128,9 +141,9 @@ struct ParGenFileRead {
 // the default of that key; a file that is not well-formed gives all defaults and an error text.
 ParGenFileRead readParGenFile(const QString& path);
 
-// Rebuilds ParGen.xml from data alone (the 28 keys in order, then the version comment) and
-// saves it atomically.
-SaveResult writeParGenFile(const QString& path, const ParGenData& data);
+// Rebuilds ParGen.xml from data (the 28 keys in order) and what was kept (each key's attributes
+// after it, the other elements after the keys), then the version comment; saves it atomically.
+SaveResult writeParGenFile(const QString& path, const ParGenData& data, const ParGenKept& kept = {});
 
 // The first top-level element is the root; its first child BACnet_Type, read as an integer
 // (readParGenFile(path).bacnetType).

@@ -99,8 +99,10 @@ void TestBACnetKept::keptMovesWithItsRule_data()
     // A copy is the copied rule whole; the rule pasted over goes with what it kept.
     QTest::newRow("copy row 2, paste on the free row 5")
         << "copy 2 paste 5" << QStringList{kFirst, kSecond, kThird, kFourth, kSecond};
-    QTest::newRow("copy row 2, paste over row 3") << "copy 2 paste 3" << QStringList{kFirst, kSecond, kSecond, kFourth, none};
-    QTest::newRow("copy row 1, paste over row 3") << "copy 1 paste 3" << QStringList{kFirst, kSecond, kFirst, kFourth, none};
+    QTest::newRow("copy row 2, paste over row 3")
+        << "copy 2 paste 3" << QStringList{kFirst, kSecond, kSecond, kFourth, none};
+    QTest::newRow("copy row 1, paste over row 3")
+        << "copy 1 paste 3" << QStringList{kFirst, kSecond, kFirst, kFourth, none};
     // Moving a rule with the row buttons: copy, delete, insert, paste.
     QTest::newRow("row 3 moved to row 1")
         << "copy 3 delete 3 insert 1 paste 1" << QStringList{kThird, kFirst, kSecond, kFourth, none};
@@ -125,7 +127,8 @@ void TestBACnetKept::keptMovesWithItsRule()
         } else if (words.at(i) == QLatin1String("copy")) {
             copyGridRow(t.grid, row, clipboard, bacnetKeptColumn(BACnetTable::Read));
         } else {
-            QCOMPARE(pasteGridRow(t.grid, row, true, clipboard, messages, english(), bacnetKeptColumn(BACnetTable::Read)),
+            QCOMPARE(
+                pasteGridRow(t.grid, row, true, clipboard, messages, english(), bacnetKeptColumn(BACnetTable::Read)),
                 PasteResult::Pasted);
         }
     }

@@ -409,14 +409,16 @@ void TestDaliFiles::unshownTextsAreWrittenBack()
 {
     // What no window shows comes back as it was read: the device file's other elements (a dimming
     // rewrite among them), the rules' other attributes (an Event among them). A rule of any element
-    // name is saved as a "row".
+    // name is saved as a "row". A key in other letters is not kept: it would double the key.
     const QString devices = path(QStringLiteral("kept_devices.xml"));
     const QString rules = path(QStringLiteral("kept_rules.xml"));
     writeFile(devices,
         "<DALI_Access><DALI_ID_DEVICE_3_DIMMING_MODE>Start Break</DALI_ID_DEVICE_3_DIMMING_MODE>"
-        "<DALI_ID_DEVICE_3>1</DALI_ID_DEVICE_3><Site>Hall &amp; stairs</Site><Nested><x/></Nested></DALI_Access>");
+        "<DALI_ID_DEVICE_3>1</DALI_ID_DEVICE_3><Site>Hall &amp; stairs</Site><Nested><x/></Nested>"
+        "<dali_id_device_3>0</dali_id_device_3></DALI_Access>");
     writeFile(rules,
-        "<DALI2_Access><DALI2_Functions_Rules><function Function=\"Toggle\" Note=\"a\"/></DALI2_Functions_Rules>"
+        "<DALI2_Access><DALI2_Functions_Rules><function Function=\"Toggle\" Note=\"a\" FUNCTION=\"b\"/>"
+        "</DALI2_Functions_Rules>"
         "<DALI2_SetAccess_Rules><rule Event=\"Short Press\" Enable=\"Y\" DeviceSensor=\"Device\" "
         "Function=\"0 - None\" Extra=\"\"/></DALI2_SetAccess_Rules></DALI2_Access>");
     const DaliAccessRead read = loadDaliAccess(devices, rules);

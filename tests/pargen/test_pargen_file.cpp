@@ -4,6 +4,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace tarvex;
@@ -81,7 +82,9 @@ private slots:
     void readsEveryKey();
     void writesTheKeysInOrder();
     void roundTripKeepsTextsAsTyped();
-    void unknownAndDuplicateElementsAreDropped();
+    void secondKeyDroppedUnknownElementKept();
+    void unknownContentIsWrittenBack_data();
+    void unknownContentIsWrittenBack();
     void valueConversions_data();
     void valueConversions();
     void malformedFileGivesDefaultsAndError();
@@ -196,7 +199,7 @@ void TestParGenFile::roundTripKeepsTextsAsTyped()
     QVERIFY(read.data == d);
 }
 
-void TestParGenFile::unknownAndDuplicateElementsAreDropped()
+void TestParGenFile::secondKeyDroppedUnknownElementKept()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
@@ -207,18 +210,97 @@ void TestParGenFile::unknownAndDuplicateElementsAreDropped()
     QCOMPARE(read.data.DALI_CONSOLE_PORT, QString("2000"));
     QCOMPARE(read.data.BACnet_IP2, QString("168")); // nested deeper: not a key of the root
 
-    QVERIFY(writeParGenFile(path, read.data).ok);
+    QVERIFY(writeParGenFile(path, read.data, read.kept).ok);
     const auto keys = writtenKeys(path);
     QStringList names;
     for (const auto& k : keys)
         names.append(k.first);
-    QCOMPARE(names, kKeys);
+    // The second BACnet_IP1 is not written; the element no key names is, after the keys.
+    QCOMPARE(names, kKeys + QStringList{"Unknown_Key"});
     QCOMPARE(writtenText(keys, "BACnet_IP1"), QString("11"));
+    QCOMPARE(writtenText(keys, "Unknown_Key"), QString("42"));
     const QByteArray bytes = readBytes(path);
     QVERIFY(!bytes.isEmpty());
-    QVERIFY(!bytes.contains("Unknown_Key"));
-    QVERIFY(!bytes.contains("Nested"));
+    QVERIFY(!bytes.contains("Nested")); // it holds elements, not a text
     QVERIFY(!bytes.contains("another tool"));
+}
+
+namespace {
+
+// Every element and attribute of the written file that is not a key with its text alone:
+// "Par_Gen@name=value" for the root's attributes, "Key@name=value" for a key's, "Name=text"
+// for an element no key names; in document order. Empty when the keys do not come first, in order.
+QStringList writtenExtras(const QByteArray& bytes)
+{
+    QStringList extras;
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    int key = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement())
+            --depth;
+        if (!reader.isStartElement())
+            continue;
+        const QString name = reader.name().toString();
+        for (const QXmlStreamAttribute& a : reader.attributes())
+            extras.append(name + QLatin1Char('@') + a.name().toString() + QLatin1Char('=') + a.value().toString());
+        if (depth++ == 1) {
+            const bool isKey = kKeys.contains(name);
+            if (isKey != (key < kKeys.size()) || (isKey && name != kKeys.at(key++)))
+                return {QStringLiteral("%1 out of place").arg(name)};
+            const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            --depth;
+            if (!isKey)
+                extras.append(name + QLatin1Char('=') + text);
+        }
+    }
+    return extras;
+}
+
+} // namespace
+
+void TestParGenFile::unknownContentIsWrittenBack_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("extras"); // writtenExtras() of the saved file
+
+    QTest::newRow("an element no key names, after the keys")
+        << QByteArray("<Par_Gen><Site>Hall 2</Site><BACnet_IP1>10</BACnet_IP1></Par_Gen>")
+        << QStringList{"Site=Hall 2"};
+    QTest::newRow("in the order of the file, texts as they are")
+        << QByteArray("<Par_Gen><B>1</B><BACnet_IP1>10</BACnet_IP1><A> a &amp; b </A><C/></Par_Gen>")
+        << QStringList{"B=1", "A= a & b ", "C="};
+    QTest::newRow("attributes of the root and of a key")
+        << QByteArray(R"(<Par_Gen version="2"><BACnet_PORT unit="udp" note="a&lt;b">47808</BACnet_PORT></Par_Gen>)")
+        << QStringList{"Par_Gen@version=2", "BACnet_PORT@unit=udp", "BACnet_PORT@note=a<b"};
+    // Names are read as written: a key in other letters is no key, and written back beside the
+    // real one it would read as the same key twice to anyone who ignores case.
+    QTest::newRow("a key in other letters or a second copy is not doubled") << QByteArray(
+        "<Par_Gen><bacnet_ip1>7</bacnet_ip1><BACnet_IP1>10</BACnet_IP1><BACnet_IP1 a=\"x\">11</BACnet_IP1>"
+        "<BACNET_TYPE>1</BACNET_TYPE><Other>o</Other></Par_Gen>") << QStringList{"Other=o"};
+    QTest::newRow("an element that holds elements is not kept")
+        << QByteArray("<Par_Gen><Group><X>1</X></Group><Y>2</Y></Par_Gen>") << QStringList{"Y=2"};
+}
+
+void TestParGenFile::unknownContentIsWrittenBack()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, extras);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    QVERIFY(writeFile(path, file));
+    const ParGenFileRead read = readParGenFile(path);
+    QVERIFY(read.file.ok());
+    QVERIFY(writeParGenFile(path, read.data, read.kept).ok);
+    const QByteArray saved = readBytes(path);
+    QCOMPARE(writtenExtras(saved), extras);
+    QCOMPARE(writtenText(writtenKeys(path), "BACnet_IP1"), read.data.BACnet_IP1);
+    // Read and saved again, the file stays as it is.
+    const ParGenFileRead again = readParGenFile(path);
+    QCOMPARE(again.kept, read.kept);
+    QVERIFY(writeParGenFile(path, again.data, again.kept).ok);
+    QCOMPARE(readBytes(path), saved);
 }
 
 void TestParGenFile::valueConversions_data()

@@ -419,6 +419,7 @@ void TFParGen::FormShow()
     edited_.opened({path});
     const ParGenFileRead read = readParGenFile(path);
     Put_Data(read.data);
+    kept_ = read.kept;
     openedData_ = Get_Data();
     isChange_ = false;
     Move_GroupBoxs();
@@ -490,7 +491,7 @@ void TFParGen::Btn_OKClick()
     if (edited_.beforeSave(*ctx_.messages, ctx_.lang) != EditedFiles::Go::Save)
         return;
     const QString path = ctx_.folders.parGenFile;
-    const SaveResult saved = writeParGenFile(path, data);
+    const SaveResult saved = writeParGenFile(path, data, kept_);
     if (!saved.ok) {
         ctx_.messages->error(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), saved.error));
         return;

@@ -78,6 +78,7 @@ private:
     EditedFiles edited_; // ParGen.xml as FormShow read it
     bool isChange_ = false; // Is_Change
     ParGenData openedData_; // the values as the window was filled
+    ParGenKept kept_; // what the file holds that the window does not show, written back at OK
     std::function<qsizetype(int)> unfitRules_;
 
     CollapsibleGroup* typeGroup_ = nullptr;

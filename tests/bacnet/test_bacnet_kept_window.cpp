@@ -1,0 +1,150 @@
+// Set BACnet Access and the attributes of a rule that no column shows: a person opens a file that
+// another tool wrote, moves and edits its rules, presses OK, and each rule still carries its own.
+#include "bacnet/BACnetAccessData.h"
+#include "bacnet/gui/TFBACnetAccess.h"
+#include "support/BACnetRows.h"
+#include "support/Files.h"
+#include "support/PersonInput.h"
+#include "support/TemporaryProgram.h"
+#include "support/WindowDriver.h"
+#include "tables/gui/RuleTableView.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using namespace tarvex;
+using namespace tarvex::testing;
+
+namespace {
+
+// Three read rules and a write rule as this program writes them, then given attributes of
+// another tool's: the second read rule two, the write rule one.
+QByteArray fileOfAnotherTool()
+{
+    BACnetAccessData data;
+    for (const char* name : {"first", "second", "third"}) {
+        BACnetReadRow r = validReadRow(QStringLiteral("10.0.0.%1").arg(data.ReadRows.size() + 1));
+        r.Mnemonic = QLatin1String(name);
+        r.Position = QString::number(20 + 4 * data.ReadRows.size());
+        data.ReadRows.append(r);
+    }
+    BACnetWriteRow w = validWriteRow();
+    w.Mnemonic = QStringLiteral("out");
+    data.WriteRows.append(w);
+    QByteArray bytes = bacnetAccessBytes(data, 0);
+    bytes.replace("Mnemonic=\"second\"", "Mnemonic=\"second\" Vendor=\"acme\" Tag=\"a &amp; b\"");
+    bytes.replace("Mnemonic=\"out\"", "Mnemonic=\"out\" Site=\"B2\"");
+    return bytes;
+}
+
+// "Mnemonic|other attributes" of each rule of the list in the saved file, read with a plain
+// parser: the attributes after Mnemonic, the last one the program knows.
+QStringList savedRules(const QByteArray& bytes, const QString& list)
+{
+    QStringList rules;
+    QXmlStreamReader reader(bytes);
+    bool inList = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == list) {
+            inList = true;
+        } else if (reader.isEndElement() && reader.name() == list) {
+            inList = false;
+        } else if (inList && reader.isStartElement()) {
+            QString rule;
+            bool after = false;
+            for (const QXmlStreamAttribute& a : reader.attributes()) {
+                if (a.name() == QLatin1String("Mnemonic")) {
+                    rule = a.value().toString() + QLatin1Char('|');
+                    after = true;
+                } else if (after) {
+                    rule += a.name().toString() + QLatin1Char('=') + a.value().toString() + QLatin1Char(';');
+                }
+            }
+            rules.append(rule);
+        }
+    }
+    return rules;
+}
+
+struct Fixture : TemporaryProgram {
+    Fixture()
+    {
+        openConfiguration();
+        writeFile(ctx.folders.parGenFile, "<Par_Gen><BACnet_Type>0</BACnet_Type></Par_Gen>");
+        writeFile(ctx.folders.bacnetMasterAccessFile, fileOfAnotherTool());
+    }
+};
+
+void openActive(TFBACnetAccess& w)
+{
+    showAndWait(w);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+// A click on a cell, as a person makes one: not taken for half of a double click.
+void clickCell(RuleTableView* table, int row, int column)
+{
+    person::waitPastDoubleClick();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->indexOf(row, column)).center());
+    QCOMPARE(table->currentRow(), row);
+}
+
+void savePicture(QWidget& window, const QString& name)
+{
+    if (const QString folder = qEnvironmentVariable("TARVEX_PNG_DIR"); !folder.isEmpty())
+        window.grab().save(QDir(folder).filePath(name));
+}
+
+} // namespace
+
+class TestBACnetKeptWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void keptAttributesStayWithTheirRule();
+};
+
+void TestBACnetKeptWindow::keptAttributesStayWithTheirRule()
+{
+    Fixture f;
+    TFBACnetAccess w(f.ctx);
+    openActive(w);
+    RuleTableView* table = w.readTable();
+    // The kept attributes have a column of their own, which never shows.
+    QVERIFY(table->isColumnHidden(ReadCol::Kept));
+    QVERIFY(w.writeTable()->isColumnHidden(WriteCol::Kept));
+    QCOMPARE(table->horizontalHeader()->sectionSize(ReadCol::Kept), 0);
+    table->scrollTo(table->indexOf(1, ReadCol::Mnemonic));
+    savePicture(w, QStringLiteral("27g-bacnet-read-right-end.png"));
+    table->scrollTo(table->indexOf(1, ReadCol::Enable));
+
+    // The first rule copied to the free row 4, then deleted: the second rule moves up to row 1.
+    clickCell(table, 1, ReadCol::Mnemonic);
+    click(find<QPushButton>(w, QStringLiteral("Btn_CopyRow")));
+    clickCell(table, 4, ReadCol::Mnemonic);
+    click(find<QPushButton>(w, QStringLiteral("Btn_PasteRow")));
+    clickCell(table, 1, ReadCol::Mnemonic);
+    f.messages.answerNext(true); // delete row 1?
+    click(find<QPushButton>(w, QStringLiteral("Btn_DelRow")));
+    QCOMPARE(table->grid().text(1, ReadCol::Mnemonic), QStringLiteral("second"));
+    // Its Mnemonic typed anew.
+    person::waitPastDoubleClick();
+    setCell(table, table->indexOf(1, ReadCol::Mnemonic), QStringLiteral("moved"));
+    QCOMPARE(table->grid().text(1, ReadCol::Mnemonic), QStringLiteral("moved"));
+
+    savePicture(w, QStringLiteral("27g-bacnet-read-edited.png"));
+    click(find<QPushButton>(w, QStringLiteral("Btn_OK")));
+    QVERIFY2(!w.isVisible(), qPrintable(f.messages.texts().join('\n')));
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    const QByteArray saved = readBytes(f.ctx.folders.bacnetMasterAccessFile);
+    QCOMPARE(savedRules(saved, QStringLiteral("BACnet_Read")),
+        QStringList({"moved|Vendor=acme;Tag=a & b;", "third|", "first|"}));
+    QCOMPARE(savedRules(saved, QStringLiteral("BACnet_Write")), QStringList({"out|Site=B2;"}));
+}
+
+QTEST_MAIN(TestBACnetKeptWindow)
+#include "test_bacnet_kept_window.moc"
