@@ -85,8 +85,8 @@ void TestParGenKeptWindow::unknownElementsAndAttributesSurviveOk()
     QVERIFY(saved.contains(QStringLiteral("BACnet_IP1=10")));
     QVERIFY(saved.contains(QStringLiteral("BACnet_IP4@note=first floor=40")));
     // The keys first, in their order; then the other elements in the order of the file.
-    QCOMPARE(saved.mid(saved.size() - 3),
-        QStringList({"DALI_ENABLE_DALI_2=0", "Installer=ACME & Sons", "Site=Hall 2"}));
+    QCOMPARE(
+        saved.mid(saved.size() - 3), QStringList({"DALI_ENABLE_DALI_2=0", "Installer=ACME & Sons", "Site=Hall 2"}));
     QCOMPARE(saved.size(), 1 + 28 + 2);
     QVERIFY(!readBytes(path).contains("bacnet_ip2"));
 
