@@ -82,7 +82,8 @@ private slots:
             auto* list = find<QTableWidget>(site, "Grid_Site");
             QTRY_VERIFY_WITH_TIMEOUT(!site.working(), 30000);
             QCOMPARE(list->rowCount(), 4);
-            const QStringList names{cell(list, 0, 0), cell(list, 1, 0), cell(list, 2, 0), cell(list, 3, 0)};
+            const QStringList names{cell(list, 0, TFSite::NameColumn), cell(list, 1, TFSite::NameColumn),
+                cell(list, 2, TFSite::NameColumn), cell(list, 3, TFSite::NameColumn)};
             QCOMPARE(names, (QStringList{"alpha", "Beta", "Delta", "Gamma"}));
             QCOMPARE(cell(list, 0, TFSite::StatusColumn), QStringLiteral("Conflict"));
             QCOMPARE(cell(list, 1, TFSite::StatusColumn), QStringLiteral("Conflict"));

@@ -7,6 +7,7 @@
 #include "app/Configurations.h"
 #include "app/gui/ProgramStart.h"
 #include "app/gui/TFMain.h"
+#include "bacnet/BACnetAccessData.h"
 #include "bacnet/gui/TFBACnetAccess.h"
 #include "bacnet/gui/TFImportEDEFile.h"
 #include "bacnetip/VerificationFile.h"
@@ -156,21 +157,21 @@ private slots:
                                            "their Position column the place each one sends, then enable them.")});
             messages.clear();
             // Six objects to read, five of them commandable to write.
-            QCOMPARE(access.readGrid().text(6, 2), QStringLiteral("127.0.0.2"));
-            QCOMPARE(access.readGrid().text(7, 2), QString());
-            QCOMPARE(access.writeGrid().text(3, 3), QStringLiteral("Binary Value"));
-            QCOMPARE(access.writeGrid().text(5, 2), QStringLiteral("127.0.0.2"));
+            QCOMPARE(access.readGrid().text(6, ReadCol::Address), QStringLiteral("127.0.0.2"));
+            QCOMPARE(access.readGrid().text(7, ReadCol::Address), QString());
+            QCOMPARE(access.writeGrid().text(3, WriteCol::ObjectType), QStringLiteral("Binary Value"));
+            QCOMPARE(access.writeGrid().text(5, WriteCol::Address), QStringLiteral("127.0.0.2"));
 
             // The user picks the place each write rule sends, and enables it.
             access.pages()->setCurrentIndex(1);
             for (int row = 1; row <= 5; ++row) {
                 RuleTableView* writes = access.writeTable();
-                setCell(writes, writes->indexOf(row, 17), QStringLiteral("Device %1").arg(row));
-                QVERIFY(writes->model()->setData(writes->indexOf(row, 1), Qt::Checked, Qt::CheckStateRole));
+                setCell(writes, writes->indexOf(row, WriteCol::Position), QStringLiteral("Device %1").arg(row));
+                QVERIFY(writes->model()->setData(writes->indexOf(row, WriteCol::Enable), Qt::Checked, Qt::CheckStateRole));
                 person::waitPastDoubleClick();
             }
             // Binary Value 1's write rule to the device whose Binary Value has no priority array.
-            setCell(access.writeTable(), access.writeTable()->indexOf(3, 2), QStringLiteral("127.0.0.4"));
+            setCell(access.writeTable(), access.writeTable()->indexOf(3, WriteCol::Address), QStringLiteral("127.0.0.4"));
             access.pages()->setCurrentIndex(0);
 
             whileOpen(&verify, [&] {

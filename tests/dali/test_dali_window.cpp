@@ -581,19 +581,19 @@ void TestDaliWindow::copyFlagsLifetimes()
     open();
     pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
     fillRule(1, "first");
-    view("ASG")->setCurrentCell(1, 1);
+    view("ASG")->setCurrentCell(1, RuleCol::Enable);
     click("Btn_CopyRow");
     QVERIFY(window().doCopy());
     pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
     setCell(view("ACG"), 1, FunCol::Function, "Toggle");
     setCell(view("ACG"), 1, FunCol::Mnemonic, "fun");
-    view("ACG")->setCurrentCell(1, 1);
+    view("ACG")->setCurrentCell(1, FunCol::Function);
     click("Btn_CopyRow");
     QVERIFY(window().doCopyFun());
 
     // A Functions row pasted on Set Access: the copy has the wrong shape.
     pages()->setCurrentIndex(TFDALI_Access::SetAccessPage);
-    view("ASG")->setCurrentCell(5, 1);
+    view("ASG")->setCurrentCell(5, RuleCol::Enable);
     click("Btn_PasteRow");
     QCOMPARE(messages_->texts(), QStringList{"Error in the Copy values!!! Copy a valid row before Paste it"});
     QCOMPARE(window().setAccessGrid().text(5, RuleCol::DeviceSensor), QString());
@@ -603,13 +603,13 @@ void TestDaliWindow::copyFlagsLifetimes()
     open();
     messages_->clear();
     QVERIFY(!window().doCopy());
-    view("ASG")->setCurrentCell(5, 1);
+    view("ASG")->setCurrentCell(5, RuleCol::Enable);
     click("Btn_PasteRow");
     QCOMPARE(messages_->texts(), QStringList{"Error!!! Copy a valid row before Paste it"});
 
     messages_->clear();
     pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
-    view("ACG")->setCurrentCell(4, 2);
+    view("ACG")->setCurrentCell(4, FunCol::Condition);
     click("Btn_PasteRow");
     QVERIFY(messages_->shown.isEmpty());
     QCOMPARE(window().functionGrid().text(4, FunCol::Function), QStringLiteral("Toggle"));
@@ -689,20 +689,20 @@ void TestDaliWindow::functionReferencesFollowRowCommands()
 
     // Delete function 2: function 3 becomes 2, and its references with it.
     pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
-    view("ACG")->setCurrentCell(2, 1);
+    view("ACG")->setCurrentCell(2, FunCol::Function);
     click("Btn_DelRow");
     QCOMPARE(window().setAccessGrid().text(1, RuleCol::Function), QStringLiteral("2 - f3"));
     QCOMPARE(window().functionGrid().text(1, FunCol::Next_Function), QStringLiteral("2"));
     QVERIFY(window().selFunct().contains(QStringLiteral("2 - f3")));
 
     // Insert at 1: every function moves down, and so do the references.
-    view("ACG")->setCurrentCell(1, 1);
+    view("ACG")->setCurrentCell(1, FunCol::Function);
     click("Btn_InsRow");
     QCOMPARE(window().setAccessGrid().text(1, RuleCol::Function), QStringLiteral("3 - f3"));
     QCOMPARE(window().functionGrid().text(2, FunCol::Next_Function), QStringLiteral("3"));
 
     // Delete the function the rule runs: the rule runs none.
-    view("ACG")->setCurrentCell(3, 1);
+    view("ACG")->setCurrentCell(3, FunCol::Function);
     click("Btn_DelRow");
     QCOMPARE(window().setAccessGrid().text(1, RuleCol::Function), QStringLiteral("0 - None"));
     QCOMPARE(window().functionGrid().text(2, FunCol::Next_Function), QStringLiteral("0"));
@@ -804,7 +804,7 @@ void TestDaliWindow::rowCommandsActOnActivePage()
     setCell(view("ACG"), 1, FunCol::Function, "Toggle");
     setCell(view("ACG"), 2, FunCol::Function, "Dim Up");
 
-    view("ASG")->setCurrentCell(1, 3);
+    view("ASG")->setCurrentCell(1, RuleCol::Type);
     messages_->answers = {false};
     click("Btn_DelRow");
     QCOMPARE(messages_->texts(), QStringList{"Are you sure to delete the Row number 1"});
@@ -823,7 +823,7 @@ void TestDaliWindow::rowCommandsActOnActivePage()
     QCOMPARE(window().setAccessGrid().text(1, RuleCol::Enable), QStringLiteral("Y"));
 
     pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
-    view("ACG")->setCurrentCell(1, 1);
+    view("ACG")->setCurrentCell(1, FunCol::Function);
     messages_->clear();
     click("Btn_DelRow");
     QCOMPARE(messages_->texts(), QStringList{"Are you sure to delete the Row number 1"});
