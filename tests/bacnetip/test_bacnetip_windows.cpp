@@ -167,11 +167,13 @@ private slots:
             for (int row = 1; row <= 5; ++row) {
                 RuleTableView* writes = access.writeTable();
                 setCell(writes, writes->indexOf(row, WriteCol::Position), QStringLiteral("Device %1").arg(row));
-                QVERIFY(writes->model()->setData(writes->indexOf(row, WriteCol::Enable), Qt::Checked, Qt::CheckStateRole));
+                QVERIFY(
+                    writes->model()->setData(writes->indexOf(row, WriteCol::Enable), Qt::Checked, Qt::CheckStateRole));
                 person::waitPastDoubleClick();
             }
             // Binary Value 1's write rule to the device whose Binary Value has no priority array.
-            setCell(access.writeTable(), access.writeTable()->indexOf(3, WriteCol::Address), QStringLiteral("127.0.0.4"));
+            setCell(
+                access.writeTable(), access.writeTable()->indexOf(3, WriteCol::Address), QStringLiteral("127.0.0.4"));
             access.pages()->setCurrentIndex(0);
 
             whileOpen(&verify, [&] {
