@@ -41,6 +41,9 @@ struct DaliDeviceSettings {
 struct DaliDeviceDefaults {
     bool MinMax_Value = false;
     QString ReCall_Level = kRecallNone;
+
+    // An address not in use, with these defaults.
+    DaliDeviceSettings unusedDevice() const { return {false, MinMax_Value, ReCall_Level}; }
 };
 
 using DaliDevices = std::array<DaliDeviceSettings, kDaliDeviceCount>;

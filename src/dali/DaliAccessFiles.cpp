@@ -13,13 +13,17 @@ const QString kNo = QStringLiteral("N");
 const QString kOne = QStringLiteral("1");
 const QString kZero = QStringLiteral("0");
 
-// The 192 element names of the device file, address by address: use, Min-Max Value, recall level.
+constexpr int kDeviceElements = int(kDeviceColumns.size()); // per address
+
+// The 192 element names of the device file, address by address, each in column order.
 const XmlNames& deviceKeyNames()
 {
     static const XmlNames names = [] {
         QStringList list;
-        for (int n = 0; n < kDaliDeviceCount; ++n)
-            list << daliDeviceKey(n) << daliMinMaxKey(n) << daliRecallKey(n);
+        for (int n = 0; n < kDaliDeviceCount; ++n) {
+            for (const DeviceColumn& c : kDeviceColumns)
+                list.append(deviceElementName(c, n));
+        }
         return XmlNames(list);
     }();
     return names;
@@ -192,24 +196,29 @@ void countFaults(const ListCount& count, const QString& path, const char* rowsNa
 
 } // namespace
 
-QString daliDeviceKey(int n)
+QString deviceElementName(const DeviceColumn& column, int n)
 {
-    return QStringLiteral("DALI_ID_DEVICE_%1").arg(n);
+    return QString(column.element).arg(n);
 }
 
-QString daliMinMaxKey(int n)
+QString deviceElementText(const DeviceColumn& column, const DaliDeviceSettings& settings)
 {
-    return daliDeviceKey(n) + QStringLiteral("_MIN_MAN_VALUE");
+    if (column.flag)
+        return settings.*column.flag ? kOne : kZero;
+    return settings.*column.text;
 }
 
-QString daliRecallKey(int n)
+void takeDeviceElementText(const DeviceColumn& column, DaliDeviceSettings& settings, const QString& text)
 {
-    return daliDeviceKey(n) + QStringLiteral("_RECALL_LEVEL");
+    if (column.flag)
+        settings.*column.flag = text == kOne;
+    else
+        settings.*column.text = column.fromFile ? column.fromFile(text) : text;
 }
 
 QString daliDimmingKey(int n)
 {
-    return daliDeviceKey(n) + QStringLiteral("_DIMMING_MODE");
+    return deviceElementName(columnAt(kDeviceColumns, DeviceCol::Enable), n) + QStringLiteral("_DIMMING_MODE");
 }
 
 bool startBreakDimming(const XmlKept& others, int n)
@@ -220,14 +229,10 @@ bool startBreakDimming(const XmlKept& others, int n)
 DaliDevicesRead loadDaliDevices(const QString& path, const DaliDeviceDefaults& defaults)
 {
     DaliDevicesRead result;
-    for (DaliDeviceSettings& d : result.devices) {
-        d.Enable = false;
-        d.MinMax_Value = defaults.MinMax_Value;
-        d.ReCall_Level = defaults.ReCall_Level;
-    }
+    result.devices.fill(defaults.unusedDevice());
     const DaliDevices defaultDevices = result.devices;
     XmlReader xml(path);
-    std::array<bool, 3 * kDaliDeviceCount> seen{};
+    std::array<bool, kDeviceElements * kDaliDeviceCount> seen{};
     if (xml.readRoot()) {
         while (xml.readNextChild()) {
             const int k = deviceKeyNames().indexOf(xml.name());
@@ -250,13 +255,8 @@ DaliDevicesRead loadDaliDevices(const QString& path, const DaliDeviceDefaults& d
             // An element with element children reads as empty text: it exists, so the default
             // does not apply, and it matches none of the values looked for.
             const QString text = xml.readText().value_or(QString());
-            DaliDeviceSettings& d = result.devices[std::size_t(k / 3)];
-            if (k % 3 == 0)
-                d.Enable = text == kOne;
-            else if (k % 3 == 1)
-                d.MinMax_Value = text == kOne;
-            else
-                d.ReCall_Level = recallLevelOrNone(text);
+            takeDeviceElementText(kDeviceColumns[std::size_t(k % kDeviceElements)],
+                result.devices[std::size_t(k / kDeviceElements)], text);
         }
     }
     result.file = xml.finish();
@@ -276,10 +276,8 @@ QByteArray daliDevicesBytes(const DaliDevices& devices, const XmlKept& others)
     XmlBuilder builder(kDaliAccessRoot);
     const auto root = builder.root();
     for (int n = 0; n < kDaliDeviceCount; ++n) {
-        const DaliDeviceSettings& d = devices[n];
-        builder.addTextElement(root, daliDeviceKey(n), d.Enable ? kOne : kZero);
-        builder.addTextElement(root, daliMinMaxKey(n), d.MinMax_Value ? kOne : kZero);
-        builder.addTextElement(root, daliRecallKey(n), d.ReCall_Level);
+        for (const DeviceColumn& c : kDeviceColumns)
+            builder.addTextElement(root, deviceElementName(c, n), deviceElementText(c, devices[n]));
     }
     for (const auto& [name, text] : others) {
         if (!deviceKeyNames().knowsIgnoringCase(name)) // a key is written once, from devices

@@ -4,6 +4,7 @@
 
 #include "common/xml.h"
 #include "dali/DaliAccessData.h"
+#include "dali/DaliColumns.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,11 +16,12 @@ inline const QString kDali2AccessRoot = QStringLiteral("DALI2_Access");
 inline const QString kDali2FunctionsList = QStringLiteral("DALI2_Functions_Rules");
 inline const QString kDali2SetAccessList = QStringLiteral("DALI2_SetAccess_Rules");
 
-// The element names of DALI_Access.xml for short address n (0 to 63): the one spelling of the
-// reader, the writer and the compiler.
-QString daliDeviceKey(int n); // DALI_ID_DEVICE_<n>: "1" when the address is in use
-QString daliMinMaxKey(int n); // DALI_ID_DEVICE_<n>_MIN_MAN_VALUE ("MAN", as every file has it)
-QString daliRecallKey(int n); // DALI_ID_DEVICE_<n>_RECALL_LEVEL
+// The elements of DALI_Access.xml for short address n (0 to 63), one per device-table column
+// (kDeviceColumns): its name, and its text as the file and the CSV store it ("1"/"0" for a check
+// box). takeDeviceElementText is the reader's side: a check box is ticked only by exactly "1".
+QString deviceElementName(const DeviceColumn& column, int n);
+QString deviceElementText(const DeviceColumn& column, const DaliDeviceSettings& settings);
+void takeDeviceElementText(const DeviceColumn& column, DaliDeviceSettings& settings, const QString& text);
 // DALI_ID_DEVICE_<n>_DIMMING_MODE: "Start Break" for start-break dimming. No window shows it; the
 // file keeps it among its other elements.
 QString daliDimmingKey(int n);

@@ -1,12 +1,85 @@
 #pragma once
-// The columns of the DALI Set Access and Functions tables, each declared once. The rows' field
-// lists, the file's attributes, the grids, the CSV layouts, the headings, the hints and the
-// window's widths and colours are read from them.
+// The columns of the three DALI tables, each declared once. The rows' field lists, the file's
+// attributes and elements, the grids, the CSV layouts, the headings, the hints and the window's
+// widths and colours are read from them.
 
 #include "dali/DaliAccessData.h"
 #include "tables/RuleColumns.h"
 
+#include <array>
+#include <string_view>
+
 namespace tarvex {
+
+// Columns of the device table: row r (1..64) is short address r - 1, column 0 its name.
+namespace DeviceCol {
+enum : int { Label = 0, Enable, MinMax, Recall, Count };
+}
+
+inline constexpr int kDeviceLabelHeading = 758;
+inline constexpr int kDeviceLabelWidth = 200;
+
+// One column of the device table. Its cells are no attributes of rows: each is one element of
+// DALI_Access.xml per short address, named by a pattern ("%1" the address), and one field of that
+// address's settings, a bool for a check box (stored as "1" or "0") or else a text.
+struct DeviceColumn {
+    int column;
+    bool DaliDeviceSettings::*flag; // the field of a check box, else nullptr
+    QString DaliDeviceSettings::*text; // the field of a text column, else nullptr
+    QLatin1String element; // the element-name pattern
+    QLatin1String csvName; // the header of the CSV column (DaliTableCsv.h)
+    int heading; // language-table index of the heading
+    ColumnKind kind;
+    QStringList (*items)(); // the fixed list of a pick-list column, else nullptr
+    QString (*fromFile)(const QString&); // how a text column takes the element's text; nullptr: as read
+    bool hidden;
+    int width; // the laid-out width in pixels (widened where the font needs it)
+    ColumnGroup group;
+    int hint = -1;
+};
+
+// column, bool field, text field, element, CSV header, heading, kind, list, reading, hidden, width,
+// colour group
+inline constexpr std::array<DeviceColumn, DeviceCol::Count - 1> kDeviceColumns = [] {
+    using D = DaliDeviceSettings;
+    using K = ColumnKind;
+    using G = ColumnGroup;
+    using L = QLatin1String;
+    return std::array<DeviceColumn, DeviceCol::Count - 1>{{
+        {DeviceCol::Enable, &D::Enable, nullptr, L("DALI_ID_DEVICE_%1"), L("DALI_ID_DEVICE"), 759, K::CheckBox, nullptr,
+            nullptr, false, 90, G::None},
+        // "MAN", as every file has it.
+        {DeviceCol::MinMax, &D::MinMax_Value, nullptr, L("DALI_ID_DEVICE_%1_MIN_MAN_VALUE"), L("MIN_MAN_VALUE"), 762,
+            K::CheckBox, nullptr, nullptr, false, 90, G::None},
+        {DeviceCol::Recall, nullptr, &D::ReCall_Level, L("DALI_ID_DEVICE_%1_RECALL_LEVEL"), L("RECALL_LEVEL"), 763,
+            K::PickList, []() -> QStringList { return daliRecallLevels(); }, recallLevelOrNone, false, 190, G::None},
+    }};
+}();
+
+// True when the table is columns 1 to Count - 1 in order, each a check box of a bool field or a
+// text column of a text field, each element pattern holding the address, and no field, element or
+// CSV header given twice. For static_assert.
+template <std::size_t N> constexpr bool deviceColumnsAreSound(const std::array<DeviceColumn, N>& table, int end)
+{
+    auto view = [](QLatin1String s) { return std::string_view(s.data(), std::size_t(s.size())); };
+    if (int(N) != end - 1)
+        return false;
+    for (std::size_t i = 0; i < N; ++i) {
+        const DeviceColumn& c = table[i];
+        if (c.column != int(i) + 1 || c.width <= 0 || view(c.element).find("%1") == std::string_view::npos)
+            return false;
+        if ((c.flag != nullptr) == (c.text != nullptr) || (c.flag != nullptr) != (c.kind == ColumnKind::CheckBox))
+            return false;
+        for (std::size_t j = 0; j < i; ++j) {
+            const DeviceColumn& o = table[j];
+            if ((c.flag != nullptr && o.flag == c.flag) || (c.text != nullptr && o.text == c.text)
+                || view(o.element) == view(c.element) || view(o.csvName) == view(c.csvName))
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(deviceColumnsAreSound(kDeviceColumns, DeviceCol::Count));
 
 // Columns of the Set Access table; the row number is column 0.
 namespace RuleCol {

@@ -25,10 +25,7 @@ template <class Indexes> QStringList textsOf(const LanguageTable& lang, const In
 
 void setUpDeviceGrid(Grid& devices)
 {
-    devices.setColumnKind(DeviceCol::Enable, ColumnKind::CheckBox);
-    devices.setColumnKind(DeviceCol::MinMax, ColumnKind::CheckBox);
-    devices.setColumnKind(DeviceCol::Recall, ColumnKind::PickList);
-    devices.setColumnItems(DeviceCol::Recall, daliRecallLevels());
+    applyColumns(devices, kDeviceColumns);
 }
 
 void setUpSetAccessGrid(Grid& setAccess)
@@ -48,7 +45,7 @@ void setUpFunctionGrid(Grid& functions)
 
 const QList<int>& deviceHeadingTexts()
 {
-    static const QList<int> texts{758, 759, 762, 763};
+    static const QList<int> texts = columnHeadings(kDeviceColumns, kDeviceLabelHeading);
     return texts;
 }
 
@@ -114,15 +111,33 @@ QStringList setAccessItems(const Grid& setAccess, int row, int column, const QSt
     }
 }
 
+void setDeviceCells(Grid& devices, int row, const DaliDeviceSettings& settings)
+{
+    for (const DeviceColumn& c : kDeviceColumns) {
+        if (c.flag)
+            devices.setChecked(row, c.column, settings.*c.flag);
+        else
+            devices.setText(row, c.column, settings.*c.text);
+    }
+}
+
+DaliDeviceSettings deviceFromCells(const Grid& devices, int row)
+{
+    DaliDeviceSettings settings;
+    for (const DeviceColumn& c : kDeviceColumns) {
+        if (c.flag)
+            settings.*c.flag = devices.isChecked(row, c.column);
+        else
+            settings.*c.text = devices.text(row, c.column);
+    }
+    return settings;
+}
+
 void fillDeviceGrid(Grid& devices, const DaliDevices& settings)
 {
     Grid::Batch batch(devices);
-    for (int n = 0; n < kDaliDeviceCount; ++n) {
-        const DaliDeviceSettings& d = settings[n];
-        devices.setChecked(n + 1, DeviceCol::Enable, d.Enable);
-        devices.setChecked(n + 1, DeviceCol::MinMax, d.MinMax_Value);
-        devices.setText(n + 1, DeviceCol::Recall, d.ReCall_Level);
-    }
+    for (int n = 0; n < kDaliDeviceCount; ++n)
+        setDeviceCells(devices, n + 1, settings[n]);
 }
 
 void fillSetAccessGrid(Grid& setAccess, const QList<SetAccessRule>& rules)
@@ -159,12 +174,8 @@ void fillFunctionGrid(Grid& functions, const QList<FunctionRule>& rules)
 DaliDevices devicesFromGrid(const Grid& devices)
 {
     DaliDevices result{};
-    for (int n = 0; n < kDaliDeviceCount; ++n) {
-        DaliDeviceSettings& d = result[n];
-        d.Enable = devices.isChecked(n + 1, DeviceCol::Enable);
-        d.MinMax_Value = devices.isChecked(n + 1, DeviceCol::MinMax);
-        d.ReCall_Level = devices.text(n + 1, DeviceCol::Recall);
-    }
+    for (int n = 0; n < kDaliDeviceCount; ++n)
+        result[n] = deviceFromCells(devices, n + 1);
     return result;
 }
 

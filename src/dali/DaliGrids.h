@@ -12,10 +12,7 @@ namespace tarvex {
 
 class LanguageTable;
 
-// Device table: row r (1..64) is short address r-1.
-namespace DeviceCol {
-enum : int { Label = 0, Enable = 1, MinMax = 2, Recall = 3, Count = 4 };
-}
+// Device table: row r (1..64) is short address r-1 (DeviceCol, kDeviceColumns).
 
 // Set Access table: row r (1..256) is rule r; the columns follow the file's attribute order.
 
@@ -52,6 +49,9 @@ QStringList setAccessItems(const Grid& setAccess, int row, int column, const QSt
 // every row numbered, Enable ticked and other cells empty, then the rules; the Functions table
 // numbered and empty, then the functions. Rules beyond the table are left out.
 void fillDeviceGrid(Grid& devices, const DaliDevices& settings);
+// One address's row of the device table, both ways, by its columns.
+void setDeviceCells(Grid& devices, int row, const DaliDeviceSettings& settings);
+DaliDeviceSettings deviceFromCells(const Grid& devices, int row);
 void fillSetAccessGrid(Grid& setAccess, const QList<SetAccessRule>& rules);
 void fillFunctionGrid(Grid& functions, const QList<FunctionRule>& rules);
 

@@ -1,6 +1,7 @@
 #include "dali/DaliTableCsv.h"
 
 #include "common/check.h"
+#include "dali/DaliAccessFiles.h"
 #include "dali/DaliChecks.h"
 #include "dali/DaliGrids.h"
 #include "lang/LanguageTable.h"
@@ -16,15 +17,11 @@ const QString kNo = QStringLiteral("N");
 TableCsvLayout deviceLayout()
 {
     TableCsvLayout layout;
-    layout.columns = {{kDaliCsvAddress, DeviceCol::Label}, {QStringLiteral("DALI_ID_DEVICE"), DeviceCol::Enable},
-        {QStringLiteral("MIN_MAN_VALUE"), DeviceCol::MinMax}, {QStringLiteral("RECALL_LEVEL"), DeviceCol::Recall}};
+    layout.columns = {{kDaliCsvAddress, DeviceCol::Label}};
+    for (const DeviceColumn& c : kDeviceColumns)
+        layout.columns.append({c.csvName, c.column});
     layout.numberColumn = 0;
-    layout.emptyRow = [](Grid& grid, int row) {
-        const DaliDeviceDefaults defaults;
-        grid.setChecked(row, DeviceCol::Enable, false);
-        grid.setChecked(row, DeviceCol::MinMax, defaults.MinMax_Value);
-        grid.setText(row, DeviceCol::Recall, defaults.ReCall_Level);
-    };
+    layout.emptyRow = [](Grid& grid, int row) { setDeviceCells(grid, row, DaliDeviceDefaults().unusedDevice()); };
     return layout;
 }
 
@@ -88,9 +85,10 @@ QList<QStringList> rowsOf(DaliCsvTable table, const DaliAccessData& data)
     switch (table) {
     case DaliCsvTable::Devices:
         for (int n = 0; n < kDaliDeviceCount; ++n) {
-            const DaliDeviceSettings& d = data.Devices[n];
-            rows.append({QString::number(n), d.Enable ? QStringLiteral("1") : QStringLiteral("0"),
-                d.MinMax_Value ? QStringLiteral("1") : QStringLiteral("0"), d.ReCall_Level});
+            QStringList row{QString::number(n)};
+            for (const DeviceColumn& c : kDeviceColumns)
+                row.append(deviceElementText(c, data.Devices[n]));
+            rows.append(row);
         }
         break;
     case DaliCsvTable::SetAccessRules:

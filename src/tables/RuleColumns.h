@@ -1,8 +1,9 @@
 #pragma once
 // A rule table's columns declared once, as data: the model field each column shows, the attribute
 // it is stored under, its heading, how it is edited, its fixed list, whether it is shown, its
-// laid-out width and its colour group. The readers, the writers, the grids, the CSV layouts, the
-// headings and the window's look all walk one such table, so a column is added in one place.
+// laid-out width, its colour group, its hint and the message of its check. The readers, the
+// writers, the grids, the checks' messages, the CSV layouts, the headings, the report and the
+// window's look all walk one such table, so a column is added in one place.
 
 #include "tables/Grid.h"
 
@@ -41,6 +42,9 @@ template <typename Row> struct RuleColumn {
     int width; // the laid-out width in pixels (widened where the font needs it)
     ColumnGroup group;
     int hint = -1; // language-table index of the heading's hint, -1 for none
+    // Language-table index of the check's message when the cell's value is refused; -1 where the
+    // column has none, or where its check tells apart several faults (the check names those).
+    int fault = -1;
 };
 
 template <typename Row, std::size_t N> using ColumnTable = std::array<RuleColumn<Row>, N>;
@@ -85,41 +89,65 @@ template <typename Row, std::size_t N> QStringList columnAttributes(const Column
     return names;
 }
 
+// The helpers below take any column table: an array of column structs with the members they
+// name (column, heading, hint, width, group, kind, items, hidden), so the DALI device table, whose
+// cells are no attributes of rows, shares them with the rule tables.
+
 // One property of every column from column 0 on: first (the row number's), then each column's.
-template <typename T, typename Row, std::size_t N>
-QList<T> columnList(const ColumnTable<Row, N>& table, T first, T RuleColumn<Row>::*property)
+template <typename T, typename Column, std::size_t N>
+QList<T> columnList(const std::array<Column, N>& table, T first, T Column::*property)
 {
     QList<T> list{first};
     list.reserve(qsizetype(N) + 1);
-    for (const RuleColumn<Row>& c : table)
+    for (const Column& c : table)
         list.append(c.*property);
     return list;
 }
 
+// The entry of grid column `column` (1 to N).
+template <typename Column, std::size_t N>
+constexpr const Column& columnAt(const std::array<Column, N>& table, int column)
+{
+    return table[std::size_t(column - 1)];
+}
+
 // The heading indices, the hint indices (column 0 has none: -1), the widths and the colour groups
 // (column 0: None), from column 0 on.
-template <typename Row, std::size_t N> QList<int> columnHeadings(const ColumnTable<Row, N>& table, int rowNumberHeading)
+template <typename Column, std::size_t N>
+QList<int> columnHeadings(const std::array<Column, N>& table, int rowNumberHeading)
 {
-    return columnList(table, rowNumberHeading, &RuleColumn<Row>::heading);
+    return columnList(table, rowNumberHeading, &Column::heading);
 }
-template <typename Row, std::size_t N> QList<int> columnHints(const ColumnTable<Row, N>& table)
+template <typename Column, std::size_t N> QList<int> columnHints(const std::array<Column, N>& table)
 {
-    return columnList(table, -1, &RuleColumn<Row>::hint);
+    return columnList(table, -1, &Column::hint);
 }
-template <typename Row, std::size_t N> QList<int> columnWidths(const ColumnTable<Row, N>& table, int rowNumberWidth)
+template <typename Column, std::size_t N>
+QList<int> columnWidths(const std::array<Column, N>& table, int rowNumberWidth)
 {
-    return columnList(table, rowNumberWidth, &RuleColumn<Row>::width);
+    return columnList(table, rowNumberWidth, &Column::width);
 }
-template <typename Row, std::size_t N> QList<ColumnGroup> columnGroups(const ColumnTable<Row, N>& table)
+template <typename Column, std::size_t N> QList<ColumnGroup> columnGroups(const std::array<Column, N>& table)
 {
-    return columnList(table, ColumnGroup::None, &RuleColumn<Row>::group);
+    return columnList(table, ColumnGroup::None, &Column::group);
+}
+
+// The grid columns a reader of the table sees, column 0 first: every column but the hidden ones.
+template <typename Column, std::size_t N> QList<int> shownColumns(const std::array<Column, N>& table)
+{
+    QList<int> columns{0};
+    for (const Column& c : table) {
+        if (!c.hidden)
+            columns.append(c.column);
+    }
+    return columns;
 }
 
 // Kinds, fixed lists and hidden columns of the grid; column 0 is read-only.
-template <typename Row, std::size_t N> void applyColumns(Grid& grid, const ColumnTable<Row, N>& table)
+template <typename Column, std::size_t N> void applyColumns(Grid& grid, const std::array<Column, N>& table)
 {
     grid.setColumnKind(0, ColumnKind::ReadOnly);
-    for (const RuleColumn<Row>& c : table) {
+    for (const Column& c : table) {
         grid.setColumnKind(c.column, c.kind);
         if (c.items)
             grid.setColumnItems(c.column, c.items());

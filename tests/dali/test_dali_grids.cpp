@@ -25,6 +25,44 @@ private slots:
 
 namespace {
 
+// The device table's declaration is held to its enum and to the file at compile time: each way it
+// can drift is refused.
+constexpr DeviceColumn kEnableColumn = kDeviceColumns[0];
+constexpr DeviceColumn kMinMaxColumn = kDeviceColumns[1];
+constexpr DeviceColumn kRecallColumn = kDeviceColumns[2];
+using DeviceTable = std::array<DeviceColumn, 3>;
+static_assert(deviceColumnsAreSound(DeviceTable{kEnableColumn, kMinMaxColumn, kRecallColumn}, DeviceCol::Count));
+static_assert(!deviceColumnsAreSound(std::array<DeviceColumn, 2>{kEnableColumn, kMinMaxColumn}, DeviceCol::Count));
+static_assert(!deviceColumnsAreSound(DeviceTable{kMinMaxColumn, kEnableColumn, kRecallColumn}, DeviceCol::Count));
+constexpr DeviceColumn withElement(DeviceColumn c, QLatin1String element)
+{
+    c.element = element;
+    return c;
+}
+constexpr DeviceColumn withCsvName(DeviceColumn c, QLatin1String name)
+{
+    c.csvName = name;
+    return c;
+}
+constexpr DeviceColumn asKind(DeviceColumn c, ColumnKind kind)
+{
+    c.kind = kind;
+    return c;
+}
+// An element name without the address would name one element for all 64 addresses.
+static_assert(!deviceColumnsAreSound(
+    DeviceTable{kEnableColumn, withElement(kMinMaxColumn, QLatin1String("MIN_MAN_VALUE")), kRecallColumn},
+    DeviceCol::Count));
+static_assert(!deviceColumnsAreSound(
+    DeviceTable{kEnableColumn, withElement(kMinMaxColumn, kEnableColumn.element), kRecallColumn}, DeviceCol::Count));
+static_assert(!deviceColumnsAreSound(
+    DeviceTable{kEnableColumn, withCsvName(kMinMaxColumn, kRecallColumn.csvName), kRecallColumn}, DeviceCol::Count));
+// A bool field is shown as a check box, and a check box needs a bool field.
+static_assert(!deviceColumnsAreSound(
+    DeviceTable{kEnableColumn, asKind(kMinMaxColumn, ColumnKind::PickList), kRecallColumn}, DeviceCol::Count));
+static_assert(!deviceColumnsAreSound(
+    DeviceTable{kEnableColumn, kMinMaxColumn, asKind(kRecallColumn, ColumnKind::CheckBox)}, DeviceCol::Count));
+
 // Functions table: X, c1 (next 4), Y, c2 (next 5), c3 (next 7), Z, c4 (next 8), c5 (next 0):
 // a chain of five, c1 .. c5, with functions that are no part of it between them. Set Access rule
 // 1 starts the chain at c1, rule 2 at c3, rule 3 runs none.

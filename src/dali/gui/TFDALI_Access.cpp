@@ -40,8 +40,6 @@ constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 28;
 constexpr int kButtonTop = 6;
 
-const QList<int> kDeviceWidths{200, 90, 90, 190};
-
 // The given widths are those of the reference look; the fonts here are wider, so a column
 // grows where its header or one of its fixed list texts would otherwise be cut.
 void setMinimumWidths(
@@ -176,7 +174,7 @@ void TFDALI_Access::buildPages()
 
     deviceTable_ = new RuleTableView(devices_, noTableOptions_);
     deviceTable_->setObjectName(QStringLiteral("ACG_DALI_Device"));
-    deviceTable_->gridModel()->setColumnColor(DeviceCol::Label, QColor());
+    deviceTable_->setColumnColors(TableLook::columnColours(columnGroups(kDeviceColumns)));
 
     setAccessTable_ = new RuleTableView(setAccess_, ctx_.settings);
     setAccessTable_->setObjectName(QStringLiteral("ASG"));
@@ -288,7 +286,7 @@ void TFDALI_Access::Set_Lang()
     functionHints_ = functionHints(t);
     setAccessTable_->setHeaderHints(setAccessHints_);
     functionTable_->setHeaderHints(functionHints_);
-    setMinimumWidths(deviceTable_, kDeviceWidths);
+    setMinimumWidths(deviceTable_, columnWidths(kDeviceColumns, kDeviceLabelWidth));
     setMinimumWidths(setAccessTable_, columnWidths(kSetAccessColumns, kSetAccessNumberWidth), RuleCol::Type,
         daliDeviceTypes() + daliSensorTypes());
     setMinimumWidths(functionTable_, columnWidths(kFunctionColumns, kFunctionNumberWidth));
