@@ -1,5 +1,7 @@
 #include "bacnet/BACnetChecks.h"
 
+#include "bacnet/BACnetColumns.h"
+#include "bacnet/BACnetGrids.h"
 #include "bacnet/BACnetTexts.h"
 #include "bacnet/BACnetVocabulary.h"
 #include "common/ip.h"
@@ -7,27 +9,24 @@
 #include "lang/LanguageTable.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace tarvex {
 
 namespace {
 
-// The texts of one table's messages.
+// The messages of one table that belong to no single column: a column's own message is its
+// table entry's fault (BACnetColumns.h). These are the row's prefix, the Address column's for a
+// Slave ID, and the destination's beyond its network's and its length's.
 struct TableTexts {
-    int prefix, ipAddress, slaveId, objectType, instance, property, nbyte;
-    int destNetwork, destLength, destAddress1, destAddress2, destAddress6, destLengthWrong;
-    int destByte, destTooMany, destTooFew, pollTime, maxError;
+    int prefix, slaveId;
+    int destLengthWrong, destAddress1, destAddress2, destAddress6, destByte, destTooMany, destTooFew;
 };
 
-constexpr TableTexts kReadTexts{
-    1437, 1438, 1439, 1440, 1441, 1442, 1443, 1470, 1471, 1472, 1473, 1474, 1486, 1482, 1484, 1488, 1444, 1445};
-constexpr TableTexts kWriteTexts{
-    1446, 1447, 1448, 1449, 1450, 1451, 1454, 1475, 1476, 1477, 1478, 1479, 1487, 1483, 1485, 1489, 1455, 1456};
-constexpr int kWriteDataType = 1452;
+constexpr TableTexts kReadTexts{1437, kReadSlaveIdFault, 1486, 1472, 1473, 1474, 1482, 1484, 1488};
+constexpr TableTexts kWriteTexts{1446, kWriteSlaveIdFault, 1487, 1477, 1478, 1479, 1483, 1485, 1489};
+// A Data Type that does not fit, when there is a type the property expects (named after it).
 constexpr int kWriteDataTypeExpected = 1458;
-constexpr int kWritePriority = 1453;
-// Both tables: a Position that names no DALI target (the prefix tells the table).
-constexpr int kPositionWrong = 1492;
 
 constexpr qint64 kMaxInstance = 4294967295LL;
 constexpr int kMaxPollTime = 100000000;
@@ -37,47 +36,59 @@ bool inRange(qint64 value, qint64 low, qint64 high)
     return value >= low && value <= high;
 }
 
+// The message of a column's check, from its table entry.
+template <typename Row, std::size_t N> constexpr int faultOf(const ColumnTable<Row, N>& columns, int column)
+{
+    return columnAt(columns, column).fault;
+}
+
 // The slave address of a row (the trimmed key cell); 0 when it passes.
-int checkAddress(const QString& cell, int bacnetType, const TableTexts& t)
+template <typename Row, std::size_t N>
+int checkAddress(const QString& cell, int bacnetType, const ColumnTable<Row, N>& columns, const TableTexts& t)
 {
     const QString address = trimBlanks(cell);
     if (bacnetType == 0)
-        return isIPv4Address(address) ? 0 : t.ipAddress;
+        return isIPv4Address(address) ? 0 : faultOf(columns, ReadCol::Address); // column 2 in both tables
     if (bacnetType == 1)
         return intInRange(address, 0, 254) ? 0 : t.slaveId;
     return 0;
 }
 
-// The destination cells; answers 0 and the column offset (0 network, 1 length, 2 address).
+// The destination cells, from the network's column dNet on: the length's is dNet + 1, the
+// address's dNet + 2. Answers 0, or the message and the column of the refused cell.
 struct DestFailure {
     int textIndex = 0;
-    int offset = 0;
+    int column = 0;
 };
 
-DestFailure checkDestination(
-    const QString& network, const QString& length, const QString& address, const TableTexts& t, bool inRead)
+template <typename Row, std::size_t N>
+DestFailure checkDestination(const Row& row, const ColumnTable<Row, N>& columns, int dNet, const TableTexts& t)
 {
-    if (!intInRange(network, 1, 65535))
-        return {t.destNetwork, 0};
-    if (const auto len = parseInt32(length)) {
+    const bool inRead = std::is_same_v<Row, BACnetReadRow>;
+    const int dLen = dNet + 1;
+    const int dAdd = dNet + 2;
+    const QString& address = row.Destination_Address;
+    if (!intInRange(row.Destination_Network, 1, 65535))
+        return {faultOf(columns, dNet), dNet};
+    if (const auto len = parseInt32(row.Destination_Length)) {
         switch (*len) {
         case 1:
-            return intInRange(address, 0, 255) ? DestFailure{} : DestFailure{t.destAddress1, 2};
+            return intInRange(address, 0, 255) ? DestFailure{} : DestFailure{t.destAddress1, dAdd};
         case 2:
-            return intInRange(address, 1, 65535) ? DestFailure{} : DestFailure{t.destAddress2, 2};
+            return intInRange(address, 1, 65535) ? DestFailure{} : DestFailure{t.destAddress2, dAdd};
         case 6: {
             IpPort ipPort;
-            return parseIPv4Port(trimBlanks(address), ipPort) ? DestFailure{} : DestFailure{t.destAddress6, 2};
+            return parseIPv4Port(trimBlanks(address), ipPort) ? DestFailure{} : DestFailure{t.destAddress6, dAdd};
         }
         default:
-            return {t.destLength, 1};
+            return {faultOf(columns, dLen), dLen};
         }
     }
-    const QString m = trimUpper(length);
+    const QString m = trimUpper(row.Destination_Length);
     if (m.size() != 2 || m.at(0) != QLatin1Char('M') || m.at(1) < QLatin1Char('1') || m.at(1) > QLatin1Char('8'))
-        return {t.destLengthWrong, 1};
+        return {t.destLengthWrong, dLen};
     const int failure = checkDestinationAddress(address, m.at(1).unicode() - u'0', inRead);
-    return failure == 0 ? DestFailure{} : DestFailure{failure, 2};
+    return failure == 0 ? DestFailure{} : DestFailure{failure, dAdd};
 }
 
 CheckFailure failure(
@@ -211,29 +222,28 @@ CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, cons
         auto fail = [&](int column, int text, const QString& detail = QString()) {
             return failure(Table::Read, row, column, text, detail, lang);
         };
-        if (const int t = checkAddress(r.IP_Address_Slave_ID, bacnetType, rt))
+        auto refuse = [&](int column) { return fail(column, faultOf(kReadColumns, column)); };
+        if (const int t = checkAddress(r.IP_Address_Slave_ID, bacnetType, kReadColumns, rt))
             return fail(ReadCol::Address, t);
         const int objectCode = objectTypeCheckCode(r.Object_Type, Table::Read);
         if (objectCode == -1)
-            return fail(ReadCol::ObjectType, rt.objectType);
+            return refuse(ReadCol::ObjectType);
         if (!inRange(instanceValue(r.Instance), 0, kMaxInstance))
-            return fail(ReadCol::Instance, rt.instance);
+            return refuse(ReadCol::Instance);
         if (propertyCheckCode(r.Property, Table::Read, objectCode) == -1)
-            return fail(ReadCol::Property, rt.property);
+            return refuse(ReadCol::Property);
         if (!intInRange(r.NumByte, 0, 255))
-            return fail(ReadCol::NumByte, rt.nbyte);
+            return refuse(ReadCol::NumByte);
         if (isTickedText(r.Enable_Destination)) {
-            const DestFailure d
-                = checkDestination(r.Destination_Network, r.Destination_Length, r.Destination_Address, rt, true);
-            if (d.textIndex)
-                return fail(ReadCol::DNet + d.offset, d.textIndex);
+            if (const DestFailure d = checkDestination(r, kReadColumns, ReadCol::DNet, rt); d.textIndex)
+                return fail(d.column, d.textIndex);
         }
         if (!intInRange(r.PollTime, 0, kMaxPollTime))
-            return fail(ReadCol::PollTime, rt.pollTime);
+            return refuse(ReadCol::PollTime);
         if (!intInRange(r.MaxError, 0, 65535))
-            return fail(ReadCol::MaxErr, rt.maxError);
+            return refuse(ReadCol::MaxErr);
         if (!isReadPosition(r.Position))
-            return fail(ReadCol::Position, kPositionWrong);
+            return refuse(ReadCol::Position);
     }
 
     const TableTexts& wt = kWriteTexts;
@@ -246,16 +256,19 @@ CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, cons
         auto fail = [&](int column, int text, const QString& detail = QString()) {
             return failure(Table::Write, row, column, text, detail, lang);
         };
-        if (const int t = checkAddress(w.IP_Address_Slave_ID, bacnetType, wt))
+        auto refuse = [&](int column, const QString& detail = QString()) {
+            return fail(column, faultOf(kWriteColumns, column), detail);
+        };
+        if (const int t = checkAddress(w.IP_Address_Slave_ID, bacnetType, kWriteColumns, wt))
             return fail(WriteCol::Address, t);
         const int objectCode = objectTypeCheckCode(w.Object_Type, Table::Write);
         if (objectCode == -1)
-            return fail(WriteCol::ObjectType, wt.objectType);
+            return refuse(WriteCol::ObjectType);
         if (!inRange(instanceValue(w.Instance), 0, kMaxInstance))
-            return fail(WriteCol::Instance, wt.instance);
+            return refuse(WriteCol::Instance);
         const int propertyCode = propertyCheckCode(w.Property, Table::Write, objectCode);
         if (propertyCode == -1)
-            return fail(WriteCol::Property, wt.property);
+            return refuse(WriteCol::Property);
         // A type that does not fit names the type expected, where there is one, an empty or
         // unlisted text included; a text outside the list that the property would take fails too.
         const bool fits = checkWriteDataType(w.Data_Type, objectCode, propertyCode) != -1;
@@ -263,25 +276,23 @@ CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, cons
             const QString expected = fits ? QString() : presentValueDataType(objectCode);
             if (!expected.isEmpty())
                 return fail(WriteCol::DataType, kWriteDataTypeExpected, expected);
-            return fail(WriteCol::DataType, kWriteDataType);
+            return refuse(WriteCol::DataType);
         }
         if (!intInRange(w.Priority, 0, 16))
-            return fail(WriteCol::Priority, kWritePriority);
+            return refuse(WriteCol::Priority);
         const int maxNByte = maxNumBytes(w.Data_Type);
         if (!intInRange(w.NumByte, 0, maxNByte))
-            return fail(WriteCol::NumByte, wt.nbyte, QString::number(maxNByte));
+            return refuse(WriteCol::NumByte, QString::number(maxNByte));
         if (isTickedText(w.Enable_Destination)) {
-            const DestFailure d
-                = checkDestination(w.Destination_Network, w.Destination_Length, w.Destination_Address, wt, false);
-            if (d.textIndex)
-                return fail(WriteCol::DNet + d.offset, d.textIndex);
+            if (const DestFailure d = checkDestination(w, kWriteColumns, WriteCol::DNet, wt); d.textIndex)
+                return fail(d.column, d.textIndex);
         }
         if (isTickedText(w.OnTimer) && !intInRange(w.PollTime, 0, kMaxPollTime))
-            return fail(WriteCol::PollTime, wt.pollTime);
+            return refuse(WriteCol::PollTime);
         if (!intInRange(w.MaxError, 0, 65535))
-            return fail(WriteCol::MaxErr, wt.maxError);
+            return refuse(WriteCol::MaxErr);
         if (!isWritePosition(w.Position))
-            return fail(WriteCol::Position, kPositionWrong);
+            return refuse(WriteCol::Position);
     }
     return std::nullopt;
 }
@@ -289,30 +300,30 @@ CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, cons
 qsizetype rulesWithUnfitAddress(const BACnetAccessData& data, int bacnetType)
 {
     qsizetype unfit = 0;
-    auto count = [&](const auto& rows, const TableTexts& t) {
+    auto count = [&](const auto& rows, const auto& columns, const TableTexts& t) {
         const qsizetype rules = bacnetRuleCount(rows, bacnetType);
         for (qsizetype i = 0; i < rules; ++i) {
-            if (checkAddress(rows.at(i).IP_Address_Slave_ID, bacnetType, t))
+            if (checkAddress(rows.at(i).IP_Address_Slave_ID, bacnetType, columns, t))
                 ++unfit;
         }
     };
-    count(data.ReadRows, kReadTexts);
-    count(data.WriteRows, kWriteTexts);
+    count(data.ReadRows, kReadColumns, kReadTexts);
+    count(data.WriteRows, kWriteColumns, kWriteTexts);
     return unfit;
 }
 
 QList<TableGap> bacnetGaps(const BACnetAccessData& data, int bacnetType, const LanguageTable& lang)
 {
-    // The key column's heading: IP Address, Slave ID, or Object Type for the other types.
-    constexpr int kReadHeadings[] = {1409, 1410, 1411};
-    constexpr int kWriteHeadings[] = {1421, 1422, 1423};
-    const int key = bacnetType == 0 ? 0 : bacnetType == 1 ? 1 : 2;
+    // The key column's heading, as the table heads it for this type: the Address column (IP
+    // Address, or Slave ID), or Object Type for the types without an address.
+    const int key = keyColumnFor(bacnetType);
     QList<TableGap> gaps;
     if (const KeyGap gap = bacnetGap(data.ReadRows, bacnetType); gap.found())
-        gaps.append({RuleTable::BACnetRead, gap, lang.text(BACnetAccessText::ReadPage), lang.text(kReadHeadings[key])});
+        gaps.append({RuleTable::BACnetRead, gap, lang.text(BACnetAccessText::ReadPage),
+            lang.text(readHeadingTexts(bacnetType).at(key))});
     if (const KeyGap gap = bacnetGap(data.WriteRows, bacnetType); gap.found())
-        gaps.append(
-            {RuleTable::BACnetWrite, gap, lang.text(BACnetAccessText::WritePage), lang.text(kWriteHeadings[key])});
+        gaps.append({RuleTable::BACnetWrite, gap, lang.text(BACnetAccessText::WritePage),
+            lang.text(writeHeadingTexts(bacnetType).at(key))});
     return gaps;
 }
 

@@ -15,8 +15,7 @@ template <typename Row, std::size_t N> TableCsvLayout layoutFor(const ColumnTabl
     TableCsvLayout layout;
     for (const RuleColumn<Row>& c : columns)
         layout.columns.append({c.attribute, c.column});
-    // Column 2 (address) and 3 (object type) are at the same place in both tables.
-    layout.keyColumn = keyIsUsedAsAddress(bacnetType) ? int(ReadCol::Address) : int(ReadCol::ObjectType);
+    layout.keyColumn = keyColumnFor(bacnetType);
     layout.emptyRow = [](Grid& grid, int row) {
         grid.clearRow(row);
         grid.setText(row, 1, QStringLiteral("Y"));

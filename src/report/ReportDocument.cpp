@@ -1,5 +1,6 @@
 #include "report/ReportDocument.h"
 
+#include "bacnet/BACnetColumns.h"
 #include "bacnet/BACnetGrids.h"
 #include "bacnetip/BACnetIpTexts.h"
 #include "bacnetip/VerificationFile.h"
@@ -239,9 +240,10 @@ void setAccessSection(Page& page, const ConfigurationSnapshot& s)
     page.tableStart(headingsOf(lang, setAccessHeadingTexts()) << lang.text(ReportText::Event));
     for (qsizetype i = 0; i < count; ++i) {
         const SetAccessRule& r = rules.at(i);
-        page.row({QString::number(i + 1), yesNo(r.Enable, lang), r.DeviceSensor, r.Type, r.ChannelNumber, r.Instance,
-                     r.Command, r.TimeSend, r.TimeOut, r.Function, r.Position, r.NumBytes, r.Mnemonic, eventCell(r)},
-            takesPart(r) ? ReportTone::Normal : ReportTone::Off);
+        QStringList cells{QString::number(i + 1)};
+        for (const RuleColumn<SetAccessRule>& c : kSetAccessColumns)
+            cells.append(c.member ? r.*c.member : yesNo(r.Enable, lang)); // Enable is the one bool field
+        page.row(cells << eventCell(r), takesPart(r) ? ReportTone::Normal : ReportTone::Off);
     }
     page.tableEnd();
 }
@@ -277,23 +279,22 @@ void functionTableSection(Page& page, const ConfigurationSnapshot& s)
         return page.paragraph(lang.text(ReportText::None), ReportTone::Note);
     page.tableStart(headingsOf(lang, functionHeadingTexts()));
     for (qsizetype i = 0; i < count; ++i) {
-        const FunctionRule& f = dali.Functions.at(i);
-        page.row(
-            {QString::number(i + 1), f.Function, f.Condition, f.Value, f.Channel, f.Val, f.Next_Function, f.Mnemonic});
+        QStringList cells{QString::number(i + 1)};
+        for (int f = 0; f < FunctionRule::kFieldCount; ++f)
+            cells.append(dali.Functions.at(i).field(f));
+        page.row(cells);
     }
     page.tableEnd();
 }
 
-// The columns of a BACnet table that its window shows, before end (the hidden column of the kept
-// attributes): all but Start Bit, Swap and Conversion, which the window hides, and the address
-// where the BACnet type has none.
-QList<int> shownBACnetColumns(int end, std::initializer_list<int> hidden, int addressColumn, bool addressed)
+// The columns of a BACnet table that its window shows: all but the hidden ones, and the address
+// only where the BACnet type has one.
+template <class Row, std::size_t N>
+QList<int> shownBACnetColumns(const ColumnTable<Row, N>& table, int addressColumn, bool addressed)
 {
-    QList<int> columns;
-    for (int c = 0; c < end; ++c) {
-        if (std::find(hidden.begin(), hidden.end(), c) == hidden.end() && (addressed || c != addressColumn))
-            columns.append(c);
-    }
+    QList<int> columns = shownColumns(table);
+    if (!addressed)
+        columns.removeOne(addressColumn);
     return columns;
 }
 
@@ -327,11 +328,9 @@ void bacnetSections(Page& page, const ConfigurationSnapshot& s)
     const int type = s.review.bacnetType;
     const bool addressed = keyIsUsedAsAddress(type);
     bacnetTable(page, data.ReadRows, ReportText::BACnetReadPoints, type, readHeadingTexts(type),
-        shownBACnetColumns(
-            ReadCol::Kept, {ReadCol::StartBit, ReadCol::Swap, ReadCol::Conversion}, ReadCol::Address, addressed));
+        shownBACnetColumns(kReadColumns, ReadCol::Address, addressed));
     bacnetTable(page, data.WriteRows, ReportText::BACnetWritePoints, type, writeHeadingTexts(type),
-        shownBACnetColumns(
-            WriteCol::Kept, {WriteCol::StartBit, WriteCol::Swap, WriteCol::Conversion}, WriteCol::Address, addressed));
+        shownBACnetColumns(kWriteColumns, WriteCol::Address, addressed));
 }
 
 // The last verification of the rules against the live slaves (Verify in Set BACnet Access), with

@@ -374,8 +374,7 @@ bool TFBACnetAccess::closeGaps()
         if (!ctx_.messages->question(keyGapQuestion(ctx_.lang, gap))) {
             showTable(table);
             RuleTableView* view = tableView(table);
-            const int keyColumn = keyIsUsedAsAddress(appBACnetType_) ? int(ReadCol::Address) : int(ReadCol::ObjectType);
-            showCell(view, gap.gap.emptyRow, keyColumn);
+            showCell(view, gap.gap.emptyRow, keyColumnFor(appBACnetType_));
             return false;
         }
         history_->record([&] { closeBACnetGap(tableView(table)->grid(), appBACnetType_); });
