@@ -1153,8 +1153,7 @@ void TestAppWindows::windowIsFreeWhileTheServerIsSilent()
     QTemporaryDir dir;
     writeSettings(dir.path(), QString(), true, true);
     Program p(dir.path());
-    p.main().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&p.main()));
+    showAndWait(p.main());
     std::atomic<bool> asking{false};
     p.main().setVersionCheck([&asking] {
         asking = true;

@@ -736,8 +736,7 @@ void TestCaptions::captionsFitInEveryShippedLanguage()
     Program p(language, file.readAll(), language, c.bacnetType);
     QVERIFY(p.start);
     QCOMPARE(p.start->context().settings.language, language);
-    p.main().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&p.main()));
+    showAndWait(p.main());
     FitWalk walk;
     c.walker(p, walk);
     QVERIFY2(walk.faults.isEmpty(), qPrintable(QStringLiteral("cut:\n") + walk.faults.join('\n')));

@@ -140,9 +140,7 @@ void TestConfigurationWarnings::typeChangeNamesTheRulesItLeavesUnfit()
     const QByteArray before = readBytes(f.parGenFile);
 
     TFParGen& w = p.start.setCommunication();
-    showAndWait(w);
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    showActive(w);
     auto* type = find<QComboBox>(w, QStringLiteral("CB_BACnet_Type"));
     if (newType.isEmpty()) {
         clickCheckBox(find<QCheckBox>(w, QStringLiteral("CB_DALI_Disable_Scan")));

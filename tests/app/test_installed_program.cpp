@@ -69,8 +69,7 @@ void TestInstalledProgram::configurationGoesToTheDataFolder()
         ScriptedMessages messages;
         ProgramStart program(locateProgram(installed.bin(), installed.data()), &messages);
         TFMain& main = program.mainWindow();
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        showAndWait(main);
 
         TFNewConfiguration* window = &program.newConfiguration();
         whileOpen(window, [window] {
@@ -110,8 +109,7 @@ void TestInstalledProgram::languagePageListsUserAndInstalledLanguages()
     ScriptedMessages messages;
     ProgramStart program(locateProgram(installed.bin(), installed.data()), &messages);
     TFOptions& options = program.options();
-    options.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&options));
+    showAndWait(options);
     QStringList shown;
     for (int slot = 1; slot <= 6; ++slot) {
         QLabel* name = find<QLabel>(options, QStringLiteral("L_Language_%1").arg(slot));
@@ -145,8 +143,7 @@ void TestInstalledProgram::dataFolderThatCannotBeCreatedIsReportedOnce()
 
     // The program runs: the main window shows no configuration and opens its windows.
     TFMain& main = program.mainWindow();
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    showAndWait(main);
     QCOMPARE(
         find<QLabel>(main, QStringLiteral("L_Configuration_1"))->text(), QStringLiteral("None Configuration Opened "));
     program.createWindows();

@@ -124,9 +124,7 @@ void TestLeavingEditors::oneRuleForCancelEscapeAndCloseBox()
         edited = [&w] { return w.readGrid().text(1, ReadCol::Instance); };
     }
 
-    showAndWait(*dialog);
-    dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    showActive(*dialog);
     messages.clear();
     QString typed;
     if (edit != QLatin1String("none")) {

@@ -246,8 +246,7 @@ void TestReportWindows::windowAnswersWhileTheReportIsMade()
     int about = 0; // About itself would wait for its OK
     QObject::disconnect(&p.main(), &TFMain::infoRequested, nullptr, nullptr);
     QObject::connect(&p.main(), &TFMain::infoRequested, &p.main(), [&about] { ++about; });
-    p.main().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&p.main()));
+    showAndWait(p.main());
     auto* report = find<QPushButton>(p.main(), "Btn_Report");
     auto* bar = find<QProgressBar>(p.main(), "PB_Report");
     auto* stop = find<QPushButton>(p.main(), "Btn_Report_Cancel");

@@ -278,7 +278,6 @@ void TestBACnetAccessWindow::rowCommandsActOnTheRowOfAClickedBox()
     QVERIFY(saveBACnetAccess(f.bacnetFile(), data, 0).ok);
     TFBACnetAccess w(f.ctx);
     showAndWait(w);
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
     RuleTableView* table = w.readTable();
     table->scrollToTop();
     auto cellCentre = [table](int row, int column) { return table->visualRect(table->indexOf(row, column)).center(); };

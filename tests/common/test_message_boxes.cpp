@@ -101,8 +101,7 @@ void TestMessageBoxes::questionButtonsSpeakTheLanguage()
     QFETCH(QString, press);
     QFETCH(bool, answer);
     QWidget owner;
-    owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    testing::showAndWait(owner);
     QtMessages messages(italian);
     BoxDriver driver;
     driver.whileOpen(press);

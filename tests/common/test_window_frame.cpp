@@ -160,8 +160,7 @@ void TestWindowFrame::enterKey()
     QCOMPARE(button->objectName(), QStringLiteral("Btn_Probe"));
     int presses = 0;
     connect(button, &QPushButton::clicked, &dialog, [&presses] { ++presses; });
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    testing::showAndWait(dialog);
 
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Return);

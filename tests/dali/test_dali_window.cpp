@@ -132,12 +132,7 @@ private:
     }
     void open() { showAndWait(*window_); }
     // Shown and active, as a person has it: its shortcuts work.
-    void openActive()
-    {
-        open();
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    }
+    void openActive() { showActive(*window_); }
     void setCell(RuleTableView* v, int row, int column, const QString& text)
     {
         QVERIFY(v->model()->setData(v->indexOf(row, column), text, Qt::EditRole));
@@ -490,9 +485,7 @@ void TestDaliWindow::escapeAndCloseBoxAskAfterAChange()
     QFETCH(bool, edit);
     QFETCH(bool, asks);
 
-    open();
-    window().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    openActive();
     pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
     RuleTableView* acg = view("ACG");
     const QPoint cell = acg->visualRect(acg->indexOf(2, FunCol::Mnemonic)).center();
@@ -1119,8 +1112,7 @@ void TestDaliWindow::dali2OffWarnsAtOkAndSaves()
     // For a person to look at: the warning as the message box shows it.
     if (const QString folder = qEnvironmentVariable("TARVEX_WINDOW_PICTURES"); warned && !folder.isEmpty()) {
         QMessageBox box(QMessageBox::Warning, window().windowTitle(), messages_->shown.first().text, QMessageBox::Ok);
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        showAndWait(box);
         QVERIFY(box.grab().save(QDir(folder).filePath(QStringLiteral("29b-dali2-off-warning.png"))));
     }
 }

@@ -41,9 +41,7 @@ private:
     void open(const QByteArray& type)
     {
         QVERIFY(writeFile(ctx_->folders.parGenFile, "<Par_Gen><BACnet_Type>" + type + "</BACnet_Type></Par_Gen>"));
-        window_->show();
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        showActive(*window_);
         QTest::qWait(20);
     }
     // The screen area windows may use.

@@ -111,10 +111,7 @@ void TestParGenWindow::cleanup()
 
 void TestParGenWindow::open()
 {
-    window_->show();
-    QApplication::setActiveWindow(window_.get());
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    QCoreApplication::processEvents();
+    showActive(*window_);
 }
 
 void TestParGenWindow::layout_data()

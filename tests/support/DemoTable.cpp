@@ -1,5 +1,7 @@
 #include "support/DemoTable.h"
 
+#include "support/WindowDriver.h"
+
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -31,10 +33,7 @@ DemoTable::DemoTable()
     });
     view->setColumnWidths({32, 45, 90, 110, 120, 140});
     window.resize(620, 300);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    showActive(window);
     view->setFocus();
 }
 

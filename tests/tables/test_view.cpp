@@ -357,8 +357,7 @@ void TestView::enterNeverReachesDialogButton()
     connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     layout->addWidget(view);
     layout->addWidget(ok);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    testing::showAndWait(dialog);
     view->setFocus();
     view->setCurrentCell(1, 1);
     for (bool jump : {false, true}) {
@@ -426,8 +425,7 @@ void TestView::numbersStayWhenScrolledSideways()
 {
     WideTable wide;
     RuleTableView& view = wide.view;
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    testing::showAndWait(view);
     auto* numbers = testing::find<QTableView>(view, QStringLiteral("NumberColumn"));
     QVERIFY(!numbers->isVisible());
 

@@ -556,9 +556,7 @@ void TestUpdateWindow::asksWhenTheFirmwareIsMissing()
     Fixture f;
     if (missing)
         QVERIFY(QFile::remove(f.firmwareFile()));
-    showAndWait(*f.dlg);
-    f.dlg->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.dlg.get()));
+    showActive(*f.dlg);
     pick(f.get<QComboBox>("CB_Update_Options"), option);
     f.messages.answers = {answer};
     QTest::mouseClick(f.get<QPushButton>("Btn_Update"), Qt::LeftButton);
