@@ -1,4 +1,4 @@
-#include "bacnet/EdeFile.h"
+#include "bacnet/EdeImport.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -3,7 +3,7 @@
 // mapping between their cells and BACnetAccessData. The window only shows these grids.
 
 #include "bacnet/BACnetAccessData.h"
-#include "bacnet/EdeFile.h"
+#include "bacnet/EdeImport.h"
 #include "tables/Grid.h"
 
 #include <QStringList>

@@ -1,8 +1,7 @@
 #pragma once
-// BACnet EDE files (the object lists vendors and engineering tools export) and the rows an import
-// adds to the BACnet rule tables.
-
-#include "bacnet/BACnetAccessData.h"
+// BACnet EDE files (the object lists vendors and engineering tools export): reading them, and
+// what their object types are to the BACnet rule tables. The rows an import adds are in
+// EdeImport.h, where they go in ImportPlacement.h.
 
 #include <QByteArray>
 #include <QChar>
@@ -135,68 +134,5 @@ QString edeObjectTypeLabel(int edeType);
 bool isWritableEdeType(int edeType);
 // True when the object can get a write row: commandable and of a writable type.
 bool canBeWritten(const EdeObject& object);
-
-// How many rows an import added, and how many objects found no free row left.
-struct EdeImportResult {
-    int readAdded = 0;
-    int writeAdded = 0;
-    int readDropped = 0;
-    int writeDropped = 0;
-    int readSkipped = 0; // left out because the object already stands in the read table
-    int writeSkipped = 0;
-};
-
-// The first free row of a table (1-based; kBACnetMaxRows + 1 when none is free) and the next free
-// position (the largest Position + NByte of the used rows whose both are integers >= 0; 0 when none).
-// A row is used when its key field is not empty: the address for BACnet types 0 and 1, the
-// object type for the others.
-struct EdeFreePlace {
-    int row = 1;
-    qint64 position = 0;
-};
-EdeFreePlace firstFreeReadPlace(const QList<BACnetReadRow>& rows, int bacnetType);
-EdeFreePlace firstFreeWritePlace(const QList<BACnetWriteRow>& rows, int bacnetType);
-
-// Places first .. last (inclusive) of the converter's internal data array.
-struct DataPlaces {
-    qint64 first = 0;
-    qint64 last = 0;
-
-    bool operator==(const DataPlaces&) const = default;
-};
-
-// The places that DALI-2 set-access rules fill, from their Position and NumBytes texts (two lists
-// of the same length): Position .. Position + NumBytes - 1, one place when NumBytes is not an
-// integer of 1 or more. A Position that is not an integer of 0 or more fills nothing.
-QList<DataPlaces> dali2FilledPlaces(const QStringList& positions, const QStringList& numBytes);
-
-struct EdeImportOptions {
-    // Places the imported read rows leave free: the DALI-2 inputs write there.
-    QList<DataPlaces> reservedReadPlaces;
-    // Leave out the rows of objects that already stand in their table (see countAlreadyInTables).
-    bool skipExisting = false;
-};
-
-// The objects marked import whose read row (when marked read) or write row (when marked write)
-// would repeat a row already in that table: the same address (or slave ID; not compared for the
-// other BACnet types), the same Object Type text (blanks and letter case ignored) and the same
-// Instance.
-int countAlreadyInTables(
-    const BACnetAccessData& tables, const QList<EdeObject>& objects, const QString& address, int bacnetType);
-
-// Adds one read row for each object marked import and read, and one write row for each marked
-// import and write that canBeWritten(), from the first free row of each table downward
-// (overwriting what those rows hold). Read rows get consecutive positions; a read row that would
-// cover a reserved place moves past it. A read row's places all lie within the data array
-// (0 .. kDaliPositionMax): an object whose places would not is not added (readDropped), and a later,
-// smaller one may still fit. Write rows get no Position and are not enabled: the user
-// picks the place each one sends. The row lists are the tables' rows from row 1; they grow as
-// needed up to kBACnetMaxRows. address goes into the address column (left empty for BACnet types
-// other than 0 and 1, which keep that column empty).
-EdeImportResult addEdeRows(BACnetAccessData& tables, const QList<EdeObject>& objects, const QString& address,
-    int bacnetType, const EdeImportOptions& options = {});
-
-// The message for objects that found no free row; empty when every object was added.
-QString edeNotAddedMessage(const EdeImportResult& result, const LanguageTable& lang);
 
 } // namespace tarvex

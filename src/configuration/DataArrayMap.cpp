@@ -1,6 +1,6 @@
 #include "configuration/DataArrayMap.h"
 
-#include "bacnet/EdeFile.h"
+#include "bacnet/ImportPlacement.h"
 #include "common/text.h"
 #include "configuration/ConfigurationTexts.h"
 #include "configuration/RuleRows.h"

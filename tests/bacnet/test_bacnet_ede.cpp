@@ -2,6 +2,7 @@
 #include "bacnet/BACnetUnits.h"
 #include "bacnet/BACnetVocabulary.h"
 #include "bacnet/EdeFile.h"
+#include "bacnet/EdeImport.h"
 #include "lang/LanguageTable.h"
 #include "support/Files.h"
 

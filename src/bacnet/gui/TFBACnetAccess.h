@@ -3,7 +3,7 @@
 // (BACnet_Master_Access.xml) and imports rules from EDE files.
 
 #include "bacnet/BACnetAccessData.h"
-#include "bacnet/EdeFile.h"
+#include "bacnet/ImportPlacement.h"
 #include "common/gui/ProgramDialog.h"
 #include "program/ProgramContext.h"
 #include "tables/Grid.h"

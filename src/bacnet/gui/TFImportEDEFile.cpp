@@ -2,6 +2,7 @@
 
 #include "bacnet/BACnetTexts.h"
 #include "bacnet/BACnetUnits.h"
+#include "bacnet/EdeImport.h"
 #include "common/gui/DialogButton.h"
 #include "common/ip.h"
 #include "common/text.h"
