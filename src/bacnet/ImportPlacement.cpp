@@ -9,8 +9,7 @@ namespace tarvex {
 
 namespace {
 
-template <typename Row>
-FreePlace freePlace(const QList<Row>& rows, int bacnetType, int positionField, int nbyteField)
+template <typename Row> FreePlace freePlace(const QList<Row>& rows, int bacnetType, int positionField, int nbyteField)
 {
     FreePlace place;
     place.row = 0;
@@ -78,8 +77,7 @@ ImportPlacement::ImportPlacement(
     : read_(firstFreeReadPlace(tables.ReadRows, bacnetType))
     , writeRow_(firstFreeWritePlace(tables.WriteRows, bacnetType).row)
     , reserved_(joined(reservedReadPlaces))
-{
-}
+{ }
 
 std::optional<ReadPlacement> ImportPlacement::placeRead(int numBytes)
 {

@@ -63,8 +63,7 @@ public:
     // Starts at the first free rows and the next free read place of the tables as they stand.
     // reservedReadPlaces may be in any order, overlap or touch; a run whose last place lies
     // before its first reserves nothing.
-    ImportPlacement(
-        const BACnetAccessData& tables, int bacnetType, const QList<DataPlaces>& reservedReadPlaces = {});
+    ImportPlacement(const BACnetAccessData& tables, int bacnetType, const QList<DataPlaces>& reservedReadPlaces = {});
 
     // The row and places of a read rule of numBytes places, which it takes; nothing when no row
     // is left or the places would run past the array, and then nothing is taken.

@@ -70,9 +70,8 @@ void TestImportPlacement::rulesGetRowsAndPlaces_data()
 
     const QStringList none;
     const QList<int> free;
-    QTest::newRow("empty tables")
-        << 0 << none << none << free << QStringList{"r4", "r4", "r1", "w", "w"}
-        << QStringList{"1@0", "2@4", "3@8", "w1", "w2"};
+    QTest::newRow("empty tables") << 0 << none << none << free << QStringList{"r4", "r4", "r1", "w", "w"}
+                                  << QStringList{"1@0", "2@4", "3@8", "w1", "w2"};
     QTest::newRow("after the used rows, past their largest end")
         << 0 << QStringList{"A:30/2", "A:20/4"} << QStringList{"A:/1"} << free << QStringList{"r4", "w"}
         << QStringList{"3@32", "w2"};
@@ -85,35 +84,32 @@ void TestImportPlacement::rulesGetRowsAndPlaces_data()
         << QStringList{"r4", "r4", "r4", "w", "w"} << QStringList{"2@24", "3@28", "4@32", "w2", "w3"};
     QTest::newRow("a free row ends nothing: places still come after every used row")
         << 0 << QStringList{"", "A:40/8"} << none << free << QStringList{"r1"} << QStringList{"1@48"};
-    QTest::newRow("slave IDs key rows by address too")
-        << 1 << QStringList{"A:0/4", "T:50/4"} << QStringList{"T:/1"} << free << QStringList{"r1", "w"}
-        << QStringList{"2@4", "w1"};
+    QTest::newRow("slave IDs key rows by address too") << 1 << QStringList{"A:0/4", "T:50/4"} << QStringList{"T:/1"}
+                                                       << free << QStringList{"r1", "w"} << QStringList{"2@4", "w1"};
     QTest::newRow("other types key rows by the object type")
         << 2 << QStringList{"T:0/4", "A:50/4", "T:8/2"} << QStringList{"A:/1", "T:/1"} << free
         << QStringList{"r1", "r1", "w", "w"} << QStringList{"2@10", "3@11", "w1", "w2"};
 
     QTest::newRow("a rule moves past a DALI-2 place")
-        << 0 << none << none << QList<int>{4, 5} << QStringList{"r4", "r1", "r4"}
-        << QStringList{"1@0", "2@6", "3@7"};
-    QTest::newRow("the first place reserved") << 0 << none << none << QList<int>{0, 0} << QStringList{"r1"}
-                                              << QStringList{"1@1"};
+        << 0 << none << none << QList<int>{4, 5} << QStringList{"r4", "r1", "r4"} << QStringList{"1@0", "2@6", "3@7"};
+    QTest::newRow("the first place reserved")
+        << 0 << none << none << QList<int>{0, 0} << QStringList{"r1"} << QStringList{"1@1"};
     QTest::newRow("a gap too small is left, a later small rule does not go back")
         << 0 << none << none << QList<int>{2, 2, 5, 5} << QStringList{"r4", "r1"} << QStringList{"1@6", "2@10"};
     QTest::newRow("reserved runs out of order, touching and overlapping")
         << 0 << none << none << QList<int>{8, 9, 0, 3, 2, 5, 6, 7} << QStringList{"r4"} << QStringList{"1@10"};
-    QTest::newRow("two runs jumped by one rule") << 0 << none << none << QList<int>{4, 4, 8, 8}
-                                                 << QStringList{"r4", "r4"} << QStringList{"1@0", "2@9"};
-    QTest::newRow("a run that reserves nothing") << 0 << none << none << QList<int>{5, 3} << QStringList{"r4", "r4"}
-                                                 << QStringList{"1@0", "2@4"};
+    QTest::newRow("two runs jumped by one rule")
+        << 0 << none << none << QList<int>{4, 4, 8, 8} << QStringList{"r4", "r4"} << QStringList{"1@0", "2@9"};
+    QTest::newRow("a run that reserves nothing")
+        << 0 << none << none << QList<int>{5, 3} << QStringList{"r4", "r4"} << QStringList{"1@0", "2@4"};
     QTest::newRow("reserved places below the used rows do not matter")
-        << 0 << QStringList{"A:20/4"} << none << QList<int>{10, 11, 20, 25} << QStringList{"r4"}
-        << QStringList{"2@26"};
-    QTest::newRow("write rules take no place") << 0 << none << none << QList<int>{0, 1440}
-                                               << QStringList{"w", "r1", "w"} << QStringList{"w1", "-", "w2"};
+        << 0 << QStringList{"A:20/4"} << none << QList<int>{10, 11, 20, 25} << QStringList{"r4"} << QStringList{"2@26"};
+    QTest::newRow("write rules take no place")
+        << 0 << none << none << QList<int>{0, 1440} << QStringList{"w", "r1", "w"} << QStringList{"w1", "-", "w2"};
 
     // Places 0 .. 1440: a rule whose last place would lie beyond takes neither row nor place.
-    QTest::newRow("the last four places") << 0 << QStringList{"A:1436/1"} << none << free
-                                          << QStringList{"r4", "r4"} << QStringList{"2@1437", "-"};
+    QTest::newRow("the last four places")
+        << 0 << QStringList{"A:1436/1"} << none << free << QStringList{"r4", "r4"} << QStringList{"2@1437", "-"};
     QTest::newRow("a smaller rule after one that did not fit")
         << 0 << QStringList{"A:1435/1"} << none << free << QStringList{"r4", "r8", "r1", "r1", "r1"}
         << QStringList{"2@1436", "-", "3@1440", "-", "-"};
@@ -122,8 +118,8 @@ void TestImportPlacement::rulesGetRowsAndPlaces_data()
     QTest::newRow("a reserved run pushes past the end")
         << 0 << QStringList{"A:1429/1"} << none << QList<int>{1430, 1437} << QStringList{"r4", "r1", "r1"}
         << QStringList{"-", "2@1438", "3@1439"};
-    QTest::newRow("a used row beyond the array") << 0 << QStringList{"A:2000/4"} << none << free
-                                                 << QStringList{"r1"} << QStringList{"-"};
+    QTest::newRow("a used row beyond the array")
+        << 0 << QStringList{"A:2000/4"} << none << free << QStringList{"r1"} << QStringList{"-"};
 
     // 512 rows a table.
     QTest::newRow("the last row") << 0 << QStringList{"511*A:0/1"} << QStringList{"511*A:/1"} << free
@@ -131,8 +127,7 @@ void TestImportPlacement::rulesGetRowsAndPlaces_data()
     QTest::newRow("no row left") << 0 << QStringList{"512*A:0/1"} << QStringList{"512*A:/1"} << free
                                  << QStringList{"r1", "w"} << QStringList{"-", "-"};
     QTest::newRow("rows past 512 are no part of the table")
-        << 0 << QStringList{"512*A:0/1", "A:900/4"} << none << free << QStringList{"r1", "w"}
-        << QStringList{"-", "w1"};
+        << 0 << QStringList{"512*A:0/1", "A:900/4"} << none << free << QStringList{"r1", "w"} << QStringList{"-", "w1"};
     QTest::newRow("a free row among 512") << 0 << QStringList{"510*A:0/1", "", "A:7/1"} << none << free
                                           << QStringList{"r1", "r1", "r1"} << QStringList{"511@8", "512@9", "-"};
 }
