@@ -217,12 +217,12 @@ QList<TableGap> daliGaps(const DaliAccessData& data, const LanguageTable& lang)
 {
     QList<TableGap> gaps;
     // The key columns' headings: Function (Functions) and Dev/Sen (Set Access).
-    constexpr int kFunctionHeading = 2540;
-    constexpr int kDevSenHeading = 2502;
+    const int functionHeading = columnAt(kFunctionColumns, FunCol::Function).heading;
+    const int devSenHeading = columnAt(kSetAccessColumns, RuleCol::DeviceSensor).heading;
     if (const KeyGap gap = functionGap(data.Functions); gap.found())
-        gaps.append({RuleTable::DaliFunctions, gap, lang.text(DaliText::FunctionsPage), lang.text(kFunctionHeading)});
+        gaps.append({RuleTable::DaliFunctions, gap, lang.text(DaliText::FunctionsPage), lang.text(functionHeading)});
     if (const KeyGap gap = setAccessGap(data.SetAccessRules); gap.found())
-        gaps.append({RuleTable::DaliSetAccess, gap, lang.text(DaliText::SetAccessPage), lang.text(kDevSenHeading)});
+        gaps.append({RuleTable::DaliSetAccess, gap, lang.text(DaliText::SetAccessPage), lang.text(devSenHeading)});
     return gaps;
 }
 

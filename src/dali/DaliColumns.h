@@ -26,6 +26,7 @@ struct DeviceColumn {
     int column;
     bool DaliDeviceSettings::*flag; // the field of a check box, else nullptr
     QString DaliDeviceSettings::*text; // the field of a text column, else nullptr
+    QLatin1String name; // the field's name, as a comparison of two configurations names it
     QLatin1String element; // the element-name pattern
     QLatin1String csvName; // the header of the CSV column (DaliTableCsv.h)
     int heading; // language-table index of the heading
@@ -38,27 +39,28 @@ struct DeviceColumn {
     int hint = -1;
 };
 
-// column, bool field, text field, element, CSV header, heading, kind, list, reading, hidden, width,
-// colour group
+// column, bool field, text field, field name, element, CSV header, heading, kind, list, reading,
+// hidden, width, colour group
 inline constexpr std::array<DeviceColumn, DeviceCol::Count - 1> kDeviceColumns = [] {
     using D = DaliDeviceSettings;
     using K = ColumnKind;
     using G = ColumnGroup;
     using L = QLatin1String;
     return std::array<DeviceColumn, DeviceCol::Count - 1>{{
-        {DeviceCol::Enable, &D::Enable, nullptr, L("DALI_ID_DEVICE_%1"), L("DALI_ID_DEVICE"), 759, K::CheckBox, nullptr,
-            nullptr, false, 90, G::None},
-        // "MAN", as every file has it.
-        {DeviceCol::MinMax, &D::MinMax_Value, nullptr, L("DALI_ID_DEVICE_%1_MIN_MAN_VALUE"), L("MIN_MAN_VALUE"), 762,
+        {DeviceCol::Enable, &D::Enable, nullptr, L("Enable"), L("DALI_ID_DEVICE_%1"), L("DALI_ID_DEVICE"), 759,
             K::CheckBox, nullptr, nullptr, false, 90, G::None},
-        {DeviceCol::Recall, nullptr, &D::ReCall_Level, L("DALI_ID_DEVICE_%1_RECALL_LEVEL"), L("RECALL_LEVEL"), 763,
-            K::PickList, []() -> QStringList { return daliRecallLevels(); }, recallLevelOrNone, false, 190, G::None},
+        // "MAN", as every file has it.
+        {DeviceCol::MinMax, &D::MinMax_Value, nullptr, L("MinMax_Value"), L("DALI_ID_DEVICE_%1_MIN_MAN_VALUE"),
+            L("MIN_MAN_VALUE"), 762, K::CheckBox, nullptr, nullptr, false, 90, G::None},
+        {DeviceCol::Recall, nullptr, &D::ReCall_Level, L("ReCall_Level"), L("DALI_ID_DEVICE_%1_RECALL_LEVEL"),
+            L("RECALL_LEVEL"), 763, K::PickList, []() -> QStringList { return daliRecallLevels(); }, recallLevelOrNone,
+            false, 190, G::None},
     }};
 }();
 
 // True when the table is columns 1 to Count - 1 in order, each a check box of a bool field or a
-// text column of a text field, each element pattern holding the address, and no field, element or
-// CSV header given twice. For static_assert.
+// text column of a text field, each element pattern holding the address, and no field, field name,
+// element or CSV header given twice. For static_assert.
 template <std::size_t N> constexpr bool deviceColumnsAreSound(const std::array<DeviceColumn, N>& table, int end)
 {
     auto view = [](QLatin1String s) { return std::string_view(s.data(), std::size_t(s.size())); };
@@ -73,7 +75,8 @@ template <std::size_t N> constexpr bool deviceColumnsAreSound(const std::array<D
         for (std::size_t j = 0; j < i; ++j) {
             const DeviceColumn& o = table[j];
             if ((c.flag != nullptr && o.flag == c.flag) || (c.text != nullptr && o.text == c.text)
-                || view(o.element) == view(c.element) || view(o.csvName) == view(c.csvName))
+                || view(o.name) == view(c.name) || view(o.element) == view(c.element)
+                || view(o.csvName) == view(c.csvName))
                 return false;
         }
     }

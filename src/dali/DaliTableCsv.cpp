@@ -28,9 +28,8 @@ TableCsvLayout deviceLayout()
 TableCsvLayout ruleLayout()
 {
     TableCsvLayout layout;
-    layout.columns.append({DaliAttr::Enable, RuleCol::Enable});
-    for (int i = 0; i < SetAccessRule::kTextFieldCount; ++i)
-        layout.columns.append({SetAccessRule::textAttributeNames()[std::size_t(i)], RuleCol::DeviceSensor + i});
+    for (const RuleColumn<SetAccessRule>& c : kSetAccessColumns)
+        layout.columns.append({c.attribute, c.column});
     layout.keyColumn = RuleCol::DeviceSensor;
     layout.emptyRow = [](Grid& grid, int row) {
         grid.clearRow(row);
@@ -42,8 +41,8 @@ TableCsvLayout ruleLayout()
 TableCsvLayout functionLayout()
 {
     TableCsvLayout layout;
-    for (int i = 0; i < FunctionRule::kFieldCount; ++i)
-        layout.columns.append({FunctionRule::attributeNames()[std::size_t(i)], FunCol::Function + i});
+    for (const RuleColumn<FunctionRule>& c : kFunctionColumns)
+        layout.columns.append({c.attribute, c.column});
     layout.keyColumn = FunCol::Function;
     layout.emptyRow = [](Grid& grid, int row) { grid.clearRow(row); };
     return layout;

@@ -3,6 +3,7 @@
 #include "bacnet/BACnetAccessData.h"
 #include "common/text.h"
 #include "configuration/ConfigurationReview.h"
+#include "dali/DaliAccessFiles.h"
 #include "image/Compiler.h"
 #include "image/ImageCodes.h"
 #include "lang/LanguageTable.h"
@@ -155,18 +156,18 @@ QList<ItemDifference> diffCommunication(const ParGenData& a, const ParGenData& b
 
 QList<ItemDifference> diffDevices(const DaliDevices& a, const DaliDevices& b)
 {
-    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
     QList<ItemDifference> items;
     for (std::size_t n = 0; n < a.size(); ++n) {
         const DaliDeviceSettings& da = a[n];
         const DaliDeviceSettings& db = b[n];
         ItemDifference d{Kind::Changed, QStringLiteral("short address %1").arg(n), 0, 0, {}};
-        if (da.Enable != db.Enable)
-            d.changes.append({QStringLiteral("Enable"), flag(da.Enable), flag(db.Enable)});
-        if (da.MinMax_Value != db.MinMax_Value)
-            d.changes.append({QStringLiteral("MinMax_Value"), flag(da.MinMax_Value), flag(db.MinMax_Value)});
-        if (da.ReCall_Level != db.ReCall_Level)
-            d.changes.append({QStringLiteral("ReCall_Level"), da.ReCall_Level, db.ReCall_Level});
+        // Each column's value as the file stores it ("1"/"0" for a check box).
+        for (const DeviceColumn& c : kDeviceColumns) {
+            const QString before = deviceElementText(c, da);
+            const QString after = deviceElementText(c, db);
+            if (before != after)
+                d.changes.append({QString(c.name), before, after});
+        }
         if (!d.changes.isEmpty()) {
             // An address taken into use or out of use reads as a device added or removed.
             if (da.Enable != db.Enable)
