@@ -149,6 +149,19 @@ QString fileOf(const QString& table)
     return QStringLiteral("BACnet_Master_Access.xml");
 }
 
+// The file as another tool might leave it, in the form a save writes: attributes no column shows
+// on the first and the last rule, an element of its own after the device keys.
+QByteArray withUnshownContent(QByteArray bytes)
+{
+    if (bytes.contains("</DALI_Access>")) {
+        bytes.replace("</DALI_Access>", " <Site>Hall &amp; stairs</Site>\n</DALI_Access>");
+    } else {
+        bytes.insert(bytes.lastIndexOf("\"/>") + 1, " Site=\"B2\"");
+        bytes.insert(bytes.indexOf("\"/>") + 1, " Vendor=\"acme &amp; co\" Note=\"\"");
+    }
+    return bytes;
+}
+
 } // namespace
 
 class TestCliTable : public QObject {
@@ -251,8 +264,10 @@ void TestCliTable::roundTripIsByteIdentical()
     QFETCH(QString, table);
     QFETCH(QString, name);
     const QString file = config_ + QLatin1Char('/') + fileOf(table);
+    // What no column shows is written back as it was read.
+    QVERIFY(writeFile(file, withUnshownContent(readBytes(file))));
     const QByteArray before = readBytes(file);
-    QVERIFY(!before.isEmpty());
+    QVERIFY(before.contains("Site"));
     QCOMPARE(cli({"table", "export", config_, table, "--out", path(name)}).code, 0);
     QCOMPARE(readBytes(path(name)).startsWith("PK\x03\x04"), name.endsWith(QLatin1String("xlsx"), Qt::CaseInsensitive));
     // A comment the readers pass over and the writer leaves out shows that the file was written anew.
