@@ -1,0 +1,132 @@
+// DALI Access and the attributes of a rule that no column shows: a function copied to another
+// row carries its own, and the hidden columns that hold them never show.
+#include "dali/DaliAccessFiles.h"
+#include "dali/DaliColumns.h"
+#include "dali/gui/TFDALI_Access.h"
+#include "support/DaliRows.h"
+#include "support/Files.h"
+#include "support/PersonInput.h"
+#include "support/TemporaryProgram.h"
+#include "support/WindowDriver.h"
+#include "tables/gui/RuleTableView.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using namespace tarvex;
+using namespace tarvex::testing;
+
+namespace {
+
+// "Mnemonic|attributes after it;" for each row of the list, read with a plain parser.
+QStringList savedRows(const QByteArray& bytes, const QString& list)
+{
+    QStringList rows;
+    QXmlStreamReader reader(bytes);
+    bool inList = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == list) {
+            inList = true;
+        } else if (reader.isEndElement() && reader.name() == list) {
+            inList = false;
+        } else if (inList && reader.isStartElement()) {
+            QString row;
+            bool after = false;
+            for (const QXmlStreamAttribute& a : reader.attributes()) {
+                if (a.name() == QLatin1String("Mnemonic")) {
+                    row = a.value().toString() + QLatin1Char('|');
+                    after = true;
+                } else if (after) {
+                    row += a.name().toString() + QLatin1Char('=') + a.value().toString() + QLatin1Char(';');
+                }
+            }
+            rows.append(row);
+        }
+    }
+    return rows;
+}
+
+void clickCell(RuleTableView* table, int row, int column)
+{
+    person::waitPastDoubleClick();
+    table->scrollTo(table->indexOf(row, column));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->indexOf(row, column)).center());
+    QCOMPARE(table->currentRow(), row);
+}
+
+void clickTab(QTabWidget* pages, int index)
+{
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QCOMPARE(pages->currentIndex(), index);
+}
+
+void savePicture(QWidget& window, const QString& name)
+{
+    if (const QString folder = qEnvironmentVariable("TARVEX_PNG_DIR"); !folder.isEmpty())
+        window.grab().save(QDir(folder).filePath(name));
+}
+
+} // namespace
+
+class TestDaliKeptWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void copiedFunctionCarriesItsAttributes();
+};
+
+void TestDaliKeptWindow::copiedFunctionCarriesItsAttributes()
+{
+    TemporaryProgram program;
+    program.openConfiguration();
+    const QString rules = program.ctx.folders.dali2AccessFile;
+    QVERIFY(saveDali2Rules(rules, validFunctions(), {validSetAccessRule()}).ok);
+    QByteArray bytes = readBytes(rules);
+    bytes.replace("Mnemonic=\"Stairs\"/>", "Mnemonic=\"Stairs\" Note=\"n &amp; m\"/>");
+    bytes.insert(bytes.lastIndexOf("\"/>") + 1, " Event=\"Short Press\"");
+    QVERIFY(writeFile(rules, bytes));
+
+    TFDALI_Access w(program.ctx);
+    showAndWait(w);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto* pages = find<QTabWidget>(w, QStringLiteral("PC_DALI"));
+    auto* setAccess = find<RuleTableView>(w, QStringLiteral("ASG"));
+    auto* functions = find<RuleTableView>(w, QStringLiteral("ACG"));
+    // No column the grids hide takes room on the screen; the last shown one reaches the edge.
+    for (RuleTableView* view : {setAccess, functions}) {
+        for (int c = 0; c < view->grid().columnCount(); ++c) {
+            if (view->grid().isColumnHidden(c))
+                QCOMPARE(view->horizontalHeader()->sectionSize(c), 0);
+        }
+    }
+    clickTab(pages, 1);
+    setAccess->scrollTo(setAccess->indexOf(1, RuleCol::Mnemonic));
+    savePicture(w, QStringLiteral("27g-dali-set-access-right-end.png"));
+
+    // Function 3 copied to the free row 4 with the row buttons.
+    clickTab(pages, 2);
+    clickCell(functions, 3, FunCol::Mnemonic);
+    click(find<QPushButton>(w, QStringLiteral("Btn_CopyRow")));
+    clickCell(functions, 4, FunCol::Mnemonic);
+    click(find<QPushButton>(w, QStringLiteral("Btn_PasteRow")));
+    QCOMPARE(functions->grid().text(4, FunCol::Mnemonic), QStringLiteral("Stairs"));
+    savePicture(w, QStringLiteral("27g-dali-functions-right-end.png"));
+
+    person::waitPastDoubleClick();
+    click(find<QPushButton>(w, QStringLiteral("Btn_OK")));
+    QVERIFY2(!w.isVisible(), qPrintable(program.messages.texts().join('\n')));
+    const QByteArray saved = readBytes(rules);
+    QCOMPARE(savedRows(saved, QStringLiteral("DALI2_Functions_Rules")),
+        QStringList({"Hall|", "|", "Stairs|Note=n & m;", "Stairs|Note=n & m;"}));
+    QCOMPARE(savedRows(saved, QStringLiteral("DALI2_SetAccess_Rules")), QStringList({"|Event=Short Press;"}));
+}
+
+QTEST_MAIN(TestDaliKeptWindow)
+#include "test_dali_kept_window.moc"
