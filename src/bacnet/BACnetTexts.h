@@ -1,7 +1,8 @@
 #pragma once
 // Language table indices of the Set BACnet Access and Import BACnet EDE File windows, one block
 // per window. The numbers are those of the language files: they never change. The table headings
-// are listed in BACnetGrids.cpp, the messages of the checks in BACnetChecks.cpp.
+// and each column's check message are listed with their columns in BACnetColumns.h, the other
+// messages of the checks in BACnetChecks.cpp.
 
 namespace tarvex {
 

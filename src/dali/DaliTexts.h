@@ -1,7 +1,7 @@
 #pragma once
 // Language table indices of the DALI Access window. The numbers are those of the language files:
-// they never change. The table headings and hints are listed in DaliGrids.cpp, the messages of
-// the checks in DaliChecks.cpp.
+// they never change. The table headings and hints are listed with their columns in DaliColumns.h,
+// the messages of the checks in DaliChecks.cpp.
 
 namespace tarvex {
 

@@ -182,6 +182,7 @@ void TFDALI_Access::buildPages()
 
     functionTable_ = new RuleTableView(functions_, ctx_.settings);
     functionTable_->setObjectName(QStringLiteral("ACG"));
+    functionTable_->setColumnColors(TableLook::columnColours(columnGroups(kFunctionColumns)));
     connect(functionTable_, &RuleTableView::itemPicked, this, &TFDALI_Access::ACGComboChange);
 
     pages_->addTab(pageWithTable(pages_, "TS_Select_Device", deviceTable_), QString());
