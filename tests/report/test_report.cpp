@@ -227,6 +227,8 @@ private slots:
     void reportWritesNothingIntoTheConfiguration();
     void htmlIsOneSelfContainedPage();
     void dimmingModeAndEventAreShown();
+    void ruleTablesShowTheWindowsColumns_data();
+    void ruleTablesShowTheWindowsColumns();
     void failedWriteKeepsTheOldFile();
     void rowsAreNeverBrokenNorRepeated();
     void ruleTablesOnLandscapePages();
@@ -515,6 +517,80 @@ void TestReport::htmlIsOneSelfContainedPage()
     // Texts from the files are text, never markup.
     QVERIFY(html.contains("Hall &lt;button&gt; &amp; &quot;light&quot;"));
     QVERIFY(!html.contains("<button>"));
+}
+
+// The heading cells and the first row's cells of the table that follows a section heading.
+QList<QStringList> tableAfter(const QString& html, const QString& heading)
+{
+    const qsizetype start = html.indexOf(QStringLiteral("<h2>%1</h2>").arg(heading));
+    const qsizetype end = html.indexOf(QStringLiteral("</table>"), start);
+    if (start < 0 || end < 0)
+        return {};
+    const QString table = html.mid(start, end - start);
+    QList<QStringList> rows;
+    for (const QString& part : table.split(QStringLiteral("</tr>"))) {
+        QStringList cells;
+        QRegularExpressionMatchIterator it = QRegularExpression("<t[hd]>(.*?)</t[hd]>").globalMatch(part);
+        while (it.hasNext())
+            cells << it.next().captured(1).replace("&nbsp;", "");
+        if (!cells.isEmpty())
+            rows << cells;
+    }
+    return rows.mid(0, 2);
+}
+
+void TestReport::ruleTablesShowTheWindowsColumns_data()
+{
+    QTest::addColumn<int>("bacnetType");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QStringList>("headings");
+    QTest::addColumn<QStringList>("firstRow");
+    // Start Bit, Swap and Convertion are hidden in the window, and so left out here; the Address
+    // column is headed as the type names it.
+    const QStringList readHeads{"N", "Enable", "%1", "Object Type", "Instance", "Property", "NByte", "En Dest", "D Net",
+        "D Len", "D Add", "Poll Time", "Max Err", "Position", "Mnemonic"};
+    const QStringList readRow{"1", "Y", "10.0.0.50", "Analog Value", "7", "Present Value (85)", "4", "N", "", "", "",
+        "1000", "3", "Device 5", "Stair setpoint"};
+    const QStringList writeHeads{"N", "Enable", "%1", "Object Type", "Data Type", "Instance", "Property", "Priority",
+        "NByte", "En Dest", "D Net", "D Len", "D Add", "Change", "Timer", "Poll Time", "Max Err", "Position",
+        "Mnemonic"};
+    const QStringList writeRow{"1", "Y", "10.0.0.50", "Analog Value", "Real", "9", "Present Value (85)", "8", "2", "N",
+        "", "", "", "Y", "N", "1000", "3", "10", "Lux to BMS"};
+    auto headed = [](QStringList heads, const QString& address) {
+        heads.replaceInStrings("%1", address);
+        return heads;
+    };
+    QTest::newRow("read, BACnet/IP") << 0 << "BACnet Read Points" << headed(readHeads, "IP Address") << readRow;
+    QTest::newRow("read, MS/TP") << 1 << "BACnet Read Points" << headed(readHeads, "Slave ID") << readRow;
+    QTest::newRow("write, BACnet/IP") << 0 << "BACnet Write Points" << headed(writeHeads, "IP Address") << writeRow;
+    QTest::newRow("write, MS/TP") << 1 << "BACnet Write Points" << headed(writeHeads, "Slave ID") << writeRow;
+    QTest::newRow("set access") << 0 << "Set Access Rules"
+                                << QStringList{"N", "Enable", "Dev/Sen", "Type", "Ch. Number", "Instance", "Command",
+                                       "Time Send", "TimeOut", "Function", "Position", "Num Bytes", "Mnemonic", "Event"}
+                                << QStringList{"1", "Yes", "Sensor", "Push Button", "3", "0", "0", "500", "2000",
+                                       "1 - Toggle hall group", "12", "1", "Hall button", "Long Press Start (9)"};
+    QTest::newRow("functions") << 0 << "Functions"
+                               << QStringList{"N", "Function", "Condition", "Event / Value", "Channel", "Brightness",
+                                      "Next Function", "Mnemonic"}
+                               << QStringList{"1", "Toggle", "When Equal to Value", "Short Press", "DALI Group 1",
+                                      "254", "3", "Toggle hall group"};
+}
+
+// Each rule table of the report has the window's shown columns in the window's order, each cell
+// under its own heading.
+void TestReport::ruleTablesShowTheWindowsColumns()
+{
+    QFETCH(int, bacnetType);
+    QFETCH(QString, section);
+    QFETCH(QStringList, headings);
+    QFETCH(QStringList, firstRow);
+    QTemporaryDir tmp;
+    Hall hall;
+    hall.parGen.BACnet_Type = bacnetType;
+    hall.save(tmp.path());
+    const QList<QStringList> table = tableAfter(reportOf(tmp.path(), language("English")).html, section);
+    QCOMPARE(table.value(0), headings);
+    QCOMPARE(table.value(1), firstRow);
 }
 
 // Inputs that no window shows: the dimming mode of the devices and the Event of set-access rules.
