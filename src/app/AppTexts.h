@@ -28,10 +28,8 @@ enum : int {
     UpdateDeviceHint = 26,
     Report = 27, // the Report button below the separator
     ReportHint = 28,
-    ReportDialogTitle = 29,
-    ReportFilter = 30, // the file dialog's filter, "PDF files (*.pdf)"
-    ReportSavedAs = 74, // followed by the report's path
-    OpenReport = 75,
+    // 29, 30, 74 and 75: what the Report button's flow asks and says (ReportText in
+    // report/ReportTexts.h)
 };
 } // namespace MainText
 

@@ -1,5 +1,6 @@
 #pragma once
-// Language table indices of the report (210 - 229, 250 - 279, 285 - 287); the map's are in
+// Language table indices of the report (210 - 229, 250 - 279, 285 - 287, 160 - 199, and the
+// Report button's 29, 30, 74, 75 in the main window's block); the map's are in
 // configuration/ConfigurationTexts.h.
 // The numbers are those of the language files: they never change.
 
@@ -97,6 +98,16 @@ enum : int {
     Cancel = 183,
     Preparing = 185, // "Reading the configuration…"
     ShownAbove = 186, // the end of a chain that runs on into one drawn before
+};
+} // namespace ReportText
+
+// What the main window's Report button asks and says (ReportFlow), in the main window's block.
+namespace ReportText {
+enum : int {
+    DialogTitle = 29, // the save dialog's title
+    Filter = 30, // the save dialog's filter, "PDF files (*.pdf)"
+    SavedAs = 74, // followed by the report's path
+    OpenIt = 75, // "Open it now?"
 };
 } // namespace ReportText
 

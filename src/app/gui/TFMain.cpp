@@ -8,20 +8,14 @@
 #include "bacnet/BACnetTexts.h"
 #include "common/constants.h"
 #include "common/gui/DialogButton.h"
-#include "common/gui/FileDialog.h"
 #include "common/gui/LinkLabel.h"
 #include "common/gui/PlainText.h"
 #include "common/gui/WindowHeader.h"
-#include "common/text.h"
-#include "report/ReportDocument.h"
 #include "report/ReportTexts.h"
-#include "report/paint/ReportJob.h"
-#include "report/paint/ReportWriter.h"
 #include "site/SiteTexts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFrame>
@@ -259,8 +253,7 @@ void TFMain::layoutWindow()
     reportProgress_->setTextVisible(true);
     reportCancelButton_ = makeButton(this, QStringLiteral("Btn_Report_Cancel"));
     reportCancelButton_->setGeometry(508, 401, 100, 28);
-    connect(reportCancelButton_, &QPushButton::clicked, this, &TFMain::Btn_Report_CancelClick);
-    showReportProgress(false);
+    reportFlow_ = new ReportFlow(ctx_, this, reportButton_, reportProgress_, reportCancelButton_);
 
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("Timer_Update"));
@@ -313,7 +306,7 @@ void TFMain::setConfigurationWindows(TFNewConfiguration* newConfiguration, TFOpe
 
 void TFMain::setReportFileChooser(FileChooser chooser)
 {
-    reportFileChooser_ = std::move(chooser);
+    reportFlow_->setFileChooser(std::move(chooser));
 }
 
 void TFMain::setVersionCheck(std::function<bool()> versionCheck)
@@ -460,82 +453,17 @@ void TFMain::openConfigurationNamed(const QString& name)
 
 void TFMain::Write_Report()
 {
-    if (reportJob_)
-        return; // one at a time
-    const FolderModel& f = ctx_.folders;
-    // Beside the configuration it reports on, where whoever opens the configuration finds it.
-    const QString suggested
-        = QDir(f.activeConfigDir)
-              .filePath(
-                  QStringLiteral("%1 - %2.pdf").arg(f.activeConfigName, trimBlanks(ctx_.text(ReportText::Title))));
-    const QString filter = ctx_.text(MainText::ReportFilter);
-    QString path = reportFileChooser_
-        ? reportFileChooser_(this, suggested, filter)
-        : chooseFileToSave(this, ctx_.text(MainText::ReportDialogTitle), suggested, filter, QStringLiteral("pdf"),
-            FileDialogTexts::from([this](int index) { return ctx_.text(index); }), [this](const QString& chosen) {
-                return ctx_.messages->question(
-                    fillTexts(ctx_.text(FileDialogText::Replace), {QDir::toNativeSeparators(chosen)}));
-            });
-    if (path.isEmpty())
-        return;
-    if (reportFormatOf(path) != ReportFormat::Pdf)
-        path += QStringLiteral(".pdf");
-
-    reportPath_ = path;
-    reportJob_ = new ReportJob(f.activeConfigDir, ctx_.lang, QDateTime::currentDateTime(), reportPageHook_, this);
-    connect(reportJob_, &ReportJob::progress, this, &TFMain::reportProgress);
-    connect(reportJob_, &ReportJob::finished, this, &TFMain::reportFinished);
-    reportProgress(0, 0);
-    showReportProgress(true);
+    reportFlow_->start(ctx_.folders.activeConfigDir, ctx_.folders.activeConfigName);
 }
 
 void TFMain::setReportPageHook(std::function<void(int page)> hook)
 {
-    reportPageHook_ = std::move(hook);
+    reportFlow_->setPageHook(std::move(hook));
 }
 
 void TFMain::Btn_Report_CancelClick()
 {
-    if (reportJob_)
-        reportJob_->cancel();
-}
-
-void TFMain::reportProgress(int done, int pages)
-{
-    if (pages == 0) {
-        reportProgress_->setRange(0, 0); // reading and laying out: no count yet
-        reportProgress_->setFormat(ctx_.text(ReportText::Preparing));
-        return;
-    }
-    reportProgress_->setRange(0, pages);
-    reportProgress_->setValue(done);
-    reportProgress_->setFormat(fillNumbers(ctx_.text(ReportText::Writing), {done, pages}));
-}
-
-void TFMain::showReportProgress(bool shown)
-{
-    reportProgress_->setVisible(shown);
-    reportCancelButton_->setVisible(shown);
-    reportButton_->setEnabled(!shown);
-}
-
-void TFMain::reportFinished()
-{
-    ReportJob* job = std::exchange(reportJob_, nullptr);
-    job->deleteLater(); // it is sending this signal
-    showReportProgress(false);
-    if (job->cancelled())
-        return;
-    const SaveResult written = writePdfReport(reportPath_, job->pdf());
-    if (!written.ok) {
-        ctx_.messages->error(ctx_.text(ReportText::NotWritten) + QDir::toNativeSeparators(reportPath_)
-            + QStringLiteral("\n") + written.error);
-        return;
-    }
-    // Say where it went, and offer to open it there.
-    if (ctx_.messages->question(ctx_.text(MainText::ReportSavedAs) + QLatin1Char('\n')
-            + QDir::toNativeSeparators(reportPath_) + QStringLiteral("\n\n") + ctx_.text(MainText::OpenReport)))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(reportPath_));
+    reportFlow_->cancel();
 }
 
 void TFMain::Timer_UpdateTimer()
@@ -591,8 +519,7 @@ void TFMain::closeEvent(QCloseEvent* event)
     // being made is dropped.
     if (versionQuery_)
         versionQuery_->requestInterruption();
-    if (reportJob_)
-        reportJob_->cancel();
+    reportFlow_->cancel();
     event->accept();
 }
 

@@ -3,6 +3,7 @@
 // It lives for the whole run; closing it writes Tarvex.xml and ends the program.
 
 #include "program/ProgramContext.h"
+#include "report/gui/ReportFlow.h"
 
 #include <QWidget>
 #include <functional>
@@ -20,7 +21,6 @@ class QToolButton;
 namespace tarvex {
 
 class LinkLabel;
-class ReportJob;
 class WindowHeader;
 class TFNewConfiguration;
 class TFOpenConfiguration;
@@ -37,7 +37,7 @@ public:
 
     // Asks for the name of the report file: (parent, suggested path, filter) -> the chosen path,
     // empty when cancelled.
-    using FileChooser = std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>;
+    using FileChooser = ReportFlow::FileChooser;
     // Replaces the save-file dialog of the Report button (tests); empty restores the standard one.
     void setReportFileChooser(FileChooser chooser);
     // Called on the report's thread after each page it draws (tests hold the report there).
@@ -67,13 +67,11 @@ public:
     void Btn_Click(QAbstractButton* button);
     void Create_New_Project();
     void Open_Project();
-    // The Report button: asks for a file name, then makes the open configuration's commissioning
-    // report as a PDF (".pdf" is added when the name lacks it) off the window's thread, with its
-    // pages counted in PB_Report and Btn_Report_Cancel to stop it, and saves it when done. A
-    // cancelled report writes nothing; a failed write is shown with the system's reason.
+    // The Report button: the open configuration's commissioning report through ReportFlow, with
+    // its pages counted in PB_Report and Btn_Report_Cancel to stop it.
     void Write_Report();
     void Btn_Report_CancelClick();
-    bool reportRunning() const { return reportJob_ != nullptr; }
+    bool reportRunning() const { return reportFlow_->running(); }
     // Opens the configuration of that name, as Open Configuration does after OK (the Site window).
     void openConfigurationNamed(const QString& name);
     // The two lines of the configuration box, from the open configuration.
@@ -113,15 +111,11 @@ private:
     void placeHomeLink();
     void versionCheckAnswered(bool newer);
     void stopVersionQuery();
-    void reportProgress(int done, int pages);
-    void reportFinished();
-    void showReportProgress(bool shown);
 
     ProgramContext& ctx_;
     TFNewConfiguration* newConfiguration_ = nullptr;
     TFOpenConfiguration* openConfiguration_ = nullptr;
     std::function<bool()> versionCheck_;
-    FileChooser reportFileChooser_;
 
     WindowHeader* header_ = nullptr;
     LinkLabel* updateLink_ = nullptr;
@@ -147,9 +141,7 @@ private:
     std::unique_ptr<QThread> versionQuery_; // while a periodic query runs
     QProgressBar* reportProgress_ = nullptr; // PB_Report, while a report is made
     QPushButton* reportCancelButton_ = nullptr; // Btn_Report_Cancel
-    ReportJob* reportJob_ = nullptr; // the report being made, a child of this window
-    QString reportPath_; // where it goes
-    std::function<void(int)> reportPageHook_;
+    ReportFlow* reportFlow_ = nullptr; // what the Report button starts, a child of this window
 };
 
 } // namespace tarvex
