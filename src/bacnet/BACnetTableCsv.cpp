@@ -4,7 +4,6 @@
 #include "bacnet/BACnetColumns.h"
 #include "bacnet/BACnetGrids.h"
 #include "lang/LanguageTable.h"
-#include "tables/TablesTexts.h"
 
 namespace tarvex {
 
@@ -74,15 +73,9 @@ BACnetCsvImport importBACnetTableCsv(BACnetTable table, const BACnetAccessData& 
         result.message = imported.message;
         return result;
     }
-    if (const CheckResult failure = checkBACnetAccess(result.data, bacnetType, lang)) {
-        const RuleTable tableRead = isRead ? RuleTable::BACnetRead : RuleTable::BACnetWrite;
-        const int line = failure->table == tableRead && failure->row > 0 && failure->row < imported.lineOfRow.size()
-            ? imported.lineOfRow.at(failure->row)
-            : 0;
-        result.message = line > 0
-            ? fillTexts(fillNumbers(lang.text(TableText::CsvCheckFailed), {line}), {failure->message})
-            : failure->message;
-    }
+    if (const CheckResult failure = checkBACnetAccess(result.data, bacnetType, lang))
+        result.message
+            = imported.checkMessage(*failure, isRead ? RuleTable::BACnetRead : RuleTable::BACnetWrite, lang);
     return result;
 }
 

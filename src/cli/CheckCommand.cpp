@@ -44,13 +44,10 @@ void print(Io& io, const tarvex::ReviewFinding& finding, const tarvex::LanguageT
 int run(const QStringList& args, Io& io)
 {
     const ParsedArgs parsed = parseArgs(args, {}, {QStringLiteral("lang")});
-    if (const std::optional<int> done = requireConfigFolder(parsed, io, command()))
+    tarvex::LanguageTable lang;
+    if (const std::optional<int> done = requireConfigFolder(parsed, io, command(), lang, LanguageDefault::BuiltIn))
         return *done;
     const QString configDir = parsed.positional.first();
-
-    tarvex::LanguageTable lang;
-    if (const auto failed = loadLanguage(parsed, io, command(), lang, LanguageDefault::BuiltIn))
-        return *failed;
 
     const tarvex::ConfigurationReview review = tarvex::reviewConfiguration(configDir, lang);
     for (const tarvex::ReviewFinding& finding : review.findings)

@@ -71,8 +71,9 @@ ParsedArgs parseArgs(const QStringList& args, const QStringList& flagOptions, co
 // nothing when the command goes on.
 std::optional<int> helpOrOptionError(const ParsedArgs& parsed, Io& io, const Command& command);
 
-// For a command of one argument, named as in its synopsis ("CONFIG_DIR", "FILE"): a usage error
-// when it is missing or more are given (its exit code), else nothing.
+// For a command of one argument, named as in its synopsis ("CONFIG_DIR", "FILE"): help and option
+// errors as above, then a usage error when it is missing or more are given (its exit code), else
+// nothing.
 std::optional<int> requireOneArgument(const ParsedArgs& parsed, Io& io, const Command& command, const QString& name);
 
 // What a command on one configuration folder does first: help and option errors as above, then
@@ -88,6 +89,11 @@ enum class LanguageDefault { BuiltIn, ProgramSettings };
 // default. A language file that cannot be read or holds no texts is a usage error; its exit
 // code is returned then.
 std::optional<int> loadLanguage(
+    const ParsedArgs& parsed, Io& io, const Command& command, LanguageTable& lang, LanguageDefault fallback);
+
+// requireConfigFolder, then loadLanguage: for a command that works on one configuration folder in
+// the language of --lang.
+std::optional<int> requireConfigFolder(
     const ParsedArgs& parsed, Io& io, const Command& command, LanguageTable& lang, LanguageDefault fallback);
 
 // Rows of cells printed as columns, each as wide as its widest cell, without trailing blanks.

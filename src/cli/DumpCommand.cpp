@@ -13,8 +13,6 @@ const Command& command();
 int run(const QStringList& args, Io& io)
 {
     const ParsedArgs parsed = parseArgs(args, {QStringLiteral("json")}, {});
-    if (const std::optional<int> done = helpOrOptionError(parsed, io, command()))
-        return *done;
     if (const std::optional<int> done = requireOneArgument(parsed, io, command(), QStringLiteral("FILE")))
         return *done;
     const tarvex::image::DumpResult dump

@@ -68,8 +68,6 @@ QString table(const QList<tarvex::EdeObject>& objects, const tarvex::LanguageTab
 int run(const QStringList& args, Io& io)
 {
     const ParsedArgs parsed = parseArgs(args, {QStringLiteral("json")}, {});
-    if (const std::optional<int> done = helpOrOptionError(parsed, io, command()))
-        return *done;
     if (const std::optional<int> done = requireOneArgument(parsed, io, command(), QStringLiteral("FILE")))
         return *done;
     const QString path = parsed.positional.first();

@@ -77,12 +77,10 @@ void printText(Io& io, const tarvex::DataArrayMap& map, const tarvex::LanguageTa
 int run(const QStringList& args, Io& io)
 {
     const ParsedArgs parsed = parseArgs(args, {QStringLiteral("json")}, {QStringLiteral("lang")});
-    if (const std::optional<int> done = requireConfigFolder(parsed, io, command()))
+    tarvex::LanguageTable lang;
+    if (const std::optional<int> done = requireConfigFolder(parsed, io, command(), lang, LanguageDefault::BuiltIn))
         return *done;
     const QString configDir = parsed.positional.first();
-    tarvex::LanguageTable lang;
-    if (const auto failed = loadLanguage(parsed, io, command(), lang, LanguageDefault::BuiltIn))
-        return *failed;
 
     const tarvex::ConfigurationSnapshot snapshot = tarvex::snapshotConfiguration(configDir, lang);
     const tarvex::DataArrayMap& map = snapshot.map;

@@ -91,6 +91,8 @@ std::optional<int> helpOrOptionError(const ParsedArgs& parsed, Io& io, const Com
 
 std::optional<int> requireOneArgument(const ParsedArgs& parsed, Io& io, const Command& command, const QString& name)
 {
+    if (const std::optional<int> done = helpOrOptionError(parsed, io, command))
+        return done;
     if (parsed.positional.size() == 1)
         return std::nullopt;
     return usageError(io, command,
@@ -100,8 +102,6 @@ std::optional<int> requireOneArgument(const ParsedArgs& parsed, Io& io, const Co
 
 std::optional<int> requireConfigFolder(const ParsedArgs& parsed, Io& io, const Command& command)
 {
-    if (const std::optional<int> done = helpOrOptionError(parsed, io, command))
-        return done;
     if (const std::optional<int> done = requireOneArgument(parsed, io, command, QStringLiteral("CONFIG_DIR")))
         return done;
     if (!requireFolder(io, command, parsed.positional.first()))
@@ -191,6 +191,14 @@ std::optional<int> loadLanguage(
         loadLanguageTexts(lang, settings.language, folders.languageDirs());
     }
     return std::nullopt;
+}
+
+std::optional<int> requireConfigFolder(
+    const ParsedArgs& parsed, Io& io, const Command& command, LanguageTable& lang, LanguageDefault fallback)
+{
+    if (const std::optional<int> done = requireConfigFolder(parsed, io, command))
+        return done;
+    return loadLanguage(parsed, io, command, lang, fallback);
 }
 
 void printColumns(Io& io, const QList<QStringList>& rows)

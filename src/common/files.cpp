@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -771,6 +772,36 @@ SaveResult saveFileAtomically(const QString& path, const QByteArray& bytes, Repl
 #endif
 }
 
+namespace {
+
+// The files written one after the other, each by save(file, its path in folder): on the first
+// failure the result names that file and why, and is incomplete when files before it were
+// replaced already.
+FolderSave saveOneByOne(FolderSave result, const QString& folder, const QList<FolderFile>& files,
+    const std::function<SaveResult(const FolderFile& file, const QString& path)>& save)
+{
+    for (const FolderFile& f : files) {
+        const QString path = joined(folder, f.name);
+        const SaveResult saved = save(f, path);
+        if (!saved.ok) {
+            result.incomplete = !result.replaced.isEmpty();
+            result.failedName = f.name;
+            result.error = saved.error;
+            return result;
+        }
+        result.replaced.append(path);
+    }
+    result.ok = true;
+    return result;
+}
+
+[[maybe_unused]] SaveResult saveOneAtomically(const FolderFile& file, const QString& path)
+{
+    return saveFileAtomically(path, file.bytes);
+}
+
+} // namespace
+
 FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& files)
 {
     FolderSave result;
@@ -803,16 +834,8 @@ FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& 
 
     // One by one, where there is no exchange of folders.
     const auto oneByOne = [&]() {
-        for (const FolderFile& f : files) {
-            const SaveResult saved = saveBeneath(realFd.get(), encoded(f.name), f.bytes);
-            if (!saved.ok) {
-                result.incomplete = !result.replaced.isEmpty();
-                return fail(f.name, saved.error);
-            }
-            result.replaced.append(joined(real, f.name));
-        }
-        result.ok = true;
-        return result;
+        return saveOneByOne(result, real, files,
+            [&](const FolderFile& f, const QString&) { return saveBeneath(realFd.get(), encoded(f.name), f.bytes); });
     };
 
     struct stat realStat { };
@@ -980,17 +1003,7 @@ FolderSave replaceFilesTogether(const QString& folder, const QList<FolderFile>& 
     if (given.isSymLink() && !inside(parent, QFileInfo(real).absolutePath()))
         return fail({},
             QStringLiteral("it is a link to %1, outside its folder; nothing is written through it").arg(native(real)));
-    for (const FolderFile& f : files) {
-        const QString path = joined(real, f.name);
-        const SaveResult saved = saveFileAtomically(path, f.bytes);
-        if (!saved.ok) {
-            result.incomplete = !result.replaced.isEmpty();
-            return fail(f.name, saved.error);
-        }
-        result.replaced.append(path);
-    }
-    result.ok = true;
-    return result;
+    return saveOneByOne(result, real, files, saveOneAtomically);
 #endif
 }
 
@@ -1114,12 +1127,12 @@ KeepResult keepBeside(const QString& path, const QDateTime& when)
 FolderSave saveFilesTogether(const QString& folder, const QList<FolderFile>& files)
 {
     FolderSave result;
+#ifdef Q_OS_UNIX
     const auto fail = [&result](const QString& name, const QString& error) {
         result.failedName = name;
         result.error = error;
         return result;
     };
-#ifdef Q_OS_UNIX
     const Fd root = openFolder(folder);
     if (!root.valid())
         return fail({}, systemError(errno));
@@ -1207,17 +1220,7 @@ FolderSave saveFilesTogether(const QString& folder, const QList<FolderFile>& fil
     result.ok = true;
     return result;
 #else
-    for (const FolderFile& f : files) {
-        const QString path = joined(folder, f.name);
-        const SaveResult saved = saveFileAtomically(path, f.bytes);
-        if (!saved.ok) {
-            result.incomplete = !result.replaced.isEmpty();
-            return fail(f.name, saved.error);
-        }
-        result.replaced.append(path);
-    }
-    result.ok = true;
-    return result;
+    return saveOneByOne(result, folder, files, saveOneAtomically);
 #endif
 }
 

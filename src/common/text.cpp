@@ -120,4 +120,12 @@ bool intInRange(const QString& text, qint64 low, qint64 high)
     return v >= low && v <= high;
 }
 
+QString numberKey(const QString& text)
+{
+    const QString trimmed = trimBlanks(text);
+    if (const std::optional<qint32> n = parseInt32(trimmed))
+        return QString::number(*n);
+    return trimmed;
+}
+
 } // namespace tarvex

@@ -48,4 +48,8 @@ inline qint32 checkInt(const QString& text)
 // True when checkInt(text) lies in [low, high].
 bool intInRange(const QString& text, qint64 low, qint64 high);
 
+// A text as the compiler reads a number, for comparing and showing: a decimal integer in its plain
+// form, so that "007" and "7" are the same address; any other text trimmed.
+QString numberKey(const QString& text);
+
 } // namespace tarvex

@@ -5,7 +5,6 @@
 #include "dali/DaliChecks.h"
 #include "dali/DaliGrids.h"
 #include "lang/LanguageTable.h"
-#include "tables/TablesTexts.h"
 
 namespace tarvex {
 
@@ -177,15 +176,8 @@ DaliCsvImport importDaliTableCsv(DaliCsvTable table, const DaliAccessData& curre
         result.message = read.message;
         return result;
     }
-    if (const CheckResult failure = checkDaliAccess(result.data, lang, decimalSeparator)) {
-        const int line
-            = failure->table == ruleTableOf(table) && failure->row > 0 && failure->row < read.lineOfRow.size()
-            ? read.lineOfRow.at(failure->row)
-            : 0;
-        result.message = line > 0
-            ? fillTexts(fillNumbers(lang.text(TableText::CsvCheckFailed), {line}), {failure->message})
-            : failure->message;
-    }
+    if (const CheckResult failure = checkDaliAccess(result.data, lang, decimalSeparator))
+        result.message = read.checkMessage(*failure, ruleTableOf(table), lang);
     return result;
 }
 

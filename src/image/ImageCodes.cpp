@@ -196,6 +196,26 @@ QString dataTypeName(int tag)
     return nameOf(kDataTypes, tag);
 }
 
+namespace {
+
+QString nameWithCode(const QString& name, qint32 code)
+{
+    if (name.isEmpty())
+        return QString::number(code);
+    return name.endsWith(QStringLiteral("(%1)").arg(code)) ? name : QStringLiteral("%1 (%2)").arg(name).arg(code);
+}
+
+} // namespace
+
+QString bacnetObjectText(const QString& objectType, const QString& instance, const QString& property)
+{
+    const qint32 object = objectTypeCode(objectType);
+    const qint32 propertyNumber = propertyCode(property);
+    return QStringLiteral("%1 %2, %3")
+        .arg(nameWithCode(objectTypeName(object), object), numberKey(instance),
+            nameWithCode(propertyName(propertyNumber), propertyNumber));
+}
+
 std::optional<quint16> daliTargetCode(const QString& text)
 {
     // The one reading of a Position (bacnet/BACnetVocabulary.h): its named targets.

@@ -22,6 +22,9 @@ quint8 dataTypeTag(const QString& text);
 QString objectTypeName(int code);
 QString propertyName(int code);
 QString dataTypeName(int tag);
+// What a BACnet rule asks of its slave, as the compiler reads the three fields: "Analog Input (0)
+// 7, Present Value (85)"; a code that has no name stands alone.
+QString bacnetObjectText(const QString& objectType, const QString& instance, const QString& property);
 
 // ---- DALI target codes ----
 

@@ -23,22 +23,6 @@ namespace {
 using Kind = ItemDifference::Kind;
 using Part = DiffGroup::Part;
 
-// A number as the compiler reads it ("007" is 7); any other text trimmed.
-QString numberKey(const QString& text)
-{
-    const QString trimmed = trimBlanks(text);
-    if (const std::optional<qint32> n = parseInt32(trimmed))
-        return QString::number(*n);
-    return trimmed;
-}
-
-QString nameWithCode(const QString& name, qint32 code)
-{
-    if (name.isEmpty())
-        return QString::number(code);
-    return name.endsWith(QStringLiteral("(%1)").arg(code)) ? name : QStringLiteral("%1 (%2)").arg(name).arg(code);
-}
-
 // One rule of a table as the comparison sees it: what it is, and its fields by name.
 struct RuleView {
     QString identity; // the same for the same rule in both configurations
@@ -95,11 +79,8 @@ template <typename Row> QList<RuleView> bacnetViews(const QList<Row>& rows, int 
     const qsizetype count = bacnetRuleCount(rows, bacnetType);
     for (qsizetype i = 0; i < count; ++i) {
         const Row& row = rows.at(i);
-        const qint32 object = image::objectTypeCode(row.Object_Type);
-        const qint32 property = image::propertyCode(row.Property);
-        RuleView v{QStringLiteral("%1, %2 %3, %4")
-                       .arg(slaveOf(row, bacnetType), nameWithCode(image::objectTypeName(object), object),
-                           numberKey(row.Instance), nameWithCode(image::propertyName(property), property)),
+        RuleView v{slaveOf(row, bacnetType) + QStringLiteral(", ")
+                + image::bacnetObjectText(row.Object_Type, row.Instance, row.Property),
             int(i + 1), {}};
         const QStringList& names = Row::attributeNames();
         for (int f = 0; f < Row::kFieldCount; ++f)

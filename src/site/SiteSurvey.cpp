@@ -22,23 +22,6 @@ namespace tarvex {
 
 namespace {
 
-// A number as the compiler reads it, so that "007" and "7" are the same address; any other text
-// stays as it is.
-QString numberKey(const QString& text)
-{
-    const QString trimmed = trimBlanks(text);
-    if (const std::optional<qint32> n = parseInt32(trimmed))
-        return QString::number(*n);
-    return trimmed;
-}
-
-QString nameWithCode(const QString& name, qint32 code)
-{
-    if (name.isEmpty())
-        return QString::number(code);
-    return name.endsWith(QStringLiteral("(%1)").arg(code)) ? name : QStringLiteral("%1 (%2)").arg(name).arg(code);
-}
-
 // The slave a write rule addresses: its IP address on BACnet/IP, its MAC on the converter's MS/TP
 // network; a routed request adds the destination network and address. Types without slave
 // addresses give nothing: which device such a rule reaches cannot be told from the files.
@@ -69,11 +52,7 @@ QList<SiteWrite> writesOf(const BACnetAccessData& bacnet, int bacnetType, const 
         const QString slave = slaveOf(row, bacnetType, mstpNetwork);
         if (slave.isEmpty())
             continue;
-        const qint32 object = image::objectTypeCode(row.Object_Type);
-        const qint32 property = image::propertyCode(row.Property);
-        writes.append({QStringLiteral("%1, %2 %3, %4")
-                           .arg(slave, nameWithCode(image::objectTypeName(object), object), numberKey(row.Instance),
-                               nameWithCode(image::propertyName(property), property)),
+        writes.append({slave + QStringLiteral(", ") + image::bacnetObjectText(row.Object_Type, row.Instance, row.Property),
             int(i + 1)});
     }
     return writes;

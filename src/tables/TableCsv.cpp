@@ -349,4 +349,12 @@ TableFileWrite tableFileBytes(
     return result;
 }
 
+QString TableCsvImport::checkMessage(const CheckFailure& failure, RuleTable table, const LanguageTable& lang) const
+{
+    const int line
+        = failure.table == table && failure.row > 0 && failure.row < lineOfRow.size() ? lineOfRow.at(failure.row) : 0;
+    return line > 0 ? fillTexts(fillNumbers(lang.text(TableText::CsvCheckFailed), {line}), {failure.message})
+                    : failure.message;
+}
+
 } // namespace tarvex

@@ -8,6 +8,7 @@
 // return) is written after a "'", and so is one that starts with "'"; reading takes one leading
 // "'" away, so an export read back gives every text as it was.
 
+#include "common/check.h"
 #include "tables/Grid.h"
 
 #include <QByteArray>
@@ -47,6 +48,9 @@ struct TableCsvImport {
     QList<int> lineOfRow; // the CSV line that filled each grid row (index: row; 0 for none)
 
     bool ok() const { return message.isEmpty(); }
+    // The message of the window's check that refused the tables after the import into table:
+    // led by the CSV line of the refused rule when that rule came from this file.
+    QString checkMessage(const CheckFailure& failure, RuleTable table, const LanguageTable& lang) const;
 };
 
 // The same tables as XLSX workbooks of one worksheet: the header row, then a row per table

@@ -566,11 +566,7 @@ void TFBACnetAccess::Btn_Export_TableClick()
     BACnetAccessData data = Get_Data();
     data.ReadRows.resize(bacnetRuleCount(data.ReadRows, appBACnetType_));
     data.WriteRows.resize(bacnetRuleCount(data.WriteRows, appBACnetType_));
-    const TableFileWrite written = bacnetTableFile(*table, data, tableFileFormat(path));
-    const SaveResult saved = written.ok() ? saveFileAtomically(path, written.bytes) : SaveResult{false, written.error};
-    if (!saved.ok)
-        ctx_.messages->error(fillTexts(ctx_.lang.text(TableText::ExportFailed),
-            {QDir::toNativeSeparators(path) + QStringLiteral(": ") + saved.error}));
+    tableFiles_->saveTable(path, bacnetTableFile(*table, data, tableFileFormat(path)));
 }
 
 void TFBACnetAccess::Btn_Import_TableClick()
@@ -582,18 +578,14 @@ void TFBACnetAccess::Btn_Import_TableClick()
     const QString path = tableFiles_->fileToOpen();
     if (path.isEmpty())
         return;
-    const QString shown = QDir::toNativeSeparators(path);
-    const FileRead read = readRegularFile(path, kXlsxMaxFileBytes);
-    if (!read.ok()) {
-        ctx_.messages->error(fillTexts(ctx_.lang.text(TableText::ReadFailed),
-            {shown + QStringLiteral(": ") + (read.error.isEmpty() ? QStringLiteral("missing") : read.error)}));
+    const std::optional<QByteArray> bytes = tableFiles_->readTable(path);
+    if (!bytes)
         return;
-    }
     // The other table as it is shown, with its edits: the check is the one of OK.
     const BACnetCsvImport imported = importBACnetTableCsv(
-        *table, Get_Data(), read.bytes, appBACnetType_, dali2Positions_, ctx_.lang, tableFileFormat(path));
+        *table, Get_Data(), *bytes, appBACnetType_, dali2Positions_, ctx_.lang, tableFileFormat(path));
     if (!imported.ok()) {
-        ctx_.messages->error(shown + QStringLiteral(": ") + imported.message);
+        tableFiles_->refuseImport(path, imported.message);
         return;
     }
     history_->record([&] {

@@ -651,12 +651,8 @@ void TFDALI_Access::Btn_Export_TableClick()
         ctx_.folders.activeConfigName + QLatin1Char('_') + fileNameOf(table) + QStringLiteral(".xlsx"));
     if (path.isEmpty())
         return;
-    const TableFileWrite written
-        = daliTableFile(table, dataFromGrids(devices_, setAccess_, functions_), tableFileFormat(path));
-    const SaveResult saved = written.ok() ? saveFileAtomically(path, written.bytes) : SaveResult{false, written.error};
-    if (!saved.ok)
-        ctx_.messages->error(fillTexts(ctx_.lang.text(TableText::ExportFailed),
-            {QDir::toNativeSeparators(path) + QStringLiteral(": ") + saved.error}));
+    tableFiles_->saveTable(
+        path, daliTableFile(table, dataFromGrids(devices_, setAccess_, functions_), tableFileFormat(path)));
 }
 
 void TFDALI_Access::Btn_Import_TableClick()
@@ -666,18 +662,14 @@ void TFDALI_Access::Btn_Import_TableClick()
     const QString path = tableFiles_->fileToOpen();
     if (path.isEmpty())
         return;
-    const QString shown = QDir::toNativeSeparators(path);
-    const FileRead read = readRegularFile(path, kXlsxMaxFileBytes);
-    if (!read.ok()) {
-        ctx_.messages->error(fillTexts(ctx_.lang.text(TableText::ReadFailed),
-            {shown + QStringLiteral(": ") + (read.error.isEmpty() ? QStringLiteral("missing") : read.error)}));
+    const std::optional<QByteArray> bytes = tableFiles_->readTable(path);
+    if (!bytes)
         return;
-    }
     // The other tables as they are shown, with their edits: the check is the one of OK.
-    const DaliCsvImport imported = importDaliTableCsv(table, dataFromGrids(devices_, setAccess_, functions_),
-        read.bytes, ctx_.lang, userDecimalSeparator(), tableFileFormat(path));
+    const DaliCsvImport imported = importDaliTableCsv(table, dataFromGrids(devices_, setAccess_, functions_), *bytes,
+        ctx_.lang, userDecimalSeparator(), tableFileFormat(path));
     if (!imported.ok()) {
-        ctx_.messages->error(shown + QStringLiteral(": ") + imported.message);
+        tableFiles_->refuseImport(path, imported.message);
         return;
     }
     history_->record([&] {

@@ -1,6 +1,8 @@
 #include "tables/gui/TableFileButtons.h"
 
+#include "common/files.h"
 #include "common/gui/FileDialog.h"
+#include "common/xlsx.h"
 #include "program/ProgramContext.h"
 #include "tables/TablesTexts.h"
 
@@ -82,6 +84,30 @@ QString TableFileButtons::fileToOpen()
     if (!path.isEmpty())
         folder_ = QFileInfo(path).absolutePath();
     return path;
+}
+
+void TableFileButtons::saveTable(const QString& path, const TableFileWrite& written)
+{
+    const SaveResult saved = written.ok() ? saveFileAtomically(path, written.bytes) : SaveResult{false, written.error};
+    if (!saved.ok)
+        ctx_.messages->error(fillTexts(
+            ctx_.text(TableText::ExportFailed), {QDir::toNativeSeparators(path) + QStringLiteral(": ") + saved.error}));
+}
+
+std::optional<QByteArray> TableFileButtons::readTable(const QString& path)
+{
+    const FileRead read = readRegularFile(path, kXlsxMaxFileBytes);
+    if (read.ok())
+        return read.bytes;
+    ctx_.messages->error(fillTexts(ctx_.text(TableText::ReadFailed),
+        {QDir::toNativeSeparators(path) + QStringLiteral(": ")
+            + (read.error.isEmpty() ? QStringLiteral("missing") : read.error)}));
+    return std::nullopt;
+}
+
+void TableFileButtons::refuseImport(const QString& path, const QString& why)
+{
+    ctx_.messages->error(QDir::toNativeSeparators(path) + QStringLiteral(": ") + why);
 }
 
 } // namespace tarvex

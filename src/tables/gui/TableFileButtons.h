@@ -4,10 +4,14 @@
 // the export and the import; these buttons ask for the file, in the language of the moment, and
 // remember its folder for the run.
 
+#include "tables/TableCsv.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QPushButton;
 class QTabWidget;
@@ -35,6 +39,13 @@ public:
     // file only when the user agrees to replace it.
     QString fileToSave(const QString& name);
     QString fileToOpen();
+    // Writes the table made for path (from fileToSave); a failure is told in an error box.
+    void saveTable(const QString& path, const TableFileWrite& written);
+    // The bytes of path (from fileToOpen), at most a workbook's largest size; nothing, after an
+    // error box that says why, when it cannot be read.
+    std::optional<QByteArray> readTable(const QString& path);
+    // Tells in an error box why the table read from path was not taken.
+    void refuseImport(const QString& path, const QString& why);
     // The folder of the last chosen file (the configuration folder until then).
     QString folder() const;
 
