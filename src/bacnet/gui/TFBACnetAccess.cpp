@@ -575,17 +575,14 @@ void TFBACnetAccess::Btn_Import_TableClick()
     if (!table)
         return;
     tableView(*table)->finishEditing();
-    const QString path = tableFiles_->fileToOpen();
-    if (path.isEmpty())
-        return;
-    const std::optional<QByteArray> bytes = tableFiles_->readTable(path);
-    if (!bytes)
+    const std::optional<TableFileButtons::ChosenFile> file = tableFiles_->fileToImport();
+    if (!file)
         return;
     // The other table as it is shown, with its edits: the check is the one of OK.
     const BACnetCsvImport imported = importBACnetTableCsv(
-        *table, Get_Data(), *bytes, appBACnetType_, dali2Positions_, ctx_.lang, tableFileFormat(path));
+        *table, Get_Data(), file->bytes, appBACnetType_, dali2Positions_, ctx_.lang, tableFileFormat(file->path));
     if (!imported.ok()) {
-        tableFiles_->refuseImport(path, imported.message);
+        tableFiles_->refuseImport(file->path, imported.message);
         return;
     }
     history_->record([&] {

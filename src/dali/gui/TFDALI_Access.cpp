@@ -659,17 +659,14 @@ void TFDALI_Access::Btn_Import_TableClick()
 {
     commitEdits();
     const DaliCsvTable table = csvTableOf(currentPage());
-    const QString path = tableFiles_->fileToOpen();
-    if (path.isEmpty())
-        return;
-    const std::optional<QByteArray> bytes = tableFiles_->readTable(path);
-    if (!bytes)
+    const std::optional<TableFileButtons::ChosenFile> file = tableFiles_->fileToImport();
+    if (!file)
         return;
     // The other tables as they are shown, with their edits: the check is the one of OK.
-    const DaliCsvImport imported = importDaliTableCsv(table, dataFromGrids(devices_, setAccess_, functions_), *bytes,
-        ctx_.lang, userDecimalSeparator(), tableFileFormat(path));
+    const DaliCsvImport imported = importDaliTableCsv(table, dataFromGrids(devices_, setAccess_, functions_),
+        file->bytes, ctx_.lang, userDecimalSeparator(), tableFileFormat(file->path));
     if (!imported.ok()) {
-        tableFiles_->refuseImport(path, imported.message);
+        tableFiles_->refuseImport(file->path, imported.message);
         return;
     }
     history_->record([&] {

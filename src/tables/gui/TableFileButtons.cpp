@@ -94,11 +94,14 @@ void TableFileButtons::saveTable(const QString& path, const TableFileWrite& writ
             ctx_.text(TableText::ExportFailed), {QDir::toNativeSeparators(path) + QStringLiteral(": ") + saved.error}));
 }
 
-std::optional<QByteArray> TableFileButtons::readTable(const QString& path)
+std::optional<TableFileButtons::ChosenFile> TableFileButtons::fileToImport()
 {
+    const QString path = fileToOpen();
+    if (path.isEmpty())
+        return std::nullopt;
     const FileRead read = readRegularFile(path, kXlsxMaxFileBytes);
     if (read.ok())
-        return read.bytes;
+        return ChosenFile{path, read.bytes};
     ctx_.messages->error(fillTexts(ctx_.text(TableText::ReadFailed),
         {QDir::toNativeSeparators(path) + QStringLiteral(": ")
             + (read.error.isEmpty() ? QStringLiteral("missing") : read.error)}));

@@ -41,9 +41,13 @@ public:
     QString fileToOpen();
     // Writes the table made for path (from fileToSave); a failure is told in an error box.
     void saveTable(const QString& path, const TableFileWrite& written);
-    // The bytes of path (from fileToOpen), at most a workbook's largest size; nothing, after an
-    // error box that says why, when it cannot be read.
-    std::optional<QByteArray> readTable(const QString& path);
+    // The file to import (fileToOpen) and its bytes, at most a workbook's largest size: nothing
+    // when the user cancels, or after an error box that says why when it cannot be read.
+    struct ChosenFile {
+        QString path;
+        QByteArray bytes;
+    };
+    std::optional<ChosenFile> fileToImport();
     // Tells in an error box why the table read from path was not taken.
     void refuseImport(const QString& path, const QString& why);
     // The folder of the last chosen file (the configuration folder until then).
