@@ -78,7 +78,7 @@ QString yesNo(bool on, const LanguageTable& lang)
     return lang.text(on ? ReportText::Yes : ReportText::No);
 }
 
-QString fileName(const QString& path)
+QString shownFileName(const QString& path)
 {
     return QFileInfo(path).fileName();
 }
@@ -97,7 +97,7 @@ void problemsSection(Page& page, const ConfigurationSnapshot& s)
     page.heading(2, lang.text(ReportText::Problems));
     QStringList items;
     for (const ReviewFinding& f : problems)
-        items.append(fileName(f.file) + QStringLiteral(": ") + f.text);
+        items.append(shownFileName(f.file) + QStringLiteral(": ") + f.text);
     if (!s.images.ok)
         items.append(lang.text(ReportText::NotCompiled) + s.images.error);
     if (s.map.hasConflict())

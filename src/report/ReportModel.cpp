@@ -252,7 +252,7 @@ QString colour(quint32 rgb)
     return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0'));
 }
 
-QString number(double value)
+QString svgNumber(double value)
 {
     return QString::number(value, 'g', 6);
 }
@@ -317,22 +317,22 @@ public:
 QString svgStart(double width, double height, const QString& label)
 {
     return QStringLiteral("<svg width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\" role=\"img\" aria-label=\"%3\">\n")
-        .arg(number(width), number(height), esc(label));
+        .arg(svgNumber(width), svgNumber(height), esc(label));
 }
 
 QString svgRect(double x, double y, double w, double h, quint32 fill, quint32 stroke, double radius = 0)
 {
     return QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"%5 fill=\"%6\" stroke=\"%7\" "
                           "stroke-width=\"0.8\"/>\n")
-        .arg(number(x), number(y), number(w), number(h),
-            radius > 0 ? QStringLiteral(" rx=\"%1\"").arg(number(radius)) : QString(), colour(fill), colour(stroke));
+        .arg(svgNumber(x), svgNumber(y), svgNumber(w), svgNumber(h),
+            radius > 0 ? QStringLiteral(" rx=\"%1\"").arg(svgNumber(radius)) : QString(), colour(fill), colour(stroke));
 }
 
 QString svgText(
     double x, double y, const QString& text, double size, quint32 fill, const char* anchor = "start", bool bold = false)
 {
     return QStringLiteral("<text x=\"%1\" y=\"%2\" font-size=\"%3\" fill=\"%4\" text-anchor=\"%5\"%6>%7</text>\n")
-        .arg(number(x), number(y), number(size), colour(fill), QLatin1String(anchor),
+        .arg(svgNumber(x), svgNumber(y), svgNumber(size), colour(fill), QLatin1String(anchor),
             bold ? QStringLiteral(" font-weight=\"bold\"") : QString(), esc(text));
 }
 
@@ -377,7 +377,7 @@ QString daliGridSvg(const ReportDaliGrid& grid)
             a.inUse ? ReportColour::Text : ReportColour::OffText, "middle", a.inUse);
         if (a.minMax) {
             s += QStringLiteral("<path d=\"M%1 %2 h-9 l9 9 z\" fill=\"%3\"/>\n")
-                     .arg(number(x + GridCellWidth - 1), number(y + 1), colour(ReportColour::MinMax));
+                     .arg(svgNumber(x + GridCellWidth - 1), svgNumber(y + 1), colour(ReportColour::MinMax));
         }
         if (a.recall != ReportDaliGrid::RecallNone) {
             s += svgRect(x + 4, y + GridCellHeight - 6, GridCellWidth - 8, 3,
@@ -494,22 +494,35 @@ QString chainsSvg(const ReportChains& chains)
     return s + QStringLiteral("</svg>\n");
 }
 
-namespace {
-// The places the strip shows: whole lines up to the size of the array or the last place used,
-// whichever is further.
-qint64 stripPlaces(const ReportDataStrip& strip)
+qint64 ReportDataStrip::lines() const
 {
-    const qint64 shown = std::max<qint64>(strip.size, strip.places.size());
-    return std::max<qint64>(1, (shown + ReportPicture::StripColumns - 1) / ReportPicture::StripColumns)
-        * ReportPicture::StripColumns;
+    const qint64 shown = std::max<qint64>(size, places.size());
+    return std::max<qint64>(1, (shown + ReportPicture::StripColumns - 1) / ReportPicture::StripColumns);
 }
-} // namespace
+
+quint8 ReportDataStrip::placeAt(qint64 place) const
+{
+    return place < places.size() ? quint8(places.at(place)) : 0;
+}
+
+quint32 ReportDataStrip::fillAt(qint64 place) const
+{
+    const quint8 state = placeAt(place);
+    if (state & InConflict)
+        return ReportColour::Conflict;
+    if (state & ByInput)
+        return ReportColour::ByInput;
+    if (state & ByRead)
+        return ReportColour::ByRead;
+    if (size > 0 && place >= size)
+        return ReportColour::BeyondSize;
+    return ReportColour::Free;
+}
 
 QString dataStripSvg(const ReportDataStrip& strip)
 {
     using namespace ReportPicture;
-    const qint64 places = stripPlaces(strip);
-    const qint64 lines = places / StripColumns;
+    const qint64 lines = strip.lines();
     const double width = StripLabelWidth + StripColumns * StripCell + 2;
     const double height = lines * StripLine + 3 * LegendLine + 6;
     QString s = svgStart(width, height, QString());
@@ -519,24 +532,15 @@ QString dataStripSvg(const ReportDataStrip& strip)
             ReportColour::NoteText, "end");
         for (int c = 0; c < StripColumns; ++c) {
             const qint64 place = line * StripColumns + c;
-            const quint8 state = place < strip.places.size() ? quint8(strip.places.at(place)) : 0;
             const double x = StripLabelWidth + c * StripCell;
-            quint32 fill = ReportColour::Free;
-            if (state & ReportDataStrip::InConflict)
-                fill = ReportColour::Conflict;
-            else if (state & ReportDataStrip::ByInput)
-                fill = ReportColour::ByInput;
-            else if (state & ReportDataStrip::ByRead)
-                fill = ReportColour::ByRead;
-            else if (strip.size > 0 && place >= strip.size)
-                fill = ReportColour::BeyondSize;
+            const quint32 fill = strip.fillAt(place);
             s += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%3\" fill=\"%4\" stroke=\"%5\" "
                                 "stroke-width=\"0.4\"><title>%6</title></rect>\n")
-                     .arg(number(x), number(y), number(StripCell), colour(fill), colour(ReportColour::Rule))
+                     .arg(svgNumber(x), svgNumber(y), svgNumber(StripCell), colour(fill), colour(ReportColour::Rule))
                      .arg(place);
-            if (state & ReportDataStrip::ReadByWrite) {
+            if (strip.placeAt(place) & ReportDataStrip::ReadByWrite) {
                 s += QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"1.5\" fill=\"%3\"/>\n")
-                         .arg(number(x + StripCell / 2), number(y + StripCell / 2), colour(ReportColour::ReadByWrite));
+                         .arg(svgNumber(x + StripCell / 2), svgNumber(y + StripCell / 2), colour(ReportColour::ReadByWrite));
             }
         }
     }
@@ -548,7 +552,7 @@ QString dataStripSvg(const ReportDataStrip& strip)
             {ReportColour::BeyondSize, strip.beyondSizeText}});
     y += LegendLine;
     s += QStringLiteral("<circle cx=\"5\" cy=\"%1\" r=\"2\" fill=\"%2\"/>\n")
-             .arg(number(y - 3), colour(ReportColour::ReadByWrite));
+             .arg(svgNumber(y - 3), colour(ReportColour::ReadByWrite));
     s += svgText(14, y, strip.readByWriteText, 8, ReportColour::Text);
     return s + QStringLiteral("</svg>\n");
 }

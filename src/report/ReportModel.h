@@ -165,6 +165,15 @@ struct ReportDataStrip {
     QByteArray places; // one Place combination per place, from place 0
     qint64 size = 0; // the size of the array the images give, 0 when unknown
     QString byInputText, byReadText, readByWriteText, conflictText, freeText, beyondSizeText;
+
+    // The lines of StripColumns places the picture shows: up to the size of the array or the
+    // last place used, whichever is further.
+    qint64 lines() const;
+    // The Place combination of a place, Free beyond the places known.
+    quint8 placeAt(qint64 place) const;
+    // The colour a place is filled with: its conflict, else its writer, else free or beyond the
+    // array's size.
+    quint32 fillAt(qint64 place) const;
 };
 
 // Fields to fill in by hand: the commissioning engineer, the date, a signature.

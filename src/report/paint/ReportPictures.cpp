@@ -67,17 +67,9 @@ int chainLines(const QList<ReportChainBox>& boxes)
     return std::max(1, int((boxes.size() + ChainBoxesPerLine - 1) / ChainBoxesPerLine));
 }
 
-namespace {
-qint64 stripLines(const ReportDataStrip& strip)
-{
-    const qint64 shown = std::max<qint64>(strip.size, strip.places.size());
-    return std::max<qint64>(1, (shown + StripColumns - 1) / StripColumns);
-}
-} // namespace
-
 qreal dataStripHeight(const ReportDataStrip& strip, bool legendInOneLine)
 {
-    return stripLines(strip) * StripLine + (legendInOneLine ? 1 : 3) * LegendLine + 6;
+    return strip.lines() * StripLine + (legendInOneLine ? 1 : 3) * LegendLine + 6;
 }
 
 void drawDaliGrid(QPainter& p, QPointF at, qreal unit, const ReportDaliGrid& grid, const TextFit& fit)
@@ -143,7 +135,7 @@ void drawDataStrip(
     QPainter& p, QPointF at, qreal unit, const ReportDataStrip& strip, const TextFit& fit, bool legendInOneLine)
 {
     p.save();
-    const qint64 lines = stripLines(strip);
+    const qint64 lines = strip.lines();
     const qreal cell = StripCell * unit;
     p.setPen(QPen(reportColour(ReportColour::Rule), 0.4 * unit));
     for (qint64 line = 0; line < lines; ++line) {
@@ -154,20 +146,10 @@ void drawDataStrip(
         p.setPen(QPen(reportColour(ReportColour::Rule), 0.4 * unit));
         for (int c = 0; c < StripColumns; ++c) {
             const qint64 place = line * StripColumns + c;
-            const quint8 state = place < strip.places.size() ? quint8(strip.places.at(place)) : 0;
-            quint32 fill = ReportColour::Free;
-            if (state & ReportDataStrip::InConflict)
-                fill = ReportColour::Conflict;
-            else if (state & ReportDataStrip::ByInput)
-                fill = ReportColour::ByInput;
-            else if (state & ReportDataStrip::ByRead)
-                fill = ReportColour::ByRead;
-            else if (strip.size > 0 && place >= strip.size)
-                fill = ReportColour::BeyondSize;
             const QRectF r(at.x() + StripLabelWidth * unit + c * cell, y, cell, cell);
-            p.setBrush(reportColour(fill));
+            p.setBrush(reportColour(strip.fillAt(place)));
             p.drawRect(r);
-            if (state & ReportDataStrip::ReadByWrite) {
+            if (strip.placeAt(place) & ReportDataStrip::ReadByWrite) {
                 p.save();
                 p.setPen(Qt::NoPen);
                 p.setBrush(reportColour(ReportColour::ReadByWrite));
