@@ -38,7 +38,7 @@ quint32 u32(const QByteArray& b, int o)
 }
 
 // The number a checked text stands for: the checks read every number this way.
-qint64 number(const QString& text)
+qint64 checkedNumber(const QString& text)
 {
     return parseInt64(text).value_or(-1);
 }
@@ -56,11 +56,11 @@ void checkGeneral(const ParGenData& d, const QByteArray& b)
     const QString* sm[4] = {&d.BACnet_SM1, &d.BACnet_SM2, &d.BACnet_SM3, &d.BACnet_SM4};
     const QString* gat[4] = {&d.BACnet_GAT1, &d.BACnet_GAT2, &d.BACnet_GAT3, &d.BACnet_GAT4};
     for (int i = 0; i < 4; ++i) {
-        expect(u8(b, 0x028 + i) == number(*ip[i]), "an IP address byte is not the checked one");
-        expect(u8(b, 0x02C + i) == number(*sm[i]), "a subnet mask byte is not the checked one");
-        expect(u8(b, 0x030 + i) == (d.BACnet_EN_GAT ? number(*gat[i]) : 255), "a gateway byte is not the checked one");
+        expect(u8(b, 0x028 + i) == checkedNumber(*ip[i]), "an IP address byte is not the checked one");
+        expect(u8(b, 0x02C + i) == checkedNumber(*sm[i]), "a subnet mask byte is not the checked one");
+        expect(u8(b, 0x030 + i) == (d.BACnet_EN_GAT ? checkedNumber(*gat[i]) : 255), "a gateway byte is not the checked one");
     }
-    expect(u16(b, 0x038) == number(d.DALI_CONSOLE_PORT), "the console port is not the checked one");
+    expect(u16(b, 0x038) == checkedNumber(d.DALI_CONSOLE_PORT), "the console port is not the checked one");
     const bool ip0 = d.BACnet_Type == 0;
     expect(u8(b, 0x060) == (ip0 ? 0x04u : 0u) && u8(b, 0x061) == (ip0 ? 0u : 0x20u), "the type flags");
     const QString& name = ip0 ? d.BACnet_NAME_STA : d.BACnet_Ser_NAME_STA;
@@ -68,17 +68,17 @@ void checkGeneral(const ParGenData& d, const QByteArray& b)
         expect(u8(b, 0x050 + i) == (i < name.size() ? name.at(i).unicode() : 0u),
             "the device name is not the checked one");
     if (ip0) {
-        expect(u16(b, 0x03A) == number(d.BACnet_PORT), "the BACnet/IP port is not the checked one");
-        expect(u32(b, 0x134) == number(d.BACnet_DEV_IDE), "the device identifier is not the checked one");
+        expect(u16(b, 0x03A) == checkedNumber(d.BACnet_PORT), "the BACnet/IP port is not the checked one");
+        expect(u32(b, 0x134) == checkedNumber(d.BACnet_DEV_IDE), "the device identifier is not the checked one");
         expect(u8(b, 0x100) == 0, "a MAC address in BACnet/IP mode");
     } else {
         static const quint32 kBauds[] = {9600, 19200, 38400, 57600, 76800, 115200};
         expect(u32(b, 0x190) == kBauds[d.BACnet_Ser_Baudrate], "the baud rate is not the chosen one");
         expect(u8(b, 0x1A8) == quint32(d.BACnet_Ser_Parity), "the parity is not the chosen one");
-        expect(u8(b, 0x100) == number(d.BACnet_Ser_ID), "the MAC address is not the checked one");
-        expect(u8(b, 0x101) == number(d.BACnet_Ser_Max_Master), "Max Master is not the checked one");
-        expect(u8(b, 0x102) == number(d.BACnet_Ser_Max_Info_Frames), "Max Info Frames is not the checked one");
-        expect(u32(b, 0x134) == number(d.BACnet_Ser_DEV_IDE), "the device instance is not the checked one");
+        expect(u8(b, 0x100) == checkedNumber(d.BACnet_Ser_ID), "the MAC address is not the checked one");
+        expect(u8(b, 0x101) == checkedNumber(d.BACnet_Ser_Max_Master), "Max Master is not the checked one");
+        expect(u8(b, 0x102) == checkedNumber(d.BACnet_Ser_Max_Info_Frames), "Max Info Frames is not the checked one");
+        expect(u32(b, 0x134) == checkedNumber(d.BACnet_Ser_DEV_IDE), "the device instance is not the checked one");
     }
     expect(u32(b, 0x764) == (d.DALI_DISABLE_SCAN ? 0x10000u : 0u) + (d.DALI_ENABLE_DALI_2 ? 0x20000u : 0u),
         "the DALI flags are not the window's");
@@ -120,14 +120,14 @@ void checkInputRules(const QList<SetAccessRule>& rules, const QByteArray& bank1,
         }
         expect(type >= 0, "a checked type that is not in its list");
         const quint32 twoBytes = sensor && trimBlanks(r.NumBytes) == QLatin1String("2") ? 1 : 0;
-        const quint32 word = quint32(number(r.Instance)) + (quint32(number(r.ChannelNumber)) << 8)
+        const quint32 word = quint32(checkedNumber(r.Instance)) + (quint32(checkedNumber(r.ChannelNumber)) << 8)
             + (quint32(type) << 14) + ((sensor ? 1u : 0u) << 18) + (twoBytes << 29);
         expect(u32(b, o) == word, "a rule word is not the checked texts");
-        expect(u32(b, o + 4) == number(r.TimeSend) && u32(b, o + 8) == number(r.TimeOut), "a rule's times");
+        expect(u32(b, o + 4) == checkedNumber(r.TimeSend) && u32(b, o + 8) == checkedNumber(r.TimeOut), "a rule's times");
         expect(
-            u16(b, o + 12) == number(r.Position) && u8(b, o + 14) == number(r.Command), "a rule's position or command");
+            u16(b, o + 12) == checkedNumber(r.Position) && u8(b, o + 14) == checkedNumber(r.Command), "a rule's position or command");
         expect(u8(b, o + 15) == 0 && u32(b, o + 16) == quint32(functionRuns(r.Function)), "a rule's function");
-        highest = std::max(highest, number(r.Position) + 1);
+        highest = std::max(highest, checkedNumber(r.Position) + 1);
     }
     expect(u32(bank1, 0x628) == quint32(record), "the input rule count is not the number of enabled rules");
     expect(highest < 0 || u32(bank1, 0x078) == highest, "the data array size");
@@ -152,8 +152,8 @@ void checkFunctions(const QList<FunctionRule>& functions, QChar separator, const
         expect(u8(b, o + 2) == quint32(daliConditions().indexOf(trimBlanks(f.Condition))), "a condition");
         const QString channel = trimBlanks(f.Channel);
         expect(u8(b, o + 8) == (channel.isEmpty() ? 0u : quint32(daliChannels().indexOf(channel))), "a channel");
-        expect(u8(b, o + 9) == (trimBlanks(f.Val).isEmpty() ? 0 : number(f.Val)), "a brightness");
-        expect(u8(b, o) == (trimBlanks(f.Next_Function).isEmpty() ? 0 : number(f.Next_Function)), "a next function");
+        expect(u8(b, o + 9) == (trimBlanks(f.Val).isEmpty() ? 0 : checkedNumber(f.Val)), "a brightness");
+        expect(u8(b, o) == (trimBlanks(f.Next_Function).isEmpty() ? 0 : checkedNumber(f.Next_Function)), "a next function");
         const QString value = trimBlanks(f.Value);
         const float meant = eventValue(value) ? *eventValue(value) : float(*parseDecimal(value, separator));
         expect(u32(b, o + 4) == std::bit_cast<quint32>(meant), "a function value is not the checked number");
@@ -176,7 +176,7 @@ qint64 named(const QString& text, bool objectType)
                 return p.bacnetNumber;
         }
     }
-    return number(trimBlanks(text));
+    return checkedNumber(trimBlanks(text));
 }
 
 qint64 positionMeant(const QString& text)
@@ -189,7 +189,7 @@ qint64 positionMeant(const QString& text)
     }
     if (text == QLatin1String("Broadcast"))
         return 80;
-    return number(text) + 100;
+    return checkedNumber(text) + 100;
 }
 
 template <typename Row>
@@ -201,9 +201,9 @@ void checkRecord(const Row& r, int type, bool write, const QByteArray& b, int o,
     if (type == 0) {
         const QStringList parts = key.split(QLatin1Char('.'));
         for (int i = 0; i < 4; ++i)
-            slave[3 - i] = char(number(parts.at(i)));
+            slave[3 - i] = char(checkedNumber(parts.at(i)));
     } else if (type == 1) {
-        slave[0] = char(number(key));
+        slave[0] = char(checkedNumber(key));
     }
     expect(b.mid(o, 8) == slave, "a slave address is not the checked one");
     expect(u8(b, o + 8) == (write ? 15u : 12u), "a service");
@@ -213,20 +213,20 @@ void checkRecord(const Row& r, int type, bool write, const QByteArray& b, int o,
             tag = d.tag;
     }
     expect(u8(b, o + 9) == (write ? quint32(tag) : 0u), "a data type is not the checked name");
-    expect(u8(b, o + 10) == (write ? quint32(number(priority)) : 0u), "a priority");
-    expect(u8(b, o + 11) == number(r.NumByte), "an NByte");
+    expect(u8(b, o + 10) == (write ? quint32(checkedNumber(priority)) : 0u), "a priority");
+    expect(u8(b, o + 11) == checkedNumber(r.NumByte), "an NByte");
     const quint32 flags = (type == 0 ? 0x02u : type == 1 ? 0x04u : type == 2 ? 0x08u : 0u) | (onChange ? 0x10u : 0u);
     expect(u8(b, o + 12) == flags, "the flags");
     expect(u16(b, o + 16) == named(r.Property, false), "a property is not the checked one");
     expect(u16(b, o + 18) == named(r.Object_Type, true), "an object type is not the checked one");
-    expect(u16(b, o + 20) == number(r.MaxError), "a maximum error count");
+    expect(u16(b, o + 20) == checkedNumber(r.MaxError), "a maximum error count");
     expect(u16(b, o + 22) == positionMeant(r.Position), "a position is not the checked target");
     expect(u32(b, o + 24) == period, "a period");
-    expect(u32(b, o + 28) == number(r.Instance), "an instance is not the checked number");
+    expect(u32(b, o + 28) == checkedNumber(r.Instance), "an instance is not the checked number");
     const bool routed = isTickedText(r.Enable_Destination);
     expect(u8(b, o + 14) == (routed ? 2u : 0u), "the destination flag");
     if (routed) {
-        expect(u16(b, o + 32) == number(r.Destination_Network), "a destination network");
+        expect(u16(b, o + 32) == checkedNumber(r.Destination_Network), "a destination network");
         const QString length = trimUpper(r.Destination_Length);
         const QString address = trimBlanks(r.Destination_Address);
         QByteArray bytes(8, '\0');
@@ -235,20 +235,20 @@ void checkRecord(const Row& r, int type, bool write, const QByteArray& b, int o,
             n = length.mid(1).toInt();
             const QStringList pieces = address.split(QLatin1Char(','));
             for (int i = 0; i < n; ++i)
-                bytes[i] = char(number(trimBlanks(pieces.at(i))));
+                bytes[i] = char(checkedNumber(trimBlanks(pieces.at(i))));
         } else {
-            n = int(number(r.Destination_Length));
+            n = int(checkedNumber(r.Destination_Length));
             if (n == 1) {
-                bytes[0] = char(number(r.Destination_Address));
+                bytes[0] = char(checkedNumber(r.Destination_Address));
             } else if (n == 2) {
-                bytes[0] = char(number(r.Destination_Address) >> 8);
-                bytes[1] = char(number(r.Destination_Address));
+                bytes[0] = char(checkedNumber(r.Destination_Address) >> 8);
+                bytes[1] = char(checkedNumber(r.Destination_Address));
             } else {
                 const qsizetype colon = address.indexOf(QLatin1Char(':'));
                 const QStringList parts = address.left(colon).split(QLatin1Char('.'));
                 for (int i = 0; i < 4; ++i)
-                    bytes[i] = char(number(trimBlanks(parts.at(i))));
-                const qint64 port = number(trimBlanks(address.mid(colon + 1)));
+                    bytes[i] = char(checkedNumber(trimBlanks(parts.at(i))));
+                const qint64 port = checkedNumber(trimBlanks(address.mid(colon + 1)));
                 bytes[4] = char(port >> 8);
                 bytes[5] = char(port);
             }
@@ -264,20 +264,20 @@ void checkBACnet(const BACnetAccessData& d, int type, const QByteArray& bank1, c
     for (qsizetype i = 0; i < bacnetRuleCount(d.ReadRows, type); ++i) {
         const BACnetReadRow& r = d.ReadRows.at(i);
         if (isEnabled(r))
-            checkRecord(r, type, false, b, 48 * record++, QString(), QString(), false, number(r.PollTime));
+            checkRecord(r, type, false, b, 48 * record++, QString(), QString(), false, checkedNumber(r.PollTime));
     }
     for (qsizetype i = 0; i < bacnetRuleCount(d.WriteRows, type); ++i) {
         const BACnetWriteRow& w = d.WriteRows.at(i);
         if (isEnabled(w))
             checkRecord(w, type, true, b, 48 * record++, w.Data_Type, w.Priority, isTickedText(w.OnChange),
-                isTickedText(w.OnTimer) ? number(w.PollTime) : 0);
+                isTickedText(w.OnTimer) ? checkedNumber(w.PollTime) : 0);
     }
     expect(u32(bank1, 0x104) == quint32(record), "the BACnet record count is not the number of enabled rules");
     expect(b.mid(48 * record, 0xC000 - 48 * record) == QByteArray(0xC000 - 48 * record, '\0'),
         "a BACnet record no check saw");
 }
 
-bool exists(const QString& path)
+bool fileExists(const QString& path)
 {
     return QFileInfo::exists(path);
 }
@@ -302,7 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The editors' readings and checks; any message stops here: no promise for such a file.
     const ParGenFileRead parGen = readParGenFile(files.parGen);
-    if (parGen.failed() || (exists(files.parGen) && checkParGen(parGen.data, english())))
+    if (parGen.failed() || (fileExists(files.parGen) && checkParGen(parGen.data, english())))
         return 0;
     const DaliAccessRead dali = loadDaliAccess(files.daliAccess, files.dali2Access);
     if (!dali.errors.isEmpty() || !daliGaps(dali.data, english()).isEmpty()
@@ -318,9 +318,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const CompileResult image = compileConfiguration(files, separator);
     require(image.ok, "a configuration every editor accepts does not compile");
     require(image.bacnetType == type, "the compiler's BACnet type is not the window's");
-    if (exists(files.parGen))
+    if (fileExists(files.parGen))
         checkGeneral(parGen.data, image.bank1);
-    if (exists(files.daliAccess))
+    if (fileExists(files.daliAccess))
         checkDevices(dali.data.Devices, image.bank2);
     else
         require(image.bank2.mid(0xE000, 256) == QByteArray(256, '\0'), "device words without a device file");
