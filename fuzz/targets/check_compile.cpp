@@ -58,7 +58,8 @@ void checkGeneral(const ParGenData& d, const QByteArray& b)
     for (int i = 0; i < 4; ++i) {
         expect(u8(b, 0x028 + i) == checkedNumber(*ip[i]), "an IP address byte is not the checked one");
         expect(u8(b, 0x02C + i) == checkedNumber(*sm[i]), "a subnet mask byte is not the checked one");
-        expect(u8(b, 0x030 + i) == (d.BACnet_EN_GAT ? checkedNumber(*gat[i]) : 255), "a gateway byte is not the checked one");
+        expect(u8(b, 0x030 + i) == (d.BACnet_EN_GAT ? checkedNumber(*gat[i]) : 255),
+            "a gateway byte is not the checked one");
     }
     expect(u16(b, 0x038) == checkedNumber(d.DALI_CONSOLE_PORT), "the console port is not the checked one");
     const bool ip0 = d.BACnet_Type == 0;
@@ -123,9 +124,10 @@ void checkInputRules(const QList<SetAccessRule>& rules, const QByteArray& bank1,
         const quint32 word = quint32(checkedNumber(r.Instance)) + (quint32(checkedNumber(r.ChannelNumber)) << 8)
             + (quint32(type) << 14) + ((sensor ? 1u : 0u) << 18) + (twoBytes << 29);
         expect(u32(b, o) == word, "a rule word is not the checked texts");
-        expect(u32(b, o + 4) == checkedNumber(r.TimeSend) && u32(b, o + 8) == checkedNumber(r.TimeOut), "a rule's times");
         expect(
-            u16(b, o + 12) == checkedNumber(r.Position) && u8(b, o + 14) == checkedNumber(r.Command), "a rule's position or command");
+            u32(b, o + 4) == checkedNumber(r.TimeSend) && u32(b, o + 8) == checkedNumber(r.TimeOut), "a rule's times");
+        expect(u16(b, o + 12) == checkedNumber(r.Position) && u8(b, o + 14) == checkedNumber(r.Command),
+            "a rule's position or command");
         expect(u8(b, o + 15) == 0 && u32(b, o + 16) == quint32(functionRuns(r.Function)), "a rule's function");
         highest = std::max(highest, checkedNumber(r.Position) + 1);
     }
@@ -153,7 +155,8 @@ void checkFunctions(const QList<FunctionRule>& functions, QChar separator, const
         const QString channel = trimBlanks(f.Channel);
         expect(u8(b, o + 8) == (channel.isEmpty() ? 0u : quint32(daliChannels().indexOf(channel))), "a channel");
         expect(u8(b, o + 9) == (trimBlanks(f.Val).isEmpty() ? 0 : checkedNumber(f.Val)), "a brightness");
-        expect(u8(b, o) == (trimBlanks(f.Next_Function).isEmpty() ? 0 : checkedNumber(f.Next_Function)), "a next function");
+        expect(u8(b, o) == (trimBlanks(f.Next_Function).isEmpty() ? 0 : checkedNumber(f.Next_Function)),
+            "a next function");
         const QString value = trimBlanks(f.Value);
         const float meant = eventValue(value) ? *eventValue(value) : float(*parseDecimal(value, separator));
         expect(u32(b, o + 4) == std::bit_cast<quint32>(meant), "a function value is not the checked number");

@@ -74,8 +74,7 @@ BACnetCsvImport importBACnetTableCsv(BACnetTable table, const BACnetAccessData& 
         return result;
     }
     if (const CheckResult failure = checkBACnetAccess(result.data, bacnetType, lang))
-        result.message
-            = imported.checkMessage(*failure, isRead ? RuleTable::BACnetRead : RuleTable::BACnetWrite, lang);
+        result.message = imported.checkMessage(*failure, isRead ? RuleTable::BACnetRead : RuleTable::BACnetWrite, lang);
     return result;
 }
 

@@ -540,7 +540,8 @@ QString dataStripSvg(const ReportDataStrip& strip)
                      .arg(place);
             if (strip.placeAt(place) & ReportDataStrip::ReadByWrite) {
                 s += QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"1.5\" fill=\"%3\"/>\n")
-                         .arg(svgNumber(x + StripCell / 2), svgNumber(y + StripCell / 2), colour(ReportColour::ReadByWrite));
+                         .arg(svgNumber(x + StripCell / 2), svgNumber(y + StripCell / 2),
+                             colour(ReportColour::ReadByWrite));
             }
         }
     }

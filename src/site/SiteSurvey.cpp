@@ -52,8 +52,9 @@ QList<SiteWrite> writesOf(const BACnetAccessData& bacnet, int bacnetType, const 
         const QString slave = slaveOf(row, bacnetType, mstpNetwork);
         if (slave.isEmpty())
             continue;
-        writes.append({slave + QStringLiteral(", ") + image::bacnetObjectText(row.Object_Type, row.Instance, row.Property),
-            int(i + 1)});
+        writes.append(
+            {slave + QStringLiteral(", ") + image::bacnetObjectText(row.Object_Type, row.Instance, row.Property),
+                int(i + 1)});
     }
     return writes;
 }
