@@ -1,6 +1,9 @@
 // Where imported rules go: the free rows of both tables and the places of the data array that
-// read rules take, rule by rule, as an import asks for them.
+// read rules take, rule by rule, as an import asks for them; and the objects of an EDE import
+// that find none, counted table by table.
 
+#include "bacnet/BACnetVocabulary.h"
+#include "bacnet/EdeImport.h"
 #include "bacnet/ImportPlacement.h"
 
 #include <QtTest>
@@ -55,6 +58,8 @@ class TestImportPlacement : public QObject {
 private slots:
     void rulesGetRowsAndPlaces_data();
     void rulesGetRowsAndPlaces();
+    void objectsWithoutPlaceAreCounted_data();
+    void objectsWithoutPlaceAreCounted();
 };
 
 void TestImportPlacement::rulesGetRowsAndPlaces_data()
@@ -152,12 +157,60 @@ void TestImportPlacement::rulesGetRowsAndPlaces()
             const std::optional<int> row = placement.placeWrite();
             got.append(row ? QStringLiteral("w%1").arg(*row) : QStringLiteral("-"));
         } else {
-            const std::optional<ReadPlacement> placed = placement.placeRead(ask.mid(1).toInt());
+            const int numBytes = ask.mid(1).toInt();
+            const std::optional<ReadPlacement> placed = placement.placeRead(numBytes);
             got.append(placed ? QStringLiteral("%1@%2").arg(placed->row).arg(placed->position) : QStringLiteral("-"));
+            // Every place of the rule is one that Set BACnet Access's OK takes.
+            if (placed)
+                QVERIFY(isReadPosition(QString::number(placed->position + numBytes - 1)));
         }
     }
     QCOMPARE(got, given);
     QVERIFY(tables == before); // the caller writes the rows
+}
+
+void TestImportPlacement::objectsWithoutPlaceAreCounted_data()
+{
+    QTest::addColumn<QStringList>("read");
+    QTest::addColumn<QStringList>("write");
+    QTest::addColumn<QList<int>>("types"); // EDE types, each marked for reading and writing
+    QTest::addColumn<QList<int>>("counts"); // read added, read dropped, write added, write dropped
+
+    const QList<int> twoOutputs{1, 1}; // Analog Output: 4 places, written
+    QTest::newRow("room for all") << QStringList{} << QStringList{} << twoOutputs << QList<int>{2, 0, 2, 0};
+    // Each table on its own: an object without a read place still gets its write row.
+    QTest::newRow("the array full, write rows free")
+        << QStringList{"A:1440/1"} << QStringList{} << twoOutputs << QList<int>{0, 2, 2, 0};
+    QTest::newRow("the write table full, read rows free")
+        << QStringList{} << QStringList{"512*A:/1"} << twoOutputs << QList<int>{2, 0, 0, 2};
+    QTest::newRow("the last place taken by a small input, one write row left")
+        << QStringList{"A:1439/1"} << QStringList{"511*A:/1"} << QList<int>{1, 3, 1} << QList<int>{1, 2, 1, 1};
+    // An input is only read: it is never counted as not written.
+    QTest::newRow("inputs with the write table full")
+        << QStringList{} << QStringList{"512*A:/1"} << QList<int>{0, 3} << QList<int>{2, 0, 0, 0};
+}
+
+void TestImportPlacement::objectsWithoutPlaceAreCounted()
+{
+    QFETCH(QStringList, read);
+    QFETCH(QStringList, write);
+    QFETCH(QList<int>, types);
+    QFETCH(QList<int>, counts);
+
+    BACnetAccessData tables;
+    tables.ReadRows = tableOf<BACnetReadRow>(read, ReadCol::Position, ReadCol::NumByte);
+    tables.WriteRows = tableOf<BACnetWriteRow>(write, WriteCol::Position, WriteCol::NumByte);
+    QList<EdeObject> objects;
+    for (int i = 0; i < types.size(); ++i) {
+        EdeObject v;
+        v.objectType = types.at(i);
+        v.objectInstance = i;
+        v.commandable = true;
+        v.import = v.read = v.write = true;
+        objects.append(v);
+    }
+    const EdeImportResult r = addEdeRows(tables, objects, QStringLiteral("10.0.0.1"), 0);
+    QCOMPARE((QList<int>{r.readAdded, r.readDropped, r.writeAdded, r.writeDropped}), counts);
 }
 
 QTEST_GUILESS_MAIN(TestImportPlacement)
