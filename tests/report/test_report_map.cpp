@@ -1,8 +1,10 @@
 // The map of the internal data array on small rule tables, and the function chains.
 
+#include "configuration/ConfigurationReview.h"
 #include "configuration/DataArrayMap.h"
 #include "lang/LanguageTable.h"
 #include "report/FunctionChains.h"
+#include "support/Files.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -132,6 +134,29 @@ QString chainsText(const QList<FunctionChain>& chains)
     return parts.join("; ");
 }
 
+// A DALI2_Access.xml with these set-access rows; a row is "POSITION" (an enabled sensor rule of
+// one byte at that Position), "-POSITION" (the same, disabled), "none" (a sensor rule without
+// Position) or "<...>" (the row element as it stands).
+QByteArray dali2File(const QStringList& rows)
+{
+    QByteArray xml = "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>";
+    for (const QString& row : rows) {
+        if (row.startsWith('<')) {
+            xml += row.toUtf8();
+            continue;
+        }
+        const bool disabled = row.startsWith('-');
+        const QString position = disabled ? row.mid(1) : row;
+        xml += QStringLiteral("<row Enable=\"%1\" DeviceSensor=\"Sensor\" Type=\"Light Sensor\" ChannelNumber=\"1\" "
+                              "Instance=\"0\" Command=\"0\" TimeSend=\"1000\" TimeOut=\"5000\" "
+                              "Function=\"0 - None\" NumBytes=\"1\"%2/>")
+                   .arg(disabled ? "N" : "Y",
+                       position == "none" ? QString() : QStringLiteral(" Position=\"%1\"").arg(position))
+                   .toUtf8();
+    }
+    return xml + "</DALI2_SetAccess_Rules></DALI2_Access>";
+}
+
 } // namespace
 
 class TestReportMap : public QObject {
@@ -144,6 +169,8 @@ private slots:
     void runsOfPlaces();
     void texts();
     void json();
+    void sizeFromTheFolder_data();
+    void sizeFromTheFolder();
     void chains_data();
     void chains();
 };
@@ -351,6 +378,92 @@ void TestReportMap::json()
     QCOMPARE(unplaced.value("position").toString(), QStringLiteral("x"));
 
     QVERIFY(dataArrayMapJson(buildDataArrayMap({}, {}, 0, std::nullopt)).value("dataArraySize").isNull());
+}
+
+void TestReportMap::sizeFromTheFolder_data()
+{
+    // The files of the folder; an empty text is a file that is not there. The BACnet tables of
+    // the window stand in for the BACnet file, so that file never matters.
+    QTest::addColumn<QByteArray>("parGen");
+    QTest::addColumn<QByteArray>("daliAccess");
+    QTest::addColumn<QByteArray>("dali2Access");
+    QTest::addColumn<QByteArray>("bacnetAccess");
+    QTest::addColumn<int>("size"); // -1: the map gives no size
+    QTest::addColumn<int>("places"); // the places the set-access rules fill in the map
+
+    const QByteArray parGen = "<Par_Gen><BACnet_Type>0</BACnet_Type></Par_Gen>";
+    const QByteArray devices = "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0></DALI_Access>";
+    const QByteArray broken = "<Par_Gen><BACnet_Type>0</BACnet_Type>";
+    const QByteArray rules = dali2File({"3", "10", "7"});
+    QTest::newRow("no files") << QByteArray() << QByteArray() << QByteArray() << QByteArray() << 0 << 0;
+    QTest::newRow("highest position + 1") << parGen << devices << rules << QByteArray() << 11 << 3;
+    QTest::newRow("one rule at 0") << parGen << devices << dali2File({"0"}) << QByteArray() << 1 << 1;
+    QTest::newRow("no rules") << parGen << devices << dali2File({}) << QByteArray() << 0 << 0;
+    // The device takes a rule without Position at place 0, which counts.
+    QTest::newRow("position absent, which the check refuses") << parGen << devices << dali2File({"none"}) << QByteArray() << 1 << 0;
+    // A Position that is no number is stored as 0 and counts for nothing.
+    QTest::newRow("position no number, which the check refuses") << parGen << devices << dali2File({"x", "4"}) << QByteArray() << 5 << 1;
+    QTest::newRow("only a position no number, which the check refuses") << parGen << devices << dali2File({"x"}) << QByteArray() << 0 << 0;
+    QTest::newRow("disabled rules left out") << parGen << devices << dali2File({"-50", "2", "-9"}) << QByteArray() << 3
+                                             << 1;
+    // Rules below the first row without DeviceSensor are no rules of the table.
+    QTest::newRow("rules below an empty key")
+        << parGen << devices << dali2File({"2", "<row Enable=\"Y\" Position=\"30\"/>", "40"}) << QByteArray() << -1
+        << 1;
+    QTest::newRow("empty key at the end") << parGen << devices << dali2File({"2", "<row Position=\"30\"/>"})
+                                          << QByteArray() << 3 << 1;
+    // The editors' checks do not decide the size: the map shows it while a table is being edited.
+    QTest::newRow("rules the check refuses") << parGen << devices << dali2File({"2000", "5"}) << QByteArray() << 2001
+                                             << 2;
+    QTest::newRow("ParGen.xml the check refuses")
+        << QByteArray("<Par_Gen><BACnet_Type>0</BACnet_Type><BACnet_IP1>300</BACnet_IP1></Par_Gen>") << devices
+        << rules << QByteArray() << 11 << 3;
+    QTest::newRow("BACnet file not well-formed") << parGen << devices << rules << broken << 11 << 3;
+    // Where a file cannot be read, the images cannot be made: no size, but the rules read are mapped.
+    QTest::newRow("ParGen.xml not well-formed") << broken << devices << rules << QByteArray() << -1 << 3;
+    QTest::newRow("DALI_Access.xml not well-formed")
+        << parGen << QByteArray("<DALI_Access><DALI_ID_DEVICE_0>1") << rules << QByteArray() << -1 << 3;
+    QTest::newRow("DALI2_Access.xml not well-formed")
+        << parGen << devices << QByteArray("<DALI2_Access><DALI2_SetAccess_Rules>") << QByteArray() << -1 << 0;
+    QTest::newRow("DALI2_Access.xml without its rule list")
+        << parGen << devices << QByteArray("<DALI2_Access><DALI2_Functions_Rules/></DALI2_Access>") << QByteArray()
+        << -1 << 0;
+    QTest::newRow("sensor rule without NumBytes")
+        << parGen << devices
+        << dali2File({"4", "<row Enable=\"Y\" DeviceSensor=\"Sensor\" Type=\"Light Sensor\" Function=\"0 - None\" "
+                           "Position=\"8\"/>"})
+        << QByteArray() << -1 << 2;
+}
+
+void TestReportMap::sizeFromTheFolder()
+{
+    QFETCH(QByteArray, parGen);
+    QFETCH(QByteArray, daliAccess);
+    QFETCH(QByteArray, dali2Access);
+    QFETCH(QByteArray, bacnetAccess);
+    QFETCH(int, size);
+    testing::TemporaryConfiguration config;
+    const ConfigurationFiles files = ConfigurationFiles::inFolder(config.path());
+    const std::pair<QString, QByteArray> written[] = {{files.parGen, parGen}, {files.daliAccess, daliAccess},
+        {files.dali2Access, dali2Access}, {files.bacnetMasterAccess, bacnetAccess}};
+    for (const auto& [path, bytes] : written) {
+        if (!bytes.isEmpty())
+            QVERIFY(testing::writeFile(path, bytes));
+    }
+
+    const DataArrayMap map = mapWithBACnetTables(config.path(), {}, 0);
+    QCOMPARE(map.dataArraySize, size < 0 ? std::nullopt : std::optional<qint64>(size));
+    QTEST(int(map.places.size()), "places");
+    // The size is the one the images of these files would give, were the checks passed.
+    ConfigurationFiles withoutBACnet = files;
+    withoutBACnet.bacnetMasterAccess.clear();
+    const CompileResult images = compileConfiguration(withoutBACnet, QLatin1Char('.'), nullptr, EditorChecks::Skip);
+    QCOMPARE(images.ok, size >= 0);
+    if (images.ok)
+        QCOMPARE(images.dataArraySize, qint64(size));
+    // The rows about refusing checks do reach a check that refuses.
+    const bool refused = QByteArray(QTest::currentDataTag()).contains("refuses");
+    QCOMPARE(compileConfiguration(withoutBACnet, QLatin1Char('.')).ok, images.ok && !refused);
 }
 
 void TestReportMap::chains_data()
