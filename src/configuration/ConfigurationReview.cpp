@@ -182,21 +182,15 @@ ConfigurationSnapshot snapshotConfiguration(const QString& configDir, const Lang
 
 DataArrayMap mapWithBACnetTables(const QString& configDir, const BACnetAccessData& tables, int bacnetType)
 {
-    ConfigurationReview where;
-    where.files.activeConfigDir = configDir;
-    where.files.setConfigurationFiles();
-    const Dali2RulesRead rules = loadDali2Rules(where.files.dali2AccessFile);
-    DaliAccessData dali;
-    dali.Functions = rules.functions;
-    dali.SetAccessRules = rules.rules;
-    // The size comes from the DALI-2 rules; the tables stand in for the BACnet file.
+    // The tables stand in for the BACnet file; the DALI-2 rules give the size, as they give it to
+    // the images, also while a table would not pass its check.
     ConfigurationFiles files = ConfigurationFiles::inFolder(configDir);
     files.bacnetMasterAccess.clear();
-    // The size the rules give even while a table would not pass its check.
-    const CompileResult images
-        = compileConfiguration(files, image::systemDecimalSeparator(), nullptr, EditorChecks::Skip);
-    return buildDataArrayMap(
-        dali, tables, bacnetType, images.ok ? std::optional<qint64>(images.dataArraySize) : std::nullopt);
+    const ConfigurationModels models = readConfigurationFiles(files);
+    DaliAccessData dali;
+    dali.Functions = models.rules.functions;
+    dali.SetAccessRules = models.rules.rules;
+    return buildDataArrayMap(dali, tables, bacnetType, dataArraySizeBeforeChecks(models));
 }
 
 } // namespace tarvex

@@ -219,17 +219,31 @@ std::optional<QString> gapFault(
         path, fillTexts(fillNumbers(messages.text(CompilerText::KeyGap), {gap.emptyRow, gap.rulesBelow}), {list, key}));
 }
 
-// positionAbsent: for each rule read, the file gives it no Position; such a rule takes place 0.
-void compileInputRules(
-    const QList<SetAccessRule>& rules, const QList<bool>& positionAbsent, WorkingTables& t, int& count)
+// The set-access rules a compile stores, as indices into rules, in the order of their records:
+// the enabled ones among the rules of the table, at most kInputRuleCount.
+QList<qsizetype> storedInputRules(const QList<SetAccessRule>& rules)
+{
+    QList<qsizetype> stored;
+    const qsizetype ruleRows = storedSetAccessCount(rules);
+    for (qsizetype i = 0; i < ruleRows && stored.size() < kInputRuleCount; ++i) {
+        if (rules.at(i).Enable)
+            stored.append(i);
+    }
+    return stored;
+}
+
+// The Position that stored rule i gives: a rule without one takes place 0; a text that is no
+// integer gives -1, stored as place 0 and counted in no size.
+qint32 inputRulePosition(const Dali2RulesRead& read, qsizetype i)
+{
+    return read.positionAbsent.value(i, false) ? 0 : intOr(read.rules.at(i).Position, -1);
+}
+
+void compileInputRules(const Dali2RulesRead& read, WorkingTables& t, int& count)
 {
     count = 0;
-    qint64 highest = -1; // no position counted yet
-    const qsizetype ruleRows = storedSetAccessCount(rules);
-    for (qsizetype i = 0; i < ruleRows && count < kInputRuleCount; ++i) {
-        const SetAccessRule& rule = rules.at(i);
-        if (!rule.Enable)
-            continue;
+    for (const qsizetype i : storedInputRules(read.rules)) {
+        const SetAccessRule& rule = read.rules.at(i);
         DaliInputRuleRecord r;
         r.deviceSensor = quint32(deviceSensorCode(trimBlanks(rule.DeviceSensor)));
         r.typeCode = quint32(typeCode(int(r.deviceSensor), trimBlanks(rule.Type)));
@@ -239,19 +253,16 @@ void compileInputRules(
         r.eventCode = quint32(setAccessEventCode(setAccessEvent(rule).value_or(QString())).value_or(0));
         r.timeSend = quint32(intOr(rule.TimeSend, 0));
         r.timeOut = quint32(intOr(rule.TimeOut, 0));
-        const qint32 position = positionAbsent.value(i, false) ? 0 : intOr(rule.Position, -1);
-        if (position >= 0) {
+        if (const qint32 position = inputRulePosition(read, i); position >= 0)
             r.position = quint16(position);
-            highest = std::max(highest, qint64(position) + 1);
-        }
         if (r.deviceSensor == 1)
             r.twoBytes = sensorNumBytes(rule.NumBytes).value_or(1) == 2 ? 1 : 0;
         r.command = quint8(intOr(rule.Command, 0));
         r.function = quint32(std::max(0, setAccessFunctionNumber(rule.Function)));
         t.inputRules[std::size_t(count++)] = r;
     }
-    if (highest >= 0)
-        t.general.dataArraySize = quint32(highest);
+    if (const std::optional<qint64> size = dataArraySize(read))
+        t.general.dataArraySize = quint32(*size);
 }
 
 int compileFunctions(const QList<FunctionRule>& functions, WorkingTables& t, QChar decimalSeparator)
@@ -270,21 +281,28 @@ int compileFunctions(const QList<FunctionRule>& functions, WorkingTables& t, QCh
     return int(count);
 }
 
-std::optional<QString> compileDali2(const QString& path, const Dali2RulesRead& read, WorkingTables& t,
-    CompileResult& result, QChar decimalSeparator, const Texts& messages)
+// What stops the compile of a rules file that was read before its check runs: the reader's
+// faults, then rules below an empty key in either list.
+std::optional<QString> dali2ReadFault(const QString& path, const Dali2RulesRead& read, const Texts& messages)
 {
     if (auto error = ruleFault(path, read.error, messages))
         return error;
     if (auto error = gapFault(path, kDali2FunctionsList, functionGap(read.functions), DaliAttr::Function, messages))
         return error;
-    if (auto error = gapFault(path, kDali2SetAccessList, setAccessGap(read.rules), DaliAttr::DeviceSensor, messages))
+    return gapFault(path, kDali2SetAccessList, setAccessGap(read.rules), DaliAttr::DeviceSensor, messages);
+}
+
+std::optional<QString> compileDali2(const QString& path, const Dali2RulesRead& read, WorkingTables& t,
+    CompileResult& result, QChar decimalSeparator, const Texts& messages)
+{
+    if (auto error = dali2ReadFault(path, read, messages))
         return error;
     DaliAccessData checked;
     checked.Functions = read.functions;
     checked.SetAccessRules = read.rules;
     if (auto error = checkFault(path, checkDaliAccess(checked, messages.table(), decimalSeparator), messages))
         return error;
-    compileInputRules(read.rules, read.positionAbsent, t, result.inputRules);
+    compileInputRules(read, t, result.inputRules);
     t.general.inputRuleCount = quint32(result.inputRules);
     result.functionRules = compileFunctions(read.functions, t, decimalSeparator);
     return std::nullopt;
@@ -467,6 +485,30 @@ BACnetRuleRecord compileBACnetRule(const BACnetWriteRow& row, int bacnetType)
     BACnetRuleRecord r;
     compileWrite(row, bacnetType, r);
     return r;
+}
+
+std::optional<qint64> dataArraySize(const Dali2RulesRead& rules)
+{
+    std::optional<qint64> highest;
+    for (const qsizetype i : storedInputRules(rules.rules)) {
+        if (const qint32 position = inputRulePosition(rules, i); position >= 0)
+            highest = std::max(highest.value_or(0), qint64(position) + 1);
+    }
+    return highest;
+}
+
+std::optional<qint64> dataArraySizeBeforeChecks(const ConfigurationModels& models)
+{
+    // The compile's own faults of reading, in its order; the texts are not wanted.
+    const Texts messages(nullptr);
+    if (readFault(QString(), models.parGen.file, messages) || readFault(QString(), models.devices.file, messages)
+        || readFault(QString(), models.rules.file, messages))
+        return std::nullopt;
+    if (!models.rules.file.ok())
+        return 0; // no rules file: 0x078 keeps its initial 0
+    if (dali2ReadFault(QString(), models.rules, messages))
+        return std::nullopt;
+    return dataArraySize(models.rules).value_or(0);
 }
 
 ConfigurationFiles ConfigurationFiles::inFolder(const QString& configDir)

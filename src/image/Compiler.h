@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tarvex {
 
 class LanguageTable;
@@ -50,8 +52,8 @@ struct CompileResult {
 // image/ImageTexts.h).
 // EditorChecks::Skip leaves the checks out and compiles what the checks would refuse with the
 // compiler's per-value defaults: only for readers that want the fields of such a configuration
-// (the data-array size the map shows while a table is edited). Step 5 and tarvex-cli compile run
-// them.
+// (dataArraySizeBeforeChecks gives the one the map needs without compiling). Step 5 and
+// tarvex-cli compile run them.
 enum class EditorChecks { Run, Skip };
 CompileResult compileConfiguration(const ConfigurationFiles& files,
     QChar decimalSeparator = image::systemDecimalSeparator(), const LanguageTable* lang = nullptr,
@@ -70,6 +72,17 @@ ConfigurationModels readConfigurationFiles(const ConfigurationFiles& files);
 CompileResult compileConfiguration(const ConfigurationFiles& files, const ConfigurationModels& models,
     QChar decimalSeparator = image::systemDecimalSeparator(), const LanguageTable* lang = nullptr,
     EditorChecks checks = EditorChecks::Run);
+
+// The places of the internal data array that bank1.bin gives (0x078): the highest Position + 1
+// of the set-access rules a compile stores; nullopt when none of them gives a Position of 0 or
+// more, and 0x078 keeps its initial 0.
+std::optional<qint64> dataArraySize(const Dali2RulesRead& rules);
+
+// The data-array size a compile of these models gives whatever the editors' checks say, for the
+// map while a table is edited. The BACnet file does not count: the size does not depend on it.
+// nullopt where reading stops such a compile: a ParGen.xml, DALI_Access.xml or DALI2_Access.xml
+// that exists but cannot be read whole, or rules below an empty key.
+std::optional<qint64> dataArraySizeBeforeChecks(const ConfigurationModels& models);
 
 struct WriteResult {
     bool ok = false;
