@@ -400,24 +400,27 @@ void TestReportMap::sizeFromTheFolder_data()
     QTest::newRow("one rule at 0") << parGen << devices << dali2File({"0"}) << QByteArray() << 1 << 1;
     QTest::newRow("no rules") << parGen << devices << dali2File({}) << QByteArray() << 0 << 0;
     // The device takes a rule without Position at place 0, which counts.
-    QTest::newRow("position absent, which the check refuses") << parGen << devices << dali2File({"none"}) << QByteArray() << 1 << 0;
+    QTest::newRow("position absent, which the check refuses")
+        << parGen << devices << dali2File({"none"}) << QByteArray() << 1 << 0;
     // A Position that is no number is stored as 0 and counts for nothing.
-    QTest::newRow("position no number, which the check refuses") << parGen << devices << dali2File({"x", "4"}) << QByteArray() << 5 << 1;
-    QTest::newRow("only a position no number, which the check refuses") << parGen << devices << dali2File({"x"}) << QByteArray() << 0 << 0;
-    QTest::newRow("disabled rules left out") << parGen << devices << dali2File({"-50", "2", "-9"}) << QByteArray() << 3
-                                             << 1;
+    QTest::newRow("position no number, which the check refuses")
+        << parGen << devices << dali2File({"x", "4"}) << QByteArray() << 5 << 1;
+    QTest::newRow("only a position no number, which the check refuses")
+        << parGen << devices << dali2File({"x"}) << QByteArray() << 0 << 0;
+    QTest::newRow("disabled rules left out")
+        << parGen << devices << dali2File({"-50", "2", "-9"}) << QByteArray() << 3 << 1;
     // Rules below the first row without DeviceSensor are no rules of the table.
     QTest::newRow("rules below an empty key")
         << parGen << devices << dali2File({"2", "<row Enable=\"Y\" Position=\"30\"/>", "40"}) << QByteArray() << -1
         << 1;
-    QTest::newRow("empty key at the end") << parGen << devices << dali2File({"2", "<row Position=\"30\"/>"})
-                                          << QByteArray() << 3 << 1;
+    QTest::newRow("empty key at the end")
+        << parGen << devices << dali2File({"2", "<row Position=\"30\"/>"}) << QByteArray() << 3 << 1;
     // The editors' checks do not decide the size: the map shows it while a table is being edited.
-    QTest::newRow("rules the check refuses") << parGen << devices << dali2File({"2000", "5"}) << QByteArray() << 2001
-                                             << 2;
+    QTest::newRow("rules the check refuses")
+        << parGen << devices << dali2File({"2000", "5"}) << QByteArray() << 2001 << 2;
     QTest::newRow("ParGen.xml the check refuses")
-        << QByteArray("<Par_Gen><BACnet_Type>0</BACnet_Type><BACnet_IP1>300</BACnet_IP1></Par_Gen>") << devices
-        << rules << QByteArray() << 11 << 3;
+        << QByteArray("<Par_Gen><BACnet_Type>0</BACnet_Type><BACnet_IP1>300</BACnet_IP1></Par_Gen>") << devices << rules
+        << QByteArray() << 11 << 3;
     QTest::newRow("BACnet file not well-formed") << parGen << devices << rules << broken << 11 << 3;
     // Where a file cannot be read, the images cannot be made: no size, but the rules read are mapped.
     QTest::newRow("ParGen.xml not well-formed") << broken << devices << rules << QByteArray() << -1 << 3;
@@ -430,8 +433,9 @@ void TestReportMap::sizeFromTheFolder_data()
         << -1 << 0;
     QTest::newRow("sensor rule without NumBytes")
         << parGen << devices
-        << dali2File({"4", "<row Enable=\"Y\" DeviceSensor=\"Sensor\" Type=\"Light Sensor\" Function=\"0 - None\" "
-                           "Position=\"8\"/>"})
+        << dali2File({"4",
+               "<row Enable=\"Y\" DeviceSensor=\"Sensor\" Type=\"Light Sensor\" Function=\"0 - None\" "
+               "Position=\"8\"/>"})
         << QByteArray() << -1 << 2;
 }
 
