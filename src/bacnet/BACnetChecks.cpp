@@ -46,11 +46,14 @@ template <typename Row, std::size_t N> constexpr int faultOf(const ColumnTable<R
 template <typename Row, std::size_t N>
 int checkAddress(const QString& cell, int bacnetType, const ColumnTable<Row, N>& columns, const TableTexts& t)
 {
-    const QString address = trimBlanks(cell);
-    if (bacnetType == 0)
-        return isIPv4Address(address) ? 0 : faultOf(columns, ReadCol::Address); // column 2 in both tables
-    if (bacnetType == 1)
-        return intInRange(address, 0, 254) ? 0 : t.slaveId;
+    switch (slaveAddressFault(trimBlanks(cell), bacnetType)) {
+    case SlaveAddressFault::None:
+        return 0;
+    case SlaveAddressFault::IpAddress:
+        return faultOf(columns, ReadCol::Address); // column 2 in both tables
+    case SlaveAddressFault::SlaveId:
+        return t.slaveId;
+    }
     return 0;
 }
 
@@ -295,6 +298,15 @@ CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, cons
             return refuse(WriteCol::Position);
     }
     return std::nullopt;
+}
+
+SlaveAddressFault slaveAddressFault(const QString& address, int bacnetType)
+{
+    if (bacnetType == 0)
+        return isIPv4Address(address) ? SlaveAddressFault::None : SlaveAddressFault::IpAddress;
+    if (bacnetType == 1)
+        return intInRange(address, 0, 254) ? SlaveAddressFault::None : SlaveAddressFault::SlaveId;
+    return SlaveAddressFault::None;
 }
 
 qsizetype rulesWithUnfitAddress(const BACnetAccessData& data, int bacnetType)

@@ -48,6 +48,12 @@ int checkDestinationAddress(const QString& values, int numBytes, bool inRead);
 // (and its detail).
 CheckResult checkBACnetAccess(const BACnetAccessData& data, int bacnetType, const LanguageTable& lang);
 
+// Whether a slave address fits that BACnet type: an IPv4 address for BACnet/IP, a slave ID of
+// 0 - 254 for MS/TP; any address for the other types. The text is read as it stands: the table
+// checks give it their trimmed cell, the EDE import its address box.
+enum class SlaveAddressFault { None, IpAddress, SlaveId };
+SlaveAddressFault slaveAddressFault(const QString& address, int bacnetType);
+
 // The rules of both tables, enabled or not, whose slave address does not fit that BACnet type
 // (an IPv4 address for BACnet/IP, 0 - 254 for MS/TP; any address for the other types).
 qsizetype rulesWithUnfitAddress(const BACnetAccessData& data, int bacnetType);

@@ -38,6 +38,8 @@ private slots:
     void readHint();
     void rulesWithUnfitAddress_data();
     void rulesWithUnfitAddress();
+    void slaveAddress_data();
+    void slaveAddress();
 };
 
 void TestBACnetChecks::readRow_data()
@@ -445,6 +447,54 @@ void TestBACnetChecks::rulesWithUnfitAddress()
         data.WriteRows.append(row);
     }
     QCOMPARE(tarvex::rulesWithUnfitAddress(data, type), qsizetype(unfit));
+}
+
+// One rule for the address of a rule and the address box of the EDE import. The text is taken as
+// it stands: the table check trims its cell first, so a trailing blank passes there only.
+void TestBACnetChecks::slaveAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("fault"); // SlaveAddressFault
+    QTest::addColumn<bool>("ruleChecks"); // checkBACnetAccess takes a rule with that address
+
+    constexpr int none = int(SlaveAddressFault::None);
+    constexpr int ip = int(SlaveAddressFault::IpAddress);
+    constexpr int slave = int(SlaveAddressFault::SlaveId);
+    QTest::newRow("IPv4") << "192.168.0.30" << 0 << none << true;
+    QTest::newRow("IPv4 bounds") << "0.0.0.255" << 0 << none << true;
+    QTest::newRow("IPv4 part too big") << "192.168.0.300" << 0 << ip << false;
+    QTest::newRow("IPv4 three parts") << "192.168.0" << 0 << ip << false;
+    // A row without its address is no rule of the table, which the check passes.
+    QTest::newRow("IPv4 empty") << "" << 0 << ip << true;
+    QTest::newRow("IPv4 leading blank") << " 10.0.0.1" << 0 << none << true;
+    QTest::newRow("IPv4 trailing blank") << "10.0.0.1 " << 0 << ip << true;
+    QTest::newRow("slave ID under BACnet/IP") << "17" << 0 << ip << false;
+    QTest::newRow("slave 0") << "0" << 1 << none << true;
+    QTest::newRow("slave 254") << "254" << 1 << none << true;
+    QTest::newRow("slave 255") << "255" << 1 << slave << false;
+    QTest::newRow("slave -1") << "-1" << 1 << slave << false;
+    QTest::newRow("slave no number") << "x" << 1 << slave << false;
+    QTest::newRow("slave empty") << "" << 1 << slave << true;
+    QTest::newRow("slave trailing blank") << "17 " << 1 << slave << true;
+    QTest::newRow("IPv4 under MS/TP") << "10.0.0.1" << 1 << slave << false;
+    QTest::newRow("type 2 takes anything") << "x" << 2 << none << true;
+    QTest::newRow("type 3 takes anything") << "" << 3 << none << true;
+}
+
+void TestBACnetChecks::slaveAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(int, type);
+    QFETCH(int, fault);
+    QCOMPARE(int(slaveAddressFault(address, type)), fault);
+
+    // The table check, on a rule that passes but for its address (for the types without
+    // addresses, a rule with an object type is a rule, whatever its address cell holds).
+    BACnetAccessData data;
+    data.ReadRows << validReadRow();
+    data.ReadRows[0].IP_Address_Slave_ID = address;
+    QTEST(!checkBACnetAccess(data, type, english()), "ruleChecks");
 }
 
 QTEST_GUILESS_MAIN(TestBACnetChecks)

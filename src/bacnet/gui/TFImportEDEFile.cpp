@@ -1,10 +1,10 @@
 #include "bacnet/gui/TFImportEDEFile.h"
 
+#include "bacnet/BACnetChecks.h"
 #include "bacnet/BACnetTexts.h"
 #include "bacnet/BACnetUnits.h"
 #include "bacnet/EdeImport.h"
 #include "common/gui/DialogButton.h"
-#include "common/ip.h"
 #include "common/text.h"
 #include "tables/Grid.h"
 #include "tables/gui/RuleTableView.h"
@@ -465,13 +465,9 @@ void TFImportEDEFile::Btn_Unselect_AllClick()
 void TFImportEDEFile::Btn_OKClick()
 {
     const QString text = addressEdit_->text();
-    if (bacnetType_ == 0 && !isIPv4Address(text)) {
-        ctx_.messages->error(ctx_.lang.text(ImportEdeText::IpAddressWrong));
-        addressEdit_->setFocus();
-        return;
-    }
-    if (bacnetType_ == 1 && !intInRange(text, 0, 254)) {
-        ctx_.messages->error(ctx_.lang.text(ImportEdeText::SlaveIdWrong));
+    if (const SlaveAddressFault fault = slaveAddressFault(text, bacnetType_); fault != SlaveAddressFault::None) {
+        ctx_.messages->error(ctx_.lang.text(
+            fault == SlaveAddressFault::IpAddress ? ImportEdeText::IpAddressWrong : ImportEdeText::SlaveIdWrong));
         addressEdit_->setFocus();
         return;
     }
