@@ -31,19 +31,28 @@ CheckFailure ruleFailure(const LanguageTable& lang, int column, int index, std::
     return failure(lang, RuleTable::DaliSetAccess, column, index, numbers);
 }
 
+// A refused cell with its column's own message (the column table's fault).
+CheckFailure functionFault(const LanguageTable& lang, int column, std::initializer_list<qint64> numbers)
+{
+    return functionFailure(lang, column, columnAt(kFunctionColumns, column).fault, numbers);
+}
+
+CheckFailure ruleFault(const LanguageTable& lang, int column, std::initializer_list<qint64> numbers)
+{
+    return ruleFailure(lang, column, columnAt(kSetAccessColumns, column).fault, numbers);
+}
+
 bool containsIgnoringCase(const QStringList& list, const QString& text)
 {
     return list.contains(text, Qt::CaseInsensitive);
 }
 
-// Messages of the texts that reach the device image, beside those of the table of checks.
-constexpr int kOperationNotListed = 2567;
+// The messages that are no column's own (a column's own is its table entry's fault).
+constexpr int kConditionEmpty = 2550;
 constexpr int kConditionNotListed = 2568;
-constexpr int kChannelNotListed = 2569;
-constexpr int kBrightnessRange = 2570;
-constexpr int kDeviceSensorNotListed = 2571;
-constexpr int kNumBytesNotListed = 2572;
-constexpr int kEventNotListed = 720;
+constexpr int kDeviceTypeNotListed = 2529;
+constexpr int kSensorTypeNotListed = 2530;
+constexpr int kEventNotListed = 720; // the Event, which no column shows
 
 // The message for a value whose event demands another condition.
 int conditionMessage(const QString& requiredCondition)
@@ -139,10 +148,10 @@ CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lan
         const FunctionRule& f = data.Functions.at(i);
         const int row = int(i + 1);
         if (!daliFunctionNames().contains(trimBlanks(f.Function)))
-            return functionFailure(lang, FunCol::Function, kOperationNotListed, {row});
+            return functionFault(lang, FunCol::Function, {row});
         const QString condition = trimBlanks(f.Condition);
         if (condition.isEmpty())
-            return functionFailure(lang, FunCol::Condition, 2550, {row});
+            return functionFailure(lang, FunCol::Condition, kConditionEmpty, {row});
         if (!daliConditions().contains(condition))
             return functionFailure(lang, FunCol::Condition, kConditionNotListed, {row});
         const QString value = trimBlanks(f.Value);
@@ -150,20 +159,20 @@ CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lan
             if (condition != *required)
                 return functionFailure(lang, FunCol::Condition, conditionMessage(*required), {row});
         } else if (!isValidFloat(value, decimalSeparator)) {
-            return functionFailure(lang, FunCol::Value, 2551, {row});
+            return functionFault(lang, FunCol::Value, {row});
         }
         const QString channel = trimBlanks(f.Channel);
         if (!channel.isEmpty() && !daliChannels().contains(channel))
-            return functionFailure(lang, FunCol::Channel, kChannelNotListed, {row});
+            return functionFault(lang, FunCol::Channel, {row});
         if (!trimBlanks(f.Val).isEmpty() && !intInRange(f.Val, 0, 255))
-            return functionFailure(lang, FunCol::Val, kBrightnessRange, {row});
+            return functionFault(lang, FunCol::Val, {row});
     }
     const qint64 n = functionCount;
 
     for (qsizetype i = 0; i < functionCount; ++i) {
         const QString& next = data.Functions.at(i).Next_Function;
         if (!trimBlanks(next).isEmpty() && !intInRange(next, 0, n))
-            return functionFailure(lang, FunCol::Next_Function, 2552, {i + 1, n});
+            return functionFault(lang, FunCol::Next_Function, {i + 1, n});
     }
 
     const qsizetype ruleCount = storedSetAccessCount(data.SetAccessRules);
@@ -174,35 +183,35 @@ CheckResult checkDaliAccess(const DaliAccessData& data, const LanguageTable& lan
         const qint64 row = i + 1;
         const QString kind = trimBlanks(r.DeviceSensor);
         if (kind != kDaliDevice && kind != kDaliSensor)
-            return ruleFailure(lang, RuleCol::DeviceSensor, kDeviceSensorNotListed, {row});
+            return ruleFault(lang, RuleCol::DeviceSensor, {row});
         const bool sensor = kind == kDaliSensor;
         const QString type = trimBlanks(r.Type);
         if (!sensor) {
             if (!containsIgnoringCase(daliDeviceTypes(), type))
-                return ruleFailure(lang, RuleCol::Type, 2529, {row});
+                return ruleFailure(lang, RuleCol::Type, kDeviceTypeNotListed, {row});
         } else if (!containsIgnoringCase(daliSensorTypes(), type)) {
-            return ruleFailure(lang, RuleCol::Type, 2530, {row});
+            return ruleFailure(lang, RuleCol::Type, kSensorTypeNotListed, {row});
         }
         if (!intInRange(r.ChannelNumber, 0, 63))
-            return ruleFailure(lang, RuleCol::ChannelNumber, 2531, {row});
+            return ruleFault(lang, RuleCol::ChannelNumber, {row});
         if (!intInRange(r.Instance, 0, 31))
-            return ruleFailure(lang, RuleCol::Instance, 2532, {row});
+            return ruleFault(lang, RuleCol::Instance, {row});
         if (!intInRange(r.Command, 0, 255))
-            return ruleFailure(lang, RuleCol::Command, 2536, {row});
+            return ruleFault(lang, RuleCol::Command, {row});
         if (!intInRange(r.TimeSend, 0, 100000000))
-            return ruleFailure(lang, RuleCol::TimeSend, 2533, {row});
+            return ruleFault(lang, RuleCol::TimeSend, {row});
         if (!intInRange(r.TimeOut, 0, 100000000))
-            return ruleFailure(lang, RuleCol::TimeOut, 2534, {row});
+            return ruleFault(lang, RuleCol::TimeOut, {row});
         if (!trimBlanks(r.Function).isEmpty()) {
             const qint32 number = setAccessFunctionNumber(r.Function);
             if (number < 0 || number > n)
-                return ruleFailure(lang, RuleCol::Function, 2553, {row, n});
+                return ruleFault(lang, RuleCol::Function, {row, n});
         }
         if (!intInRange(r.Position, 0, kDaliPositionMax))
-            return ruleFailure(lang, RuleCol::Position, 2535, {row, kDaliPositionMax});
+            return ruleFault(lang, RuleCol::Position, {row, kDaliPositionMax});
         // A device's Num Bytes does not reach the device; a sensor's is its value's size.
         if (sensor && !sensorNumBytes(r.NumBytes))
-            return ruleFailure(lang, RuleCol::NumBytes, kNumBytesNotListed, {row});
+            return ruleFault(lang, RuleCol::NumBytes, {row});
         // The Event, which no column shows, is the event code of the rule word's ten bits.
         if (const std::optional<QString> event = setAccessEvent(r)) {
             const std::optional<qint32> code = setAccessEventCode(*event);

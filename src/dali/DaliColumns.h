@@ -108,9 +108,10 @@ enum : int {
 inline constexpr int kSetAccessNumberHeading = 2500;
 inline constexpr int kSetAccessNumberWidth = 40;
 
-// column, field, attribute, heading, kind, list, hidden, width, colour group, hint. Enable is a
-// check box held as a bool, so it has no text field. The lists of the pick-list columns depend on
-// the row and the functions, so the grid asks for them (setAccessItems).
+// column, field, attribute, heading, kind, list, hidden, width, colour group, hint, the check's
+// message (Type has one for devices and one for sensors: DaliChecks.cpp). Enable is a
+// check box held as a bool, so it has no text field. The lists of Type and Function depend on the
+// row and on the functions, so the grid asks for them (setAccessItems).
 inline constexpr ColumnTable<SetAccessRule, SetAccessRule::kTextFieldCount + 1> kSetAccessColumns = [] {
     using R = SetAccessRule;
     using K = ColumnKind;
@@ -118,18 +119,19 @@ inline constexpr ColumnTable<SetAccessRule, SetAccessRule::kTextFieldCount + 1> 
     namespace A = DaliAttr;
     return ColumnTable<R, R::kTextFieldCount + 1>{{
         {RuleCol::Enable, nullptr, A::Enable, 2501, K::CheckBox, nullptr, false, 50, G::Switch, 2515},
-        {RuleCol::DeviceSensor, &R::DeviceSensor, A::DeviceSensor, 2502, K::PickList, nullptr, false, 80, G::Identity,
-            2516},
+        {RuleCol::DeviceSensor, &R::DeviceSensor, A::DeviceSensor, 2502, K::PickList,
+            []() -> QStringList { return daliDevSen(); }, false, 80, G::Identity, 2516, 2571},
         {RuleCol::Type, &R::Type, A::Type, 2503, K::PickList, nullptr, false, 120, G::Identity, 2517},
         {RuleCol::ChannelNumber, &R::ChannelNumber, A::ChannelNumber, 2504, K::Text, nullptr, false, 80, G::Identity,
-            2518},
-        {RuleCol::Instance, &R::Instance, A::Instance, 2505, K::Text, nullptr, false, 60, G::Identity, 2519},
-        {RuleCol::Command, &R::Command, A::Command, 2510, K::Text, nullptr, false, 70, G::Timing, 2524},
-        {RuleCol::TimeSend, &R::TimeSend, A::TimeSend, 2507, K::Text, nullptr, false, 70, G::Timing, 2521},
-        {RuleCol::TimeOut, &R::TimeOut, A::TimeOut, 2508, K::Text, nullptr, false, 70, G::Timing, 2522},
-        {RuleCol::Function, &R::Function, A::Function, 2513, K::PickList, nullptr, false, 70, G::Route, 2527},
-        {RuleCol::Position, &R::Position, A::Position, 2509, K::Text, nullptr, false, 70, G::Target, 2523},
-        {RuleCol::NumBytes, &R::NumBytes, A::NumBytes, 2558, K::PickList, nullptr, false, 70, G::Target, 2559},
+            2518, 2531},
+        {RuleCol::Instance, &R::Instance, A::Instance, 2505, K::Text, nullptr, false, 60, G::Identity, 2519, 2532},
+        {RuleCol::Command, &R::Command, A::Command, 2510, K::Text, nullptr, false, 70, G::Timing, 2524, 2536},
+        {RuleCol::TimeSend, &R::TimeSend, A::TimeSend, 2507, K::Text, nullptr, false, 70, G::Timing, 2521, 2533},
+        {RuleCol::TimeOut, &R::TimeOut, A::TimeOut, 2508, K::Text, nullptr, false, 70, G::Timing, 2522, 2534},
+        {RuleCol::Function, &R::Function, A::Function, 2513, K::PickList, nullptr, false, 70, G::Route, 2527, 2553},
+        {RuleCol::Position, &R::Position, A::Position, 2509, K::Text, nullptr, false, 70, G::Target, 2523, 2535},
+        {RuleCol::NumBytes, &R::NumBytes, A::NumBytes, 2558, K::PickList,
+            []() -> QStringList { return daliNumBytes(); }, false, 70, G::Target, 2559, 2572},
         {RuleCol::Mnemonic, &R::Mnemonic, A::Mnemonic, 2514, K::Text, nullptr, false, 130, G::Plain, 2528},
     }};
 }();
@@ -144,7 +146,8 @@ enum : int { Number = 0, Function, Condition, Value, Channel, Val, Next_Function
 inline constexpr int kFunctionNumberHeading = 2539;
 inline constexpr int kFunctionNumberWidth = 40;
 
-// column, field, attribute, heading, kind, list, hidden, width, colour group, hint
+// column, field, attribute, heading, kind, list, hidden, width, colour group, hint, the check's
+// message (Condition has several, by what is wrong: DaliChecks.cpp)
 inline constexpr ColumnTable<FunctionRule, FunctionRule::kFieldCount> kFunctionColumns = [] {
     using F = FunctionRule;
     using K = ColumnKind;
@@ -152,15 +155,16 @@ inline constexpr ColumnTable<FunctionRule, FunctionRule::kFieldCount> kFunctionC
     namespace A = DaliAttr;
     return ColumnTable<F, F::kFieldCount>{{
         {FunCol::Function, &F::Function, A::Function, 2540, K::PickList,
-            []() -> QStringList { return daliFunctionNames(); }, false, 140, G::None, 2545},
+            []() -> QStringList { return daliFunctionNames(); }, false, 140, G::None, 2545, 2567},
         {FunCol::Condition, &F::Condition, A::Condition, 2541, K::PickList,
             []() -> QStringList { return daliConditions(); }, false, 140, G::None, 2546},
         {FunCol::Value, &F::Value, A::Value, 2542, K::PickListText, []() -> QStringList { return daliEvents(); }, false,
-            140, G::None, 2547},
+            140, G::None, 2547, 2551},
         {FunCol::Channel, &F::Channel, A::Channel, 2560, K::PickList, []() -> QStringList { return daliChannels(); },
-            false, 140, G::None, 2562},
-        {FunCol::Val, &F::Val, A::Val, 2561, K::Text, nullptr, false, 140, G::None, 2563},
-        {FunCol::Next_Function, &F::Next_Function, A::Next_Function, 2543, K::Text, nullptr, false, 140, G::None, 2548},
+            false, 140, G::None, 2562, 2569},
+        {FunCol::Val, &F::Val, A::Val, 2561, K::Text, nullptr, false, 140, G::None, 2563, 2570},
+        {FunCol::Next_Function, &F::Next_Function, A::Next_Function, 2543, K::Text, nullptr, false, 140, G::None, 2548,
+            2552},
         {FunCol::Mnemonic, &F::Mnemonic, A::Mnemonic, 2544, K::Text, nullptr, false, 200, G::None, 2549},
     }};
 }();

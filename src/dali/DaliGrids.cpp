@@ -92,8 +92,6 @@ QStringList functionHints(const LanguageTable& lang)
 QStringList setAccessItems(const Grid& setAccess, int row, int column, const QStringList& selFunct)
 {
     switch (column) {
-    case RuleCol::DeviceSensor:
-        return daliDevSen();
     case RuleCol::Type: {
         const QString kind = setAccess.text(row, RuleCol::DeviceSensor);
         if (kind == kDaliDevice)
@@ -104,9 +102,9 @@ QStringList setAccessItems(const Grid& setAccess, int row, int column, const QSt
     }
     case RuleCol::Function:
         return selFunct;
-    case RuleCol::NumBytes:
-        return daliNumBytes();
-    default:
+    default: // a fixed list, where the column has one
+        if (column > RuleCol::Number && column < RuleCol::Kept && columnAt(kSetAccessColumns, column).items)
+            return columnAt(kSetAccessColumns, column).items();
         return {};
     }
 }
