@@ -27,13 +27,6 @@ namespace {
 
 const QString kQuestion = QStringLiteral("Do you want to exit without saving changes?");
 
-// Clicks a cell as a person does, away from any earlier click.
-void clickCell(RuleTableView* table, int row, int column)
-{
-    person::waitPastDoubleClick();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->indexOf(row, column)).center());
-}
-
 } // namespace
 
 class TestLeavingEditors : public QObject {
@@ -99,12 +92,12 @@ void TestLeavingEditors::oneRuleForCancelEscapeAndCloseBox()
             QTabBar* tabs = pages->tabBar();
             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFDALI_Access::FunctionsPage).center());
             QTRY_VERIFY(table->isVisible());
-            clickCell(table, 2, FunCol::Mnemonic);
+            clickCell(table, table->indexOf(2, FunCol::Mnemonic));
             QVERIFY(person::type(QStringLiteral("Hall")));
             QVERIFY(person::press(Qt::Key_Return));
         };
         takeBack = [table] {
-            clickCell(table, 2, FunCol::Mnemonic);
+            clickCell(table, table->indexOf(2, FunCol::Mnemonic));
             QVERIFY(person::press(Qt::Key_Delete));
         };
         edited = [&w] { return w.functionGrid().text(2, FunCol::Mnemonic); };
@@ -113,12 +106,12 @@ void TestLeavingEditors::oneRuleForCancelEscapeAndCloseBox()
         dialog = &w;
         RuleTableView* table = w.readTable();
         typeEdit = [table] {
-            clickCell(table, 1, ReadCol::Instance);
+            clickCell(table, table->indexOf(1, ReadCol::Instance));
             QVERIFY(person::type(QStringLiteral("12")));
             QVERIFY(person::press(Qt::Key_Return));
         };
         takeBack = [table] {
-            clickCell(table, 1, ReadCol::Instance);
+            clickCell(table, table->indexOf(1, ReadCol::Instance));
             QVERIFY(person::press(Qt::Key_Delete));
         };
         edited = [&w] { return w.readGrid().text(1, ReadCol::Instance); };

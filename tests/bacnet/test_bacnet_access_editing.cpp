@@ -35,19 +35,6 @@ private slots:
 
 namespace {
 
-QPoint cellCentre(RuleTableView* table, int row, int column)
-{
-    return table->visualRect(table->indexOf(row, column)).center();
-}
-
-// A click of its own on a cell (not part of a double click).
-void clickCell(RuleTableView* table, int row, int column, Qt::KeyboardModifiers modifiers = {})
-{
-    table->scrollTo(table->indexOf(row, column));
-    person::waitPastDoubleClick();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, cellCentre(table, row, column));
-}
-
 // The shown cells of a row, as the clipboard carries them.
 QStringList shownCells(const Grid& grid, int row)
 {
@@ -74,8 +61,8 @@ void TestBACnetAccessEditing::clipboardCopyPasteCutDelete()
     Grid& g = w.readGrid();
 
     // Rows 1 and 2 picked by their numbers, then Ctrl+C: every shown column, as a spreadsheet reads it.
-    clickCell(t, 1, ReadCol::Number);
-    clickCell(t, 2, ReadCol::Number, Qt::ShiftModifier);
+    clickCell(t, t->indexOf(1, ReadCol::Number));
+    clickCell(t, t->indexOf(2, ReadCol::Number), Qt::ShiftModifier);
     QVERIFY(person::press(Qt::Key_C, Qt::ControlModifier));
     QStringList first = shownCells(g, 1);
     first.last() = QStringLiteral("\"Hall; \"\"east\"\"\"");
@@ -84,7 +71,7 @@ void TestBACnetAccessEditing::clipboardCopyPasteCutDelete()
             + QLatin1Char('\n'));
 
     // Ctrl+V on row 5's number: the two rows land in rows 5 and 6; hidden cells stay as they were.
-    clickCell(t, 5, ReadCol::Number);
+    clickCell(t, t->indexOf(5, ReadCol::Number));
     QVERIFY(person::press(Qt::Key_V, Qt::ControlModifier));
     QVERIFY(f.messages.texts().isEmpty());
     QCOMPARE(shownCells(g, 5), shownCells(g, 1));
@@ -92,22 +79,21 @@ void TestBACnetAccessEditing::clipboardCopyPasteCutDelete()
     QCOMPARE(g.text(6, ReadCol::StartBit), QStringLiteral("0")); // as a new rule holds it, not row 2's "3"
 
     // Ctrl+X on a cell: its text on the clipboard, the cell empty.
-    clickCell(t, 6, ReadCol::Instance);
+    clickCell(t, t->indexOf(6, ReadCol::Instance));
     QVERIFY(person::press(Qt::Key_X, Qt::ControlModifier));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("3\n"));
     QCOMPARE(g.text(6, ReadCol::Instance), QString());
 
     // Delete on a range of cells: texts emptied, the check box unticked.
-    clickCell(t, 5, ReadCol::Address);
-    clickCell(t, 5, ReadCol::Instance, Qt::ShiftModifier);
+    clickCell(t, t->indexOf(5, ReadCol::Address));
+    clickCell(t, t->indexOf(5, ReadCol::Instance), Qt::ShiftModifier);
     QVERIFY(person::press(Qt::Key_Delete));
     QCOMPARE(g.text(5, ReadCol::Address), QString());
     QCOMPARE(g.text(5, ReadCol::ObjectType), QString());
     QCOMPARE(g.text(5, ReadCol::Instance), QString());
     QCOMPARE(g.text(5, ReadCol::Property), QStringLiteral("Present Value (85)"));
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cellCentre(t, 1, ReadCol::Number)); // row 1 whole
-    person::waitPastDoubleClick();
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cellCentre(t, 6, ReadCol::EnDest));
+    clickCell(t, t->indexOf(1, ReadCol::Number)); // row 1 whole
+    clickCell(t, t->indexOf(6, ReadCol::EnDest));
     QVERIFY(person::press(Qt::Key_Delete));
     QCOMPARE(g.text(6, ReadCol::EnDest), QStringLiteral("N"));
 }
@@ -168,7 +154,7 @@ void TestBACnetAccessEditing::pasteRowsFromSpreadsheet()
     // The sheet has every column, the hidden ones too; the table's clipboard has the shown ones.
     QApplication::clipboard()->setText(shownReadColumns(text));
     RuleTableView* t = w.readTable();
-    clickCell(t, 1, ReadCol::Number);
+    clickCell(t, t->indexOf(1, ReadCol::Number));
     QVERIFY(person::press(Qt::Key_V, Qt::ControlModifier));
     QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join('\n')));
     const BACnetAccessData data = w.Get_Data();
@@ -198,13 +184,13 @@ void TestBACnetAccessEditing::undoAndRedo()
     // A cell edit typed into the cell's own editor.
     setCell(t, t->indexOf(1, ReadCol::Mnemonic), QStringLiteral("Fan"));
     QCOMPARE(g.text(1, ReadCol::Mnemonic), QStringLiteral("Fan"));
-    clickCell(t, 2, ReadCol::EnDest); // ticks the box
+    clickCell(t, t->indexOf(2, ReadCol::EnDest)); // ticks the box
     QCOMPARE(g.text(2, ReadCol::EnDest), QStringLiteral("Y"));
     QApplication::clipboard()->setText(QStringLiteral("a\nb\nc\n"));
-    clickCell(t, 4, ReadCol::Mnemonic);
+    clickCell(t, t->indexOf(4, ReadCol::Mnemonic));
     QVERIFY(person::press(Qt::Key_V, Qt::ControlModifier));
     QCOMPARE(g.text(6, ReadCol::Mnemonic), QStringLiteral("c"));
-    clickCell(t, 1, ReadCol::Instance);
+    clickCell(t, t->indexOf(1, ReadCol::Instance));
     click(find(w, QStringLiteral("Btn_InsRow")));
     QCOMPARE(g.text(2, ReadCol::Mnemonic), QStringLiteral("Fan"));
     t->setFocus();
@@ -247,7 +233,7 @@ void TestBACnetAccessEditing::findField()
     TFBACnetAccess w(f.ctx);
     showActive(w);
     RuleTableView* t = w.readTable();
-    clickCell(t, 1, ReadCol::Address);
+    clickCell(t, t->indexOf(1, ReadCol::Address));
 
     QVERIFY(person::press(Qt::Key_F, Qt::ControlModifier));
     auto* findBox = find<QLineEdit>(w, QStringLiteral("E_Find"));

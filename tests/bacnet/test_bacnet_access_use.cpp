@@ -162,11 +162,9 @@ void TestBACnetAccessUse::importedWriteRulesWaitForTheirPlace()
     QTRY_COMPARE(g.text(1, WriteCol::Position), QStringLiteral("3"));
 
     // Enabled with its place, it is saved; the other one waits, and OK lets it.
-    person::waitPastDoubleClick();
     w.activateWindow(); // the closed list gives the window back
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QTest::mouseClick(
-        table->viewport(), Qt::LeftButton, {}, table->visualRect(table->indexOf(1, WriteCol::Mnemonic)).center());
+    clickCell(table, table->indexOf(1, WriteCol::Mnemonic));
     table->setCurrentCell(1, WriteCol::Enable);
     QVERIFY(person::press(Qt::Key_Space));
     QTRY_COMPARE(g.text(1, WriteCol::Enable), QStringLiteral("Y"));

@@ -280,10 +280,8 @@ void TestBACnetAccessWindow::rowCommandsActOnTheRowOfAClickedBox()
     showAndWait(w);
     RuleTableView* table = w.readTable();
     table->scrollToTop();
-    auto cellCentre = [table](int row, int column) { return table->visualRect(table->indexOf(row, column)).center(); };
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cellCentre(6, ReadCol::Instance));
-    person::waitPastDoubleClick();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cellCentre(2, ReadCol::Enable));
+    clickCell(table, table->indexOf(6, ReadCol::Instance));
+    clickCell(table, table->indexOf(2, ReadCol::Enable));
     QCOMPARE(w.readGrid().text(2, ReadCol::Enable), QStringLiteral("N")); // the click unticked it
     person::waitPastDoubleClick();
 
@@ -564,8 +562,7 @@ void TestBACnetAccessWindow::escapeAndCloseBoxAskAfterAChange()
     TFBACnetAccess w(f.ctx);
     showActive(w);
     RuleTableView* table = w.readTable();
-    auto centre = [table](int row, int column) { return table->visualRect(table->indexOf(row, column)).center(); };
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre(1, ReadCol::Instance));
+    clickCell(table, table->indexOf(1, ReadCol::Instance));
     if (edit) {
         QVERIFY(person::type(QStringLiteral("12")));
         QVERIFY(person::press(Qt::Key_Return));

@@ -488,8 +488,7 @@ void TestDaliWindow::escapeAndCloseBoxAskAfterAChange()
     openActive();
     pages()->setCurrentIndex(TFDALI_Access::FunctionsPage);
     RuleTableView* acg = view("ACG");
-    const QPoint cell = acg->visualRect(acg->indexOf(2, FunCol::Mnemonic)).center();
-    QTest::mouseClick(acg->viewport(), Qt::LeftButton, {}, cell);
+    clickCell(acg, acg->indexOf(2, FunCol::Mnemonic));
     if (edit) {
         QVERIFY(person::type(QStringLiteral("Hall")));
         QVERIFY(person::press(Qt::Key_Return));
@@ -1027,7 +1026,7 @@ void TestDaliWindow::changedMnemonicRewritesItsLabelsAtOk()
     QTest::mouseClick(
         pages()->tabBar(), Qt::LeftButton, {}, pages()->tabBar()->tabRect(TFDALI_Access::FunctionsPage).center());
     RuleTableView* acg = view("ACG");
-    QTest::mouseClick(acg->viewport(), Qt::LeftButton, {}, acg->visualRect(acg->indexOf(1, FunCol::Mnemonic)).center());
+    clickCell(acg, acg->indexOf(1, FunCol::Mnemonic));
     QVERIFY(person::type(QStringLiteral("Corridor")));
     QVERIFY(person::press(Qt::Key_Return));
     QTRY_COMPARE(window().functionGrid().text(1, FunCol::Mnemonic), QStringLiteral("Corridor"));
@@ -1089,7 +1088,7 @@ void TestDaliWindow::dali2OffWarnsAtOkAndSaves()
     testing::click(pages()->tabBar(), pages()->tabBar()->tabRect(TFDALI_Access::SetAccessPage).center());
     QCOMPARE(pages()->currentIndex(), int(TFDALI_Access::SetAccessPage));
     RuleTableView* asg = view("ASG");
-    testing::click(asg->viewport(), asg->visualRect(asg->indexOf(1, RuleCol::Mnemonic)).center());
+    clickCell(asg, asg->indexOf(1, RuleCol::Mnemonic));
     QVERIFY(person::type(QStringLiteral("Hall")));
     QVERIFY(person::press(Qt::Key_Return));
     click("Btn_OK");

@@ -56,6 +56,14 @@ void whileOpen(QDialog* dialog, std::function<void()> actions)
     });
 }
 
+void clickCell(QAbstractItemView* view, const QModelIndex& index, Qt::KeyboardModifiers modifiers)
+{
+    QVERIFY(index.isValid());
+    view->scrollTo(index);
+    person::waitPastDoubleClick();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
+}
+
 QWidget* cellEditor(const QAbstractItemView* view)
 {
     for (QWidget* child : view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

@@ -46,6 +46,10 @@ void showActive(QWidget& window);
 // dialog that never opened would otherwise run them later, into a finished stack frame).
 void whileOpen(QDialog* dialog, std::function<void()> actions);
 
+// A click on the cell as a person makes it: the cell scrolled into view, then the left button in
+// its middle, long enough after any earlier click that the two make no double click.
+void clickCell(QAbstractItemView* view, const QModelIndex& index, Qt::KeyboardModifiers modifiers = {});
+
 // The editor open in the view's cells, or nullptr.
 QWidget* cellEditor(const QAbstractItemView* view);
 
