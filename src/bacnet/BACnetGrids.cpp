@@ -13,11 +13,12 @@ namespace tarvex {
 
 namespace {
 
+// The texts of the indices; an empty text for -1 (no text).
 QStringList headerTexts(const LanguageTable& lang, const QList<int>& indices)
 {
     QStringList texts;
     for (int i : indices)
-        texts.append(lang.text(i));
+        texts.append(i < 0 ? QString() : lang.text(i));
     return texts;
 }
 
@@ -103,6 +104,16 @@ void setWriteHeaders(Grid& write, const LanguageTable& lang, int bacnetType)
 {
     write.setHeaders(headerTexts(lang, writeHeadingTexts(bacnetType)));
     showAddressColumn(write, bacnetType);
+}
+
+QStringList readHeadingHints(const LanguageTable& lang)
+{
+    return headerTexts(lang, columnHints(kReadColumns));
+}
+
+QStringList writeHeadingHints(const LanguageTable& lang)
+{
+    return headerTexts(lang, columnHints(kWriteColumns));
 }
 
 QString placeLabel(const QString& position, const QString& mnemonic)

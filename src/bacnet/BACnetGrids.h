@@ -28,6 +28,9 @@ QList<int> writeHeadingTexts(int bacnetType);
 // "Slave ID" for type 1, and is hidden for any other type.
 void setReadHeaders(Grid& read, const LanguageTable& lang, int bacnetType);
 void setWriteHeaders(Grid& write, const LanguageTable& lang, int bacnetType);
+// The headings' hints in column order, an empty text where a column has none (column 0 never).
+QStringList readHeadingHints(const LanguageTable& lang);
+QStringList writeHeadingHints(const LanguageTable& lang);
 
 // setPositionLists: the read Position list (97 DALI targets) and the write
 // Position list (the 64 devices, then the given DALI-2 positions as they are). The list names a

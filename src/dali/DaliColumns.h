@@ -36,7 +36,6 @@ struct DeviceColumn {
     bool hidden;
     int width; // the laid-out width in pixels (widened where the font needs it)
     ColumnGroup group;
-    int hint = -1;
 };
 
 // column, bool field, text field, field name, element, CSV header, heading, kind, list, reading,

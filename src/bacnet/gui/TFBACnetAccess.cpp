@@ -323,6 +323,8 @@ void TFBACnetAccess::applyBACnetType()
 {
     setReadHeaders(readGrid_, ctx_.lang, appBACnetType_);
     setWriteHeaders(writeGrid_, ctx_.lang, appBACnetType_);
+    readTable_->setHeaderHints(readHeadingHints(ctx_.lang));
+    writeTable_->setHeaderHints(writeHeadingHints(ctx_.lang));
     applyWidths(readTable_, columnWidths(kReadColumns, kRowNumberWidth), ReadCol::Property);
     applyWidths(writeTable_, columnWidths(kWriteColumns, kRowNumberWidth), WriteCol::Property);
 }
