@@ -93,6 +93,9 @@ void TestRuleColumns::listsFollowColumnOrder()
     QCOMPARE(columnGroups(kDemo),
         (QList<ColumnGroup>{ColumnGroup::None, ColumnGroup::Switch, ColumnGroup::Plain, ColumnGroup::Target}));
     QCOMPARE(columnAttributes(kDemo), (QStringList{"Enable", "Name", "State"}));
+    // A reader of the table (the report) sees the row number and the shown columns only.
+    QCOMPARE(shownColumns(kDemo), (QList<int>{0, DemoCol::Enable, DemoCol::State}));
+    static_assert(columnAt(kDemo, DemoCol::State).heading == 13);
 
     DemoRow row;
     row.Name = QStringLiteral("Boiler");
