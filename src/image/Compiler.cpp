@@ -613,16 +613,18 @@ WriteResult writeImageFiles(const QString& binDir, const CompileResult& images, 
     return result;
 }
 
-QString compileAndWriteImages(
-    const ConfigurationFiles& files, const QString& binDir, QChar decimalSeparator, const LanguageTable* lang)
+QString compileAndWriteImages(const ConfigurationFiles& files, const QString& binDir, QChar decimalSeparator,
+    const LanguageTable* lang, CompileResult* written)
 {
     const Texts messages(lang);
     const CompileResult images = compileConfiguration(files, decimalSeparator, lang);
     if (!images.ok)
         return images.error + messages.text(CompilerText::NotStarted);
-    const WriteResult written = writeImageFiles(binDir, images, lang);
-    if (!written.ok)
-        return written.error + messages.text(CompilerText::NotStarted);
+    const WriteResult saved = writeImageFiles(binDir, images, lang);
+    if (!saved.ok)
+        return saved.error + messages.text(CompilerText::NotStarted);
+    if (written)
+        *written = images;
     return QString();
 }
 

@@ -103,9 +103,11 @@ struct WriteResult {
 WriteResult writeImageFiles(const QString& binDir, const CompileResult& images, const LanguageTable* lang = nullptr);
 
 // Step 5 of the main window: compile, then write into binDir. Returns an empty text on success,
-// else the message to show; the update must not go on then.
+// else the message to show; the update must not go on then. written, when given, receives the
+// images on success: what binDir now holds, for the update that sends them.
 QString compileAndWriteImages(const ConfigurationFiles& files, const QString& binDir,
-    QChar decimalSeparator = image::systemDecimalSeparator(), const LanguageTable* lang = nullptr);
+    QChar decimalSeparator = image::systemDecimalSeparator(), const LanguageTable* lang = nullptr,
+    CompileResult* written = nullptr);
 
 // One BACnet rule as the converter receives it in bank2.bin: what it will ask the slave (object,
 // property, destination), for those that ask the same question beforehand.

@@ -518,6 +518,18 @@ std::optional<ImageKind> imageKindForSize(qsizetype size)
     return std::nullopt;
 }
 
+QString bank1ConverterAddress(const QByteArray& bank1)
+{
+    if (imageKindForSize(bank1.size()) != ImageKind::Bank1)
+        return QString();
+    for (const Bank1Field& f : bank1Fields()) {
+        const auto* member = std::get_if<std::array<quint8, 4> GeneralParameters::*>(&f.value);
+        if (member && *member == &GeneralParameters::ipAddress)
+            return dotted(bank1, f.at.offset);
+    }
+    return QString();
+}
+
 QString bank1Text(const QByteArray& bank1)
 {
     const Bank1Decoded d = decodeBank1(bank1);

@@ -22,6 +22,10 @@ QJsonObject bank1Json(const QByteArray& bank1);
 QString bank2Text(const QByteArray& bank2);
 QJsonObject bank2Json(const QByteArray& bank2);
 
+// The IPv4 address a bank1.bin gives the converter, dotted ("192.168.2.205"): the address the
+// device has once the image is loaded. Empty for bytes of another length.
+QString bank1ConverterAddress(const QByteArray& bank1);
+
 // One decoded record, for comparing two images record by record: bank1.bin's general parameters
 // (one record of every field, the checksum last) or a non-zero record of a bank2.bin table.
 struct ImageRecord {

@@ -49,6 +49,8 @@ private slots:
     void kindBySize();
     void bank1Initial();
     void bank1ChangedBytes();
+    void converterAddress_data();
+    void converterAddress();
     void bank2Records();
     void bank2AsText();
     void positionAndChannelTexts_data();
@@ -123,6 +125,31 @@ void TestImageDump::bank1ChangedBytes()
              "0x00030000 (bus scan disabled, DALI-2 enabled)", "101 (expected 100)", "DOES NOT MATCH", "0x012"}) {
         QVERIFY2(text.contains(QLatin1String(part)), part);
     }
+}
+
+// The address Update Device compares the typed one with: bytes 0x028 to 0x02B, first byte first,
+// whatever the mask and the gateway beside them hold.
+void TestImageDump::converterAddress_data()
+{
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("initial content") << emptyBank1() << "192.168.2.205";
+    QByteArray b = emptyBank1();
+    put(b, 0x028, "0A 00 00 07 FF FF FF 00 0A 00 00 01");
+    QTest::newRow("10.0.0.7 beside its mask and gateway") << b << "10.0.0.7";
+    put(b, 0x028, "00 FF 80 FE");
+    QTest::newRow("bytes read unsigned") << b << "0.255.128.254";
+    QTest::newRow("one byte short") << emptyBank1().chopped(1) << "";
+    QTest::newRow("a bank2.bin") << QByteArray(57600, '\0') << "";
+    QTest::newRow("nothing") << QByteArray() << "";
+}
+
+void TestImageDump::converterAddress()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(QString, address);
+    QCOMPARE(bank1ConverterAddress(image), address);
 }
 
 void TestImageDump::bank2Records()

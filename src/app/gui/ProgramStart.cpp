@@ -19,6 +19,7 @@
 #include "configuration/DataArrayMap.h"
 #include "dali/gui/TFDALI_Access.h"
 #include "image/Compiler.h"
+#include "image/ImageDump.h"
 #include "pargen/ParGenData.h"
 #include "pargen/gui/TFParGen.h"
 #include "report/gui/DataArrayPage.h"
@@ -225,19 +226,20 @@ void ProgramStart::Update_Device()
     if (!conflicts.isEmpty()
         && !ctx_.messages->question(conflicts + QStringLiteral("\n\n") + ctx_.lang.text(MapText::UpdateAnyway)))
         return;
+    CompileResult images;
     const QString failure = compileAndWriteImages(
         ConfigurationFiles{f.parGenFile, f.daliAccessFile, f.dali2AccessFile, f.bacnetMasterAccessFile}, f.binDir(),
-        image::systemDecimalSeparator(), &ctx_.lang);
+        image::systemDecimalSeparator(), &ctx_.lang, &images);
     if (!failure.isEmpty()) {
         ctx_.messages->error(failure);
         return;
     }
     TFBoot& boot = updateDevice();
-    boot.setBACnetType(Get_Type_BACnet());
-    // The images carry the address of ParGen.xml (its defaults when there is none).
-    const ParGenData parGen = readParGenFile(f.parGenFile).data;
-    boot.setConfiguration(f.activeConfigName,
-        QStringList{parGen.BACnet_IP1, parGen.BACnet_IP2, parGen.BACnet_IP3, parGen.BACnet_IP4}.join(QLatin1Char('.')));
+    // The job and the question go by the images just written, not by a second reading of
+    // ParGen.xml: without that file the image keeps an address of its own, which is not the one
+    // Set Communication starts from.
+    boot.setBACnetType(images.bacnetType);
+    boot.setConfiguration(f.activeConfigName, image::bank1ConverterAddress(images.bank1));
     boot.setFormType(TFBoot::FormType::Ethernet);
     boot.exec();
 }

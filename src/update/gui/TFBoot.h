@@ -41,8 +41,8 @@ public:
     void setBACnetType(int type) { bacnetType_ = type; }
     int bacnetType() const { return bacnetType_; }
     void setFormType(FormType type) { formType_ = type; }
-    // The open configuration, whose images the update sends, and the converter address in its
-    // ParGen.xml (dotted). Execute asks before it sends the configuration to another address.
+    // The open configuration, whose images the update sends, and the converter address those
+    // images carry (dotted). Execute asks before it sends the configuration to another address.
     void setConfiguration(const QString& name, const QString& converterAddress);
     // ping_res: the outcome of the last echo attempt.
     PingResult pingResult() const { return pingResult_; }
