@@ -183,15 +183,17 @@ private slots:
                 picture(verify, "verify-rules.png");
                 QStringList failed;
                 for (int r = 0; r < results->rowCount(); ++r) {
-                    if (results->item(r, 3)->text() != QLatin1String("OK"))
-                        failed << results->item(r, 0)->text() + QLatin1Char(' ') + results->item(r, 3)->text();
+                    if (results->item(r, TFVerifyRules::StatusColumn)->text() != QLatin1String("OK"))
+                        failed << results->item(r, TFVerifyRules::RuleColumn)->text() + QLatin1Char(' ')
+                                + results->item(r, TFVerifyRules::StatusColumn)->text();
                 }
                 QCOMPARE(failed, QStringList{QStringLiteral("Write 3 not commandable")});
                 QCOMPARE(find<QLabel>(verify, QStringLiteral("L_Verify_Status"))->text(),
                     QStringLiteral("10 of 11 rules OK"));
-                const int row = rowOf(results, 0, QStringLiteral("Write 3"));
+                const int row = rowOf(results, TFVerifyRules::RuleColumn, QStringLiteral("Write 3"));
                 person::waitPastDoubleClick();
-                person::doubleClick(results->viewport(), results->visualItemRect(results->item(row, 0)).center());
+                person::doubleClick(results->viewport(),
+                    results->visualItemRect(results->item(row, TFVerifyRules::RuleColumn)).center());
                 verified = !verify.isVisible();
             });
             click(find(access, QStringLiteral("Btn_Verify")));

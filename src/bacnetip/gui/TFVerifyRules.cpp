@@ -15,14 +15,6 @@
 
 namespace tarvex {
 
-namespace {
-
-namespace Col {
-enum : int { Rule, Slave, Object, Status, Value, Count };
-}
-
-} // namespace
-
 TFVerifyRules::TFVerifyRules(ProgramContext& ctx, QWidget* parent)
     : ProgramDialog(QStringLiteral("TFVerifyRules"), parent)
     , ctx_(ctx)
@@ -34,7 +26,7 @@ TFVerifyRules::TFVerifyRules(ProgramContext& ctx, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(createHeader());
 
-    table_ = new QTableWidget(0, Col::Count, this);
+    table_ = new QTableWidget(0, ColumnCount, this);
     table_->setObjectName(QStringLiteral("ASG_Verify"));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -176,8 +168,8 @@ void TFVerifyRules::FormShow()
 void TFVerifyRules::showVerdict(int index)
 {
     const RuleVerdict& v = verifier_.verdicts().at(index);
-    QTableWidgetItem* status = table_->item(index, Col::Status);
-    QTableWidgetItem* value = table_->item(index, Col::Value);
+    QTableWidgetItem* status = table_->item(index, StatusColumn);
+    QTableWidgetItem* value = table_->item(index, ValueColumn);
     if (!status || !value)
         return;
     status->setText(statusText(v.status));
@@ -201,7 +193,7 @@ void TFVerifyRules::ended(bool cancelled)
     const auto ok = std::count_if(verifier_.verdicts().begin(), verifier_.verdicts().end(),
         [](const RuleVerdict& v) { return v.status == VerifyStatus::Ok; });
     status_->setText(fillNumbers(ctx_.lang.text(VerifyText::Summary), {qint64(ok), total}));
-    table_->resizeColumnToContents(Col::Status);
+    table_->resizeColumnToContents(StatusColumn);
     // The last verification goes into the configuration folder, for the commissioning report.
     if (!ctx_.folders.activeConfigDir.isEmpty()) {
         const SaveResult saved = saveVerification(

@@ -19,6 +19,9 @@ namespace tarvex {
 class TFVerifyRules : public ProgramDialog {
     Q_OBJECT
 public:
+    // The columns of the results table.
+    enum Column { RuleColumn, SlaveColumn, ObjectColumn, StatusColumn, ValueColumn, ColumnCount };
+
     explicit TFVerifyRules(ProgramContext& ctx, QWidget* parent = nullptr);
     ~TFVerifyRules() override;
 
