@@ -7,6 +7,7 @@
 #include "bacnet/BACnetAccessData.h"
 #include "bacnet/BACnetTableCsv.h"
 #include "bacnet/BACnetTexts.h"
+#include "bacnet/Dali2Inputs.h"
 #include "common/xlsx.h"
 #include "common/xml.h"
 #include "dali/DaliAccessFiles.h"
@@ -188,7 +189,7 @@ int importTable(
             io.err << "tarvex-cli table: note: " << lang.text(tarvex::BACnetAccessText::TypeMissing)
                    << " (read as BACnet type 0)\n";
         const int bacnetType = type.found ? type.type : 0;
-        const QStringList positions = tarvex::readDali2Positions(files.dali2AccessFile).positions;
+        const QStringList positions = tarvex::readDali2Inputs(files.dali2AccessFile).positions;
         const tarvex::BACnetCsvImport imported
             = tarvex::importBACnetTableCsv(bacnetTable(table), current, csv, bacnetType, positions, lang, format);
         message = imported.message;

@@ -12,7 +12,6 @@
 #include "common/gui/FileDialog.h"
 #include "common/gui/PlainText.h"
 #include "common/xlsx.h"
-#include "dali/DaliAccessFiles.h"
 #include "pargen/ParGenData.h"
 #include "tables/RowRoutines.h"
 #include "tables/TableTexts.h"
@@ -283,12 +282,9 @@ void TFBACnetAccess::FormShow()
     appBACnetType_ = type.found ? type.type : 0;
 
     QStringList problems;
-    const Dali2PositionsRead positions = readDali2Positions(ctx_.folders.dali2AccessFile);
-    dali2Positions_ = positions.positions;
-    dali2Mnemonics_ = positions.mnemonics;
-    dali2Places_ = dali2FilledPlaces(positions.positions, positions.numBytes);
-    if (positions.failed())
-        problems.append(positions.error);
+    dali2_ = readDali2Inputs(ctx_.folders.dali2AccessFile);
+    if (dali2_.failed())
+        problems.append(dali2_.error);
 
     const QString path = ctx_.folders.bacnetMasterAccessFile;
     edited_.opened({path});
@@ -331,7 +327,7 @@ void TFBACnetAccess::applyBACnetType()
 
 void TFBACnetAccess::refreshPositionLists()
 {
-    tarvex::setPositionLists(readGrid_, writeGrid_, dali2Positions_, dali2Mnemonics_);
+    tarvex::setPositionLists(readGrid_, writeGrid_, dali2_.positions, dali2_.mnemonics);
 }
 
 std::optional<BACnetTable> TFBACnetAccess::shownTable() const
@@ -531,7 +527,7 @@ void TFBACnetAccess::importEdeFile(const QString& path, const QString& address)
     if (importWindow_->exec() != QDialog::Accepted)
         return;
     EdeImportOptions options;
-    options.reservedReadPlaces = dali2Places_;
+    options.reservedReadPlaces = dali2_.reservedPlaces;
     options.skipExisting = importWindow_->onlyNewObjects();
     EdeImportResult added;
     history_->record([&] {
@@ -582,7 +578,7 @@ void TFBACnetAccess::Btn_Import_TableClick()
         return;
     // The other table as it is shown, with its edits: the check is the one of OK.
     const BACnetCsvImport imported = importBACnetTableCsv(
-        *table, Get_Data(), file->bytes, appBACnetType_, dali2Positions_, ctx_.lang, tableFileFormat(file->path));
+        *table, Get_Data(), file->bytes, appBACnetType_, dali2_.positions, ctx_.lang, tableFileFormat(file->path));
     if (!imported.ok()) {
         tableFiles_->refuseImport(file->path, imported.message);
         return;

@@ -3,7 +3,7 @@
 // (BACnet_Master_Access.xml) and imports rules from EDE files.
 
 #include "bacnet/BACnetAccessData.h"
-#include "bacnet/ImportPlacement.h"
+#include "bacnet/Dali2Inputs.h"
 #include "common/gui/ProgramDialog.h"
 #include "program/ProgramContext.h"
 #include "tables/Grid.h"
@@ -138,11 +138,9 @@ private:
     bool copied_[2] = {false, false};
     QString edeFolder_;
     FileChooser fileChooser_;
-    QStringList dali2Positions_;
-    QStringList dali2Mnemonics_; // of the rules that fill those places
+    Dali2Inputs dali2_; // the DALI-2 rules' places, as FormShow read them
     std::function<QString(const BACnetAccessData&)> conflictQuestion_;
     QStringList shownRead_, shownWrite_; // the tables as they were filled at the opening
-    QList<DataPlaces> dali2Places_; // the places of the internal data array the DALI-2 inputs fill
 
     QTabWidget* pages_ = nullptr; // PC_BACnet
     RuleTableView* readTable_ = nullptr; // ACG1
