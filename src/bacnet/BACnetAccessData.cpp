@@ -61,7 +61,8 @@ void readList(XmlReader& xml, QList<Row>& rows, int& dropped, QList<bool>* pollT
     }
 }
 
-template <typename Row> void writeList(XmlBuilder& xml, const QString& name, const QList<Row>& rows, int bacnetType)
+template <typename Row>
+XmlBuilder::Element writeList(XmlBuilder& xml, const QString& name, const QList<Row>& rows, int bacnetType)
 {
     const auto list = xml.addElement(xml.root(), name);
     const qsizetype count = bacnetRuleCount(rows, bacnetType);
@@ -74,6 +75,7 @@ template <typename Row> void writeList(XmlBuilder& xml, const QString& name, con
         appendKept(attributes, row.kept);
         xml.addEmptyElement(list, kRuleRowElement, attributes);
     }
+    return list;
 }
 
 } // namespace
@@ -280,16 +282,27 @@ BACnetAccessLoad readAccess(XmlReader& xml, const QString& path)
     BACnetAccessLoad result;
     bool readFound = false;
     bool writeFound = false;
+    static const XmlNames lists(QStringList{kBACnetReadList, kBACnetWriteList});
+    static const XmlNames noAttributes{QStringList()}; // the root and the lists have none of their own
+    BACnetFileKept& kept = result.data.kept;
     if (xml.readRoot()) {
+        kept.rootAttributes = xml.otherAttributes(noAttributes);
         while (xml.readNextChild()) {
             if (xml.name() == kBACnetReadList && !readFound) {
                 readFound = true;
+                kept.readListAttributes = xml.otherAttributes(noAttributes);
                 readList(xml, result.data.ReadRows, result.readRowsDropped);
             } else if (xml.name() == kBACnetWriteList && !writeFound) {
                 writeFound = true;
+                kept.writeListAttributes = xml.otherAttributes(noAttributes);
                 readList(xml, result.data.WriteRows, result.writeRowsDropped, &result.writePollTimeAbsent);
+            } else if (!lists.knowsIgnoringCase(xml.name())) {
+                // Not a list: kept as it was read, when it holds a text.
+                const QString name = xml.name().toString();
+                if (const std::optional<QString> text = xml.readText()) // reads to the element's end
+                    kept.elements.append({name, *text});
             } else {
-                xml.skipElement();
+                xml.skipElement(); // a second list, or a list in other letters: it would double the list
             }
         }
     }
@@ -324,9 +337,16 @@ BACnetAccessLoad parseBACnetAccess(const QByteArray& bytes)
 
 QByteArray bacnetAccessBytes(const BACnetAccessData& data, int bacnetType)
 {
+    const BACnetFileKept& kept = data.kept;
     XmlBuilder xml(kBACnetAccessRoot);
-    writeList(xml, kBACnetReadList, data.ReadRows, bacnetType);
-    writeList(xml, kBACnetWriteList, data.WriteRows, bacnetType);
+    addKeptAttributes(xml, xml.root(), kept.rootAttributes);
+    addKeptAttributes(xml, writeList(xml, kBACnetReadList, data.ReadRows, bacnetType), kept.readListAttributes);
+    addKeptAttributes(xml, writeList(xml, kBACnetWriteList, data.WriteRows, bacnetType), kept.writeListAttributes);
+    static const XmlNames lists(QStringList{kBACnetReadList, kBACnetWriteList});
+    for (const auto& [name, text] : kept.elements) {
+        if (!lists.knowsIgnoringCase(name)) // each list is written once, from the rules
+            xml.addTextElement(xml.root(), name, text);
+    }
     return xml.toBytes();
 }
 

@@ -187,9 +187,22 @@ struct BACnetWriteRow {
 BACnetReadRow newReadRule();
 BACnetWriteRow newWriteRule();
 
+// What the file holds around its rules that no window shows, written back as it was read: the
+// attributes of the root and of each list, and the root's other elements that hold a text, which
+// follow the lists (a second list, or a list's name in other letters, is not kept).
+struct BACnetFileKept {
+    XmlKept rootAttributes;
+    XmlKept readListAttributes;
+    XmlKept writeListAttributes;
+    XmlKept elements;
+
+    bool operator==(const BACnetFileKept&) const = default;
+};
+
 struct BACnetAccessData {
     QList<BACnetReadRow> ReadRows; // 0 .. 512
     QList<BACnetWriteRow> WriteRows; // 0 .. 512
+    BACnetFileKept kept = {};
 
     bool operator==(const BACnetAccessData&) const = default;
 };
@@ -244,8 +257,8 @@ BACnetAccessLoad loadBACnetAccess(const QString& path);
 BACnetAccessLoad parseBACnetAccess(const QByteArray& bytes);
 
 // The document bytes: root, both lists (each rule a "row", each list stopping at its first row
-// with an empty key field), every attribute in file order, then the rule's kept ones; then the
-// version comment. UTF-8, no declaration.
+// with an empty key field), every attribute in file order, then the rule's kept ones; the root's
+// kept elements after the lists; then the version comment. UTF-8, no declaration.
 QByteArray bacnetAccessBytes(const BACnetAccessData& data, int bacnetType);
 
 // Writes the file atomically.

@@ -392,6 +392,14 @@ void appendKept(XmlBuilder::Attributes& attributes, const XmlKept& kept)
     }
 }
 
+void addKeptAttributes(XmlBuilder& builder, XmlBuilder::Element element, const XmlKept& kept)
+{
+    XmlBuilder::Attributes attributes;
+    appendKept(attributes, kept);
+    for (const auto& [name, text] : attributes)
+        builder.addAttribute(element, name, text);
+}
+
 namespace {
 constexpr QChar kKeptNameEnd(0x1F); // unit separator: after a name
 constexpr QChar kKeptTextEnd(0x1E); // record separator: after a text

@@ -210,6 +210,8 @@ private:
 // has already, in any letter case: a kept copy never doubles a key, and the element stays one
 // that can be read back.
 void appendKept(XmlBuilder::Attributes& attributes, const XmlKept& kept);
+// The same for an element of a builder that has no attributes of its own.
+void addKeptAttributes(XmlBuilder& builder, XmlBuilder::Element element, const XmlKept& kept);
 
 // Drops the characters that XML 1.0 cannot carry, not even escaped (control characters other than
 // tab and line ends, lone surrogates, U+FFFE and U+FFFF); a file holding one could not be read back.

@@ -144,26 +144,14 @@ ParGenFileRead readParGenFile(const QString& path)
     return read;
 }
 
-namespace {
-
-void addAttributes(XmlBuilder& builder, XmlBuilder::Element element, const XmlKept& kept)
-{
-    XmlBuilder::Attributes attributes;
-    appendKept(attributes, kept);
-    for (const auto& [name, text] : attributes)
-        builder.addAttribute(element, name, text);
-}
-
-} // namespace
-
 SaveResult writeParGenFile(const QString& path, const ParGenData& data, const ParGenKept& kept)
 {
     XmlBuilder builder(kParGenRoot);
     const auto root = builder.root();
-    addAttributes(builder, root, kept.rootAttributes);
+    addKeptAttributes(builder, root, kept.rootAttributes);
     for (const auto& [name, value] : parGenKeyValues(data)) {
         const auto key = builder.addTextElement(root, name, value);
-        addAttributes(builder, key, kept.keyAttributes.value(name));
+        addKeptAttributes(builder, key, kept.keyAttributes.value(name));
     }
     for (const auto& [name, text] : kept.elements) {
         if (!keyNames().knowsIgnoringCase(name)) // a key is written once, from data

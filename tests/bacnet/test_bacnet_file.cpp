@@ -88,6 +88,7 @@ private slots:
     void rulesWhateverTheirElementName();
     void unknownAttributesAreWrittenBack_data();
     void unknownAttributesAreWrittenBack();
+    void contentAroundTheRulesIsWrittenBack();
     void missingFileIsEmptyAndClean();
     void malformedFileIsReported();
     void missingListIsReportedAndOtherListRead();
@@ -288,6 +289,30 @@ void TestBACnetFile::unknownAttributesAreWrittenBack()
     QCOMPARE(written.mid(known.size()), kept);
     // Saved again, the file stays as it is.
     QCOMPARE(bacnetAccessBytes(parseBACnetAccess(saved).data, 0), saved);
+}
+
+void TestBACnetFile::contentAroundTheRulesIsWrittenBack()
+{
+    // The root's and the lists' attributes stay on them; the root's other elements that hold a
+    // text follow the lists, in the order of the file. A second list and a list in other letters
+    // would read as the list twice, and an element holding elements has no text to keep.
+    const BACnetAccessLoad load = parseBACnetAccess(
+        "<BACnet_Master_Access version=\"3\"><Project>Hall &amp; 2</Project><BACnet_Read scan=\"on\"/>"
+        "<Note> n </Note><BACnet_Write/><BACnet_Read><row IP_Address_Slave_ID=\"9\"/></BACnet_Read>"
+        "<bacnet_write/><Group><x/></Group><Empty/></BACnet_Master_Access>");
+    QVERIFY(load.clean());
+    QVERIFY(load.data.ReadRows.isEmpty());
+    const QByteArray saved = bacnetAccessBytes(load.data, 0);
+    QCOMPARE(saved,
+        QByteArray("<BACnet_Master_Access version=\"3\">\n"
+                   " <BACnet_Read scan=\"on\"/>\n"
+                   " <BACnet_Write/>\n"
+                   " <Project>Hall &amp; 2</Project>\n"
+                   " <Note> n </Note>\n"
+                   " <Empty/>\n"
+                   "</BACnet_Master_Access>\n"
+                   "<!--SW_VERSION = 1.000-->\n"));
+    QCOMPARE(parseBACnetAccess(saved).data, load.data);
 }
 
 void TestBACnetFile::missingFileIsEmptyAndClean()

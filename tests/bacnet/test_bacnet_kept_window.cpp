@@ -21,7 +21,8 @@ using namespace tarvex::testing;
 namespace {
 
 // Three read rules and a write rule as this program writes them, then given attributes of
-// another tool's: the second read rule two, the write rule one.
+// another tool's: the second read rule two, the write rule one; the file a root attribute and an
+// element.
 QByteArray fileOfAnotherTool()
 {
     BACnetAccessData data;
@@ -37,6 +38,9 @@ QByteArray fileOfAnotherTool()
     QByteArray bytes = bacnetAccessBytes(data, 0);
     bytes.replace("Mnemonic=\"second\"", "Mnemonic=\"second\" Vendor=\"acme\" Tag=\"a &amp; b\"");
     bytes.replace("Mnemonic=\"out\"", "Mnemonic=\"out\" Site=\"B2\"");
+    // And around the rules: an attribute of the root, an element of the tool's own.
+    bytes.replace("<BACnet_Master_Access>", "<BACnet_Master_Access version=\"3\">");
+    bytes.replace("</BACnet_Master_Access>", "<Project>Hall 2</Project></BACnet_Master_Access>");
     return bytes;
 }
 
@@ -148,6 +152,8 @@ void TestBACnetKeptWindow::keptAttributesStayWithTheirRule()
     QCOMPARE(savedRules(saved, QStringLiteral("BACnet_Read")),
         QStringList({"moved|Vendor=acme;Tag=a & b;", "third|", "first|"}));
     QCOMPARE(savedRules(saved, QStringLiteral("BACnet_Write")), QStringList({"out|Site=B2;"}));
+    QVERIFY(saved.startsWith("<BACnet_Master_Access version=\"3\">\n"));
+    QVERIFY(saved.contains(" </BACnet_Write>\n <Project>Hall 2</Project>\n</BACnet_Master_Access>"));
 }
 
 QTEST_MAIN(TestBACnetKeptWindow)

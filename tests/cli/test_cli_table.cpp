@@ -150,12 +150,13 @@ QString fileOf(const QString& table)
 }
 
 // The file as another tool might leave it, in the form a save writes: attributes no column shows
-// on the first and the last rule, an element of its own after the device keys.
+// on the first and the last rule, an element of its own after the device keys or the BACnet lists.
 QByteArray withUnshownContent(QByteArray bytes)
 {
     if (bytes.contains("</DALI_Access>")) {
         bytes.replace("</DALI_Access>", " <Site>Hall &amp; stairs</Site>\n</DALI_Access>");
     } else {
+        bytes.replace("</BACnet_Master_Access>", " <Project>Hall 2</Project>\n</BACnet_Master_Access>");
         bytes.insert(bytes.lastIndexOf("\"/>") + 1, " Site=\"B2\"");
         bytes.insert(bytes.indexOf("\"/>") + 1, " Vendor=\"acme &amp; co\" Note=\"\"");
     }

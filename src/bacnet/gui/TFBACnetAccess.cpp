@@ -248,7 +248,9 @@ void TFBACnetAccess::setFileChooser(FileChooser chooser)
 
 BACnetAccessData TFBACnetAccess::Get_Data() const
 {
-    return bacnetDataFromGrids(readGrid_, writeGrid_);
+    BACnetAccessData data = bacnetDataFromGrids(readGrid_, writeGrid_);
+    data.kept = fileKept_;
+    return data;
 }
 
 QString TFBACnetAccess::readCellHint(int row, int column) const
@@ -294,6 +296,7 @@ void TFBACnetAccess::FormShow()
     if (load.status == XmlLoad::Status::Unreadable || load.status == XmlLoad::Status::Malformed)
         edited_.readFailed(path);
 
+    fileKept_ = load.data.kept;
     fillReadGrid(readGrid_, load.data.ReadRows);
     fillWriteGrid(writeGrid_, load.data.WriteRows);
     pages_->setCurrentIndex(0);

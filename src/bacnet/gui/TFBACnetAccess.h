@@ -133,6 +133,7 @@ private:
     EditedFiles edited_; // BACnet_Master_Access.xml as FormShow read it
     Grid readGrid_;
     Grid writeGrid_;
+    BACnetFileKept fileKept_; // what the file holds around its rules, written back at OK
 
     int appBACnetType_ = 0;
     bool copied_[2] = {false, false};
