@@ -8,6 +8,7 @@
 
 #include <QEventLoop>
 #include <QNetworkDatagram>
+#include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -98,6 +99,19 @@ private slots:
             const bool read = f->type == ApduType::ConfirmedRequest && f->service == Service::ReadProperty;
             QVERIFY2(whoIs || read, qPrintable(QString::fromLatin1(frame.toHex(' '))));
         }
+    }
+
+    // The peers' addresses are fixed: only in a network of this test's own do no other run's
+    // devices hear its requests, and a second device on a held address is refused, not shared.
+    void peersHaveANetworkOfTheirOwn()
+    {
+        QStringList interfaces;
+        for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
+            interfaces.append(i.name());
+        QCOMPARE(interfaces, QStringList{QStringLiteral("lo")});
+        BACnetPeers more;
+        const QString why = more.start(QStringLiteral("127.0.0.2"), {"--device", "1201", "--generate", "1"});
+        QVERIFY2(why.contains(QStringLiteral("EADDRINUSE")), qPrintable(why));
     }
 
     void scanListsTheDevicesThatAnswer()

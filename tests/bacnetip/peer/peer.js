@@ -81,7 +81,9 @@ function pvTag(type) {
   return Tag.UNSIGNED_INTEGER;
 }
 
-const client = new Bacnet({ port: o.port, interface: o.address, broadcastAddress: o.address, apduTimeout: 1000 });
+// Not shared: the stack asks for SO_REUSEADDR by default, and then a second device on the same
+// address binds without a word and takes the first one's requests. Taken, it fails and says so.
+const client = new Bacnet({ port: o.port, interface: o.address, broadcastAddress: o.address, apduTimeout: 1000, reuseAddr: false });
 
 const ERROR_OBJECT = 1, ERROR_PROPERTY = 2;
 const UNKNOWN_OBJECT = 31, UNKNOWN_PROPERTY = 32, INVALID_ARRAY_INDEX = 42;
