@@ -342,11 +342,10 @@ private:
     }
 };
 
-void clickTab(QTabWidget* tabs, int index)
+// Turns to the page, which must then be the current one.
+void turnTo(QTabWidget* tabs, int index)
 {
-    QVERIFY(tabs);
-    QTabBar* bar = tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    clickTab(tabs, index);
     QCOMPARE(tabs->currentIndex(), index);
 }
 
@@ -432,7 +431,7 @@ void walkPages(QDialog* dialog, CaptionWalk& walk, const char* tabsName)
     auto* tabs = find<QTabWidget>(*dialog, tabsName);
     QVERIFY(tabs);
     for (int i = 0; i < tabs->count(); ++i) {
-        clickTab(tabs, i);
+        turnTo(tabs, i);
         walk.walk(dialog, QStringLiteral("page %1").arg(i + 1));
     }
 }
@@ -485,7 +484,7 @@ QList<WindowCase> windowCases()
                     walkPages(d, w, "PC_Options");
                     // Both answers of the version check.
                     auto* tabs = find<QTabWidget>(*d, "PC_Options");
-                    clickTab(tabs, 1);
+                    turnTo(tabs, 1);
                     for (bool newer : {false, true}) {
                         p.newVersion = newer;
                         click(find(*d, "Btn_Check_Update"));

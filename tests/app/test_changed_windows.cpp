@@ -146,8 +146,7 @@ void TestChangedWindows::dataArrayTextsShowWhole()
 
     TFBACnetAccess& w = p.start->setBACnetAccess();
     showAndWait(w);
-    QTabBar* tabs = w.pages()->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    clickTab(w.pages(), 2);
     auto* table = find<QTableView>(w, QStringLiteral("ACG_DataArray"));
     QTRY_VERIFY(table->isVisible());
     const int conflictColumn = 3;

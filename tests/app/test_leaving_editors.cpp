@@ -89,8 +89,7 @@ void TestLeavingEditors::oneRuleForCancelEscapeAndCloseBox()
         auto* pages = find<QTabWidget>(w, QStringLiteral("PC_DALI"));
         auto* table = find<RuleTableView>(w, QStringLiteral("ACG"));
         typeEdit = [pages, table] {
-            QTabBar* tabs = pages->tabBar();
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFDALI_Access::FunctionsPage).center());
+            clickTab(pages, TFDALI_Access::FunctionsPage);
             QTRY_VERIFY(table->isVisible());
             clickCell(table, table->indexOf(2, FunCol::Mnemonic));
             QVERIFY(person::type(QStringLiteral("Hall")));

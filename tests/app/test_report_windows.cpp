@@ -65,13 +65,6 @@ struct Program {
     std::unique_ptr<ProgramStart> start;
 };
 
-// Turns to a page of the window as a person does: a click on its tab.
-void clickTab(TFBACnetAccess& window, int index)
-{
-    QTabBar* bar = window.pages()->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center(), 30);
-}
-
 // The cells of the page's table, one line per row, and which rows stand in the error colour.
 struct Shown {
     QStringList rows;
@@ -175,7 +168,7 @@ void TestReportWindows::dataArrayPageShowsTheTablesAsTheyStand()
         QCOMPARE(window.pages()->tabText(2), QStringLiteral("Data Array"));
         auto* table = find<QTableView>(window, "ACG_DataArray");
 
-        clickTab(window, 2);
+        clickTab(window.pages(), 2);
         QCOMPARE(window.pages()->currentIndex(), 2);
         Shown s = shown(table);
         QCOMPARE(s.rows,
@@ -195,10 +188,10 @@ void TestReportWindows::dataArrayPageShowsTheTablesAsTheyStand()
             QVERIFY2(!find<QPushButton>(window, name)->isEnabled(), name);
 
         // An edit not yet saved, made in the cell's own list: the read rule goes to a DALI device.
-        clickTab(window, 0);
+        clickTab(window.pages(), 0);
         QVERIFY(find<QPushButton>(window, "Btn_DelRow")->isEnabled());
         setCell(window.readTable(), window.readTable()->indexOf(1, ReadCol::Position), "Device 3");
-        clickTab(window, 2);
+        clickTab(window.pages(), 2);
         s = shown(table);
         QCOMPARE(s.rows,
             (QStringList{"4 | Set Access 1 \"Lux\" | BACnet Write 1 \"Lux out\" | ", "5 | Set Access 1 \"Lux\" | - | ",

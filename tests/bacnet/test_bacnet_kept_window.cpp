@@ -83,18 +83,10 @@ struct Fixture : TemporaryProgram {
     }
 };
 
-void openActive(TFBACnetAccess& w)
-{
-    showAndWait(w);
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-}
-
-// A click on a cell, as a person makes one: not taken for half of a double click.
+// A click on a cell, as a person makes one, that makes its row the current one.
 void clickCell(RuleTableView* table, int row, int column)
 {
-    person::waitPastDoubleClick();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->indexOf(row, column)).center());
+    testing::clickCell(table, table->indexOf(row, column));
     QCOMPARE(table->currentRow(), row);
 }
 
@@ -116,7 +108,7 @@ void TestBACnetKeptWindow::keptAttributesStayWithTheirRule()
 {
     Fixture f;
     TFBACnetAccess w(f.ctx);
-    openActive(w);
+    showActive(w);
     RuleTableView* table = w.readTable();
     // The kept attributes have a column of their own, which never shows: no column the grid hides
     // takes room on the screen.

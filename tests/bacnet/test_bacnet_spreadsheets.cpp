@@ -69,12 +69,6 @@ void typeAddress(TFImportEDEFile& d, const QString& text)
     QTest::keyClicks(edit, text, Qt::NoModifier, 20);
 }
 
-void clickTab(QTabWidget* pages, int index)
-{
-    QTabBar* bar = pages->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center(), 30);
-}
-
 // Saves what the window shows for a person to look at (the notes of the change keep it).
 void savePicture(QWidget& window, const QString& name)
 {

@@ -52,18 +52,17 @@ QStringList savedRows(const QByteArray& bytes, const QString& list)
     return rows;
 }
 
+// A click on a cell, as a person makes one, that makes its row the current one.
 void clickCell(RuleTableView* table, int row, int column)
 {
-    person::waitPastDoubleClick();
-    table->scrollTo(table->indexOf(row, column));
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->indexOf(row, column)).center());
+    testing::clickCell(table, table->indexOf(row, column));
     QCOMPARE(table->currentRow(), row);
 }
 
-void clickTab(QTabWidget* pages, int index)
+// Turns to the page, which must then be the current one.
+void turnTo(QTabWidget* pages, int index)
 {
-    QTabBar* bar = pages->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    clickTab(pages, index);
     QCOMPARE(pages->currentIndex(), index);
 }
 
@@ -93,9 +92,7 @@ void TestDaliKeptWindow::copiedFunctionCarriesItsAttributes()
     QVERIFY(writeFile(rules, bytes));
 
     TFDALI_Access w(program.ctx);
-    showAndWait(w);
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    showActive(w);
     auto* pages = find<QTabWidget>(w, QStringLiteral("PC_DALI"));
     auto* setAccess = find<RuleTableView>(w, QStringLiteral("ASG"));
     auto* functions = find<RuleTableView>(w, QStringLiteral("ACG"));
@@ -106,12 +103,12 @@ void TestDaliKeptWindow::copiedFunctionCarriesItsAttributes()
                 QCOMPARE(view->horizontalHeader()->sectionSize(c), 0);
         }
     }
-    clickTab(pages, 1);
+    turnTo(pages, 1);
     setAccess->scrollTo(setAccess->indexOf(1, RuleCol::Mnemonic));
     savePicture(w, QStringLiteral("27g-dali-set-access-right-end.png"));
 
     // Function 3 copied to the free row 4 with the row buttons.
-    clickTab(pages, 2);
+    turnTo(pages, 2);
     clickCell(functions, 3, FunCol::Mnemonic);
     click(find<QPushButton>(w, QStringLiteral("Btn_CopyRow")));
     clickCell(functions, 4, FunCol::Mnemonic);

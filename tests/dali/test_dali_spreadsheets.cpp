@@ -23,15 +23,7 @@
 using namespace tarvex;
 using namespace tarvex::testing;
 
-namespace {
-
-void clickTab(QTabWidget* pages, int index)
-{
-    QTabBar* bar = pages->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center(), 30);
-}
-
-} // namespace
+namespace { } // namespace
 
 class TestDaliSpreadsheets : public QObject {
     Q_OBJECT

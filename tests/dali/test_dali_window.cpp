@@ -1003,7 +1003,7 @@ void TestDaliWindow::openedUnchangedLeavesFilesAlone()
     } else {
         if (how == QLatin1String("pages then OK")) {
             for (const int page : {TFDALI_Access::SetAccessPage, TFDALI_Access::FunctionsPage})
-                QTest::mouseClick(pages()->tabBar(), Qt::LeftButton, {}, pages()->tabBar()->tabRect(page).center());
+                clickTab(pages(), page);
             QCOMPARE(pages()->currentIndex(), int(TFDALI_Access::FunctionsPage));
         }
         click("Btn_OK");
@@ -1023,8 +1023,7 @@ void TestDaliWindow::changedMnemonicRewritesItsLabelsAtOk()
     writeFile(ctx_->folders.daliAccessFile, kHandDevices);
     writeFile(ctx_->folders.dali2AccessFile, kHandRules);
     openActive();
-    QTest::mouseClick(
-        pages()->tabBar(), Qt::LeftButton, {}, pages()->tabBar()->tabRect(TFDALI_Access::FunctionsPage).center());
+    clickTab(pages(), TFDALI_Access::FunctionsPage);
     RuleTableView* acg = view("ACG");
     clickCell(acg, acg->indexOf(1, FunCol::Mnemonic));
     QVERIFY(person::type(QStringLiteral("Corridor")));
@@ -1085,7 +1084,7 @@ void TestDaliWindow::dali2OffWarnsAtOkAndSaves()
     QCOMPARE(asked, 0); // asked at OK, not at the opening
 
     // The user types a mnemonic into the first Set Access row (or its first, empty row) and presses OK.
-    testing::click(pages()->tabBar(), pages()->tabBar()->tabRect(TFDALI_Access::SetAccessPage).center());
+    clickTab(pages(), TFDALI_Access::SetAccessPage);
     QCOMPARE(pages()->currentIndex(), int(TFDALI_Access::SetAccessPage));
     RuleTableView* asg = view("ASG");
     clickCell(asg, asg->indexOf(1, RuleCol::Mnemonic));

@@ -66,9 +66,7 @@ void TestParGenKeptWindow::unknownElementsAndAttributesSurviveOk()
         "<BACnet_IP4 note=\"first floor\">5</BACnet_IP4><bacnet_ip2>99</bacnet_ip2><Site>Hall 2</Site>"
         "<DALI_CONSOLE_PORT>10001</DALI_CONSOLE_PORT></Par_Gen>");
     TFParGen w(program.ctx);
-    w.show();
-    QApplication::setActiveWindow(&w);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    showActive(w);
 
     // The last byte of the address typed anew.
     auto* byte4 = find<QLineEdit>(w, QStringLiteral("E_BACnetIP_IP4"));
@@ -92,8 +90,7 @@ void TestParGenKeptWindow::unknownElementsAndAttributesSurviveOk()
 
     // Opened and left with OK once more, the file stays as it is.
     const QByteArray before = readBytes(path);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    showAndWait(w);
     pressOk(w);
     QVERIFY(!w.isVisible());
     QCOMPARE(readBytes(path), before);

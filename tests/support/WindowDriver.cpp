@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -54,6 +55,14 @@ void whileOpen(QDialog* dialog, std::function<void()> actions)
         if (dialog->isVisible())
             dialog->reject();
     });
+}
+
+void clickTab(QTabWidget* pages, int index)
+{
+    QVERIFY(pages);
+    QTabBar* bar = pages->tabBar();
+    QVERIFY(index >= 0 && index < bar->count());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
 
 void clickCell(QAbstractItemView* view, const QModelIndex& index, Qt::KeyboardModifiers modifiers)

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QPoint>
 #include <QString>
+#include <QTabWidget>
 #include <QWidget>
 
 #include <functional>
@@ -45,6 +46,9 @@ void showActive(QWidget& window);
 // timer's context: actions may use the caller's locals only when the dialog goes with them (a
 // dialog that never opened would otherwise run them later, into a finished stack frame).
 void whileOpen(QDialog* dialog, std::function<void()> actions);
+
+// A click on the tab of the page at index, as a person turns to a page.
+void clickTab(QTabWidget* pages, int index);
 
 // A click on the cell as a person makes it: the cell scrolled into view, then the left button in
 // its middle, long enough after any earlier click that the two make no double click.
