@@ -7,6 +7,7 @@
 #include "lang/LanguageTable.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace tarvex;
@@ -502,6 +503,10 @@ void TestImageCompile::dataArraySize()
     const CompileResult r = config.compileUnchecked();
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.bank1.mid(0x078, 4), expected);
+    // The map of a table being edited asks for the same size, without compiling.
+    const ConfigurationModels models = readConfigurationFiles(ConfigurationFiles::inFolder(config.path()));
+    QCOMPARE(
+        dataArraySizeBeforeChecks(models), std::optional<qint64>(qFromLittleEndian<quint32>(expected.constData())));
 }
 
 void TestImageCompile::inputRuleSelectionAndLimit()
