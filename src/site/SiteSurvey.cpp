@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "configuration/ConfigurationReview.h"
 #include "image/ImageCodes.h"
+#include "image/ImageDump.h"
 #include "image/ImageLayout.h"
 #include "image/ImageTables.h"
 #include "lang/LanguageTable.h"
@@ -156,12 +157,7 @@ SiteConfiguration summarizeConfiguration(const QString& configDir, const Languag
     // nothing when that file cannot be read, so that an unknown address conflicts with nobody.
     const QByteArray& bank1 = snapshot.images.bank1;
     if (snapshot.images.ok) {
-        const int ip = bank1Offset("ipAddress");
-        c.ipAddress = QStringLiteral("%1.%2.%3.%4")
-                          .arg(image::getU8(bank1, ip))
-                          .arg(image::getU8(bank1, ip + 1))
-                          .arg(image::getU8(bank1, ip + 2))
-                          .arg(image::getU8(bank1, ip + 3));
+        c.ipAddress = image::bank1ConverterAddress(bank1);
         c.deviceInstance = QString::number(image::getU32(bank1, bank1Offset("deviceInstance")));
         c.mstpMac = QString::number(image::getU8(bank1, bank1Offset("mstpMacAddress")));
     } else if (!review.parGen.failed()) {
