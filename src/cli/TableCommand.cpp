@@ -177,7 +177,7 @@ int importTable(
         if (message.isEmpty()) {
             saved = table == Table::DaliDevices
                 ? tarvex::saveDaliDevices(target, imported.data.Devices, imported.data.OtherDeviceElements)
-                : tarvex::saveDali2Rules(target, imported.data.Functions, imported.data.SetAccessRules);
+                : tarvex::saveDali2Rules(target, imported.data.Functions, imported.data.SetAccessRules, imported.data);
         }
     } else {
         tarvex::BACnetAccessData current;

@@ -135,6 +135,12 @@ struct DaliAccessData {
     // Elements of DALI_Access.xml other than the 192 of the addresses (a DALI_ID_DEVICE_<n>_
     // DIMMING_MODE among them), which no window shows; written back after them.
     XmlKept OtherDeviceElements;
+    // What DALI2_Access.xml holds around its rules that no window shows (the root's and the
+    // lists' attributes, the root's other elements with a text), written back as it was read.
+    XmlKept Dali2RootAttributes;
+    XmlKept Dali2FunctionListAttributes;
+    XmlKept Dali2SetAccessListAttributes;
+    XmlKept Dali2OtherElements;
     QList<FunctionRule> Functions;
     QList<SetAccessRule> SetAccessRules;
 

@@ -87,6 +87,7 @@ struct Dali2Pass {
     QList<bool> hasPosition; // each rule has a Position attribute
     QList<bool> hasFunction; // each rule has a Function attribute
     QList<bool> hasNumBytes; // each rule has a NumBytes attribute
+    DaliAccessData around; // its Dali2 fields: what the file holds around the rules
 };
 
 // Reads the child elements of the list the reader is in, each a rule whatever its name, keeping
@@ -111,7 +112,14 @@ Dali2Pass readDali2(const QString& path, bool functions)
             xml.skipElement();
         } else {
             pass.rootFound = true;
+            static const XmlNames lists(QStringList{kDali2FunctionsList, kDali2SetAccessList});
+            static const XmlNames noAttributes{QStringList()};
+            pass.around.Dali2RootAttributes = xml.otherAttributes(noAttributes);
             while (xml.readNextChild()) {
+                if (xml.name() == kDali2FunctionsList && !pass.functionList.found)
+                    pass.around.Dali2FunctionListAttributes = xml.otherAttributes(noAttributes);
+                else if (xml.name() == kDali2SetAccessList && !pass.setAccessList.found)
+                    pass.around.Dali2SetAccessListAttributes = xml.otherAttributes(noAttributes);
                 if (xml.name() == kDali2FunctionsList && !pass.functionList.found) {
                     readRows(xml, functions ? kDaliFunctionRecords : 0, pass.functionList, [&] {
                         FunctionRule& f = pass.functions.emplace_back();
@@ -144,8 +152,13 @@ Dali2Pass readDali2(const QString& path, bool functions)
                         pass.enableTexts.append(enable);
                         pass.hasPosition.append(position);
                     });
+                } else if (!lists.knowsIgnoringCase(xml.name())) {
+                    // Not a list: kept as it was read, when it holds a text.
+                    const QString name = xml.name().toString();
+                    if (const std::optional<QString> text = xml.readText()) // reads to the element's end
+                        pass.around.Dali2OtherElements.append({name, *text});
                 } else {
-                    xml.skipElement();
+                    xml.skipElement(); // a second list, or a list in other letters: it would double it
                 }
             }
         }
@@ -304,6 +317,10 @@ Dali2RulesRead loadDali2Rules(const QString& path)
         return result;
 
     result.functions = pass.functions;
+    result.rootAttributes = pass.around.Dali2RootAttributes;
+    result.functionListAttributes = pass.around.Dali2FunctionListAttributes;
+    result.setAccessListAttributes = pass.around.Dali2SetAccessListAttributes;
+    result.otherElements = pass.around.Dali2OtherElements;
     result.rules = pass.rules;
     for (const bool position : pass.hasPosition)
         result.positionAbsent.append(!position);
@@ -355,10 +372,13 @@ Dali2RulesRead loadDali2Rules(const QString& path)
 
 namespace {
 
-QByteArray dali2RulesBytes(const QList<FunctionRule>& functions, const QList<SetAccessRule>& rules)
+QByteArray dali2RulesBytes(
+    const QList<FunctionRule>& functions, const QList<SetAccessRule>& rules, const DaliAccessData& around)
 {
     XmlBuilder xml(kDali2AccessRoot);
+    addKeptAttributes(xml, xml.root(), around.Dali2RootAttributes);
     const auto functionList = xml.addElement(xml.root(), kDali2FunctionsList);
+    addKeptAttributes(xml, functionList, around.Dali2FunctionListAttributes);
     const qsizetype functionCount = storedFunctionCount(functions);
     for (qsizetype i = 0; i < functionCount; ++i) {
         const FunctionRule& f = functions.at(i);
@@ -370,6 +390,7 @@ QByteArray dali2RulesBytes(const QList<FunctionRule>& functions, const QList<Set
     }
 
     const auto ruleList = xml.addElement(xml.root(), kDali2SetAccessList);
+    addKeptAttributes(xml, ruleList, around.Dali2SetAccessListAttributes);
     const qsizetype ruleCount = storedSetAccessCount(rules);
     for (qsizetype i = 0; i < ruleCount; ++i) {
         const SetAccessRule& r = rules.at(i);
@@ -379,14 +400,20 @@ QByteArray dali2RulesBytes(const QList<FunctionRule>& functions, const QList<Set
         appendKept(attributes, r.kept);
         xml.addEmptyElement(ruleList, kRuleRowElement, attributes);
     }
+    static const XmlNames lists(QStringList{kDali2FunctionsList, kDali2SetAccessList});
+    for (const auto& [name, text] : around.Dali2OtherElements) {
+        if (!lists.knowsIgnoringCase(name)) // each list is written once, from the rules
+            xml.addTextElement(xml.root(), name, text);
+    }
     return xml.toBytes();
 }
 
 } // namespace
 
-SaveResult saveDali2Rules(const QString& path, const QList<FunctionRule>& functions, const QList<SetAccessRule>& rules)
+SaveResult saveDali2Rules(const QString& path, const QList<FunctionRule>& functions, const QList<SetAccessRule>& rules,
+    const DaliAccessData& around)
 {
-    return saveFileAtomically(path, dali2RulesBytes(functions, rules));
+    return saveFileAtomically(path, dali2RulesBytes(functions, rules, around));
 }
 
 Dali2PositionsRead readDali2Positions(const QString& path)
@@ -431,6 +458,10 @@ DaliAccessRead joinDaliReads(const DaliDevicesRead& devices, const Dali2RulesRea
         result.errors.append(devices.error);
     result.data.Functions = rules.functions;
     result.data.SetAccessRules = rules.rules;
+    result.data.Dali2RootAttributes = rules.rootAttributes;
+    result.data.Dali2FunctionListAttributes = rules.functionListAttributes;
+    result.data.Dali2SetAccessListAttributes = rules.setAccessListAttributes;
+    result.data.Dali2OtherElements = rules.otherElements;
     result.rulesStatus = rules.status;
     if (rules.failed())
         result.errors.append(rules.error);
@@ -444,7 +475,7 @@ DaliAccessSave saveDaliAccess(const QString& deviceFile, const QString& rulesFil
     const QFileInfo devices(deviceFile);
     const QFileInfo rules(rulesFile);
     const QList<FolderFile> files{{devices.fileName(), daliDevicesBytes(data.Devices, data.OtherDeviceElements)},
-        {rules.fileName(), dali2RulesBytes(data.Functions, data.SetAccessRules)}};
+        {rules.fileName(), dali2RulesBytes(data.Functions, data.SetAccessRules, data)}};
     FolderSave saved;
     if (devices.absolutePath() == rules.absolutePath()) {
         saved = saveFilesTogether(devices.absolutePath(), files);

@@ -54,6 +54,11 @@ SaveResult saveDaliDevices(const QString& path, const DaliDevices& devices, cons
 struct Dali2RulesRead {
     QList<FunctionRule> functions; // row i of the file is function i+1; at most 255
     QList<SetAccessRule> rules; // at most 256
+    // What the file holds around the rules, kept as read (DaliAccessData's Dali2 fields).
+    XmlKept rootAttributes;
+    XmlKept functionListAttributes;
+    XmlKept setAccessListAttributes;
+    XmlKept otherElements;
     // For each of rules: the file gives it no Position attribute (the device takes place 0).
     QList<bool> positionAbsent;
     XmlLoad::Status status = XmlLoad::Status::Missing;
@@ -83,7 +88,8 @@ Dali2RulesRead loadDali2Rules(const QString& path);
 // written from its first row down to, not including, the first row whose key (Function /
 // DeviceSensor) is empty after trimming; every attribute in its fixed order, texts unchanged,
 // Enable as "Y" / "N", then the rule's kept attributes as they were read.
-SaveResult saveDali2Rules(const QString& path, const QList<FunctionRule>& functions, const QList<SetAccessRule>& rules);
+SaveResult saveDali2Rules(const QString& path, const QList<FunctionRule>& functions, const QList<SetAccessRule>& rules,
+    const DaliAccessData& around = {});
 
 // The Position texts of the enabled set-access rules, in file order, for the BACnet write table:
 // the rules as the DALI Access window and the compiler take them (the "row" elements down to the

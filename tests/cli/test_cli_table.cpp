@@ -157,6 +157,7 @@ QByteArray withUnshownContent(QByteArray bytes)
         bytes.replace("</DALI_Access>", " <Site>Hall &amp; stairs</Site>\n</DALI_Access>");
     } else {
         bytes.replace("</BACnet_Master_Access>", " <Project>Hall 2</Project>\n</BACnet_Master_Access>");
+        bytes.replace("</DALI2_Access>", " <Project>Hall 2</Project>\n</DALI2_Access>");
         bytes.insert(bytes.lastIndexOf("\"/>") + 1, " Site=\"B2\"");
         bytes.insert(bytes.indexOf("\"/>") + 1, " Vendor=\"acme &amp; co\" Note=\"\"");
     }

@@ -417,10 +417,11 @@ void TestDaliFiles::unshownTextsAreWrittenBack()
         "<DALI_ID_DEVICE_3>1</DALI_ID_DEVICE_3><Site>Hall &amp; stairs</Site><Nested><x/></Nested>"
         "<dali_id_device_3>0</dali_id_device_3></DALI_Access>");
     writeFile(rules,
-        "<DALI2_Access><DALI2_Functions_Rules><function Function=\"Toggle\" Note=\"a\" FUNCTION=\"b\"/>"
+        "<DALI2_Access version=\"2\"><Project>P &amp; Q</Project><DALI2_Functions_Rules scan=\"on\">"
+        "<function Function=\"Toggle\" Note=\"a\" FUNCTION=\"b\"/>"
         "</DALI2_Functions_Rules>"
         "<DALI2_SetAccess_Rules><rule Event=\"Short Press\" Enable=\"Y\" DeviceSensor=\"Device\" "
-        "Function=\"0 - None\" Extra=\"\"/></DALI2_SetAccess_Rules></DALI2_Access>");
+        "Function=\"0 - None\" Extra=\"\"/></DALI2_SetAccess_Rules><dali2_functions_rules/></DALI2_Access>");
     const DaliAccessRead read = loadDaliAccess(devices, rules);
     QVERIFY2(read.errors.isEmpty(), qPrintable(read.errors.join('\n')));
     QCOMPARE(read.data.OtherDeviceElements,
@@ -435,6 +436,13 @@ void TestDaliFiles::unshownTextsAreWrittenBack()
                                   "</DALI_Access>"),
         deviceBytes.constData());
     const QByteArray ruleBytes = readBytes(rules);
+    // Around the rules: the root's and a list's attributes in place, the other element after the
+    // lists; the list named in other letters is not written a second time.
+    QVERIFY2(ruleBytes.startsWith("<DALI2_Access version=\"2\">\n <DALI2_Functions_Rules scan=\"on\">\n"),
+        ruleBytes.constData());
+    QVERIFY2(ruleBytes.contains(" </DALI2_SetAccess_Rules>\n <Project>P &amp; Q</Project>\n</DALI2_Access>"),
+        ruleBytes.constData());
+    QVERIFY(!ruleBytes.contains("dali2_functions_rules"));
     QVERIFY2(ruleBytes.contains("<row Function=\"Toggle\" Condition=\"\" Value=\"\" Channel=\"\" Val=\"\" "
                                 "Next_Function=\"\" Mnemonic=\"\" Note=\"a\"/>"),
         ruleBytes.constData());

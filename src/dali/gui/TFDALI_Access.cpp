@@ -366,6 +366,7 @@ void TFDALI_Access::FormShow()
     }
     fillDeviceGrid(devices_, read.data.Devices);
     otherDeviceElements_ = read.data.OtherDeviceElements;
+    around_ = read.data;
     fillSetAccessGrid(setAccess_, read.data.SetAccessRules);
     fillFunctionGrid(functions_, read.data.Functions);
     // Each opening starts afresh: nothing to undo, no find field.
@@ -477,6 +478,10 @@ void TFDALI_Access::Btn_OKClick()
         return;
     DaliAccessData data = dataFromGrids(devices_, setAccess_, functions_);
     data.OtherDeviceElements = otherDeviceElements_;
+    data.Dali2RootAttributes = around_.Dali2RootAttributes;
+    data.Dali2FunctionListAttributes = around_.Dali2FunctionListAttributes;
+    data.Dali2SetAccessListAttributes = around_.Dali2SetAccessListAttributes;
+    data.Dali2OtherElements = around_.Dali2OtherElements;
     if (const CheckResult failure = checkDaliAccess(data, ctx_.lang)) {
         // The refused cell first, then the message about it.
         showFailedCell(*failure);

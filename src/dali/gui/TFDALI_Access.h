@@ -4,6 +4,7 @@
 
 #include "common/check.h"
 #include "common/gui/ProgramDialog.h"
+#include "dali/DaliAccessData.h"
 #include "program/ProgramContext.h"
 #include "tables/Grid.h"
 
@@ -149,6 +150,7 @@ private:
     QSet<int> changedFunctions_;
     // The device file's elements no table shows, as read: written back at OK.
     XmlKept otherDeviceElements_;
+    DaliAccessData around_; // as read: its Dali2 fields, what the rules file holds around the rules
     std::function<bool()> dali2Enabled_;
 };
 
