@@ -14,6 +14,8 @@
 #include "bacnet/BACnetGrids.h"
 #include "bacnet/gui/TFBACnetAccess.h"
 #include "bacnet/gui/TFImportEDEFile.h"
+#include "bacnetip/gui/TFScanNetwork.h"
+#include "bacnetip/gui/TFVerifyRules.h"
 #include "common/gui/QtMessages.h"
 #include "dali/DaliGrids.h"
 #include "dali/gui/TFDALI_Access.h"
@@ -81,6 +83,7 @@ private slots:
     void options();
     void ruleTables();
     void updateDevice();
+    void networkWindows();
     void shippedLanguages_data();
     void shippedLanguages();
     void reportAndDataArray_data();
@@ -414,6 +417,25 @@ void WindowPictures::updateDevice()
     TFBoot window(program.ctx);
     window.show();
     QVERIFY(saveWindow(&window, QStringLiteral("update-tfboot.png")));
+}
+
+// Scan Network on BACnet MS/TP (nothing to scan) and on BACnet/IP, and Verify on MS/TP.
+void WindowPictures::networkWindows()
+{
+    TemporaryProgram program;
+    program.openConfiguration(QStringLiteral("Hall"));
+    TFScanNetwork scan(program.ctx);
+    scan.setConfiguration(1, 47808);
+    scan.show();
+    QVERIFY(saveWindow(&scan, QStringLiteral("scan-network-mstp.png")));
+    scan.hide();
+    scan.setConfiguration(0, 47808);
+    scan.show();
+    QVERIFY(saveWindow(&scan, QStringLiteral("scan-network.png")));
+    TFVerifyRules verify(program.ctx);
+    verify.setRules(BACnetAccessData{}, 1, 47808);
+    verify.show();
+    QVERIFY(saveWindow(&verify, QStringLiteral("verify-rules-mstp.png")));
 }
 
 void WindowPictures::shippedLanguages_data()

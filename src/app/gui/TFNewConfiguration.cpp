@@ -20,7 +20,7 @@ TFNewConfiguration::TFNewConfiguration(ProgramContext& ctx, QWidget* parent)
         | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(331, 162);
 
-    WindowHeader* header = createHeader();
+    QVBoxLayout* body = createHeaderAndBody(0);
     nameLabel_ = new QLabel(this);
     nameLabel_->setObjectName(QStringLiteral("L_Name"));
     nameEdit_ = new QLineEdit(this);
@@ -36,18 +36,10 @@ TFNewConfiguration::TFNewConfiguration(ProgramContext& ctx, QWidget* parent)
     buttons->addWidget(okButton_);
     buttons->addWidget(cancelButton_);
 
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(12, 10, 12, 12);
     body->addWidget(nameLabel_);
     body->addWidget(nameEdit_);
     body->addStretch();
     body->addLayout(buttons);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(header);
-    layout->addLayout(body);
 
     connect(nameEdit_, &QLineEdit::returnPressed, this, &TFNewConfiguration::Btn_OKClick);
     connect(okButton_, &QPushButton::clicked, this, &TFNewConfiguration::Btn_OKClick);

@@ -23,7 +23,7 @@ TFOpenConfiguration::TFOpenConfiguration(ProgramContext& ctx, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(377, 351);
 
-    WindowHeader* header = createHeader();
+    QVBoxLayout* body = createHeaderAndBody();
     listLabel_ = new QLabel(this);
     listLabel_->setObjectName(QStringLiteral("L_List"));
     list_ = new QListWidget(this);
@@ -41,17 +41,9 @@ TFOpenConfiguration::TFOpenConfiguration(ProgramContext& ctx, QWidget* parent)
     buttons->addWidget(okButton_);
     buttons->addWidget(cancelButton_);
 
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(12, 10, 12, 12);
     body->addWidget(listLabel_);
     body->addWidget(list_, 1);
     body->addLayout(buttons);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(header);
-    layout->addLayout(body, 1);
 
     // A line chosen with the keys counts as a click, so OK opens the line that is shown selected.
     connect(list_, &QListWidget::currentRowChanged, this, &TFOpenConfiguration::ListBox1Click);

@@ -2,7 +2,7 @@
 
 #include "bacnetip/BACnetIpTexts.h"
 #include "common/files.h"
-#include "common/gui/DialogButton.h"
+#include "bacnetip/gui/NetworkWindowParts.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -24,16 +24,8 @@ TFScanNetwork::TFScanNetwork(ProgramContext& ctx, QWidget* parent)
     , reader_(client_)
 {
     rememberSizeIn(ctx_.settings.windowSizes);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(createHeader());
+    QVBoxLayout* layout = createHeaderLayout();
 
-    auto button = [](QWidget* parent, const char* name, QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
-        QPushButton* b = makeButton(parent, QLatin1String(name), EnterKey::Ignores, icon);
-        b->setMinimumSize(104, 28);
-        return b;
-    };
     auto* top = new QWidget(this);
     auto* topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(10, 8, 10, 6);
@@ -44,51 +36,28 @@ TFScanNetwork::TFScanNetwork(ProgramContext& ctx, QWidget* parent)
     addresses_->setObjectName(QStringLiteral("E_Scan_Addresses"));
     addresses_->setClearButtonEnabled(true);
     addressesLabel_->setBuddy(addresses_);
-    scanButton_ = button(top, "Btn_Scan", QStyle::SP_BrowserReload);
-    cancelButton_ = button(top, "Btn_Cancel_Scan", QStyle::SP_BrowserStop);
+    scanButton_ = networkWindowButton(top, "Btn_Scan", QStyle::SP_BrowserReload);
+    cancelButton_ = networkWindowButton(top, "Btn_Cancel_Scan", QStyle::SP_BrowserStop);
     topLayout->addWidget(addressesLabel_);
     topLayout->addWidget(addresses_, 1);
     topLayout->addWidget(scanButton_);
     topLayout->addWidget(cancelButton_);
     layout->addWidget(top);
 
-    devicesTable_ = new QTableWidget(0, 5, this);
-    devicesTable_->setObjectName(QStringLiteral("ASG_Devices"));
-    devicesTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    devicesTable_->setSelectionMode(QAbstractItemView::SingleSelection);
-    devicesTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    devicesTable_->verticalHeader()->hide();
-    devicesTable_->horizontalHeader()->setStretchLastSection(true);
-    auto* holder = new QWidget(this);
-    auto* tableLayout = new QVBoxLayout(holder);
-    tableLayout->setContentsMargins(10, 0, 10, 0);
-    tableLayout->addWidget(devicesTable_);
-    layout->addWidget(holder, 1);
+    devicesTable_ = addResultTable(this, layout, QStringLiteral("ASG_Devices"), 5, QMargins(10, 0, 10, 0));
 
-    auto* state = new QWidget(this);
-    auto* stateLayout = new QVBoxLayout(state);
-    stateLayout->setContentsMargins(10, 6, 10, 0);
-    progress_ = new QProgressBar(state);
-    progress_->setObjectName(QStringLiteral("PB_Scan"));
+    const ProgressPart state = addProgressPart(this, layout, QStringLiteral("PB_Scan"), QStringLiteral("L_Scan_Status"));
+    progress_ = state.bar;
     progress_->setRange(0, 100);
     progress_->setValue(0);
-    status_ = new QLabel(state);
-    status_->setObjectName(QStringLiteral("L_Scan_Status"));
-    status_->setWordWrap(true);
-    stateLayout->addWidget(progress_);
-    stateLayout->addWidget(status_);
-    layout->addWidget(state);
+    status_ = state.status;
 
-    auto* bottom = new QWidget(this);
-    auto* buttons = new QHBoxLayout(bottom);
-    buttons->setContentsMargins(10, 6, 10, 8);
-    buttons->setSpacing(8);
-    readButton_ = button(bottom, "Btn_Read_Objects", QStyle::SP_ArrowDown);
-    closeButton_ = button(bottom, "Btn_Close", QStyle::SP_DialogCloseButton);
+    QHBoxLayout* buttons = addButtonRow(this, layout);
+    readButton_ = networkWindowButton(buttons->parentWidget(), "Btn_Read_Objects", QStyle::SP_ArrowDown);
+    closeButton_ = networkWindowButton(buttons->parentWidget(), "Btn_Close", QStyle::SP_DialogCloseButton);
     buttons->addWidget(readButton_);
     buttons->addStretch(1);
     buttons->addWidget(closeButton_);
-    layout->addWidget(bottom);
 
     connect(scanButton_, &QPushButton::clicked, this, &TFScanNetwork::Btn_ScanClick);
     connect(cancelButton_, &QPushButton::clicked, this, &TFScanNetwork::Btn_CancelClick);

@@ -2,7 +2,7 @@
 
 #include "bacnetip/BACnetIpTexts.h"
 #include "bacnetip/VerificationFile.h"
-#include "common/gui/DialogButton.h"
+#include "bacnetip/gui/NetworkWindowParts.h"
 #include "common/text.h"
 
 #include <QHBoxLayout>
@@ -21,51 +21,21 @@ TFVerifyRules::TFVerifyRules(ProgramContext& ctx, QWidget* parent)
     , verifier_(client_)
 {
     rememberSizeIn(ctx_.settings.windowSizes);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(createHeader());
+    QVBoxLayout* layout = createHeaderLayout();
 
-    table_ = new QTableWidget(0, ColumnCount, this);
-    table_->setObjectName(QStringLiteral("ASG_Verify"));
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->hide();
-    table_->horizontalHeader()->setStretchLastSection(true);
-    auto* holder = new QWidget(this);
-    auto* tableLayout = new QVBoxLayout(holder);
-    tableLayout->setContentsMargins(10, 8, 10, 0);
-    tableLayout->addWidget(table_);
-    layout->addWidget(holder, 1);
+    table_ = addResultTable(this, layout, QStringLiteral("ASG_Verify"), ColumnCount, QMargins(10, 8, 10, 0));
 
-    auto* state = new QWidget(this);
-    auto* stateLayout = new QVBoxLayout(state);
-    stateLayout->setContentsMargins(10, 6, 10, 0);
-    progress_ = new QProgressBar(state);
-    progress_->setObjectName(QStringLiteral("PB_Verify"));
-    status_ = new QLabel(state);
-    status_->setObjectName(QStringLiteral("L_Verify_Status"));
-    status_->setWordWrap(true);
-    stateLayout->addWidget(progress_);
-    stateLayout->addWidget(status_);
-    layout->addWidget(state);
+    const ProgressPart state
+        = addProgressPart(this, layout, QStringLiteral("PB_Verify"), QStringLiteral("L_Verify_Status"));
+    progress_ = state.bar;
+    status_ = state.status;
 
-    auto* bottom = new QWidget(this);
-    auto* buttons = new QHBoxLayout(bottom);
-    buttons->setContentsMargins(10, 6, 10, 8);
-    buttons->setSpacing(8);
-    auto button = [bottom](const char* name, QStyle::StandardPixmap icon) {
-        QPushButton* b = makeButton(bottom, QLatin1String(name), EnterKey::Ignores, icon);
-        b->setMinimumSize(104, 28);
-        return b;
-    };
-    cancelButton_ = button("Btn_Cancel_Verify", QStyle::SP_BrowserStop);
-    closeButton_ = button("Btn_Close", QStyle::SP_DialogCloseButton);
+    QHBoxLayout* buttons = addButtonRow(this, layout);
+    cancelButton_ = networkWindowButton(buttons->parentWidget(), "Btn_Cancel_Verify", QStyle::SP_BrowserStop);
+    closeButton_ = networkWindowButton(buttons->parentWidget(), "Btn_Close", QStyle::SP_DialogCloseButton);
     buttons->addWidget(cancelButton_);
     buttons->addStretch(1);
     buttons->addWidget(closeButton_);
-    layout->addWidget(bottom);
 
     connect(cancelButton_, &QPushButton::clicked, this, &TFVerifyRules::Btn_CancelClick);
     connect(closeButton_, &QPushButton::clicked, this, &TFVerifyRules::reject);

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace tarvex {
@@ -119,6 +120,24 @@ WindowHeader* ProgramDialog::createHeader(const QRect& band, const QRect& code, 
 {
     header_ = new WindowHeader(this, band, code, description);
     return header_;
+}
+
+QVBoxLayout* ProgramDialog::createHeaderLayout()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(createHeader());
+    return layout;
+}
+
+QVBoxLayout* ProgramDialog::createHeaderAndBody(int stretch)
+{
+    QVBoxLayout* layout = createHeaderLayout();
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(12, 10, 12, 12);
+    layout->addLayout(body, stretch);
+    return body;
 }
 
 void ProgramDialog::showErrorsAfterShow(Messages& messages, const QStringList& texts)

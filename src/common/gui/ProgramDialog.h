@@ -19,9 +19,17 @@
 
 #include <map>
 
+class QVBoxLayout;
+
 namespace tarvex {
 
 class Messages;
+
+namespace DialogText {
+enum : int {
+    DiscardQuestion = 424, // the question of discardQuestion() in every window that edits a file
+};
+} // namespace DialogText
 
 class ProgramDialog : public QDialog {
     Q_OBJECT
@@ -52,6 +60,12 @@ protected:
     WindowHeader* createHeader(WindowHeader::Arrangement arrangement = WindowHeader::Arrangement::Stacked);
     WindowHeader* createHeader(const QRect& band, const QRect& code, const QRect& description);
     WindowHeader* header() const { return header_; }
+    // The window's layout with the header band (createHeader) across its top, edge to edge: the
+    // window's parts go below it, one above the other, with no space between them.
+    QVBoxLayout* createHeaderLayout();
+    // createHeaderLayout with one body below the header, within the dialogs' margins, which takes
+    // the height left when stretch is 1: the layout to fill.
+    QVBoxLayout* createHeaderAndBody(int stretch = 1);
 
     // Shows each text in an error box, one after the other, once the window is on the screen;
     // nothing when it has been closed meanwhile. Empty texts are left out.

@@ -25,7 +25,7 @@ TFCompare::TFCompare(ProgramContext& ctx, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     resize(820, 520);
 
-    WindowHeader* header = createHeader();
+    QVBoxLayout* body = createHeaderAndBody();
     countLabel_ = new QLabel(this);
     countLabel_->setObjectName(QStringLiteral("L_Count"));
     tree_ = new QTreeWidget(this);
@@ -39,16 +39,9 @@ TFCompare::TFCompare(ProgramContext& ctx, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(closeButton_);
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(12, 10, 12, 12);
     body->addWidget(countLabel_);
     body->addWidget(tree_, 1);
     body->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(header);
-    layout->addLayout(body, 1);
 
     connect(&watcher_, &QFutureWatcher<ConfigurationDiff>::finished, this, &TFCompare::compared);
     connect(closeButton_, &QPushButton::clicked, this, &TFCompare::reject);

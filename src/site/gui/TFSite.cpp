@@ -44,7 +44,7 @@ TFSite::TFSite(ProgramContext& ctx, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     resize(1010, 580);
 
-    WindowHeader* header = createHeader();
+    QVBoxLayout* body = createHeaderAndBody();
     hintLabel_ = new QLabel(this);
     hintLabel_->setObjectName(QStringLiteral("L_Hint"));
 
@@ -86,19 +86,11 @@ TFSite::TFSite(ProgramContext& ctx, QWidget* parent)
     buttons->addWidget(refreshButton_);
     buttons->addWidget(closeButton_);
 
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(12, 10, 12, 12);
     body->addWidget(hintLabel_);
     body->addWidget(list_, 1);
     body->addLayout(status);
     body->addWidget(messages_);
     body->addLayout(buttons);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(header);
-    layout->addLayout(body, 1);
 
     connect(&watcher_, &QFutureWatcher<SiteConfiguration>::resultReadyAt, this, &TFSite::configurationDone);
     connect(&watcher_, &QFutureWatcher<SiteConfiguration>::finished, this, &TFSite::allDone);
