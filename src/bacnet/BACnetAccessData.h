@@ -111,7 +111,10 @@ inline constexpr QLatin1String Mnemonic{"Mnemonic"};
 
 // Every field is the text as typed or picked. The initial values are those an absent attribute
 // reads as.
-struct BACnetReadRow {
+
+// The fields of every rule. A write rule adds the data type it writes, its priority and when it
+// is sent; what the fields mean is the same in both.
+struct BACnetRuleFields {
     QString Enable = QStringLiteral("Y");
     QString IP_Address_Slave_ID;
     QString Object_Type;
@@ -131,6 +134,10 @@ struct BACnetReadRow {
     QString Mnemonic;
     XmlKept kept = {}; // the attributes of the rule that no field names, written after the fields
 
+    bool operator==(const BACnetRuleFields&) const = default;
+};
+
+struct BACnetReadRow : BACnetRuleFields {
     static constexpr int kFieldCount = 17;
     // Fields in file order; field i is the read table's column i + 1.
     static const std::array<QString BACnetReadRow::*, kFieldCount>& fields();
@@ -145,29 +152,11 @@ struct BACnetReadRow {
     bool operator==(const BACnetReadRow&) const = default;
 };
 
-struct BACnetWriteRow {
-    QString Enable = QStringLiteral("Y");
-    QString IP_Address_Slave_ID;
-    QString Object_Type;
+struct BACnetWriteRow : BACnetRuleFields {
     QString Data_Type;
-    QString Instance;
-    QString Property;
     QString Priority;
-    QString NumByte;
-    QString Enable_Destination = QStringLiteral("N");
-    QString Destination_Network;
-    QString Destination_Length;
-    QString Destination_Address;
     QString OnChange = QStringLiteral("N");
     QString OnTimer = QStringLiteral("N");
-    QString PollTime;
-    QString MaxError;
-    QString Position;
-    QString StartBit;
-    QString Swap = QStringLiteral("N");
-    QString ConvertFrom = QStringLiteral("None");
-    QString Mnemonic;
-    XmlKept kept = {};
 
     static constexpr int kFieldCount = 21;
     static const std::array<QString BACnetWriteRow::*, kFieldCount>& fields();
