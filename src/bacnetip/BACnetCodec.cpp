@@ -522,15 +522,19 @@ std::optional<DecodedFrame> decodeFrame(const QByteArray& datagram)
     // APDU header
     const quint8 first = r.u8();
     f.type = ApduType(first >> 4);
-    switch (f.type) {
-    case ApduType::ConfirmedRequest:
-        r.skip(1);
+    // The invoke id, the sequence number and window size of a segmented message, the service.
+    const auto readInvokeAndService = [&] {
         f.invokeId = r.u8();
         if (first & 0x08) {
             f.segmented = true;
             r.skip(2);
         }
         f.service = r.u8();
+    };
+    switch (f.type) {
+    case ApduType::ConfirmedRequest:
+        r.skip(1); // the segmentation and size accepted
+        readInvokeAndService();
         break;
     case ApduType::UnconfirmedRequest:
         f.service = r.u8();
@@ -541,12 +545,7 @@ std::optional<DecodedFrame> decodeFrame(const QByteArray& datagram)
         f.service = r.u8();
         break;
     case ApduType::ComplexAck:
-        f.invokeId = r.u8();
-        if (first & 0x08) {
-            f.segmented = true;
-            r.skip(2);
-        }
-        f.service = r.u8();
+        readInvokeAndService();
         break;
     case ApduType::SegmentAck:
         f.invokeId = r.u8();

@@ -433,71 +433,66 @@ bool TFBACnetAccess::hasEdits()
 
 QString TFBACnetAccess::discardQuestion() const
 {
-    return ctx_.lang.text(BACnetAccessText::DiscardQuestion);
+    return ctx_.lang.text(DialogText::DiscardQuestion);
+}
+
+std::optional<TFBACnetAccess::ChosenRow> TFBACnetAccess::chosenDataRow() const
+{
+    const std::optional<BACnetTable> shown = shownTable();
+    if (!shown)
+        return std::nullopt;
+    RuleTableView* view = tableView(*shown);
+    const int row = view->currentRow();
+    if (!view->grid().isDataRow(row))
+        return std::nullopt;
+    return ChosenRow{*shown, view, row};
 }
 
 void TFBACnetAccess::Btn_DelRowClick()
 {
-    const std::optional<BACnetTable> shown = shownTable();
-    if (!shown)
+    const std::optional<ChosenRow> chosen = chosenDataRow();
+    if (!chosen)
         return;
-    RuleTableView* table = tableView(*shown);
-    const int row = table->currentRow();
-    if (!table->grid().isDataRow(row))
+    if (!ctx_.messages->question(ctx_.lang.text(BACnetAccessText::DeleteRowQuestion) + QString::number(chosen->row)))
         return;
-    if (!ctx_.messages->question(ctx_.lang.text(BACnetAccessText::DeleteRowQuestion) + QString::number(row)))
-        return;
-    Grid& grid = table->grid();
+    Grid& grid = chosen->view->grid();
     history_->record([&] {
-        deleteGridRow(row, grid);
-        startNewRule(grid, *shown, grid.rowCount() - 1);
+        deleteGridRow(chosen->row, grid);
+        startNewRule(grid, chosen->table, grid.rowCount() - 1);
     });
 }
 
 void TFBACnetAccess::Btn_InsRowClick()
 {
-    const std::optional<BACnetTable> shown = shownTable();
-    if (!shown)
+    const std::optional<ChosenRow> chosen = chosenDataRow();
+    if (!chosen)
         return;
-    RuleTableView* table = tableView(*shown);
-    const int row = table->currentRow();
-    if (!table->grid().isDataRow(row))
-        return;
+    Grid& grid = chosen->view->grid();
     history_->record([&] {
-        insertGridRow(row, table->grid(), true);
-        startNewRule(table->grid(), *shown, row);
+        insertGridRow(chosen->row, grid, true);
+        startNewRule(grid, chosen->table, chosen->row);
     });
 }
 
 void TFBACnetAccess::Btn_CopyRowClick()
 {
-    const std::optional<BACnetTable> page = shownTable();
-    if (!page)
+    const std::optional<ChosenRow> chosen = chosenDataRow();
+    if (!chosen)
         return;
-    const BACnetTable shown = *page;
-    RuleTableView* table = tableView(shown);
-    const int row = table->currentRow();
-    if (!table->grid().isDataRow(row))
-        return;
-    copyGridRow(table->grid(), row, ctx_.clipboard, bacnetKeptColumn(shown));
+    copyGridRow(chosen->view->grid(), chosen->row, ctx_.clipboard, bacnetKeptColumn(chosen->table));
     // The copy counts for its own table only.
-    copied_[index(shown)] = true;
-    copied_[1 - index(shown)] = false;
+    copied_[index(chosen->table)] = true;
+    copied_[1 - index(chosen->table)] = false;
 }
 
 void TFBACnetAccess::Btn_PasteRowClick()
 {
-    const std::optional<BACnetTable> page = shownTable();
-    if (!page)
-        return;
-    const BACnetTable shown = *page;
-    RuleTableView* table = tableView(shown);
-    const int row = table->currentRow();
-    if (!table->grid().isDataRow(row))
+    const std::optional<ChosenRow> chosen = chosenDataRow();
+    if (!chosen)
         return;
     history_->record([&] {
-        pasteGridRow(table->grid(), row, copied_[index(shown)], ctx_.clipboard, *ctx_.messages, ctx_.lang,
-            bacnetKeptColumn(shown));
+        pasteGridRow(chosen->view->grid(), chosen->row, copied_[index(chosen->table)], ctx_.clipboard, *ctx_.messages,
+            ctx_.lang, bacnetKeptColumn(chosen->table));
     });
 }
 

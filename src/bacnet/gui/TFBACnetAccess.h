@@ -122,6 +122,14 @@ private:
     std::optional<BACnetTable> shownTable() const;
     void pageChanged(int index);
     RuleTableView* tableView(BACnetTable table) const;
+    // The table shown and its current row, when that row is a data row: what the row buttons
+    // work on.
+    struct ChosenRow {
+        BACnetTable table;
+        RuleTableView* view;
+        int row;
+    };
+    std::optional<ChosenRow> chosenDataRow() const;
     void showTable(BACnetTable table);
     // At OK: for each table with rules below an empty key, asks to close the gap; Yes closes it,
     // No shows the empty row. True when no gap is left.
