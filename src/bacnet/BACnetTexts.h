@@ -24,7 +24,6 @@ enum : int {
     DataArrayPage = 1495, // the caption of the Data array page
     DataArrayDescription = 1496, // what the page shows, above its table
     DataArrayNote = 1499, // "Note: %s", for what is worth a look but no conflict
-    DiscardQuestion = 424, // Set Communication's question, asked on Escape and the close box
 };
 } // namespace BACnetAccessText
 

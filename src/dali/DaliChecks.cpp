@@ -4,6 +4,7 @@
 #include "dali/DaliGrids.h"
 #include "dali/DaliTexts.h"
 #include "lang/LanguageTable.h"
+#include "pargen/ParGenTexts.h"
 
 #include <QLocale>
 
@@ -244,8 +245,7 @@ QString dali2OffWarning(const DaliAccessData& data, bool dali2Enabled, const Lan
 {
     if (dali2Enabled || (storedSetAccessCount(data.SetAccessRules) == 0 && storedFunctionCount(data.Functions) == 0))
         return {};
-    return fillTexts(lang.text(DaliText::Dali2Off),
-        {lang.text(DaliText::EnableDali2Caption), lang.text(DaliText::SetCommunicationTitle)});
+    return fillTexts(lang.text(DaliText::Dali2Off), {lang.text(ParGenText::EnableDali2), lang.text(ParGenText::Title)});
 }
 
 } // namespace tarvex

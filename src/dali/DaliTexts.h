@@ -22,13 +22,10 @@ enum : int {
     SelectDevicePage = 2555,
     SetAccessPage = 2556,
     FunctionsPage = 2557,
-    DiscardQuestion = 424, // Set Communication's question, asked on Escape and the close box
     NeitherFileChanged = 740, // after a failed save: both files as they were
     OneFileReplaced = 741, // %s: the file replaced, %s: the one that was not
     Dali2Off = 750, // %s: the check box, %s: the window it is in
     Dali2OffSaved = 751, // after Dali2Off at OK: the save goes on
-    EnableDali2Caption = 1292, // Set Communication's check box, named by Dali2Off
-    SetCommunicationTitle = 400,
 };
 } // namespace DaliText
 

@@ -12,7 +12,6 @@ enum : int {
     Cancel = 403,
     CollapseHint = 409,
     ExpandHint = 410,
-    DiscardQuestion = 424,
     UnfitRuleOne = 1217, // a type change leaves one BACnet rule with an address of the other type
     UnfitRules = 1218, // ... %d rules
     UnfitRulesRefused = 1219,

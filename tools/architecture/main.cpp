@@ -197,6 +197,8 @@ int main(int argc, char** argv)
     arrow(p, {720, 342}, {680, 342});
     arrow(p, {760, 380}, {560, 430});
     arrow(p, {725, 380}, {295, 430});
+    // dali names the DALI-2 switch of Set Communication.
+    arrow(p, {330, 475}, {300, 475});
     // bacnet uses the BACnet type and the DALI-2 positions.
     arrow(p, {470, 380}, {470, 430});
     arrow(p, {400, 380}, {280, 430});

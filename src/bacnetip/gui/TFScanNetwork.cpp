@@ -1,8 +1,8 @@
 #include "bacnetip/gui/TFScanNetwork.h"
 
 #include "bacnetip/BACnetIpTexts.h"
-#include "common/files.h"
 #include "bacnetip/gui/NetworkWindowParts.h"
+#include "common/files.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -46,7 +46,8 @@ TFScanNetwork::TFScanNetwork(ProgramContext& ctx, QWidget* parent)
 
     devicesTable_ = addResultTable(this, layout, QStringLiteral("ASG_Devices"), 5, QMargins(10, 0, 10, 0));
 
-    const ProgressPart state = addProgressPart(this, layout, QStringLiteral("PB_Scan"), QStringLiteral("L_Scan_Status"));
+    const ProgressPart state
+        = addProgressPart(this, layout, QStringLiteral("PB_Scan"), QStringLiteral("L_Scan_Status"));
     progress_ = state.bar;
     progress_->setRange(0, 100);
     progress_->setValue(0);

@@ -422,7 +422,7 @@ bool TFDALI_Access::hasEdits()
 
 QString TFDALI_Access::discardQuestion() const
 {
-    return ctx_.lang.text(DaliText::DiscardQuestion);
+    return ctx_.lang.text(DialogText::DiscardQuestion);
 }
 
 void TFDALI_Access::showFailedCell(const CheckFailure& failure)

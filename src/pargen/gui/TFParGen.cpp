@@ -555,7 +555,7 @@ bool TFParGen::hasEdits()
 
 QString TFParGen::discardQuestion() const
 {
-    return ctx_.lang.text(ParGenText::DiscardQuestion);
+    return ctx_.lang.text(DialogText::DiscardQuestion);
 }
 
 } // namespace tarvex
