@@ -14,6 +14,8 @@ private slots:
     void integers_data();
     void integers();
     void trimming();
+    void numberKeys_data();
+    void numberKeys();
     void tickedTexts_data();
     void tickedTexts();
     void plainAddresses_data();
@@ -120,6 +122,35 @@ void TestCommon::integers()
         QCOMPARE(qint64(*parsed), value);
     QCOMPARE(qint64(checkInt(text)), valid ? value : qint64(-1));
     QCOMPARE(qint64(intOr(text, 99)), valid ? value : qint64(99));
+}
+
+// Two texts are one address or instance when the compiler reads the same number from them; any
+// other text is compared as it stands, blanks at its ends aside.
+void TestCommon::numberKeys_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("leading zeros") << "007"
+                                   << "7";
+    QTest::newRow("blanks around") << " \t7 "
+                                   << "7";
+    QTest::newRow("plus") << "+5"
+                          << "5";
+    QTest::newRow("minus zero") << "-0"
+                                << "0";
+    QTest::newRow("beyond 32 bits stays text") << "2147483648"
+                                               << "2147483648";
+    QTest::newRow("not a number, trimmed") << " MAC 3 "
+                                           << "MAC 3";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestCommon::numberKeys()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    QCOMPARE(numberKey(text), key);
 }
 
 void TestCommon::trimming()
