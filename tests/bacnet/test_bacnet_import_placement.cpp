@@ -17,10 +17,10 @@ namespace {
 //   "A:P/N"   a row with an address, Position P and NumByte N
 //   "T:P/N"   a row with only an object type (how types other than 0 and 1 key their rows)
 //   "k*..."   k such rows
-template <typename Row> QList<Row> tableOf(const QStringList& spec, int positionCol, int numByteCol)
+template <typename Row> QList<Row> tableOf(const QStringList& entries, int positionCol, int numByteCol)
 {
     QList<Row> rows;
-    for (const QString& entry : spec) {
+    for (const QString& entry : entries) {
         QString text = entry;
         int times = 1;
         if (const qsizetype star = text.indexOf(QLatin1Char('*')); star > 0) {
