@@ -11,7 +11,9 @@
 #include "dali/DaliAccessFiles.h"
 #include "dali/DaliGrids.h"
 #include "image/ImageCodes.h"
+#include "image/ImageDump.h"
 #include "image/ImageLayout.h"
+#include "image/ImageTables.h"
 #include "lang/LanguageTable.h"
 #include "pargen/ParGenTexts.h"
 #include "report/FunctionChains.h"
@@ -136,6 +138,13 @@ void communicationSection(Page& page, const ConfigurationSnapshot& s)
     const LanguageTable& lang = page.lang();
     const ParGenData& p = s.review.parGen.data;
     page.heading(2, lang.text(ReportText::Communication));
+    // Without ParGen.xml the images keep their own initial settings, not the ones Set
+    // Communication would start from: name what the converter gets rather than the window's values.
+    if (s.review.parGen.status == XmlLoad::Status::Missing) {
+        const QByteArray bank1 = s.images.ok ? s.images.bank1 : image::GeneralParameters{}.toBytes();
+        page.paragraph(fillTexts(lang.text(ReportText::NoParGen), {image::bank1ConverterAddress(bank1)}));
+        return;
+    }
     page.tableStart({lang.text(ReportText::Setting), lang.text(ReportText::Value)}, false);
     const auto item = [&](int label, const QString& value) { page.row({trimmed(lang, label), value}); };
     item(ParGenText::TypeGroup, choice(bacnetTypeNames(), p.BACnet_Type, lang));

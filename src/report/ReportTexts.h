@@ -62,6 +62,7 @@ enum : int {
     MapConflicts = 285, // "Conflicts in the internal data array: %d"
     StartBreakAddresses = 286, // "Start Break dimming at short addresses: %s"
     Event = 287, // the Event column of the set-access rules
+    NoParGen = 288, // "ParGen.xml is missing: the images keep the converter's initial settings (IP address %s)."
 };
 } // namespace ReportText
 

@@ -227,6 +227,8 @@ private slots:
     void reportWritesNothingIntoTheConfiguration();
     void htmlIsOneSelfContainedPage();
     void dimmingModeAndEventAreShown();
+    void missingParGenNamesWhatTheImagesCarry_data();
+    void missingParGenNamesWhatTheImagesCarry();
     void ruleTablesShowTheWindowsColumns_data();
     void ruleTablesShowTheWindowsColumns();
     void failedWriteKeepsTheOldFile();
@@ -612,6 +614,38 @@ void TestReport::dimmingModeAndEventAreShown()
     const QString plain = reportOf(tmp.path(), language("English")).html;
     QVERIFY(!plain.contains("Start Break"));
     QVERIFY(!plain.contains("Long Press Start"));
+}
+
+void TestReport::missingParGenNamesWhatTheImagesCarry_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("brokenRules");
+    QTest::addColumn<QString>("expected");
+    const QString english = "<p>ParGen.xml is missing: the images keep the converter's initial settings "
+                            "(IP address 192.168.2.205).</p>";
+    QTest::newRow("images compile") << "English" << false << english;
+    // Another file stops the compile: still the address a compile would give, not the window's.
+    QTest::newRow("images refused") << "English" << true << english;
+    QTest::newRow("German") << "Deutsch" << false
+                            << "<p>ParGen.xml fehlt: die Abbilder behalten die Grundeinstellungen des Konverters "
+                               "(IP-Adresse 192.168.2.205).</p>";
+}
+
+void TestReport::missingParGenNamesWhatTheImagesCarry()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, brokenRules);
+    QFETCH(QString, expected);
+    QTemporaryDir tmp;
+    Hall hall;
+    hall.save(tmp.path());
+    QVERIFY(QFile::remove(QDir(tmp.path()).filePath("ParGen.xml")));
+    if (brokenRules)
+        writeFile(QDir(tmp.path()).filePath("DALI2_Access.xml"), "<DALI2_Access><Functions>");
+    const QString html = reportOf(tmp.path(), ::language(language)).html;
+    QVERIFY2(html.contains(expected), qPrintable(html.mid(html.indexOf("<h2>"), 3000)));
+    // Set Communication's starting values are not what the converter gets.
+    QVERIFY(!html.contains("192.168.0.5"));
 }
 
 void TestReport::failedWriteKeepsTheOldFile()
