@@ -6,6 +6,7 @@
 #include <QtTest>
 
 using namespace tarvex;
+using tarvex::testing::rowAttributes;
 using tarvex::testing::writeFile;
 
 namespace {
@@ -34,20 +35,11 @@ BACnetWriteRow writeRow(const QString& address)
 QList<QStringList> attributeOrders(const QByteArray& bytes, const QString& list)
 {
     QList<QStringList> rows;
-    QXmlStreamReader reader(bytes);
-    bool inList = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == list)
-            inList = true;
-        else if (reader.isEndElement() && reader.name() == list)
-            inList = false;
-        else if (inList && reader.isStartElement()) {
-            QStringList names;
-            for (const QXmlStreamAttribute& a : reader.attributes())
-                names.append(a.name().toString());
-            rows.append(names);
-        }
+    for (const QXmlStreamAttributes& attributes : rowAttributes(bytes, list)) {
+        QStringList names;
+        for (const QXmlStreamAttribute& a : attributes)
+            names.append(a.name().toString());
+        rows.append(names);
     }
     return rows;
 }
@@ -56,20 +48,11 @@ QList<QStringList> attributeOrders(const QByteArray& bytes, const QString& list)
 QList<QStringList> attributeTexts(const QByteArray& bytes, const QString& list)
 {
     QList<QStringList> rows;
-    QXmlStreamReader reader(bytes);
-    bool inList = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == list)
-            inList = true;
-        else if (reader.isEndElement() && reader.name() == list)
-            inList = false;
-        else if (inList && reader.isStartElement()) {
-            QStringList texts;
-            for (const QXmlStreamAttribute& a : reader.attributes())
-                texts.append(a.qualifiedName().toString() + QLatin1Char('=') + a.value().toString());
-            rows.append(texts);
-        }
+    for (const QXmlStreamAttributes& attributes : rowAttributes(bytes, list)) {
+        QStringList texts;
+        for (const QXmlStreamAttribute& a : attributes)
+            texts.append(a.qualifiedName().toString() + QLatin1Char('=') + a.value().toString());
+        rows.append(texts);
     }
     return rows;
 }

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace tarvex;
@@ -42,36 +41,6 @@ QByteArray fileOfAnotherTool()
     bytes.replace("<BACnet_Master_Access>", "<BACnet_Master_Access version=\"3\">");
     bytes.replace("</BACnet_Master_Access>", "<Project>Hall 2</Project></BACnet_Master_Access>");
     return bytes;
-}
-
-// "Mnemonic|other attributes" of each rule of the list in the saved file, read with a plain
-// parser: the attributes after Mnemonic, the last one the program knows.
-QStringList savedRules(const QByteArray& bytes, const QString& list)
-{
-    QStringList rules;
-    QXmlStreamReader reader(bytes);
-    bool inList = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == list) {
-            inList = true;
-        } else if (reader.isEndElement() && reader.name() == list) {
-            inList = false;
-        } else if (inList && reader.isStartElement()) {
-            QString rule;
-            bool after = false;
-            for (const QXmlStreamAttribute& a : reader.attributes()) {
-                if (a.name() == QLatin1String("Mnemonic")) {
-                    rule = a.value().toString() + QLatin1Char('|');
-                    after = true;
-                } else if (after) {
-                    rule += a.name().toString() + QLatin1Char('=') + a.value().toString() + QLatin1Char(';');
-                }
-            }
-            rules.append(rule);
-        }
-    }
-    return rules;
 }
 
 struct Fixture : TemporaryProgram {
@@ -141,9 +110,9 @@ void TestBACnetKeptWindow::keptAttributesStayWithTheirRule()
     QVERIFY2(!w.isVisible(), qPrintable(f.messages.texts().join('\n')));
     QCOMPARE(w.result(), int(QDialog::Accepted));
     const QByteArray saved = readBytes(f.ctx.folders.bacnetMasterAccessFile);
-    QCOMPARE(savedRules(saved, QStringLiteral("BACnet_Read")),
+    QCOMPARE(attributesAfterMnemonic(saved, QStringLiteral("BACnet_Read")),
         QStringList({"moved|Vendor=acme;Tag=a & b;", "third|", "first|"}));
-    QCOMPARE(savedRules(saved, QStringLiteral("BACnet_Write")), QStringList({"out|Site=B2;"}));
+    QCOMPARE(attributesAfterMnemonic(saved, QStringLiteral("BACnet_Write")), QStringList({"out|Site=B2;"}));
     QVERIFY(saved.startsWith("<BACnet_Master_Access version=\"3\">\n"));
     QVERIFY(saved.contains(" </BACnet_Write>\n <Project>Hall 2</Project>\n</BACnet_Master_Access>"));
 }

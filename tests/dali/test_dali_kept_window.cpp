@@ -15,42 +15,12 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace tarvex;
 using namespace tarvex::testing;
 
 namespace {
-
-// "Mnemonic|attributes after it;" for each row of the list, read with a plain parser.
-QStringList savedRows(const QByteArray& bytes, const QString& list)
-{
-    QStringList rows;
-    QXmlStreamReader reader(bytes);
-    bool inList = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == list) {
-            inList = true;
-        } else if (reader.isEndElement() && reader.name() == list) {
-            inList = false;
-        } else if (inList && reader.isStartElement()) {
-            QString row;
-            bool after = false;
-            for (const QXmlStreamAttribute& a : reader.attributes()) {
-                if (a.name() == QLatin1String("Mnemonic")) {
-                    row = a.value().toString() + QLatin1Char('|');
-                    after = true;
-                } else if (after) {
-                    row += a.name().toString() + QLatin1Char('=') + a.value().toString() + QLatin1Char(';');
-                }
-            }
-            rows.append(row);
-        }
-    }
-    return rows;
-}
 
 // A click on a cell, as a person makes one, that makes its row the current one.
 void clickCell(RuleTableView* table, int row, int column)
@@ -120,9 +90,10 @@ void TestDaliKeptWindow::copiedFunctionCarriesItsAttributes()
     click(find<QPushButton>(w, QStringLiteral("Btn_OK")));
     QVERIFY2(!w.isVisible(), qPrintable(program.messages.texts().join('\n')));
     const QByteArray saved = readBytes(rules);
-    QCOMPARE(savedRows(saved, QStringLiteral("DALI2_Functions_Rules")),
+    QCOMPARE(attributesAfterMnemonic(saved, QStringLiteral("DALI2_Functions_Rules")),
         QStringList({"Hall|", "|", "Stairs|Note=n & m;", "Stairs|Note=n & m;"}));
-    QCOMPARE(savedRows(saved, QStringLiteral("DALI2_SetAccess_Rules")), QStringList({"|Event=Short Press;"}));
+    QCOMPARE(
+        attributesAfterMnemonic(saved, QStringLiteral("DALI2_SetAccess_Rules")), QStringList({"|Event=Short Press;"}));
 }
 
 QTEST_MAIN(TestDaliKeptWindow)

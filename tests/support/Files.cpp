@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace tarvex::testing {
@@ -50,6 +51,42 @@ TemporaryConfiguration::TemporaryConfiguration()
 QString TemporaryConfiguration::file(const QString& name) const
 {
     return QDir(dir_.path()).filePath(name);
+}
+
+QList<QXmlStreamAttributes> rowAttributes(const QByteArray& bytes, const QString& list)
+{
+    QList<QXmlStreamAttributes> rows;
+    QXmlStreamReader reader(bytes);
+    bool inList = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == list)
+            inList = true;
+        else if (reader.isEndElement() && reader.name() == list)
+            inList = false;
+        else if (inList && reader.isStartElement())
+            rows.append(reader.attributes());
+    }
+    return rows;
+}
+
+QStringList attributesAfterMnemonic(const QByteArray& bytes, const QString& list)
+{
+    QStringList rows;
+    for (const QXmlStreamAttributes& attributes : rowAttributes(bytes, list)) {
+        QString row;
+        bool after = false;
+        for (const QXmlStreamAttribute& a : attributes) {
+            if (a.name() == QLatin1String("Mnemonic")) {
+                row = a.value().toString() + QLatin1Char('|');
+                after = true;
+            } else if (after) {
+                row += a.name().toString() + QLatin1Char('=') + a.value().toString() + QLatin1Char(';');
+            }
+        }
+        rows.append(row);
+    }
+    return rows;
 }
 
 } // namespace tarvex::testing

@@ -3,7 +3,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QXmlStreamAttributes>
 
 #include <optional>
 
@@ -19,6 +21,14 @@ QByteArray readBytes(const QString& path);
 // The bytes of a regular file; nothing when there is none (missing, a folder) or it cannot be
 // read, so an empty file and no file stay apart.
 std::optional<QByteArray> fileContents(const QString& path);
+
+// The attributes of every row element (whatever its name) of the list element named list, in
+// document order, read with a plain XML parser rather than the program's own reader.
+QList<QXmlStreamAttributes> rowAttributes(const QByteArray& bytes, const QString& list);
+
+// For each row of the list: "<Mnemonic>|name=value;…" with the attributes that follow Mnemonic,
+// the last attribute the program knows, so a saved file shows what was kept beyond the known ones.
+QStringList attributesAfterMnemonic(const QByteArray& bytes, const QString& list);
 
 // Writes an executable shell script: "#!/bin/sh" and the body. Returns the path, or an empty
 // string when the script cannot be written.
